@@ -1,0 +1,71 @@
+#pragma once
+// Small owners of Windows handles: each closes what it holds exactly once.
+#include <windows.h>
+
+#include <utility>
+
+template <typename T, typename Traits>
+class CScopedHandleT {
+public:
+    CScopedHandleT() = default;
+    explicit CScopedHandleT(T handle) : m_handle(handle) {}
+    ~CScopedHandleT() { Reset(); }
+    CScopedHandleT(const CScopedHandleT&) = delete;
+    CScopedHandleT& operator=(const CScopedHandleT&) = delete;
+    CScopedHandleT(CScopedHandleT&& other) noexcept : m_handle(other.Release()) {}
+    CScopedHandleT& operator=(CScopedHandleT&& other) noexcept
+    {
+        if (this != &other)
+            Reset(other.Release());
+        return *this;
+    }
+
+    T Get() const { return m_handle; }
+    bool IsValid() const { return Traits::IsValid(m_handle); }
+    explicit operator bool() const { return IsValid(); }
+    T Release() { return std::exchange(m_handle, Traits::Invalid()); }
+    void Reset(T handle = Traits::Invalid())
+    {
+        if (Traits::IsValid(m_handle))
+            Traits::Close(m_handle);
+        m_handle = handle;
+    }
+    // For APIs that return a handle through an out-parameter; closes the old one first.
+    T* Receive()
+    {
+        Reset();
+        return &m_handle;
+    }
+
+private:
+    T m_handle = Traits::Invalid();
+};
+
+struct KernelHandleTraits {  // handles whose "none" is null: events, threads, processes
+    static HANDLE Invalid() { return nullptr; }
+    static bool IsValid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE h) { ::CloseHandle(h); }
+};
+
+struct FileHandleTraits {  // CreateFileW and snapshots, whose "none" is INVALID_HANDLE_VALUE
+    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+    static bool IsValid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE h) { ::CloseHandle(h); }
+};
+
+struct FindHandleTraits {
+    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+    static bool IsValid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE h) { ::FindClose(h); }
+};
+
+struct ModuleHandleTraits {
+    static HMODULE Invalid() { return nullptr; }
+    static bool IsValid(HMODULE h) { return h != nullptr; }
+    static void Close(HMODULE h) { ::FreeLibrary(h); }
+};
+
+using CScopedHandle = CScopedHandleT<HANDLE, KernelHandleTraits>;
+using CScopedFile = CScopedHandleT<HANDLE, FileHandleTraits>;
+using CScopedFind = CScopedHandleT<HANDLE, FindHandleTraits>;
+using CScopedModule = CScopedHandleT<HMODULE, ModuleHandleTraits>;

@@ -1,0 +1,78 @@
+# Shared build functions: libraries of one folder, test programs, Wine test environment.
+
+# The environment of every test program: its own Wine prefix per build tree,
+# no debug noise, and no Mono or Gecko installer offered.
+set(QLB_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix for the tests")
+set(QLB_TEST_ENV
+  "WINEPREFIX=${QLB_WINEPREFIX}"
+  "WINEDEBUG=-all"
+  "WINEDLLOVERRIDES=mscoree,mshtml="
+  "QLB_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "QLB_BIN_DIR=${QLB_BIN_DIR}")
+
+function(qlb_setup_googletest)
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+endfunction()
+
+# qlb_add_library(<name> [DEPS <targets...>] [SYSLIBS <libs...>])
+# A static library of every .cpp/.c file directly in the current folder.
+function(qlb_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SYSLIBS;EXTRA_SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  if(NOT srcs AND NOT ARG_EXTRA_SOURCES)
+    # A subsystem without sources yet still gives its dependants its headers.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/app")
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_SYSLIBS})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs} ${ARG_EXTRA_SOURCES})
+  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/app")
+  target_compile_options(${name} PRIVATE ${QLB_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSLIBS})
+endfunction()
+
+# qlb_add_test(<name> SOURCES <files...> [LIBS <targets...>] [NO_MAIN] [TIMEOUT s] [X64])
+# One test program and one ctest entry that runs it under Wine.
+function(qlb_add_test name)
+  cmake_parse_arguments(ARG "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${QLB_WARNINGS})
+  if(ARG_NO_MAIN)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} gmock gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} qlb_test_support gmock gtest)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "${QLB_TEST_ENV};${ARG_ENV}"
+    TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# Every sub-folder of <dir> becomes one test program <prefix><Folder>Tests linking
+# <libs>; a folder with a CMakeLists.txt of its own defines its test program itself.
+function(qlb_add_test_folders dir prefix)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB children LIST_DIRECTORIES true "${dir}/*")
+  foreach(child ${children})
+    if(NOT IS_DIRECTORY "${child}")
+      continue()
+    endif()
+    get_filename_component(folder "${child}" NAME)
+    if(EXISTS "${child}/CMakeLists.txt")
+      add_subdirectory("${child}")
+    else()
+      file(GLOB srcs CONFIGURE_DEPENDS "${child}/*.cpp")
+      if(srcs)
+        qlb_add_test(${prefix}${folder}Tests SOURCES ${srcs} LIBS ${ARG_LIBS})
+      endif()
+    endif()
+  endforeach()
+endfunction()

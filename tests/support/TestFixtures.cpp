@@ -1,0 +1,107 @@
+#include "TestFixtures.h"
+
+#include <shellapi.h>
+
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::wstring UniqueSuffix()
+{
+    static std::atomic<unsigned> counter{0};
+    wchar_t text[64];
+    _snwprintf(text, ARRAYSIZE(text), L"%lu_%lu_%u", GetCurrentProcessId(), GetTickCount(), counter++);
+    return text;
+}
+
+void DeleteTree(const std::wstring& path)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str());
+}
+
+}  // namespace
+
+std::wstring UniqueScratchKeyPath(const wchar_t* purpose)
+{
+    return std::wstring(L"Software\\QuellbrookTests\\") + (purpose ? purpose : L"t") + L"_" + UniqueSuffix();
+}
+
+CScopedRegistryOverride::CScopedRegistryOverride(HKEY predefined)
+    : m_predefined(predefined), m_path(UniqueScratchKeyPath(L"override"))
+{
+    HKEY scratch = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &scratch, nullptr)
+        == ERROR_SUCCESS) {
+        RegOverridePredefKey(m_predefined, scratch);
+        RegCloseKey(scratch);
+    }
+}
+
+CScopedRegistryOverride::~CScopedRegistryOverride()
+{
+    RegOverridePredefKey(m_predefined, nullptr);
+    DeleteTree(m_path);
+}
+
+CTempFolder::CTempFolder()
+{
+    wchar_t temp[MAX_PATH];
+    DWORD length = GetTempPathW(MAX_PATH, temp);
+    std::wstring base(temp, length);
+    if (!base.empty() && base.back() == L'\\')
+        base.pop_back();
+    m_path = base + L"\\qlbtest_" + UniqueSuffix();
+    CreateDirectoryW(m_path.c_str(), nullptr);
+}
+
+CTempFolder::~CTempFolder()
+{
+    // SHFileOperation wants a double-NUL-terminated list.
+    std::vector<wchar_t> from(m_path.begin(), m_path.end());
+    from.push_back(L'\0');
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW op = {};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.data();
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
+}
+
+bool CTempFolder::WriteFile(const std::wstring& name, const std::string& bytes) const
+{
+    FILE* file = _wfopen(File(name).c_str(), L"wb");
+    if (file == nullptr)
+        return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && ok;
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD stepMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (condition())
+            return true;
+        if (GetTickCount() - start >= timeoutMs)
+            return condition();
+        // Keep dispatching: a worker may be sending to a window of this thread.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, stepMs, QS_ALLINPUT);
+    }
+}
+
+std::wstring TestProgramFolder()
+{
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    size_t slash = folder.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? folder : folder.substr(0, slash);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Fixtures shared by the test programs: a scratch registry key standing in for
+// HKCU or HKLM, a scratch folder, and polling for a condition.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+// Redirects a predefined key (HKEY_CURRENT_USER by default) of this process to
+// a fresh scratch key under HKCU\Software\QuellbrookTests, and removes it again.
+class CScopedRegistryOverride {
+public:
+    explicit CScopedRegistryOverride(HKEY predefined = HKEY_CURRENT_USER);
+    ~CScopedRegistryOverride();
+    CScopedRegistryOverride(const CScopedRegistryOverride&) = delete;
+    CScopedRegistryOverride& operator=(const CScopedRegistryOverride&) = delete;
+
+    // Path of the scratch key below the real HKCU.
+    const std::wstring& ScratchPath() const { return m_path; }
+
+private:
+    HKEY m_predefined;
+    std::wstring m_path;
+};
+
+// A unique key path below HKCU\Software\QuellbrookTests (not created), for
+// tests that pass their own root path to the code under test.
+std::wstring UniqueScratchKeyPath(const wchar_t* purpose);
+
+// A fresh folder under %TEMP%, removed with everything in it.
+class CTempFolder {
+public:
+    CTempFolder();
+    ~CTempFolder();
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+
+    const std::wstring& Path() const { return m_path; }
+    std::wstring File(const std::wstring& name) const { return m_path + L"\\" + name; }
+    bool WriteFile(const std::wstring& name, const std::string& bytes) const;
+
+private:
+    std::wstring m_path;
+};
+
+// Polls until the condition holds or the time-out runs out; returns the last answer.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000, DWORD stepMs = 20);
+
+// Folder of the running test program (its build/bin folder).
+std::wstring TestProgramFolder();
