@@ -1,12 +1,12 @@
 # ctest entries (in the i686 tree) for the test programs of the x64 sub-build.
-# Their programs are named here; each runs under wine64 from ${QLB_BIN_DIR}/x64.
+# Their programs are named here; each runs under Wine (64-bit) from ${QLB_BIN_DIR}/x64.
 function(qlb_add_x64_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "ARGS;ENV" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   add_test(NAME ${name}
-    COMMAND /usr/lib/wine/wine64 "${QLB_BIN_DIR}/x64/${name}.exe" --gtest_brief=1 ${ARG_ARGS})
+    COMMAND wine "${QLB_BIN_DIR}/x64/${name}.exe" --gtest_brief=1 ${ARG_ARGS})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${QLB_TEST_ENV};${ARG_ENV}"
     TIMEOUT ${ARG_TIMEOUT})
