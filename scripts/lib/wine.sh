@@ -88,5 +88,10 @@ qlb_setup_wine_binary() {
   if qlb_native_wine_works; then
     return 0
   fi
+  # Several build trees may set up at once: one builds, the others wait.
+  mkdir -p "$QLB_CACHE"
+  exec 8>"$QLB_CACHE/wine.lock"
+  flock 8
   qlb_wow64_wine
+  flock -u 8
 }
