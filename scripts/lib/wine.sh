@@ -60,6 +60,9 @@ qlb_wow64_wine() {
         --without-cups --without-gphoto --without-v4l2 --without-capi --without-pcap --without-krb5 \
         --without-gssapi --without-ldap --without-opencl --without-usb --without-gstreamer \
         --without-pulse --without-alsa" >>build.log 2>&1 &&
+      # The repack has no TrueType fonts (they are made with fontforge in
+      # maintainer mode); Debian's fonts-wine package has the same files.
+      cp -n /usr/share/wine/fonts/*.ttf fonts/ &&
       # Wine 8.0's makefile misses the dependency of a few bundled libraries on
       # the headers generated from IDL, so a parallel make can compile them
       # against MinGW's headers first: generate every header up front.
