@@ -178,8 +178,7 @@ void ExpectSameFields(CSoftwareItem& expected, CSoftwareItem& actual)
     EXPECT_EQ(expected.GetDownloadSize(), actual.GetDownloadSize());
     SBuyInfos expectedBuy;
     SBuyInfos actualBuy;
-    ASSERT_TRUE(expected.GetBuyInfo(0, expectedBuy));
-    ASSERT_TRUE(actual.GetBuyInfo(0, actualBuy));
+    EXPECT_EQ(expected.GetBuyInfo(0, expectedBuy), actual.GetBuyInfo(0, actualBuy));
     EXPECT_EQ(expectedBuy.m_sUrl, actualBuy.m_sUrl);
     EXPECT_EQ(expectedBuy.m_fPrice, actualBuy.m_fPrice);
     EXPECT_EQ(expectedBuy.m_nLinkId, actualBuy.m_nLinkId);
