@@ -272,7 +272,7 @@ TEST(LogTest, TextLineFormat)
     EXPECT_EQ(lines[1].substr(38), prefix + "one lf");
     EXPECT_EQ(lines[2].substr(38), prefix + "two lf\n");
     EXPECT_EQ(lines[3].substr(24), "ERR: " + prefix + "no component");
-    EXPECT_EQ(lines[4].substr(24), "ERR: AComponentLongerThanN:" + prefix + "cut");
+    EXPECT_EQ(lines[4].substr(24), "ERR: AComponentLongerTha:" + prefix + "cut");
 }
 
 TEST(LogTest, BinaryRecordLayout)
