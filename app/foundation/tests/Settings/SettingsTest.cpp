@@ -386,3 +386,38 @@ TEST_F(SettingsTest, AutoStartEntry)
     EXPECT_FALSE(stored(text));
     EXPECT_FALSE(m_store.ReadAutoStart(path, matches));
 }
+
+TEST_F(SettingsTest, RegistryErrorLoggingRules)
+{
+    struct SRow {
+        LONG code;
+        const wchar_t* name;
+        const char* expected;  // nullptr: nothing logged
+    };
+    const SRow rows[] = {
+        {0, L"SSL", nullptr},
+        {2, L"SSL", "ERR: Registry: SSL, Code: 2"},
+        {2, L"SOFTWARE\\Quellbrook\\1.0\\Messages", nullptr},
+        {2, L"Software\\Quellbrook", "ERR: Registry: Software\\Quellbrook, Code: 2"},
+        {5, L"SOFTWARE\\Quellbrook", "ERR: Registry: SOFTWARE\\Quellbrook, Code: 5"},
+        {234, L"Filter", "ERR: Registry: Filter, Code: 234"},
+    };
+    NewLogLines();
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(ToUtf8(row.name));
+        CQlbRegistryManager::LogRegistryError(row.code, row.name);
+        std::vector<std::string> messages = NewLogMessages();
+        if (row.expected == nullptr) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(1u, messages.size());
+            EXPECT_EQ(row.expected, messages[0]);
+        }
+    }
+    CQlbRegistryManager::LogSecureError(87, TRUE, L"Encrypt");
+    CQlbRegistryManager::LogSecureError(13, FALSE, L"Decrypt");
+    std::vector<std::string> messages = NewLogMessages();
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ("ERR: SecureWrite: Encrypt Code: 87", messages[0]);
+    EXPECT_EQ("ERR: SecureRead: Decrypt Code: 13", messages[1]);
+}
