@@ -18,10 +18,7 @@ std::wstring Lower(std::wstring text)
     return text;
 }
 
-std::wstring LibraryPath(const std::wstring& folder)
-{
-    return folder + L"\\" + kLanguageDllName;
-}
+std::wstring LibraryPath(const std::wstring& folder) { return folder + L"\\" + kLanguageDllName; }
 
 // EnumSystemLocalesW passes no context: the list being filled is this
 // thread's, for the length of one enumeration.
@@ -42,7 +39,7 @@ void EraseAll(std::wstring& text, const std::wstring& search)
         text.erase(pos, search.size());
 }
 
-}  // namespace
+} // namespace
 
 void ScanLanguageFolders(const std::wstring& langFolder, CLanguageDllList& list)
 {
@@ -53,8 +50,8 @@ void ScanLanguageFolders(const std::wstring& langFolder, CLanguageDllList& list)
     if (!find.IsValid())
         return;
     do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || wcscmp(data.cFileName, L".") == 0 ||
-            wcscmp(data.cFileName, L"..") == 0)
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || wcscmp(data.cFileName, L".") == 0
+            || wcscmp(data.cFileName, L"..") == 0)
             continue;
         const std::wstring folder = langFolder + L"\\" + data.cFileName;
         const DWORD attributes = ::GetFileAttributesW(LibraryPath(folder).c_str());
@@ -181,8 +178,8 @@ std::wstring GetLocaleTimeFormat(bool keepSeconds)
     // At most 79 and 3 characters; a longer format or separator counts as unreadable.
     wchar_t format[80] = {};
     wchar_t separator[4] = {};
-    if (::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, format, 80) <= 0 ||
-        ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIME, separator, 4) <= 0)
+    if (::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, format, 80) <= 0
+        || ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIME, separator, 4) <= 0)
         return std::wstring();
     if (keepSeconds)
         return format;

@@ -11,15 +11,15 @@
 #include <vector>
 
 struct SLanguageDll {
-    std::wstring m_sFolderPath;   // full path of the language sub-folder
-    std::wstring m_sTitle;        // the sub-folder's name, the language code
-    std::wstring m_sDisplayName;  // the language's own name, for the settings
-    LCID m_lcid = 0;              // the locale that matched the folder, 0 until matched
+    std::wstring m_sFolderPath; // full path of the language sub-folder
+    std::wstring m_sTitle; // the sub-folder's name, the language code
+    std::wstring m_sDisplayName; // the language's own name, for the settings
+    LCID m_lcid = 0; // the locale that matched the folder, 0 until matched
 };
 
 using CLanguageDllList = std::vector<SLanguageDll>;
 
-extern const wchar_t kLanguageDllName[];  // "qlbrs.dll"
+extern const wchar_t kLanguageDllName[]; // "qlbrs.dll"
 
 // Appends every sub-folder of langFolder that holds a qlbrs.dll, in the order
 // the folder listing returns them; nothing when langFolder is empty.

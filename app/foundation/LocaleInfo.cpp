@@ -14,17 +14,17 @@ bool ReadLocaleText(LCID lcid, LCTYPE type, std::wstring& value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CLocaleInfo::CLocaleInfo(LCID lcid)
 {
     if (lcid == 0)
         return;
     std::wstring language, country, iso639, iso3166;
-    if (!ReadLocaleText(lcid, LOCALE_SNATIVELANGNAME, language) ||
-        !ReadLocaleText(lcid, LOCALE_SNATIVECTRYNAME, country) ||
-        !ReadLocaleText(lcid, LOCALE_SISO639LANGNAME, iso639) ||
-        !ReadLocaleText(lcid, LOCALE_SISO3166CTRYNAME, iso3166))
+    if (!ReadLocaleText(lcid, LOCALE_SNATIVELANGNAME, language)
+        || !ReadLocaleText(lcid, LOCALE_SNATIVECTRYNAME, country)
+        || !ReadLocaleText(lcid, LOCALE_SISO639LANGNAME, iso639)
+        || !ReadLocaleText(lcid, LOCALE_SISO3166CTRYNAME, iso3166))
         return;
     m_lcid = lcid;
     m_sNativeLanguage = language;

@@ -38,17 +38,11 @@ bool ReadProductText(const wchar_t* name, size_t maxChars, std::wstring& value)
 }
 
 // One decimal field of the stored GUID; the caller keeps its low bits.
-uint64_t ParseDecimal(const std::wstring& field)
-{
-    return _wcstoui64(field.c_str(), nullptr, 10);
-}
+uint64_t ParseDecimal(const std::wstring& field) { return _wcstoui64(field.c_str(), nullptr, 10); }
 
-}  // namespace
+} // namespace
 
-CQlbInfos::CQlbInfos()
-{
-    ReadBrandingKey();
-}
+CQlbInfos::CQlbInfos() { ReadBrandingKey(); }
 
 void CQlbInfos::Initialize()
 {
@@ -84,8 +78,8 @@ BOOL CQlbInfos::HasStoredGuid() const
 {
     CRegKey key;
     DWORD registered = 0;
-    if (key.Open(HKEY_CURRENT_USER, REG_KEY_ROOT, KEY_READ | kUserView) != ERROR_SUCCESS ||
-        key.QueryDword(L"Registered", registered) != ERROR_SUCCESS)
+    if (key.Open(HKEY_CURRENT_USER, REG_KEY_ROOT, KEY_READ | kUserView) != ERROR_SUCCESS
+        || key.QueryDword(L"Registered", registered) != ERROR_SUCCESS)
         return FALSE;
     return registered != 0 ? TRUE : FALSE;
 }
@@ -105,8 +99,8 @@ BOOL CQlbInfos::ReadGuid()
 {
     CRegKey key;
     std::wstring text;
-    if (key.Open(HKEY_CURRENT_USER, REG_KEY_ROOT, KEY_READ | kUserView) != ERROR_SUCCESS ||
-        key.QueryString(L"Guid", text) != ERROR_SUCCESS)
+    if (key.Open(HKEY_CURRENT_USER, REG_KEY_ROOT, KEY_READ | kUserView) != ERROR_SUCCESS
+        || key.QueryString(L"Guid", text) != ERROR_SUCCESS)
         return FALSE;
     if ((text.size() + 1) * sizeof(wchar_t) > kMaxGuidBytes)
         return FALSE;
@@ -174,30 +168,21 @@ std::wstring CQlbInfos::GetGuidString() const
 {
     if (IsGuidZero())
         return std::wstring();
-    return FormatW(L"{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", m_guid.Data1, m_guid.Data2,
-        m_guid.Data3, m_guid.Data4[0], m_guid.Data4[1], m_guid.Data4[2], m_guid.Data4[3], m_guid.Data4[4],
-        m_guid.Data4[5], m_guid.Data4[6], m_guid.Data4[7]);
+    return FormatW(L"{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", m_guid.Data1, m_guid.Data2, m_guid.Data3,
+        m_guid.Data4[0], m_guid.Data4[1], m_guid.Data4[2], m_guid.Data4[3], m_guid.Data4[4], m_guid.Data4[5],
+        m_guid.Data4[6], m_guid.Data4[7]);
 }
 
-std::wstring CQlbInfos::GetLcidString() const
-{
-    return FormatW(L"%i", static_cast<int>(m_lcid));
-}
+std::wstring CQlbInfos::GetLcidString() const { return FormatW(L"%i", static_cast<int>(m_lcid)); }
 
 std::wstring CQlbInfos::GetProgramVersion()
 {
     return FormatW(L"%i.%i.%i", kQlbVersionMajor, kQlbVersionMinor, kQlbVersionBuild);
 }
 
-std::wstring CQlbInfos::GetOsName() const
-{
-    return OsNameFromVersion(m_osVersion);
-}
+std::wstring CQlbInfos::GetOsName() const { return OsNameFromVersion(m_osVersion); }
 
-std::wstring CQlbInfos::GetOsInfo() const
-{
-    return OsInfoFromVersion(m_osVersion);
-}
+std::wstring CQlbInfos::GetOsInfo() const { return OsInfoFromVersion(m_osVersion); }
 
 std::wstring CQlbInfos::OsNameFromVersion(const OSVERSIONINFOW& version)
 {
@@ -253,9 +238,9 @@ std::wstring CQlbInfos::OsInfoFromVersion(const OSVERSIONINFOW& version)
 
 std::wstring CQlbInfos::FormatGuidDecimal(const GUID& guid)
 {
-    return FormatW(L"{%u-%u-%u-%u-%u-%u-%u-%u-%u-%u-%u}", static_cast<unsigned>(guid.Data1), guid.Data2,
-        guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
-        guid.Data4[6], guid.Data4[7]);
+    return FormatW(L"{%u-%u-%u-%u-%u-%u-%u-%u-%u-%u-%u}", static_cast<unsigned>(guid.Data1), guid.Data2, guid.Data3,
+        guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6],
+        guid.Data4[7]);
 }
 
 bool CQlbInfos::IsGuidZero() const

@@ -13,7 +13,7 @@
 
 class CQlbInfos {
 public:
-    CQlbInfos();  // GUID and locale zero, branding key "default", then ReadBrandingKey
+    CQlbInfos(); // GUID and locale zero, branding key "default", then ReadBrandingKey
     virtual ~CQlbInfos() = default;
 
     // The start-up sequence: the stored GUID, or a new one created and stored
@@ -24,7 +24,7 @@ public:
 
     // Branding (REG_KEY_PRODUCT). A missing value leaves its field as it was.
     BOOL ReadBrandingKey();
-    BOOL ReadBranding();  // TRUE when Title and ProductName were both read
+    BOOL ReadBranding(); // TRUE when Title and ProductName were both read
 
     // Client GUID (REG_KEY_ROOT: Registered, Guid).
     BOOL HasStoredGuid() const;

@@ -31,10 +31,14 @@ void CivilFromDays(int64_t days, int64_t& year, int64_t& month, int64_t& day)
     year = yoe + era * 400 + (month <= 2 ? 1 : 0);
 }
 
-}  // namespace
+} // namespace
 
 CQlbTime::CQlbTime(int year, int month, int day, int hour, int minute)
-    : m_nYear(year), m_nMonth(month), m_nDay(day), m_nHour(hour), m_nMinute(minute)
+    : m_nYear(year)
+    , m_nMonth(month)
+    , m_nDay(day)
+    , m_nHour(hour)
+    , m_nMinute(minute)
 {
 }
 
@@ -75,15 +79,9 @@ void CQlbTime::MoveDays(int64_t days)
     m_nDay = static_cast<int>(day);
 }
 
-void CQlbTime::AddDays(int days)
-{
-    MoveDays(days);
-}
+void CQlbTime::AddDays(int days) { MoveDays(days); }
 
-void CQlbTime::SubtractDays(int days)
-{
-    MoveDays(-static_cast<int64_t>(days));
-}
+void CQlbTime::SubtractDays(int days) { MoveDays(-static_cast<int64_t>(days)); }
 
 int CQlbTime::AddMonths(int months)
 {

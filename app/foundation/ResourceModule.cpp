@@ -3,7 +3,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<HMODULE> g_resourceModule{nullptr};
+std::atomic<HMODULE> g_resourceModule { nullptr };
 }
 
 HMODULE GetResourceModule()
@@ -12,15 +12,9 @@ HMODULE GetResourceModule()
     return module ? module : ::GetModuleHandleW(nullptr);
 }
 
-void SetResourceModule(HMODULE module)
-{
-    g_resourceModule = module;
-}
+void SetResourceModule(HMODULE module) { g_resourceModule = module; }
 
-std::wstring LoadResString(UINT id)
-{
-    return LoadResString(GetResourceModule(), id);
-}
+std::wstring LoadResString(UINT id) { return LoadResString(GetResourceModule(), id); }
 
 std::wstring LoadResString(HMODULE module, UINT id)
 {

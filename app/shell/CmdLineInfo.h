@@ -16,8 +16,8 @@ public:
     // An index out of range gives the empty text.
     std::wstring GetFile(int index) const;
 
-    int m_nParsed = 0;  // 1 once any parameter was seen
-    int m_nValid = 1;   // 0 once a parameter broke a rule
-    int m_nSilent = 0;  // 1 when the switch A was given
+    int m_nParsed = 0; // 1 once any parameter was seen
+    int m_nValid = 1; // 0 once a parameter broke a rule
+    int m_nSilent = 0; // 1 when the switch A was given
     std::vector<std::wstring> m_files;
 };

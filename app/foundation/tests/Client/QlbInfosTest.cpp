@@ -35,35 +35,32 @@ DWORD StoredRegistered()
     return value;
 }
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-}  // namespace
+} // namespace
 
 TEST(QlbInfosTest, ParseGuid)
 {
     struct SRow {
         const wchar_t* text;
         BOOL ok;
-        const wchar_t* guidString;  // after the parse, starting from a zero GUID
+        const wchar_t* guidString; // after the parse, starting from a zero GUID
     } rows[] = {
-        {L"{305419896-4660-22136-18-52-86-120-154-188-222-240}", TRUE, L"{12345678-1234-5678-1234-56789ABCDEF0}"},
-        {L"{305419896-4660-22136-18-52-86-120-154-188-222-7}", TRUE, L"{12345678-1234-5678-1234-56789ABCDE07}"},
-        {L"{4294967295-65535-65535-255-255-255-255-255-255-255-255}", TRUE,
-            L"{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"},
+        { L"{305419896-4660-22136-18-52-86-120-154-188-222-240}", TRUE, L"{12345678-1234-5678-1234-56789ABCDEF0}" },
+        { L"{305419896-4660-22136-18-52-86-120-154-188-222-7}", TRUE, L"{12345678-1234-5678-1234-56789ABCDE07}" },
+        { L"{4294967295-65535-65535-255-255-255-255-255-255-255-255}", TRUE,
+            L"{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}" },
         // Text around the braces is ignored.
-        {L"x{1-2-3-4-5-6-7-8-9-10-11}y", TRUE, L"{00000001-0002-0003-0405-060708090A0B}"},
+        { L"x{1-2-3-4-5-6-7-8-9-10-11}y", TRUE, L"{00000001-0002-0003-0405-060708090A0B}" },
         // Each part keeps only its own width: 256 as a byte is 0.
-        {L"{1-2-3-4-5-6-7-8-9-10-256}", TRUE, L"{00000001-0002-0003-0405-060708090A00}"},
-        {L"{1-65537-3-4-5-6-7-8-9-10-11}", TRUE, L"{00000001-0001-0003-0405-060708090A0B}"},
-        {L"{305419896-4660-22136-18-52-86-120-154-188-222}", FALSE, L""},
-        {L"{1}", FALSE, L""},
-        {L"", FALSE, L""},
-        {L"1-2-3-4-5-6-7-8-9-10-11", FALSE, L""},
-        {L"}1-2-3-4-5-6-7-8-9-10-11{", FALSE, L""},
-        {L"{1-2-3-4-5-6-7-8-9-10-11", FALSE, L""},
+        { L"{1-2-3-4-5-6-7-8-9-10-256}", TRUE, L"{00000001-0002-0003-0405-060708090A00}" },
+        { L"{1-65537-3-4-5-6-7-8-9-10-11}", TRUE, L"{00000001-0001-0003-0405-060708090A0B}" },
+        { L"{305419896-4660-22136-18-52-86-120-154-188-222}", FALSE, L"" },
+        { L"{1}", FALSE, L"" },
+        { L"", FALSE, L"" },
+        { L"1-2-3-4-5-6-7-8-9-10-11", FALSE, L"" },
+        { L"}1-2-3-4-5-6-7-8-9-10-11{", FALSE, L"" },
+        { L"{1-2-3-4-5-6-7-8-9-10-11", FALSE, L"" },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(Narrow(row.text));
@@ -90,7 +87,8 @@ TEST(QlbInfosTest, DecimalFormReadsBack)
     ASSERT_TRUE(parsed.ParseGuid(stored));
     EXPECT_TRUE(IsEqualGUID(created.GetGuid(), parsed.GetGuid()));
     EXPECT_EQ(L"{305419896-4660-22136-18-52-86-120-154-188-222-240}",
-        CQlbInfos::FormatGuidDecimal({0x12345678, 0x1234, 0x5678, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}}));
+        CQlbInfos::FormatGuidDecimal(
+            { 0x12345678, 0x1234, 0x5678, { 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0 } }));
 }
 
 TEST(QlbInfosTest, FirstRunStoresTheGuidAndLaterRunsReadIt)
@@ -116,17 +114,18 @@ TEST(QlbInfosTest, UnusableStoredGuidIsReplaced)
 {
     struct SRow {
         const wchar_t* name;
-        const wchar_t* guid;  // nullptr: no Guid value
+        const wchar_t* guid; // nullptr: no Guid value
         DWORD registered;
     } rows[] = {
-        {L"missing", nullptr, 1},
-        {L"garbage", L"not a guid", 1},
-        {L"ten fields", L"{1-2-3-4-5-6-7-8-9-10}", 1},
-        {L"all zero", L"{0-0-0-0-0-0-0-0-0-0-0}", 1},
-        {L"too long", L"{1-2-3-4-5-6-7-8-9-10-11}                                                             "
-                      L"                                                                                      ",
-            1},
-        {L"not registered", L"{1-2-3-4-5-6-7-8-9-10-11}", 0},
+        { L"missing", nullptr, 1 },
+        { L"garbage", L"not a guid", 1 },
+        { L"ten fields", L"{1-2-3-4-5-6-7-8-9-10}", 1 },
+        { L"all zero", L"{0-0-0-0-0-0-0-0-0-0-0}", 1 },
+        { L"too long",
+            L"{1-2-3-4-5-6-7-8-9-10-11}                                                             "
+            L"                                                                                      ",
+            1 },
+        { L"not registered", L"{1-2-3-4-5-6-7-8-9-10-11}", 0 },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(Narrow(row.name));
@@ -178,7 +177,7 @@ TEST(QlbInfosTest, Branding)
     {
         CQlbInfos infos;
         EXPECT_EQ(L"partner7", infos.GetBrandingKey());
-        EXPECT_FALSE(infos.ReadBranding());  // ProductName is missing
+        EXPECT_FALSE(infos.ReadBranding()); // ProductName is missing
         EXPECT_EQ(L"Updater", infos.GetTitle());
         EXPECT_EQ(L"", infos.GetProductName());
     }
@@ -206,8 +205,8 @@ protected:
     void SetUp() override
     {
         const std::wstring path = TestProgramFolder() + L"\\lang\\en\\qlbrs.dll";
-        m_library.Reset(LoadLibraryExW(path.c_str(), nullptr,
-            LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+        m_library.Reset(
+            LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
         ASSERT_TRUE(m_library.IsValid()) << "no language library at " << Narrow(path);
         SetResourceModule(m_library.Get());
     }
@@ -235,14 +234,29 @@ TEST_F(QlbInfosOsNameTest, NameTable)
         DWORD major, minor, platform;
         const wchar_t* name;
     } rows[] = {
-        {4, 0, k9x, L"Windows 95"},  {4, 10, k9x, L"Windows 98"},  {4, 90, k9x, L"Windows Me"},
-        {4, 3, k9x, L""},            {4, 0, kNt, L"Windows NT"},   {4, 0, 0, L""},
-        {5, 0, kNt, L"Windows 2000"}, {5, 1, kNt, L"Windows XP"},  {5, 2, kNt, L"Windows Server 2003"},
-        {5, 3, kNt, L""},            {6, 0, kNt, L"Windows Vista"}, {6, 1, kNt, L"Windows 7"},
-        {6, 2, kNt, L"Windows 8"},   {6, 3, kNt, L"Windows 8.1"},  {6, 4, kNt, L""},
-        {10, 0, kNt, L"Windows 10"}, {10, 5, kNt, L"Windows 10"},  {11, 0, kNt, L"Windows 11.0"},
-        {12, 3, kNt, L"Windows 12.3"}, {0, 0, kNt, L"Unknown OS"}, {3, 51, kNt, L"Unknown OS"},
-        {7, 0, kNt, L"Unknown OS"},  {9, 9, kNt, L"Unknown OS"},
+        { 4, 0, k9x, L"Windows 95" },
+        { 4, 10, k9x, L"Windows 98" },
+        { 4, 90, k9x, L"Windows Me" },
+        { 4, 3, k9x, L"" },
+        { 4, 0, kNt, L"Windows NT" },
+        { 4, 0, 0, L"" },
+        { 5, 0, kNt, L"Windows 2000" },
+        { 5, 1, kNt, L"Windows XP" },
+        { 5, 2, kNt, L"Windows Server 2003" },
+        { 5, 3, kNt, L"" },
+        { 6, 0, kNt, L"Windows Vista" },
+        { 6, 1, kNt, L"Windows 7" },
+        { 6, 2, kNt, L"Windows 8" },
+        { 6, 3, kNt, L"Windows 8.1" },
+        { 6, 4, kNt, L"" },
+        { 10, 0, kNt, L"Windows 10" },
+        { 10, 5, kNt, L"Windows 10" },
+        { 11, 0, kNt, L"Windows 11.0" },
+        { 12, 3, kNt, L"Windows 12.3" },
+        { 0, 0, kNt, L"Unknown OS" },
+        { 3, 51, kNt, L"Unknown OS" },
+        { 7, 0, kNt, L"Unknown OS" },
+        { 9, 9, kNt, L"Unknown OS" },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.major << "." << row.minor << " platform " << row.platform);

@@ -20,10 +20,7 @@ const LCID kGermanGermany = 0x0407;
 const LCID kPortugueseBrazil = 0x0416;
 const LCID kFrenchFrance = 0x040C;
 
-std::string Narrow(const std::wstring& text)
-{
-    return ToUtf8(text);
-}
+std::string Narrow(const std::wstring& text) { return ToUtf8(text); }
 
 // A program folder whose "lang" holds de, de-at, pt-BR and xx with a library
 // each, a folder without one and a plain file.
@@ -33,7 +30,7 @@ protected:
     {
         m_lang = m_program.Path() + L"\\lang";
         ASSERT_TRUE(CreateDirectoryW(m_lang.c_str(), nullptr));
-        for (const wchar_t* code : {L"de", L"de-at", L"pt-BR", L"xx"}) {
+        for (const wchar_t* code : { L"de", L"de-at", L"pt-BR", L"xx" }) {
             const std::wstring folder = m_lang + L"\\" + code;
             const std::wstring fixture = TestProgramFolder() + L"\\fixtures\\lang\\" + code + L"\\qlbrs.dll";
             ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
@@ -50,7 +47,7 @@ protected:
     std::wstring m_lang;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LanguageFolderTest, ScanListsFoldersWithALibrary)
 {
@@ -63,7 +60,7 @@ TEST_F(LanguageFolderTest, ScanListsFoldersWithALibrary)
         EXPECT_EQ(L"", entry.m_sDisplayName);
         EXPECT_EQ(0u, entry.m_lcid);
     }
-    EXPECT_EQ((std::vector<std::wstring>{L"de", L"de-at", L"pt-BR", L"xx"}), titles);
+    EXPECT_EQ((std::vector<std::wstring> { L"de", L"de-at", L"pt-BR", L"xx" }), titles);
 
     CLanguageDllList none;
     ScanLanguageFolders(L"", none);
@@ -74,7 +71,7 @@ TEST_F(LanguageFolderTest, ScanListsFoldersWithALibrary)
 TEST_F(LanguageFolderTest, InstalledLanguagesAreNamedAfterTheirLocale)
 {
     for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);  // the list is built anew per call, never grows
+        SCOPED_TRACE(run); // the list is built anew per call, never grows
         CLanguageDllList list(1);
         const CQlbResult result = EnumInstalledLanguages(m_lang, list);
         ASSERT_TRUE(result.m_bOk) << Narrow(result.GetText());
@@ -124,14 +121,14 @@ TEST_F(LanguageFolderTest, LibraryChoice)
         std::wstring expected;
     } rows[] = {
         // A stored choice wins, whether or not its library exists.
-        {L"stored", L"C:\\Program\\lang\\fr", kGermanAustria, L"C:\\Program\\lang\\fr\\qlbrs.dll"},
-        {L"stored existing", Folder(L"de"), kGermanAustria, Library(L"de")},
+        { L"stored", L"C:\\Program\\lang\\fr", kGermanAustria, L"C:\\Program\\lang\\fr\\qlbrs.dll" },
+        { L"stored existing", Folder(L"de"), kGermanAustria, Library(L"de") },
         // From the end of the sorted list de-at is met before de, and equals the code.
-        {L"de-AT user", L"", kGermanAustria, Library(L"de-at")},
-        {L"de-DE user", L"", kGermanGermany, Library(L"de")},
-        {L"pt-BR user", L"", kPortugueseBrazil, Library(L"pt-BR")},
-        {L"fr-FR user", L"", kFrenchFrance, L""},
-        {L"no locale", L"", 0, L""},
+        { L"de-AT user", L"", kGermanAustria, Library(L"de-at") },
+        { L"de-DE user", L"", kGermanGermany, Library(L"de") },
+        { L"pt-BR user", L"", kPortugueseBrazil, Library(L"pt-BR") },
+        { L"fr-FR user", L"", kFrenchFrance, L"" },
+        { L"no locale", L"", 0, L"" },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(Narrow(row.name));
@@ -147,9 +144,9 @@ TEST_F(LanguageFolderTest, StoredSettingIsTheChoice)
     ASSERT_EQ(ERROR_SUCCESS, settings.Create(HKEY_CURRENT_USER, REG_KEY_SETTINGS, KEY_WRITE | KEY_WOW64_64KEY));
     // Written without a terminating NUL, as the settings page stores it.
     const std::wstring choice = Folder(L"xx");
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(settings.Get(), L"LanguageDll", 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(choice.data()),
-                                 static_cast<DWORD>(choice.size() * sizeof(wchar_t))));
+    ASSERT_EQ(ERROR_SUCCESS,
+        RegSetValueExW(settings.Get(), L"LanguageDll", 0, REG_SZ, reinterpret_cast<const BYTE*>(choice.data()),
+            static_cast<DWORD>(choice.size() * sizeof(wchar_t))));
     EXPECT_EQ(Library(L"xx"), GetLanguageDllPath(m_lang));
 }
 
@@ -162,7 +159,7 @@ TEST(LocaleInfoTest, Names)
     EXPECT_EQ(L"Deutsch (\u00d6sterreich)", austria.GetDisplayName());
     EXPECT_EQ(L"Deutsch", austria.GetLanguageName());
 
-    for (LCID lcid : {LCID(0), LCID(0x7ABC)}) {
+    for (LCID lcid : { LCID(0), LCID(0x7ABC) }) {
         SCOPED_TRACE(lcid);
         const CLocaleInfo none(lcid);
         EXPECT_EQ(0u, none.GetLcid());
@@ -180,13 +177,13 @@ TEST(LocaleTimeFormatTest, SecondsRemoved)
         const wchar_t* separator;
         const wchar_t* expected;
     } rows[] = {
-        {L"HH:mm:ss", L":", L"HH:mm"},
-        {L"h:mm:ss tt", L":", L"h:mm tt"},
-        {L"H.m.s", L".", L"H.m"},
-        {L"H:mm:s", L":", L"H:mm"},
-        {L"HH:mm", L":", L"HH:mm"},
-        {L"ss:mm:ss:s", L":", L"ss:mm:s"},  // only separator + "ss" while there is one
-        {L"tt hh'h'mm:ss", L":", L"tt hh'h'mm"},
+        { L"HH:mm:ss", L":", L"HH:mm" },
+        { L"h:mm:ss tt", L":", L"h:mm tt" },
+        { L"H.m.s", L".", L"H.m" },
+        { L"H:mm:s", L":", L"H:mm" },
+        { L"HH:mm", L":", L"HH:mm" },
+        { L"ss:mm:ss:s", L":", L"ss:mm:s" }, // only separator + "ss" while there is one
+        { L"tt hh'h'mm:ss", L":", L"tt hh'h'mm" },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(Narrow(row.format));
@@ -227,11 +224,15 @@ TEST(LanguageLibraryTest, EnglishLibrary)
         UINT id;
         const wchar_t* text;
     } rows[] = {
-        {IDS_OS_WINDOWS_95, L"Windows 95"},     {IDS_OS_WINDOWS_98, L"Windows 98"},
-        {IDS_OS_WINDOWS_ME, L"Windows Me"},     {IDS_OS_WINDOWS_NT, L"Windows NT"},
-        {IDS_OS_WINDOWS_2000, L"Windows 2000"}, {IDS_OS_WINDOWS_XP, L"Windows XP"},
-        {IDS_OS_WINDOWS_2003, L"Windows Server 2003"}, {IDS_OS_WINDOWS_VISTA, L"Windows Vista"},
-        {IDS_OS_UNKNOWN, L"Unknown OS"},
+        { IDS_OS_WINDOWS_95, L"Windows 95" },
+        { IDS_OS_WINDOWS_98, L"Windows 98" },
+        { IDS_OS_WINDOWS_ME, L"Windows Me" },
+        { IDS_OS_WINDOWS_NT, L"Windows NT" },
+        { IDS_OS_WINDOWS_2000, L"Windows 2000" },
+        { IDS_OS_WINDOWS_XP, L"Windows XP" },
+        { IDS_OS_WINDOWS_2003, L"Windows Server 2003" },
+        { IDS_OS_WINDOWS_VISTA, L"Windows Vista" },
+        { IDS_OS_UNKNOWN, L"Unknown OS" },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.id);

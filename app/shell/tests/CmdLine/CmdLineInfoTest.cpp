@@ -13,27 +13,27 @@ TEST(CmdLineInfoTest, Table)
         int parsed, valid, silent;
         std::vector<std::wstring> files;
     } rows[] = {
-        {L"Quellbrook.exe", 0, 1, 0, {}},
-        {L"\"C:\\Program Files\\Quellbrook\\Quellbrook.exe\"", 0, 1, 0, {}},
-        {L"Quellbrook.exe -a", 1, 1, 1, {}},
-        {L"Quellbrook.exe /A", 1, 1, 1, {}},
-        {L"Quellbrook.exe -Ab", 1, 0, 0, {}},
-        {L"Quellbrook.exe -", 1, 0, 0, {}},
-        {L"Quellbrook.exe /x", 1, 0, 0, {}},
-        {L"Quellbrook.exe \"\"", 1, 0, 0, {}},
-        {L"Quellbrook.exe \"C:\\a b.qpl\"", 1, 1, 0, {L"C:\\a b.qpl"}},
-        {L"Quellbrook.exe C:\\list.qpl", 1, 1, 0, {L"C:\\list.qpl"}},
+        { L"Quellbrook.exe", 0, 1, 0, {} },
+        { L"\"C:\\Program Files\\Quellbrook\\Quellbrook.exe\"", 0, 1, 0, {} },
+        { L"Quellbrook.exe -a", 1, 1, 1, {} },
+        { L"Quellbrook.exe /A", 1, 1, 1, {} },
+        { L"Quellbrook.exe -Ab", 1, 0, 0, {} },
+        { L"Quellbrook.exe -", 1, 0, 0, {} },
+        { L"Quellbrook.exe /x", 1, 0, 0, {} },
+        { L"Quellbrook.exe \"\"", 1, 0, 0, {} },
+        { L"Quellbrook.exe \"C:\\a b.qpl\"", 1, 1, 0, { L"C:\\a b.qpl" } },
+        { L"Quellbrook.exe C:\\list.qpl", 1, 1, 0, { L"C:\\list.qpl" } },
         // The splitter removes unescaped quotes; escaped ones reach the parser,
         // which strips them only at both ends.
-        {L"Quellbrook.exe x\"y", 1, 1, 0, {L"xy"}},
-        {L"Quellbrook.exe x\\\"y", 1, 1, 0, {L"x\"y"}},
-        {L"Quellbrook.exe \\\"C:\\a.qpl\\\"", 1, 1, 0, {L"C:\\a.qpl"}},
-        {L"Quellbrook.exe \\\"", 1, 0, 0, {}},
-        {L"Quellbrook.exe a.qpl \"b c.qpl\"", 1, 1, 0, {L"a.qpl", L"b c.qpl"}},
-        {L"Quellbrook.exe -A a.qpl", 1, 1, 1, {L"a.qpl"}},
+        { L"Quellbrook.exe x\"y", 1, 1, 0, { L"xy" } },
+        { L"Quellbrook.exe x\\\"y", 1, 1, 0, { L"x\"y" } },
+        { L"Quellbrook.exe \\\"C:\\a.qpl\\\"", 1, 1, 0, { L"C:\\a.qpl" } },
+        { L"Quellbrook.exe \\\"", 1, 0, 0, {} },
+        { L"Quellbrook.exe a.qpl \"b c.qpl\"", 1, 1, 0, { L"a.qpl", L"b c.qpl" } },
+        { L"Quellbrook.exe -A a.qpl", 1, 1, 1, { L"a.qpl" } },
         // A bad switch anywhere spoils the line; files seen are still collected.
-        {L"Quellbrook.exe a.qpl -Ab", 1, 0, 0, {L"a.qpl"}},
-        {L"Quellbrook.exe -a \"\" b.qpl", 1, 0, 1, {L"b.qpl"}},
+        { L"Quellbrook.exe a.qpl -Ab", 1, 0, 0, { L"a.qpl" } },
+        { L"Quellbrook.exe -a \"\" b.qpl", 1, 0, 1, { L"b.qpl" } },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(::testing::Message() << std::string(row.line, row.line + wcslen(row.line)));
@@ -61,7 +61,7 @@ TEST(CmdLineInfoTest, FlagsAndLastArgumentAsTheSplitterHandsThemOver)
         std::vector<std::wstring> seen;
     } recorder;
     ParseCommandLine(recorder, L"prog.exe -a /B \"-c\" plain \"\" --x");
-    const std::vector<std::wstring> expected = {L"F:a", L"F:B", L"F:c", L"P:plain", L"P:", L"F:-x!"};
+    const std::vector<std::wstring> expected = { L"F:a", L"F:B", L"F:c", L"P:plain", L"P:", L"F:-x!" };
     EXPECT_EQ(expected, recorder.seen);
 }
 
