@@ -14,7 +14,6 @@
 class CQlbInfos {
 public:
     CQlbInfos(); // GUID and locale zero, branding key "default", then ReadBrandingKey
-    virtual ~CQlbInfos() = default;
 
     // The start-up sequence: the stored GUID, or a new one created and stored
     // on the first run, then Windows version, locale and branding. A stored
