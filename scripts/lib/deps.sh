@@ -11,6 +11,8 @@
 # The result goes to "$QLB_CACHE/deps-gsoap-<v>-openssl-<v>", is reused when
 # present and is exported to CMake as QLB_DEPS_DIR. Only the i686 tree needs it.
 
+QLB_DEPS_RECIPE=2
+
 qlb_deps_version_of() {
   # The version of the .dsc in <folder>, with the epoch and "~" made path-safe.
   local dsc
@@ -67,8 +69,14 @@ qlb_deps_build_openssl() {
   (
     cd "$src" &&
     # gcc-posix: the same compiler flavour as the program; 64-bit time_t as everywhere.
-    ./Configure mingw no-shared no-tests --cross-compile-prefix=i686-w64-mingw32- \
-      CC=gcc-posix -D__MINGW_USE_VC2005_COMPAT --prefix="$out" --libdir=lib >"$log" 2>&1 &&
+    # OPENSSLDIR and the engine/module folders are compiled in. The defaults
+    # (/usr/local/...) become C:\usr\local\... on Windows, which any user may
+    # create and fill with an openssl.cnf that loads code; point them below
+    # the Windows folder, which only administrators may write. The program
+    # needs no configuration file at all (no-autoload-config).
+    ./Configure mingw no-shared no-tests no-autoload-config --cross-compile-prefix=i686-w64-mingw32- \
+      --prefix=C:/Windows/QlbOpenSSL --openssldir=C:/Windows/QlbOpenSSL/ssl \
+      CC=gcc-posix -D__MINGW_USE_VC2005_COMPAT >"$log" 2>&1 &&
     qlb_deps_make_with_progress "$src" "$log" build_libs &&
     mkdir -p "$out/lib" "$out/include" &&
     cp libssl.a libcrypto.a "$out/lib/" &&
@@ -93,7 +101,8 @@ qlb_build_deps_locked() {
   gv=$(qlb_deps_version_of "$download/gsoap") || qlb_die "no gSOAP source package in $download/gsoap"
   ov=$(qlb_deps_version_of "$download/openssl") || qlb_die "no OpenSSL source package in $download/openssl"
 
-  local deps="$QLB_CACHE/deps-gsoap-$gv-openssl-$ov"
+  # The recipe number changes whenever the way of building changes.
+  local deps="$QLB_CACHE/deps-r$QLB_DEPS_RECIPE-gsoap-$gv-openssl-$ov"
   if [ ! -f "$deps/.complete" ]; then
     local work="$QLB_CACHE/deps-work"
     rm -rf "$deps" "$work"

@@ -392,18 +392,19 @@ class ServiceHandler(socketserver.BaseRequestHandler):
         operation = action.rsplit("/", 1)[-1]
         request = None
         try:
-            request = ET.fromstring(body)
-            payload = next((e for e in request.iter() if local(e.tag) == "Body"), None)
-            first = payload[0] if payload is not None and len(payload) else None
-            if first is not None and not operation:
-                operation = local(first.tag)
-            request = first
+            document = ET.fromstring(body)
+            payload = next((e for e in document.iter() if local(e.tag) == "Body"), None)
+            if payload is not None:
+                # An empty body (a null request) answers like an empty request element.
+                request = payload[0] if len(payload) else ET.Element(operation)
+                if not operation:
+                    operation = local(request.tag)
         except ET.ParseError:
             request = None
         answer = self.server.state.next_answer(operation)
         if answer is None:
             if request is None:
-                answer = {"fault": {"code": "soap:Client", "string": "The request is not well-formed XML."}}
+                answer = {"fault": {"code": "soap:Client", "string": "The request is no SOAP envelope."}}
             else:
                 xml = self.server.state.catalogue.answer(operation, request)
                 answer = {"body": xml} if xml is not None else \

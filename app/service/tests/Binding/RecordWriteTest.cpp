@@ -70,7 +70,7 @@ TEST(RecordWrite, ArrayItemsAndEmptyArrays)
 
     ns1__ArrayOfString strings;
     strings.string = {"a", ""};
-    EXPECT_EQ(Doc("ns1:ArrayOfString", "<ns1:string>a</ns1:string><ns1:string></ns1:string>"),
+    EXPECT_EQ(Doc("ns1:ArrayOfString", "<ns1:string>a</ns1:string><ns1:string/>"),
               WriteXml(soap.Get(), strings, "ns1:ArrayOfString"));
 
     // A null record entry writes nothing.

@@ -9,10 +9,11 @@
 
 namespace {
 
+// gSOAP 2.8 ends every message with a line break after the envelope.
 std::string Envelope(const std::string& body)
 {
     return std::string(kXmlDeclaration) + "<SOAP-ENV:Envelope" + NamespaceDeclarations() + "><SOAP-ENV:Body>" + body
-        + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+        + "</SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n";
 }
 
 std::string ExpectedHead(const CTestServer& server, const char* operation, size_t length)

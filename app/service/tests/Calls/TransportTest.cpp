@@ -15,8 +15,12 @@ struct SRoute {
     std::string m_proxyPassword;
     std::string m_clientFile;  // certificate file of the client
     std::string m_keyPassword;
-    bool m_ok;
+    int m_error;  // SOAP_OK, the expected code, or kAnyError
 };
+
+// A refused client certificate shows up as the server closing the
+// connection, at a moment that depends on the TLS version.
+const int kAnyError = -1000;
 
 }  // namespace
 
@@ -26,14 +30,15 @@ TEST(Transport, Routes)
     ASSERT_FALSE(password.empty());
     soap_ssl_init();
     const SRoute routes[] = {
-        {"HTTP through the proxy", "", true, "pa ss", "", "", true},
-        {"HTTP through the proxy, wrong proxy password", "", true, "wrong", "", "", false},
-        {"HTTPS with a client certificate", "server", false, "", "client.pem", password, true},
-        {"HTTPS through the proxy (CONNECT)", "server", true, "pa ss", "client.pem", password, true},
-        {"HTTPS, server certificate for another host", "wronghost", false, "", "client.pem", password, false},
-        {"HTTPS, server certificate of an unknown CA", "unknownca-server", false, "", "client.pem", password, false},
-        {"HTTPS, client certificate of an unknown CA", "server", false, "", "client-unknownca.pem", password, false},
-        {"HTTPS, wrong key password", "server", false, "", "client.pem", "wrong", false},
+        {"HTTP through the proxy", "", true, "pa ss", "", "", SOAP_OK},
+        {"HTTP through the proxy, wrong proxy password", "", true, "wrong", "", "", 407},
+        {"HTTPS with a client certificate", "server", false, "", "client.pem", password, SOAP_OK},
+        {"HTTPS through the proxy (CONNECT)", "server", true, "pa ss", "client.pem", password, SOAP_OK},
+        {"HTTPS, server certificate for another host", "wronghost", false, "", "client.pem", password, SOAP_SSL_ERROR},
+        {"HTTPS, server certificate of an unknown CA", "unknownca-server", false, "", "client.pem", password,
+         SOAP_SSL_ERROR},
+        {"HTTPS, client certificate of an unknown CA", "server", false, "", "client-unknownca.pem", password, kAnyError},
+        {"HTTPS, wrong key password", "server", false, "", "client.pem", "wrong", SOAP_SSL_ERROR},
     };
     for (const SRoute& route : routes) {
         SCOPED_TRACE(route.m_name);
@@ -79,15 +84,17 @@ TEST(Transport, Routes)
                 EXPECT_EQ(1714564800, response.GetLastServerUpdateResult);
             }
         }
-        if (route.m_ok) {
+        if (route.m_error == SOAP_OK) {
             EXPECT_EQ(SOAP_OK, error) << soap_fault_string(soap.Get()) << " / " << soap_fault_detail(soap.Get());
             auto requests = service.Requests();
             ASSERT_EQ(1u, requests.size());
             EXPECT_EQ("Quellbrook 15.0.1962", requests[0].Header("User-Agent"));
-        } else {
+        } else if (route.m_error == kAnyError) {
             EXPECT_NE(SOAP_OK, error);
+        } else {
+            EXPECT_EQ(route.m_error, error);
         }
-        if (route.m_viaProxy && route.m_ok) {
+        if (route.m_viaProxy && route.m_error == SOAP_OK) {
             auto through = proxy.Requests();
             ASSERT_EQ(1u, through.size());
             EXPECT_EQ(route.m_serverCertificate.empty() ? "POST " + url + " HTTP/1.1"

@@ -67,7 +67,7 @@ TEST(ProgramList, WrittenBytes)
                   + " version=\"15.0.1962\" creationtime=\"2023-11-14T22:13:20Z\" title=\"Tools &amp; more\">"
                     "<ns1:program><ns1:name>Gr\xC3\xBC\xC3\x9F" "e</ns1:name><ns1:publisher>Maker &lt;Ltd&gt;</ns1:publisher>"
                     "<ns1:locale>1031</ns1:locale><ns1:notes>keep</ns1:notes></ns1:program>"
-                    "<ns1:program><ns1:name></ns1:name></ns1:program></programs>",
+                    "<ns1:program><ns1:name/></ns1:program></programs>",
               out.str());
 }
 
