@@ -124,6 +124,12 @@ qlb_build_deps_locked() {
     qlb_step "Dependencies ready in $deps"
   fi
   export QLB_DEPS_DIR="$deps"
+  # A build tree configured with another dependency folder configures again
+  # (CMake reads QLB_DEPS_DIR from the environment then).
+  local cache="${QLB_BUILD:-}/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -qxF "QLB_DEPS_DIR:PATH=$deps" "$cache"; then
+    touch "$cache"
+  fi
 }
 
 qlb_build_deps() {
