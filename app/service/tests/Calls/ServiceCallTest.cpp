@@ -207,6 +207,7 @@ TEST_F(ServiceCalls, BrokenAnswersFail)
     const SRow rows[] = {
         {"HTTP 503", "{\"status\": 503}"},
         {"connection dropped", "{\"drop\": true}"},
+        {"no answer within the receive time-out", "{\"delay\": 3}"},
         {"malformed XML", "{\"envelope\": \"<soap:Envelope xmlns:soap='http://schemas.xmlsoap.org/soap/envelope/'>"
                           "<soap:Body><GetLastServerUpdateResponse>\"}"},
         {"another element than the answer", "{\"body\": \"<Other xmlns='urn:x'/>\"}"},
@@ -218,6 +219,7 @@ TEST_F(ServiceCalls, BrokenAnswersFail)
         SCOPED_TRACE(row.m_name);
         ASSERT_TRUE(Server().QueueAnswers("GetLastServerUpdate", "[" + row.m_answer + "]")) << Server().Error();
         CSoapContext soap;
+        soap->recv_timeout = 1;
         _ns1__GetLastServerUpdate request;
         _ns1__GetLastServerUpdateResponse response;
         EXPECT_NE(SOAP_OK, soap_call___ns2__GetLastServerUpdate(soap.Get(), Url(), nullptr, &request, response));
