@@ -2,8 +2,8 @@
 
 #include "QlbDefs.h"
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -62,12 +62,9 @@ int CreateUserAgentPlugin(struct soap* soap, struct soap_plugin* p, void*)
 
 const char* ServiceUserAgent()
 {
-    static const char* const text = [] {
-        static char buffer[40];
-        snprintf(buffer, sizeof(buffer), "Quellbrook %i.%i.%i", kQlbVersionMajor, kQlbVersionMinor, kQlbVersionBuild);
-        return buffer;
-    }();
-    return text;
+    static const std::string text = "Quellbrook " + std::to_string(kQlbVersionMajor) + "."
+        + std::to_string(kQlbVersionMinor) + "." + std::to_string(kQlbVersionBuild);
+    return text.c_str();
 }
 
 int InstallServiceUserAgent(struct soap* soap)
