@@ -2,8 +2,8 @@
 
 #include "QlbDefs.h"
 
+#include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -62,9 +62,13 @@ int CreateUserAgentPlugin(struct soap* soap, struct soap_plugin* p, void*)
 
 const char* ServiceUserAgent()
 {
-    static const std::string text = "Quellbrook " + std::to_string(kQlbVersionMajor) + "."
-        + std::to_string(kQlbVersionMinor) + "." + std::to_string(kQlbVersionBuild);
-    return text.c_str();
+    // No allocation: the header hook calls this, and nothing may throw there.
+    struct SText {
+        char m_text[48];
+        SText() { snprintf(m_text, sizeof(m_text), "Quellbrook %i.%i.%i", kQlbVersionMajor, kQlbVersionMinor, kQlbVersionBuild); }
+    };
+    static const SText text;
+    return text.m_text;
 }
 
 int InstallServiceUserAgent(struct soap* soap)
