@@ -1,0 +1,24 @@
+#pragma once
+// The launcher program: reads one command from its command line, starts the
+// registry editor for it and ends. It shows nothing and reports nothing back;
+// the process exit code is 0 whatever happened.
+#include "CmdLineInfo.h"
+
+class CQlbRO64App {
+public:
+    CQlbRO64App() = default;
+    virtual ~CQlbRO64App() = default;
+
+    // Parses the process command line; returns whether the editor was started.
+    bool InitInstance();
+    // The same for a command line of its own (program name first).
+    bool Run(const wchar_t* commandLine);
+
+    // Whether a parsed command line names a whole command.
+    static bool IsComplete(const CCmdLineInfo& info);
+
+    const CCmdLineInfo& CommandLine() const { return m_cmdInfo; }
+
+private:
+    CCmdLineInfo m_cmdInfo;
+};
