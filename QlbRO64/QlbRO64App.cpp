@@ -4,13 +4,7 @@
 
 bool CQlbRO64App::InitInstance()
 {
-    return Run(GetCommandLineW());
-}
-
-bool CQlbRO64App::Run(const wchar_t* commandLine)
-{
-    m_cmdInfo = CCmdLineInfo();
-    ParseArguments(SplitCommandLine(commandLine), m_cmdInfo);
+    ParseArguments(SplitCommandLine(GetCommandLineW()), m_cmdInfo);
     if (!IsComplete(m_cmdInfo))
         return false;
     return StartRegistryEditor(m_cmdInfo.GetKey(), m_cmdInfo.GetFile(), m_cmdInfo.m_nMode);

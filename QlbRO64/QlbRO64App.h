@@ -11,13 +11,9 @@ public:
 
     // Parses the process command line; returns whether the editor was started.
     bool InitInstance();
-    // The same for a command line of its own (program name first).
-    bool Run(const wchar_t* commandLine);
 
     // Whether a parsed command line names a whole command.
     static bool IsComplete(const CCmdLineInfo& info);
-
-    const CCmdLineInfo& CommandLine() const { return m_cmdInfo; }
 
 private:
     CCmdLineInfo m_cmdInfo;

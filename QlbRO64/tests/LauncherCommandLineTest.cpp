@@ -47,9 +47,8 @@ TEST(LauncherCommandLineTest, ParsesArgumentsByTheRules)
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.arguments);
         std::wstring commandLine = std::wstring(L"\"C:\\Program Files\\Quellbrook\\qlbro32.exe\" ") + c.arguments;
-        CQlbRO64App app;
-        app.Run(commandLine.c_str());  // an incomplete line starts nothing
-        const CCmdLineInfo& info = app.CommandLine();
+        CCmdLineInfo info;
+        ParseArguments(SplitCommandLine(commandLine.c_str()), info);
         EXPECT_EQ(c.valid, info.m_bValid);
         EXPECT_EQ(c.mode, info.m_nMode);
         EXPECT_EQ(c.key, info.GetKey());
