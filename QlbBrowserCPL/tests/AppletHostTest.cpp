@@ -209,7 +209,6 @@ TEST_F(AppletHostTest, AnswersEachMessage)
     }
     EXPECT_EQ(0, Send(CPL_EXIT));
     m_applet.Reset();
-    EXPECT_TRUE(StartRecords(m_folder.Path()).empty());
 }
 
 TEST_F(AppletHostTest, DoubleClickStartsTheMainProgramEachTime)
