@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "MessageSink.h"
+#include "TestMessageWindow.h"
 #include "RegKey.h"
 #include "TestFixtures.h"
 
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(UninstallWatcherTest, BurstOfChangesGivesOneMessageAfterTheSettleTime)
 {
-    CMessageSink sink;
+    CTestMessageWindow sink;
     DWORD arrived = 0;
     WPARAM wParam = 1;
     LPARAM lParam = 1;
@@ -99,7 +99,7 @@ TEST_F(UninstallWatcherTest, BurstOfChangesGivesOneMessageAfterTheSettleTime)
 
 TEST_F(UninstallWatcherTest, ChangeInThe64BitViewIsNotWatched)
 {
-    CMessageSink sink;
+    CTestMessageWindow sink;
     ASSERT_TRUE(StartAndWaitArmed(sink.Handle()));
     WriteEntry(L"WideApp", KEY_WOW64_64KEY);
     EXPECT_FALSE(sink.WaitForMessage(WM_SOFTWARE_CHANGED, kSettleMs + 700));
@@ -110,7 +110,7 @@ TEST_F(UninstallWatcherTest, ChangeInThe64BitViewIsNotWatched)
 
 TEST_F(UninstallWatcherTest, StopWhileIdleEndsPromptlyAndSendsNothing)
 {
-    CMessageSink sink;
+    CTestMessageWindow sink;
     ASSERT_TRUE(StartAndWaitArmed(sink.Handle()));
     DWORD start = GetTickCount();
     CUninstallWatcher::Stop();
@@ -122,7 +122,7 @@ TEST_F(UninstallWatcherTest, StopWhileIdleEndsPromptlyAndSendsNothing)
 
 TEST_F(UninstallWatcherTest, StopDuringTheSettleTimeSendsNothing)
 {
-    CMessageSink sink;
+    CTestMessageWindow sink;
     m_settings.settleMs = 60000;
     ASSERT_TRUE(StartAndWaitArmed(sink.Handle()));
     WriteEntry(L"SettlingApp", KEY_WOW64_32KEY);
@@ -135,7 +135,7 @@ TEST_F(UninstallWatcherTest, StopDuringTheSettleTimeSendsNothing)
 
 TEST_F(UninstallWatcherTest, StopWhileTheSendIsPendingDoesNotDeadlock)
 {
-    CMessageSink sink;
+    CTestMessageWindow sink;
     m_settings.settleMs = 0;
     ASSERT_TRUE(StartAndWaitArmed(sink.Handle()));
     WriteEntry(L"PendingApp", KEY_WOW64_32KEY);
@@ -149,7 +149,7 @@ TEST_F(UninstallWatcherTest, StopWhileTheSendIsPendingDoesNotDeadlock)
 
 TEST_F(UninstallWatcherTest, MissingKeyMeansNoWatch)
 {
-    CMessageSink sink;
+    CTestMessageWindow sink;
     m_settings.path = m_path + L"\\does-not-exist";
     ASSERT_TRUE(CUninstallWatcher::Start(sink.Handle(), m_settings));
     ASSERT_TRUE(WaitFor([] { return !CUninstallWatcher::IsRunning(); }));

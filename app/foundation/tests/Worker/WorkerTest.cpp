@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "MessageSink.h"
+#include "TestMessageWindow.h"
 #include "ScopedHandle.h"
 #include "TestFixtures.h"
 
@@ -38,7 +38,7 @@ HANDLE FailingStarter(unsigned(__stdcall*)(void*), void*)
 
 TEST(WorkerTest, RunDeliversOnceAndASecondStartDoesNothing)
 {
-    CMessageSink sink;
+    CTestMessageWindow sink;
     CWorkerSlot slot;
     CGate gate;
     ASSERT_TRUE(slot.Start(sink.Handle(), [&](const CWorkerRun& run) {
@@ -58,7 +58,7 @@ TEST(WorkerTest, RunDeliversOnceAndASecondStartDoesNothing)
 
 TEST(WorkerTest, NewRunAfterStopReceivesOnlyItsOwnResult)
 {
-    CMessageSink sink;
+    CTestMessageWindow sink;
     CWorkerSlot slot;
     CGate oldGate, newGate;
     std::atomic<int> oldSendResult{-1};
@@ -91,7 +91,7 @@ TEST(WorkerTest, NewRunAfterStopReceivesOnlyItsOwnResult)
 
 TEST(WorkerTest, MessageAlreadyOnItsWayWhenStopRunsIsDropped)
 {
-    CMessageSink sink;
+    CTestMessageWindow sink;
     CWorkerSlot slot;
     ASSERT_TRUE(slot.Start(sink.Handle(), [&](const CWorkerRun& run) { run.Send(kResultMessage, 1, 0); }));
     // Wait until the send is queued to this thread, without dispatching it.
@@ -104,7 +104,7 @@ TEST(WorkerTest, MessageAlreadyOnItsWayWhenStopRunsIsDropped)
 
 TEST(WorkerTest, JoinKeepsDispatchingAWorkersSend)
 {
-    CMessageSink sink;
+    CTestMessageWindow sink;
     CWorkerSlot slot;
     std::atomic<LRESULT> answer{0};
     sink.OnMessage(kResultMessage, [](WPARAM wParam, LPARAM) -> LRESULT { return static_cast<LRESULT>(wParam) + 1; });
@@ -117,7 +117,7 @@ TEST(WorkerTest, JoinKeepsDispatchingAWorkersSend)
 
 TEST(WorkerTest, StopWakesAWaitingRun)
 {
-    CMessageSink sink;
+    CTestMessageWindow sink;
     CWorkerSlot slot;
     std::atomic<bool> woke{false};
     ASSERT_TRUE(slot.Start(sink.Handle(), [&](const CWorkerRun& run) {

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-class CMessageSink {
+class CTestMessageWindow {
 public:
     struct SReceived {
         UINT message;
@@ -18,10 +18,10 @@ public:
     };
     using Handler = std::function<LRESULT(WPARAM, LPARAM)>;
 
-    CMessageSink();
-    ~CMessageSink();
-    CMessageSink(const CMessageSink&) = delete;
-    CMessageSink& operator=(const CMessageSink&) = delete;
+    CTestMessageWindow();
+    ~CTestMessageWindow();
+    CTestMessageWindow(const CTestMessageWindow&) = delete;
+    CTestMessageWindow& operator=(const CTestMessageWindow&) = delete;
 
     HWND Handle() const { return m_window; }
     void OnMessage(UINT message, Handler handler) { m_handlers[message] = std::move(handler); }

@@ -1,12 +1,12 @@
-#include "MessageSink.h"
+#include "TestMessageWindow.h"
 
 #include "TestFixtures.h"
 
 namespace {
-const wchar_t kSinkClass[] = L"QlbTestMessageSink";
+const wchar_t kSinkClass[] = L"QlbTestMessageWindow";
 }
 
-CMessageSink::CMessageSink()
+CTestMessageWindow::CTestMessageWindow()
 {
     static const bool registered = [] {
         WNDCLASSEXW wc = {};
@@ -21,13 +21,13 @@ CMessageSink::CMessageSink()
                                    GetModuleHandleW(nullptr), this);
 }
 
-CMessageSink::~CMessageSink()
+CTestMessageWindow::~CTestMessageWindow()
 {
     if (m_window != nullptr)
         DestroyWindow(m_window);
 }
 
-size_t CMessageSink::Count(UINT message) const
+size_t CTestMessageWindow::Count(UINT message) const
 {
     size_t count = 0;
     for (const SReceived& received : m_received)
@@ -35,12 +35,12 @@ size_t CMessageSink::Count(UINT message) const
     return count;
 }
 
-bool CMessageSink::WaitForMessage(UINT message, DWORD timeoutMs, size_t count)
+bool CTestMessageWindow::WaitForMessage(UINT message, DWORD timeoutMs, size_t count)
 {
     return WaitFor([&] { return Count(message) >= count; }, timeoutMs);
 }
 
-void CMessageSink::Pump()
+void CTestMessageWindow::Pump()
 {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -49,13 +49,13 @@ void CMessageSink::Pump()
     }
 }
 
-LRESULT CALLBACK CMessageSink::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK CTestMessageWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
         const CREATESTRUCTW* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    CMessageSink* self = reinterpret_cast<CMessageSink*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    CTestMessageWindow* self = reinterpret_cast<CTestMessageWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_NCDESTROY)
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     if (self != nullptr && message >= WM_USER) {
