@@ -178,14 +178,23 @@ bool CWorkerSlot::IsRunning() const
 
 bool CWorkerSlot::Join(DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
+    // Handlers dispatched while waiting may start or prune runs of this slot,
+    // so wait on handles of our own.
+    std::vector<CScopedHandle> threads;
     for (SRunRecord& record : m_runs) {
+        HANDLE copy = nullptr;
+        if (DuplicateHandle(GetCurrentProcess(), record.thread.Get(), GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE,
+                            0))
+            threads.emplace_back(copy);
+    }
+    DWORD start = GetTickCount();
+    for (CScopedHandle& thread : threads) {
         DWORD left = INFINITE;
         if (timeoutMs != INFINITE) {
             DWORD elapsed = GetTickCount() - start;
             left = elapsed >= timeoutMs ? 0 : timeoutMs - elapsed;
         }
-        if (!WaitDispatchingSent(record.thread.Get(), left))
+        if (!WaitDispatchingSent(thread.Get(), left))
             return false;
     }
     Prune();
