@@ -60,9 +60,14 @@ qlb_wow64_wine() {
         --without-cups --without-gphoto --without-v4l2 --without-capi --without-pcap --without-krb5 \
         --without-gssapi --without-ldap --without-opencl --without-usb --without-gstreamer \
         --without-pulse --without-alsa" >>build.log 2>&1 &&
+      # Wine 8.0's makefile misses the dependency of a few bundled libraries on
+      # the headers generated from IDL, so a parallel make can compile them
+      # against MinGW's headers first: generate every header up front.
+      make -j "$QLB_JOBS" $(grep -o '^include/[a-z0-9_]*\.h:' Makefile | sort -u | sed 's/:$//') >>build.log 2>&1 &&
       qlb_make_with_progress "$src" &&
       make install >>build.log 2>&1
-    ) || qlb_die "building Wine failed: see $src/build.log"
+    ) || { cp "$src/build.log" "$QLB_CACHE/wine-build-failed.log" 2>/dev/null
+           qlb_die "building Wine failed: see $QLB_CACHE/wine-build-failed.log"; }
     # The runtime data that the repack leaves out comes from Debian's own Wine package.
     cp -n /usr/share/wine/fonts/* "$home/share/wine/fonts/" 2>/dev/null || true
     cp -n /usr/share/wine/nls/* "$home/share/wine/nls/" 2>/dev/null || true
