@@ -11,6 +11,10 @@
 namespace {
 
 const DWORD kSettleMs = 300;
+// The view the watcher watches, and the one it must not hear (the 64-bit view
+// for this 32-bit program).
+const REGSAM kWatchedView = kNativeRegistryView;
+const REGSAM kOtherView = kNativeRegistryView == KEY_WOW64_32KEY ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
 
 // A scratch key below HKLM\Software that stands in for the uninstall key; it
 // is redirected per view like the real one, and no other test touches it.
@@ -84,7 +88,7 @@ TEST_F(UninstallWatcherTest, BurstOfChangesGivesOneMessageAfterTheSettleTime)
     EXPECT_FALSE(CUninstallWatcher::Start(sink.Handle(), m_settings));  // one watcher per process
 
     DWORD firstChange = GetTickCount();
-    WriteEntry(L"BurstApp", KEY_WOW64_32KEY);
+    WriteEntry(L"BurstApp", kWatchedView);
     ASSERT_TRUE(sink.WaitForMessage(WM_SOFTWARE_CHANGED));
     EXPECT_GE(arrived - firstChange, kSettleMs - 20);  // tick granularity
     EXPECT_EQ(0u, wParam);
@@ -97,14 +101,14 @@ TEST_F(UninstallWatcherTest, BurstOfChangesGivesOneMessageAfterTheSettleTime)
     EXPECT_FALSE(CUninstallWatcher::IsRunning());
 }
 
-TEST_F(UninstallWatcherTest, ChangeInThe64BitViewIsNotWatched)
+TEST_F(UninstallWatcherTest, ChangeInTheOtherViewIsNotWatched)
 {
     CTestMessageWindow sink;
     ASSERT_TRUE(StartAndWaitArmed(sink.Handle()));
-    WriteEntry(L"WideApp", KEY_WOW64_64KEY);
+    WriteEntry(L"WideApp", kOtherView);
     EXPECT_FALSE(sink.WaitForMessage(WM_SOFTWARE_CHANGED, kSettleMs + 700));
     // Still watching: the native view's change is reported.
-    WriteEntry(L"NarrowApp", KEY_WOW64_32KEY);
+    WriteEntry(L"NarrowApp", kWatchedView);
     EXPECT_TRUE(sink.WaitForMessage(WM_SOFTWARE_CHANGED));
 }
 
@@ -125,7 +129,7 @@ TEST_F(UninstallWatcherTest, StopDuringTheSettleTimeSendsNothing)
     CTestMessageWindow sink;
     m_settings.settleMs = 60000;
     ASSERT_TRUE(StartAndWaitArmed(sink.Handle()));
-    WriteEntry(L"SettlingApp", KEY_WOW64_32KEY);
+    WriteEntry(L"SettlingApp", kWatchedView);
     DWORD start = GetTickCount();
     CUninstallWatcher::Stop();
     EXPECT_LT(GetTickCount() - start, 2000u);
@@ -138,7 +142,7 @@ TEST_F(UninstallWatcherTest, StopWhileTheSendIsPendingDoesNotDeadlock)
     CTestMessageWindow sink;
     m_settings.settleMs = 0;
     ASSERT_TRUE(StartAndWaitArmed(sink.Handle()));
-    WriteEntry(L"PendingApp", KEY_WOW64_32KEY);
+    WriteEntry(L"PendingApp", kWatchedView);
     // The watcher now blocks in its send to this thread, which does not pump.
     ASSERT_EQ(WAIT_OBJECT_0, MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_SENDMESSAGE));
     CUninstallWatcher::Stop();
