@@ -1,0 +1,43 @@
+#include "SoapCon.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextConversionTest, WideToUtf8DropsControlCharactersButTabAndLineBreaks)
+{
+    struct Row {
+        std::wstring in;
+        std::string out;
+    };
+    const Row rows[] = {
+        {L"", ""},
+        {L"plain", "plain"},
+        {L"a\fb\tc", "ab\tc"},                        // form feed dropped, tab kept
+        {L"l1\r\nl2", "l1\r\nl2"},                    // CR LF kept
+        {std::wstring(L"x\0y", 3), "xy"},             // NUL dropped, not a cut
+        {L"\x01\x08\x0B\x0C\x0E\x1F", ""},            // every dropped class
+        {L"\x7F\x80", "\x7F\xC2\x80"},                // not control characters here
+        {L"T\u00E4st <&> \u20AC", "T\xC3\xA4st <&> \xE2\x82\xAC"},
+        {L"\U0001F600", "\xF0\x9F\x98\x80"},          // a surrogate pair is one character
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.out));
+        EXPECT_EQ(row.out, CSoapCon::WideToUtf8(row.in));
+    }
+}
+
+TEST(TextConversionTest, Utf8ToWideLeavesTheOutputAloneForEmptyInput)
+{
+    std::wstring out = L"kept";
+    EXPECT_FALSE(CSoapCon::Utf8ToWide(static_cast<const char*>(nullptr), out));
+    EXPECT_FALSE(CSoapCon::Utf8ToWide("", out));
+    EXPECT_FALSE(CSoapCon::Utf8ToWide(static_cast<const std::string*>(nullptr), out));
+    std::string empty;
+    EXPECT_FALSE(CSoapCon::Utf8ToWide(&empty, out));
+    EXPECT_EQ(L"kept", out);
+
+    EXPECT_TRUE(CSoapCon::Utf8ToWide("T\xC3\xA4st\f", out));
+    EXPECT_EQ(L"T\u00E4st\f", out);  // the way in filters nothing
+    std::string text = "\xE2\x82\xAC";
+    EXPECT_TRUE(CSoapCon::Utf8ToWide(&text, out));
+    EXPECT_EQ(L"\u20AC", out);
+}
