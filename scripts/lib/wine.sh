@@ -51,17 +51,19 @@ qlb_wow64_wine() {
     # Debian's repacked source leaves out generated files (configure, icons,
     # Unicode tables, protocol headers); its own rules regenerate them.
     dpkg-source -x "$QLB_CACHE"/download/wine/wine_*.dsc "$src" >/dev/null || qlb_die "unpacking Wine's source failed"
-    qlb_step "Building Wine $version in WoW64 mode into $home (once; about 15 minutes on 8 cores; log: $src/build.log)"
+    qlb_step "Building Wine $version in WoW64 mode into $home (once; about 40 minutes on 8 cores; log: $src/build.log)"
     (
       cd "$src" &&
       autoreconf -fi >build.log 2>&1 &&
       make -f debian/rules override_dh_auto_configure CONFLAGS="--prefix=$home --enable-archs=i386,x86_64 \
-        --disable-tests --with-mingw ZLIB_PE_LIBS=z --without-oss --without-sane --without-netapi \
+        --disable-tests --enable-maintainer-mode --with-mingw ZLIB_PE_LIBS=z --without-oss --without-sane --without-netapi \
         --without-cups --without-gphoto --without-v4l2 --without-capi --without-pcap --without-krb5 \
         --without-gssapi --without-ldap --without-opencl --without-usb --without-gstreamer \
         --without-pulse --without-alsa" >>build.log 2>&1 &&
-      # The repack has no TrueType fonts (they are made with fontforge in
-      # maintainer mode); Debian's fonts-wine package has the same files.
+      # Maintainer mode makes the icons that the repack leaves out; it also
+      # turns every warning into an error, which GCC 12 trips over in code we
+      # do not own. The TrueType fonts come from Debian's fonts-wine package.
+      sed -i 's/ -Werror\b//g' Makefile &&
       cp -n /usr/share/wine/fonts/*.ttf fonts/ &&
       # Wine 8.0's makefile misses the dependency of a few bundled libraries on
       # the headers generated from IDL, so a parallel make can compile them
