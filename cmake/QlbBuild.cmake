@@ -53,7 +53,8 @@ function(qlb_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${QLB_TEST_ENV};${ARG_ENV}"
-    TIMEOUT ${ARG_TIMEOUT})
+    TIMEOUT ${ARG_TIMEOUT}
+    LABELS ${CMAKE_SYSTEM_PROCESSOR})
 endfunction()
 
 # Every sub-folder of <dir> becomes one test program <prefix><Folder>Tests linking

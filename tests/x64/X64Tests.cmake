@@ -9,7 +9,8 @@ function(qlb_add_x64_test name)
     COMMAND wine "${QLB_BIN_DIR}/x64/${name}.exe" --gtest_brief=1 ${ARG_ARGS})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${QLB_TEST_ENV};${ARG_ENV}"
-    TIMEOUT ${ARG_TIMEOUT})
+    TIMEOUT ${ARG_TIMEOUT}
+    LABELS x64)
 endfunction()
 
 qlb_add_x64_test(Platform64Tests)
