@@ -8,12 +8,16 @@
 // lend their data, hotfixes and the same program in both views), with one
 // install folder per entry, then times in each round:
 //   raw        open every entry and read all its values with the scan's calls
-//   scan       CSoftwareScanner::ScanInstalled over the same root
+//   scan       CSoftwareScanner::ScanInstalled over the same root, logger off
+//   scan+log   the same with the logger at INF writing text lines to a file
+//              (one "QueryValues" line per entry), flushed after every line as
+//              the logger does by default, and once more with __NoFlush__ 1
 //   scan+exe   the scan, then FindExeVersion for every listed program
 //   exe floor  FindFirstFile("*.exe") and the version resource of the largest
 //              file, for every listed program's folder
 // After one discarded warm-up round it prints min, median and max of each
 // figure per entry and the ratios, removes everything it made and ends.
+#include "Log.h"
 #include "RegKey.h"
 #include "ScopedHandle.h"
 #include "SoftwareList.h"
@@ -290,6 +294,8 @@ int wmain(int argc, wchar_t** argv)
     CreateDirectoryW(folderBase.c_str(), nullptr);
 
     Print(FormatW(L"bench_scan: writing %u entries ...\n", static_cast<unsigned>(count)));
+    CLog log;
+    CLog logNoFlush;
     SGenerated generated;
     double generateSeconds = 0;
     bool ok = false;
@@ -304,8 +310,27 @@ int wmain(int argc, wchar_t** argv)
             static_cast<unsigned>(generated.perPlace[kMachine64]), static_cast<unsigned>(generated.perPlace[kCurrentUser]),
             static_cast<unsigned>(generated.shown), generateSeconds));
 
+        // The logger as the program configures it, at INF with text lines to a file of its own.
+        for (int noFlush = 0; noFlush <= 1; ++noFlush) {
+            const std::wstring logKey = benchKey + (noFlush ? L"\\LogNoFlush" : L"\\Log");
+            HKEY logConfig = nullptr;
+            if (RegCreateKeyExW(HKEY_CURRENT_USER, logKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &logConfig,
+                    nullptr)
+                == ERROR_SUCCESS) {
+                SetDword(logConfig, LOG_VAL_LEVEL, LOG_INF);
+                SetDword(logConfig, LOG_VAL_TO_FILE, 1);
+                SetSz(logConfig, LOG_VAL_FILE, folderBase + (noFlush ? L"\\scan_noflush.log" : L"\\scan.log"));
+                SetDword(logConfig, LOG_VAL_NO_ENCRYPT, kLogTextSwitch);
+                SetDword(logConfig, LOG_VAL_NO_FLUSH, static_cast<DWORD>(noFlush));
+                RegCloseKey(logConfig);
+            }
+            (noFlush ? logNoFlush : log).Configure(nullptr, HKEY_CURRENT_USER, logKey.c_str(), 0);
+        }
+
         SFigure raw { L"raw enumeration", {} };
         SFigure scan { L"ScanInstalled", {} };
+        SFigure scanLog { L"ScanInstalled, log at INF", {} };
+        SFigure scanLogNoFlush { L"  the same, no flush", {} };
         SFigure scanExe { L"ScanInstalled + exe versions", {} };
         SFigure exeOnly { L"exe version search alone", {} };
         SFigure exeFloor { L"exe version floor", {} };
@@ -319,6 +344,19 @@ int wmain(int argc, wchar_t** argv)
                 CSoftwareScanner scanner(root);
                 scanner.ScanInstalled(&list);
             });
+            SetAppLog(&log);
+            double scanLogSeconds = Seconds([&] {
+                CSoftwareScanner scanner(root);
+                CSoftwareList logged;
+                scanner.ScanInstalled(&logged);
+            });
+            SetAppLog(&logNoFlush);
+            double scanLogNoFlushSeconds = Seconds([&] {
+                CSoftwareScanner scanner(root);
+                CSoftwareList logged;
+                scanner.ScanInstalled(&logged);
+            });
+            SetAppLog(nullptr);
             CSoftwareList withExe;
             double exeSeconds = 0;
             double scanExeSeconds = Seconds([&] {
@@ -343,6 +381,8 @@ int wmain(int argc, wchar_t** argv)
             }
             raw.seconds.push_back(rawSeconds);
             scan.seconds.push_back(scanSeconds);
+            scanLog.seconds.push_back(scanLogSeconds);
+            scanLogNoFlush.seconds.push_back(scanLogNoFlushSeconds);
             scanExe.seconds.push_back(scanExeSeconds);
             exeOnly.seconds.push_back(exeSeconds);
             exeFloor.seconds.push_back(floorSeconds);
@@ -351,11 +391,15 @@ int wmain(int argc, wchar_t** argv)
             static_cast<unsigned>(count), rounds));
         PrintFigure(raw, count);
         PrintFigure(scan, count);
+        PrintFigure(scanLog, count);
+        PrintFigure(scanLogNoFlush, count);
         PrintFigure(scanExe, count);
         PrintFigure(exeOnly, generated.shown);
         PrintFigure(exeFloor, generated.shown);
         Print(FormatW(L"\n  ratio ScanInstalled / raw enumeration:            %.2f (goal <= 1.30)\n",
             scan.Median() / raw.Median()));
+        Print(FormatW(L"  ratio ScanInstalled with log at INF / raw enumeration: %.2f (no flush: %.2f)\n",
+            scanLog.Median() / raw.Median(), scanLogNoFlush.Median() / raw.Median()));
         Print(FormatW(L"  ratio ScanInstalled + exe versions / raw enumeration: %.2f\n", scanExe.Median() / raw.Median()));
         Print(FormatW(L"  ratio exe version search / exe version floor:   %.2f\n", exeOnly.Median() / exeFloor.Median()));
         Print(FormatW(L"  listed %u of %u expected; versions found %u\n", static_cast<unsigned>(listed),
@@ -366,6 +410,9 @@ int wmain(int argc, wchar_t** argv)
         }
     }
 
+    // Configured from a key that does not exist, a logger closes its file.
+    log.Configure(nullptr, HKEY_CURRENT_USER, L"SOFTWARE\\QbBench\\NoSuchKey", 0);
+    logNoFlush.Configure(nullptr, HKEY_CURRENT_USER, L"SOFTWARE\\QbBench\\NoSuchKey", 0);
     for (int place = 0; place < kPlaceCount; ++place)
         DeleteTree(place, benchParent, unique);
     DeleteFolder(folderBase);

@@ -354,7 +354,7 @@ TEST(FileManagerTest, FindLargestFileAndSize)
     EXPECT_EQ(7u, size);
 }
 
-TEST(FileManagerTest, DeleteFile)
+TEST(FileManagerTest, DeletesFiles)
 {
     CTempFolder root;
     ASSERT_TRUE(root.WriteFile(L"x.tmp", "x"));

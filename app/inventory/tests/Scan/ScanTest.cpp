@@ -71,7 +71,8 @@ TEST(ScanTest, ShowAndHideRules)
         { L"Child", With(Program(L"Child"), { Sz(L"ParentKeyName", L"Other") }), L"Child", 0, 0 },
         { L"KB123456", Program(L"Hotfix"), L"Hotfix", 0, 0 },
         { L"KB1234567", Program(L"Nine letters"), L"Nine letters", 1, 0 },
-        { L"kb123456", Program(L"Lower kb"), L"Lower kb", 1, 0 },
+        // Key names are case-blind in the registry, so the lower-case one has other digits.
+        { L"kb654321", Program(L"Lower kb"), L"Lower kb", 1, 0 },
         { L"ExpandName", { Sz(L"DisplayName", L"Expand name", REG_EXPAND_SZ), Sz(L"UninstallString", L"u.exe") },
             L"Expand name", 0, 0 },
         { L"Self", With(Program(L"Quellbrook"), { Dword(L"SystemComponent", 1) }), L"Quellbrook", 0, 0 },

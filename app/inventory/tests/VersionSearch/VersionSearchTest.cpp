@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,20 @@ public:
 private:
     std::wstring m_path;
 };
+
+std::wstring SortedNames(const std::wstring& joined)
+{
+    std::vector<std::wstring> names;
+    size_t start = 0;
+    for (size_t end; (end = joined.find(L';', start)) != std::wstring::npos; start = end + 1)
+        names.push_back(joined.substr(start, end - start));
+    names.push_back(joined.substr(start));
+    std::sort(names.begin(), names.end());
+    std::wstring sorted;
+    for (const std::wstring& name : names)
+        sorted += (sorted.empty() ? L"" : L";") + name;
+    return sorted;
+}
 
 std::wstring UniqueFolderName()
 {
@@ -288,7 +303,7 @@ TEST(RegistryPatternTest, AttributeTable)
     const std::wstring hkcu = L"HKCU\\" + reg;
     const Row rows[] = {
         { hkcu, L"", L"RegistryKey", 1, L"A;B" },
-        { hkcu, L"", L"RegistryValue", 1, L"Seven;Multi;Text;Expand;NoNul;Bin;Short;Empty;None" },
+        { hkcu, L"", L"RegistryValue", 1, L"Bin;Empty;Expand;Multi;NoNul;None;Seven;Short;Text" },
         { hkcu, L"Seven", L"RegistryData", 1, L"7" },
         { hkcu, L"Multi", L"RegistryData", 1, L"xy" },
         { hkcu, L"Text", L"RegistryData", 1, L"hello" },
@@ -319,6 +334,9 @@ TEST(RegistryPatternTest, AttributeTable)
             EXPECT_EQ(1, result.m_nCode);
             EXPECT_NE(std::wstring::npos, result.GetText().find(L"SwScan(")) << result.GetText();
         }
+        // The registry's own order of value names differs between systems.
+        if (std::wstring(row.attribute) == L"RegistryValue")
+            value = SortedNames(value);
         EXPECT_EQ(row.expected, value);
     }
     std::wstring value;
