@@ -49,7 +49,7 @@ void SetServiceTimeoutsForTests(int receiveSendSeconds)
     g_receiveSendTimeout = receiveSendSeconds > 0 ? receiveSendSeconds : kReceiveSendTimeout;
 }
 
-CSoapCon::CSoapCon()
+CSoapCon::CSoapCon(CServiceEndpoint* endpoint) : m_pEndpoint(endpoint ? endpoint : &GetAppServiceEndpoint())
 {
     // S_FALSE (already initialised on this thread) still needs its balancing
     // CoUninitialize; RPC_E_CHANGED_MODE does not.
@@ -59,7 +59,7 @@ CSoapCon::CSoapCon()
 
 CSoapCon::~CSoapCon()
 {
-    ResetServiceEndpoint();
+    m_pEndpoint->UsePrimaryHost();
     FreeProgramList();
     CloseProgramList();
     if (m_bComInitialised)
@@ -77,7 +77,7 @@ CQlbResult CSoapCon::InitSoap(struct soap* context, BOOL* useProxy)
         QLB_SET_NULL_POINTER(result, L"useproxy", kSource);
         return result;
     }
-    if (ServiceUsesSsl()) {
+    if (m_pEndpoint->UseSSL() != 0) {
         // OpenSSL's global set-up, once per process and never concurrently.
         static std::once_flag sslInit;
         std::call_once(sslInit, [] { soap_ssl_init(); });
@@ -109,7 +109,7 @@ BOOL CSoapCon::SetProxy(struct soap* context)
     int port = 0;
     std::wstring user;
     std::wstring password;
-    if (!ServiceProxy(host, port, user, password)) {
+    if (!m_pEndpoint->GetProxy(host, port, user, password)) {
         context->proxy_host = nullptr;
         context->proxy_port = 0;
         context->proxy_userid = nullptr;

@@ -30,7 +30,7 @@ CQlbResult CSoapCon::GetLastServerUpdate(__time64_t& serverTime)
         return result;
     _ns1__GetLastServerUpdate request;
     _ns1__GetLastServerUpdateResponse response;
-    int error = CallWithFailover([&](const char* endpoint) {
+    int error = CallWithFailover(*m_pEndpoint, [&](const char* endpoint) {
         return soap_call___ns2__GetLastServerUpdate(context.Get(), endpoint, nullptr, &request, response);
     });
     if (error != SOAP_OK) {
@@ -63,7 +63,7 @@ CQlbResult CSoapCon::GetMessagesV2(const std::wstring& language, const std::wstr
     _ns1__GetMessagesV2 request;
     request.messageRequest = messageRequest;
     _ns1__GetMessagesV2Response response;
-    int error = CallWithFailover([&](const char* endpoint) {
+    int error = CallWithFailover(*m_pEndpoint, [&](const char* endpoint) {
         return soap_call___ns2__GetMessagesV2(context.Get(), endpoint, nullptr, &request, response);
     });
     if (error != SOAP_OK) {
@@ -114,7 +114,7 @@ CQlbResult CSoapCon::GetPrices(SGetPriceData& priceRequest)
     _ns1__GetPrices request;
     request.linkIds = linkIds;
     _ns1__GetPricesResponse response;
-    int error = CallWithFailover([&](const char* endpoint) {
+    int error = CallWithFailover(*m_pEndpoint, [&](const char* endpoint) {
         return soap_call___ns2__GetPrices(context.Get(), endpoint, nullptr, &request, response);
     });
     if (error != SOAP_OK) {
@@ -144,7 +144,7 @@ CQlbResult CSoapCon::RateProduct(const std::vector<SRatingChange>& changes)
         request.previousRating = change.m_nPreviousRating;
         request.currentRating = change.m_nCurrentRating;
         _ns1__RateProductResponse response;
-        int error = CallWithFailover([&](const char* endpoint) {
+        int error = CallWithFailover(*m_pEndpoint, [&](const char* endpoint) {
             return soap_call___ns2__RateProduct(context.Get(), endpoint, nullptr, &request, response);
         });
         if (error != SOAP_OK) {
@@ -179,7 +179,7 @@ CQlbResult CSoapCon::SendMyQBData(const std::wstring& firstName, const std::wstr
     _ns1__SendMyQBData request;
     request.myQBData = data;
     _ns1__SendMyQBDataResponse response;
-    int error = CallWithFailover([&](const char* endpoint) {
+    int error = CallWithFailover(*m_pEndpoint, [&](const char* endpoint) {
         return soap_call___ns2__SendMyQBData(context.Get(), endpoint, nullptr, &request, response);
     });
     if (error != SOAP_OK)

@@ -1,9 +1,8 @@
-// What the settings say about reaching the service: endpoint, transport,
-// certificate key password and proxy.
+// The certificate key password setting and the endpoint settings that every
+// connection uses unless it is given its own.
 #include "SoapConCall.h"
 
 #include <atomic>
-#include <cstdlib>
 
 #include "QlbRegistryManager.h"
 #include "StrFormat.h"
@@ -33,62 +32,18 @@ std::string CertificateKeyPassword()
 
 namespace {
 
-// The service's built-in hosts; the settings Server/ServerSec replace both.
-const wchar_t kPrimaryHost[] = L"service.quellbrook.com";
-const wchar_t kBackupHost[] = L"service2.quellbrook.com";
-
-// 0 = primary host, else the backup host. Shared by every connection of the
-// process; atomic, since workers use it at the same time.
-std::atomic<int> g_backupHost{0};
+std::atomic<CServiceEndpoint*> g_appEndpoint{nullptr};
 
 }  // namespace
 
-std::string CurrentServiceUrl()
+CServiceEndpoint& GetAppServiceEndpoint()
 {
-    CQlbRegistryManager registry;
-    std::wstring server;
-    std::wstring serverSecure;
-    std::wstring endpoint;
-    if (registry.ReadString(SET_SERVER, server) && registry.ReadString(SET_SERVERSEC, serverSecure)) {
-        endpoint = ServiceUsesSsl() ? serverSecure : server;
-    } else {
-        const wchar_t* host = g_backupHost.load() == 0 ? kPrimaryHost : kBackupHost;
-        endpoint = ServiceUsesSsl() ? FormatW(L"https://%s:443/Updates.asmx", host)
-                                    : FormatW(L"http://%s:80/Updates.asmx", host);
-    }
-    return ToUtf8(endpoint);
+    static CServiceEndpoint builtIn;
+    CServiceEndpoint* endpoint = g_appEndpoint.load();
+    return endpoint ? *endpoint : builtIn;
 }
 
-void SwitchServiceEndpoint()
+void SetAppServiceEndpoint(CServiceEndpoint* endpoint)
 {
-    int current = g_backupHost.load();
-    while (!g_backupHost.compare_exchange_weak(current, current == 0 ? 1 : 0)) {
-    }
-}
-
-void ResetServiceEndpoint()
-{
-    g_backupHost = 0;
-}
-
-bool ServiceUsesSsl()
-{
-    DWORD ssl = 0;
-    return CQlbRegistryManager().ReadDword(SET_SSL, ssl) && ssl != 0;
-}
-
-bool ServiceProxy(std::wstring& host, int& port, std::wstring& user, std::wstring& password)
-{
-    CQlbRegistryManager registry;
-    DWORD proxy = 0;
-    DWORD auth = 0;
-    std::wstring portText;
-    if (!registry.ReadDword(SET_PROXY, proxy) || !registry.ReadDword(SET_AUTH, auth) ||
-        !registry.ReadString(SET_HOST, host) || !registry.ReadString(SET_PORT, portText))
-        return false;
-    port = _wtoi(portText.c_str());
-    user.clear();
-    if (auth == 1 && (!registry.ReadString(SET_USER, user) || !registry.SecureRead(SET_PASS, password)))
-        return false;
-    return proxy == 1;
+    g_appEndpoint = endpoint;
 }
