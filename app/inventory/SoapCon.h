@@ -15,6 +15,8 @@
 //
 // A CSoapCon and its contexts belong to the thread that made it; it
 // initialises COM for that thread.
+// The protocol runtime needs winsock2.h ahead of windows.h.
+#include <winsock2.h>
 #include <windows.h>
 
 #include <ctime>
@@ -100,7 +102,7 @@ public:
     // "<folder of the running executable>\qb_cert.pem" in UTF-8.
     static std::string GetCertPath();
     // "fault : detail", the fault alone, or empty.
-    static void GetErrorText(std::wstring& text, const struct soap* context);
+    static void GetErrorText(std::wstring& text, struct soap* context);
 
     // --- Text conversions at the wire ---
 
