@@ -14,7 +14,8 @@ function(qlb_add_x64_test name)
 endfunction()
 
 qlb_add_x64_test(Platform64Tests)
-file(GLOB extra CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*/tests/X64Tests.cmake")
+file(GLOB extra CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*/tests/X64Tests.cmake"
+  "${CMAKE_SOURCE_DIR}/app/*/tests/X64Tests.cmake")
 foreach(f ${extra})
   include("${f}")
 endforeach()
