@@ -1,8 +1,7 @@
 #include "LanguageDll.h"
 
 #include "LocaleInfo.h"
-#include "QlbDefs.h"
-#include "RegKey.h"
+#include "QlbRegistryManager.h"
 #include "ScopedHandle.h"
 
 #include <cwchar>
@@ -126,9 +125,7 @@ std::wstring GetLanguageDllPath(const std::wstring& langFolder, const std::wstri
 std::wstring GetLanguageDllPath(const std::wstring& langFolder)
 {
     std::wstring choice;
-    CRegKey settings;
-    if (settings.Open(HKEY_CURRENT_USER, REG_KEY_SETTINGS, KEY_READ | KEY_WOW64_64KEY) == ERROR_SUCCESS)
-        settings.QueryString(L"LanguageDll", choice);
+    CQlbRegistryManager().ReadString(SET_LANGUAGEDLL, choice);
     return GetLanguageDllPath(langFolder, choice, ::GetUserDefaultLCID());
 }
 

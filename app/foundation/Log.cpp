@@ -1,17 +1,11 @@
 #include "Log.h"
 
 #include "LogFormat.h"
+#include "QlbHelper.h"
 #include "RegKey.h"
 #include "StrFormat.h"
 
 namespace {
-
-std::wstring LocalTimestamp()
-{
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    return FormatW(L"%04d%02d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-}
 
 void WriteBytes(HANDLE file, const std::string& bytes)
 {
@@ -85,7 +79,7 @@ bool CLog::OpenChannel(int index, const std::wstring& path, bool scramble, unsig
     channel.m_file.Reset();
     channel.m_path.clear();
     std::wstring expanded;
-    if (!ExpandLogFilePath(path, LocalTimestamp(), GetCurrentProcessId(), expanded))
+    if (!ExpandLogFilePath(path, GetLocalTimestamp(), GetCurrentProcessId(), expanded))
         return false;
     CScopedFile file(CreateFileW(expanded.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "QlbHelper.h"
+
 namespace {
 
 const wchar_t kComponent[] = L"LOGD";
@@ -26,6 +28,56 @@ bool ModulePath(HMODULE module, std::wstring& path)
             return false;
         buffer.resize(buffer.size() * 2);
     }
+}
+
+void WriteVersions(CLog& log, int level, const std::wstring& path)
+{
+    SPackedVersion file;
+    HRESULT hr = GetFileVersionPacked(path, file);
+    if (FAILED(hr))
+        log.Write(level, kComponent, L"Error getting file version, hr=0x%x, @err=%d", static_cast<unsigned>(hr),
+            static_cast<int>(GetLastError()));
+    SPackedVersion product;
+    hr = GetProductVersionPacked(path, product);
+    if (FAILED(hr))
+        log.Write(level, kComponent, L"Error getting product version, hr=0x%x, @err=%d", static_cast<unsigned>(hr),
+            static_cast<int>(GetLastError()));
+    log.Write(level, kComponent, L"fver=%lu.%lu.%lu.%lu, pver=%lu.%lu.%lu.%lu", file.m_dwVersion >> 24,
+        (file.m_dwVersion >> 16) & 0xFF, file.m_dwVersion & 0xFFFF, file.m_dwRevision, product.m_dwVersion >> 24,
+        (product.m_dwVersion >> 16) & 0xFF, product.m_dwVersion & 0xFFFF, product.m_dwRevision);
+}
+
+void WriteOs(CLog& log, int level)
+{
+    SOsDescription os;
+    OSVERSIONINFOEXW info = {};
+    HRESULT hr = GetOsDescription(&os, &info);
+    if (FAILED(hr)) {
+        log.Write(level, kComponent, L"Error getting OS info, hr=0x%x, @err=%d", static_cast<unsigned>(hr),
+            static_cast<int>(GetLastError()));
+        return;
+    }
+    log.Write(level, kComponent, L"OS: (SOSVI) cn='%s', lcn='%s', ver='%s'", os.m_sShortName.c_str(),
+        os.m_sLongName.c_str(), os.m_sVersion.c_str());
+    log.Write(level, kComponent, L"OS: (SOSVI) oth='%s', sp='%s', bui='%s', osfl=%lx", os.m_sOther.c_str(),
+        os.m_sServicePack.c_str(), os.m_sBuild.c_str(), os.m_dwFlags);
+    log.Write(level, kComponent, L"OS: (OSVI) pid=%lu, maj=%lu, min=%lu, bui=%lu", info.dwPlatformId,
+        info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber);
+}
+
+void WriteTasks(CLog& log, int level)
+{
+    int count = GetProcessList(nullptr, 0);
+    log.Write(level, kComponent, L"#tasks=%lu", static_cast<unsigned long>(count > 0 ? count : 0));
+    if (count <= 0)
+        return;
+    // Room for twice as many: processes may have started in between.
+    std::vector<SProcessEntry> entries;
+    int returned = GetProcessList(&entries, count * 2);
+    log.Write(level, kComponent, L"#tasks_ret=%lu", static_cast<unsigned long>(returned > 0 ? returned : 0));
+    for (int i = 0; i < returned && i < static_cast<int>(entries.size()); ++i)
+        log.Write(level, kComponent, L"%04lu: id=0x%08x, proc='%s'", static_cast<unsigned long>(i),
+            static_cast<unsigned>(entries[i].m_nProcessId), entries[i].m_sImageName.c_str());
 }
 
 }  // namespace
@@ -60,9 +112,11 @@ void CLog::WriteDiagnostics(HMODULE module, int diagFlags, int level)
         }
 
         Write(level, kComponent, L"Getting versions (EXE)...");
-        // Versions, OS description: from the helper library once it lands.
+        WriteVersions(*this, level, exePath);
         Write(level, kComponent, L"Getting versions (DLL)...");
+        WriteVersions(*this, level, dllPath);
         Write(level, kComponent, L"Getting OS...");
+        WriteOs(*this, level);
 
         Write(level, kComponent, L"Getting hostname...");
         wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
@@ -86,7 +140,7 @@ void CLog::WriteDiagnostics(HMODULE module, int diagFlags, int level)
         Write(level, kComponent, L"cmdline='%s'", GetCommandLineW());
 
         Write(level, kComponent, L"Getting tasklist...");
-        // Task list: from the helper library's GetProcessList once it lands.
+        WriteTasks(*this, level);
 
         const wchar_t* locale = _wsetlocale(LC_ALL, nullptr);
         Write(level, kComponent, L"TIME: LOCALE='%s'", locale != nullptr ? locale : L"");

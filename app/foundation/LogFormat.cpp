@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include "Log.h"
+#include "QlbHelper.h"
 #include "StrFormat.h"
 
 namespace {
@@ -11,13 +12,6 @@ const wchar_t* const kLevelNames[] = {
     L"off", L"CRI", L"ERR", L"WAR", L"INF", L"AUD", L"DB1", L"DB2", L"DB3", L"DB4", L"RS1",
     L"RS2", L"RS3", L"RS4", L"RS5", L"ALW", L"RS6", L"RS7", L"RS8", L"RS9", L"RSA", L"TRM",
 };
-
-void ReplaceAllIn(std::wstring& text, const std::wstring& search, const std::wstring& replacement)
-{
-    for (size_t pos = text.find(search); pos != std::wstring::npos;
-         pos = text.find(search, pos + replacement.size()))
-        text.replace(pos, search.size(), replacement);
-}
 
 std::string ConvertPrefix(UINT codePage, const wchar_t* text, size_t length)
 {
@@ -82,9 +76,7 @@ std::wstring FormatLogTime(const SYSTEMTIME& local)
 
 bool ExpandLogFilePath(const std::wstring& path, const std::wstring& timestamp, DWORD processId, std::wstring& out)
 {
-    std::wstring expanded = path;
-    ReplaceAllIn(expanded, L"%D", timestamp);
-    ReplaceAllIn(expanded, L"%P", FormatW(L"%lu", processId));
+    std::wstring expanded = ReplaceAll(ReplaceAll(path, L"%D", timestamp), L"%P", FormatW(L"%lu", processId));
     // A cut path would name some other file: refuse it instead.
     if (expanded.size() >= MAX_PATH)
         return false;

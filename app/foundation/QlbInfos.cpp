@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "QlbDefs.h"
+#include "QlbRegistryManager.h"
 #include "RegKey.h"
 #include "ResourceModule.h"
 #include "StrFormat.h"
@@ -15,26 +16,18 @@
 
 namespace {
 
-// HKCU\Software is shared by both views; the view is named anyway.
-const REGSAM kUserView = KEY_WOW64_64KEY;
+using Store = CQlbRegistryManager;
 
-const size_t kMaxBrandingKey = 511;
-const size_t kMaxBrandingText = 127;
-const size_t kMaxGuidBytes = 255;
+// Stored sizes, terminating NUL included; a longer value is not read.
+const DWORD kMaxBrandingKeyBytes = 512 * sizeof(wchar_t);
+const DWORD kMaxBrandingTextBytes = 128 * sizeof(wchar_t);
+const DWORD kMaxGuidBytes = 255;
 
-// A registry text of at most maxChars characters; longer ones are cut there.
-bool ReadProductText(const wchar_t* name, size_t maxChars, std::wstring& value)
+bool ReadProductText(const wchar_t* name, DWORD maxBytes, std::wstring& value)
 {
     CRegKey key;
-    if (key.Open(HKEY_CURRENT_USER, REG_KEY_PRODUCT, KEY_READ | kUserView) != ERROR_SUCCESS)
-        return false;
-    std::wstring text;
-    if (key.QueryString(name, text) != ERROR_SUCCESS)
-        return false;
-    if (text.size() > maxChars)
-        text.resize(maxChars);
-    value = text;
-    return true;
+    return Store::OpenStoreKey(REG_KEY_PRODUCT, KEY_READ, key) == ERROR_SUCCESS
+        && Store::QueryTextValue(key, name, value, maxBytes) == ERROR_SUCCESS;
 }
 
 // One decimal field of the stored GUID; the caller keeps its low bits.
@@ -64,13 +57,13 @@ void CQlbInfos::Initialize()
 
 BOOL CQlbInfos::ReadBrandingKey()
 {
-    return ReadProductText(L"BrandingKey", kMaxBrandingKey, m_sBrandingKey) ? TRUE : FALSE;
+    return ReadProductText(L"BrandingKey", kMaxBrandingKeyBytes, m_sBrandingKey) ? TRUE : FALSE;
 }
 
 BOOL CQlbInfos::ReadBranding()
 {
-    const bool title = ReadProductText(L"Title", kMaxBrandingText, m_sTitle);
-    const bool product = ReadProductText(L"ProductName", kMaxBrandingText, m_sProductName);
+    const bool title = ReadProductText(L"Title", kMaxBrandingTextBytes, m_sTitle);
+    const bool product = ReadProductText(L"ProductName", kMaxBrandingTextBytes, m_sProductName);
     return title && product ? TRUE : FALSE;
 }
 
@@ -78,8 +71,8 @@ BOOL CQlbInfos::HasStoredGuid() const
 {
     CRegKey key;
     DWORD registered = 0;
-    if (key.Open(HKEY_CURRENT_USER, REG_KEY_ROOT, KEY_READ | kUserView) != ERROR_SUCCESS
-        || key.QueryDword(L"Registered", registered) != ERROR_SUCCESS)
+    if (Store::OpenStoreKey(REG_KEY_ROOT, KEY_READ, key) != ERROR_SUCCESS
+        || Store::QueryDwordValue(key, L"Registered", registered) != ERROR_SUCCESS)
         return FALSE;
     return registered != 0 ? TRUE : FALSE;
 }
@@ -99,10 +92,8 @@ BOOL CQlbInfos::ReadGuid()
 {
     CRegKey key;
     std::wstring text;
-    if (key.Open(HKEY_CURRENT_USER, REG_KEY_ROOT, KEY_READ | kUserView) != ERROR_SUCCESS
-        || key.QueryString(L"Guid", text) != ERROR_SUCCESS)
-        return FALSE;
-    if ((text.size() + 1) * sizeof(wchar_t) > kMaxGuidBytes)
+    if (Store::OpenStoreKey(REG_KEY_ROOT, KEY_READ, key) != ERROR_SUCCESS
+        || Store::QueryTextValue(key, L"Guid", text, kMaxGuidBytes) != ERROR_SUCCESS)
         return FALSE;
     return ParseGuid(text);
 }
@@ -141,7 +132,7 @@ BOOL CQlbInfos::ParseGuid(const std::wstring& text)
 BOOL CQlbInfos::WriteGuid(DWORD flag)
 {
     CRegKey key;
-    if (key.Create(HKEY_CURRENT_USER, REG_KEY_ROOT, KEY_READ | KEY_WRITE | kUserView) != ERROR_SUCCESS)
+    if (Store::CreateStoreKey(REG_KEY_ROOT, KEY_READ | KEY_WRITE, key) != ERROR_SUCCESS)
         return FALSE;
     const bool registered = key.SetDword(L"Registered", flag) == ERROR_SUCCESS;
     if (IsGuidZero())

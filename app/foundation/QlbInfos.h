@@ -21,7 +21,8 @@ public:
     // so the client never goes on sending an empty GUID.
     void Initialize();
 
-    // Branding (REG_KEY_PRODUCT). A missing value leaves its field as it was.
+    // Branding (REG_KEY_PRODUCT): key at most 511, title and product name at
+    // most 127 characters. A missing or longer value leaves its field as it was.
     BOOL ReadBrandingKey();
     BOOL ReadBranding(); // TRUE when Title and ProductName were both read
 

@@ -72,6 +72,12 @@ public:
     // program path is empty; removing an absent entry is TRUE.
     BOOL WriteAutoStart(BOOL on, const std::wstring& programPath);
 
+    // --- Uninstall-key watcher (UninstallWatcher.h, QlbRegistryManagerWatch.cpp) ---
+    // Starts the one watcher of the process for the notification window.
+    BOOL StartUninstallWatch();
+    // Stops it and waits for its thread, dispatching what it sends meanwhile.
+    static void StopUninstallWatch();
+
     // --- Logging rules, shared by every topic ---
     // code 0: nothing; code 2 with a name that begins with "SOFTWARE" (a key
     // given by its path): nothing; otherwise "%s, Code: %i" under "Registry".

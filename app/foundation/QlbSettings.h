@@ -59,6 +59,7 @@ const DWORD kDefaultTrayIcon = 1;
 
 // REG_BINARY, encrypted (SecureRead / SecureWrite): the proxy password.
 #define SET_PASS          L"Pass"
+#define SET_CERTPASS      L"CertPass"       // key password of the certificate file (encrypted; built-in default when absent)
 
 // Kept by others directly in the settings key: the include list (REG_MULTI_SZ)
 // and the subkey of the column layout.

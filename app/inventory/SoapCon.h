@@ -15,6 +15,8 @@
 //
 // A CSoapCon and its contexts belong to the thread that made it; it
 // initialises COM for that thread.
+// The protocol runtime needs winsock2.h ahead of windows.h.
+#include <winsock2.h>
 #include <windows.h>
 
 #include <ctime>
@@ -31,6 +33,7 @@ class ns1__ArrayOfPattern;
 class ns1__ProductInfosV4;
 class ns1__ProductPropertiesV3;
 class CNewsItem;
+class CServiceEndpoint;
 struct SGetPriceData;
 struct SProductInfos;
 struct SRatingChange;
@@ -38,7 +41,8 @@ struct SVersionSearchResults;
 
 class CSoapCon {
 public:
-    CSoapCon();
+    // endpoint: where the service is reached; null for the process's own.
+    explicit CSoapCon(CServiceEndpoint* endpoint = nullptr);
     ~CSoapCon();
     CSoapCon(const CSoapCon&) = delete;
     CSoapCon& operator=(const CSoapCon&) = delete;
@@ -100,7 +104,7 @@ public:
     // "<folder of the running executable>\qb_cert.pem" in UTF-8.
     static std::string GetCertPath();
     // "fault : detail", the fault alone, or empty.
-    static void GetErrorText(std::wstring& text, const struct soap* context);
+    static void GetErrorText(std::wstring& text, struct soap* context);
 
     // --- Text conversions at the wire ---
 
@@ -135,8 +139,16 @@ private:
                                           const std::wstring& userGuid, const std::wstring& partnerId,
                                           const std::wstring& programVersion);
 
+    CServiceEndpoint* m_pEndpoint;          // not owned
     _ns1__Programs* m_pPrograms = nullptr;  // the list being written or read; owned
     std::wstring m_sFilePath;
     struct soap* m_pFileSoap = nullptr;     // context that holds a read list; owned
     bool m_bComInitialised = false;         // CoUninitialize only what this object initialised
 };
+
+// The endpoint settings every connection uses unless it is given its own: the
+// application object hands over the instance it owns; until then one with the
+// built-in hosts stands in. The backup-host toggle lives there, so it is
+// shared by all connections of the process.
+CServiceEndpoint& GetAppServiceEndpoint();
+void SetAppServiceEndpoint(CServiceEndpoint* endpoint);

@@ -5,13 +5,14 @@
 # the source package; CMake compiles the runtime with the program's own flags,
 # so that struct soap is the same in every translation unit. The stub compiler
 # soapcpp2 is Debian's binary package of the same version.
-# OpenSSL 3.0: static libssl/libcrypto cross-built for i686 with a 64-bit
-# time_t, as everything else of the program.
+# OpenSSL 3.0: static libssl/libcrypto cross-built for i686 (with a 64-bit
+# time_t, as everything else of the program) and for x86_64 (the 64-bit test
+# programs, which run where Wine cannot start 32-bit programs).
 #
-# The result goes to "$QLB_CACHE/deps-gsoap-<v>-openssl-<v>", is reused when
-# present and is exported to CMake as QLB_DEPS_DIR. Only the i686 tree needs it.
+# The result goes to "$QLB_CACHE/deps-r<recipe>-gsoap-<v>-openssl-<v>", is reused when
+# present and is exported to CMake as QLB_DEPS_DIR.
 
-QLB_DEPS_RECIPE=2
+QLB_DEPS_RECIPE=3
 
 qlb_deps_version_of() {
   # The version of the .dsc in <folder>, with the epoch and "~" made path-safe.
@@ -64,24 +65,34 @@ qlb_deps_make_with_progress() {
 }
 
 qlb_deps_build_openssl() {
-  local src=$1 out=$2 log=$3
-  qlb_step "Cross-building OpenSSL for i686 (static; log: $log)"
+  # qlb_deps_build_openssl <source> <out> <log> <arch>: static libraries for
+  # i686 (the program) or x86_64 (the 64-bit test programs), built out of tree.
+  local src=$1 out=$2 log=$3 arch=$4 target defines=
+  case $arch in
+    i686) target=mingw; defines=-D__MINGW_USE_VC2005_COMPAT ;;  # 64-bit time_t as everywhere
+    x86_64) target=mingw64 ;;
+  esac
+  qlb_step "Cross-building OpenSSL for $arch (static; log: $log)"
+  local dir="$src-build-$arch"
+  rm -rf "$dir"
+  mkdir -p "$dir"
   (
-    cd "$src" &&
-    # gcc-posix: the same compiler flavour as the program; 64-bit time_t as everywhere.
+    cd "$dir" &&
+    # gcc-posix: the same compiler flavour as the program.
     # OPENSSLDIR and the engine/module folders are compiled in. The defaults
     # (/usr/local/...) become C:\usr\local\... on Windows, which any user may
     # create and fill with an openssl.cnf that loads code; point them below
     # the Windows folder, which only administrators may write. The program
     # needs no configuration file at all (no-autoload-config).
-    ./Configure mingw no-shared no-tests no-autoload-config --cross-compile-prefix=i686-w64-mingw32- \
+    "$src/Configure" $target no-shared no-tests no-autoload-config --cross-compile-prefix=$arch-w64-mingw32- \
       --prefix=C:/Windows/QlbOpenSSL --openssldir=C:/Windows/QlbOpenSSL/ssl \
-      CC=gcc-posix -D__MINGW_USE_VC2005_COMPAT >"$log" 2>&1 &&
-    qlb_deps_make_with_progress "$src" "$log" build_libs &&
+      CC=gcc-posix $defines >"$log" 2>&1 &&
+    qlb_deps_make_with_progress "$dir" "$log" build_libs &&
     mkdir -p "$out/lib" "$out/include" &&
     cp libssl.a libcrypto.a "$out/lib/" &&
-    cp -r include/openssl "$out/include/"
-  ) || qlb_die "building OpenSSL failed: see $log"
+    cp -r "$src/include/openssl" "$out/include/" &&
+    cp include/openssl/*.h "$out/include/openssl/"
+  ) || qlb_die "building OpenSSL for $arch failed: see $log"
 }
 
 qlb_deps_copy_gsoap() {
@@ -116,7 +127,8 @@ qlb_build_deps_locked() {
       patch -R -p1 -s -d "$work/openssl" <"$work/openssl/debian/patches/pic.patch" \
         || qlb_die "could not take back Debian's pic.patch of OpenSSL"
     fi
-    qlb_deps_build_openssl "$work/openssl" "$deps/openssl" "$work/openssl-build.log"
+    qlb_deps_build_openssl "$work/openssl" "$deps/openssl-i686" "$work/openssl-i686.log" i686
+    qlb_deps_build_openssl "$work/openssl" "$deps/openssl-x86_64" "$work/openssl-x86_64.log" x86_64
     # The stub compiler must be of the runtime's version.
     printf '%s\n' "$gv" >"$deps/gsoap-version"
     rm -rf "$work"
@@ -126,10 +138,12 @@ qlb_build_deps_locked() {
   export QLB_DEPS_DIR="$deps"
   # A build tree configured with another dependency folder configures again
   # (CMake reads QLB_DEPS_DIR from the environment then).
-  local cache="${QLB_BUILD:-}/CMakeCache.txt"
-  if [ -f "$cache" ] && ! grep -qxF "QLB_DEPS_DIR:PATH=$deps" "$cache"; then
-    touch "$cache"
-  fi
+  local cache
+  for cache in "${QLB_BUILD:-}/CMakeCache.txt" "${QLB_BUILD:-}/x64/CMakeCache.txt"; do
+    if [ -f "$cache" ] && ! grep -qxF "QLB_DEPS_DIR:PATH=$deps" "$cache"; then
+      touch "$cache"
+    fi
+  done
 }
 
 qlb_build_deps() {

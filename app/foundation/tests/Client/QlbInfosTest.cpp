@@ -181,9 +181,20 @@ TEST(QlbInfosTest, Branding)
         EXPECT_EQ(L"Updater", infos.GetTitle());
         EXPECT_EQ(L"", infos.GetProductName());
     }
-    product.SetString(L"ProductName", std::wstring(200, L'p'));
+    product.SetString(L"ProductName", std::wstring(128, L'p'));
+    product.SetString(L"BrandingKey", std::wstring(511, L'k'));
     {
         CQlbInfos infos;
+        EXPECT_EQ(std::wstring(511, L'k'), infos.GetBrandingKey());
+        // Longer than the field holds: not read.
+        EXPECT_FALSE(infos.ReadBranding());
+        EXPECT_EQ(L"", infos.GetProductName());
+    }
+    product.SetString(L"ProductName", std::wstring(127, L'p'));
+    product.SetString(L"BrandingKey", std::wstring(512, L'k'));
+    {
+        CQlbInfos infos;
+        EXPECT_EQ(L"default", infos.GetBrandingKey());
         EXPECT_TRUE(infos.ReadBranding());
         EXPECT_EQ(std::wstring(127, L'p'), infos.GetProductName());
     }

@@ -214,7 +214,10 @@ TEST(LogTest, ConfigurationTable)
         EXPECT_TRUE(AnyLineContains(lines, "always line"));
         // The diagnostic block is written at LOG_AUD.
         EXPECT_EQ(level >= LOG_AUD, AnyLineContains(lines, "-> (diag_level=0x1, log_level=0x5"));
-        EXPECT_EQ(level >= LOG_AUD, AnyLineContains(lines, "computername='"));
+        for (const char* part : {"module_path_exe='", "fver=", "OS: (OSVI) pid=", "computername='", "#tasks=",
+                 "TIME: SYSTEM LOCAL: ", "LOGD"}) {
+            EXPECT_EQ(level >= LOG_AUD, AnyLineContains(lines, part)) << part;
+        }
         if (row.expectFile == kText && level >= 30) {
             EXPECT_TRUE(AnyLineContains(lines, " TRM: Test:"));
         }

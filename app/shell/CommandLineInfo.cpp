@@ -2,25 +2,29 @@
 
 #include <shellapi.h>
 
-std::vector<std::wstring> SplitCommandLine(const wchar_t* commandLine)
+#include <string>
+#include <vector>
+
+namespace {
+
+// The arguments of a whole line, the program included; none when it cannot be split.
+std::vector<std::wstring> SplitArguments(const wchar_t* commandLine)
 {
     std::vector<std::wstring> args;
-    if (commandLine == nullptr)
-        return args;
     int count = 0;
     wchar_t** argv = ::CommandLineToArgvW(commandLine, &count);
     if (argv == nullptr)
         return args;
-    args.reserve(count);
-    for (int i = 0; i < count; ++i)
-        args.emplace_back(argv[i]);
+    args.assign(argv, argv + count);
     ::LocalFree(argv);
     return args;
 }
 
+} // namespace
+
 void ParseCommandLine(CCommandLineInfo& info, const wchar_t* commandLine)
 {
-    const std::vector<std::wstring> args = SplitCommandLine(commandLine ? commandLine : ::GetCommandLineW());
+    const std::vector<std::wstring> args = SplitArguments(commandLine ? commandLine : ::GetCommandLineW());
     for (size_t i = 1; i < args.size(); ++i) {
         const wchar_t* param = args[i].c_str();
         BOOL isFlag = FALSE;

@@ -1,0 +1,57 @@
+#pragma once
+// Where the update service is reached and through which proxy, read from the
+// settings at every call so that a changed setting takes effect with the next
+// request.
+//
+// The application object owns one instance and forwards its endpoint and
+// proxy getters to it; the service connection is handed that instance, since
+// the backup-host toggle must be shared by every connection of the process.
+// Safe to use from several threads at once: the endpoint is returned as a copy
+// per call, and the toggle is atomic.
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+// The service's built-in hosts.
+const wchar_t kServicePrimaryHost[] = L"service.quellbrook.com";
+const wchar_t kServiceBackupHost[] = L"service2.quellbrook.com";
+
+struct SServiceHosts {
+    std::wstring m_primaryHost = kServicePrimaryHost;
+    std::wstring m_backupHost = kServiceBackupHost;
+    int m_httpPort = 80;
+    int m_httpsPort = 443;
+};
+
+class CServiceEndpoint {
+public:
+    // Tests pass hosts on 127.0.0.1; the program keeps the built-in ones.
+    explicit CServiceEndpoint(const SServiceHosts& hosts = SServiceHosts());
+    CServiceEndpoint(const CServiceEndpoint&) = delete;
+    CServiceEndpoint& operator=(const CServiceEndpoint&) = delete;
+
+    // The endpoint of the next service call, as UTF-8: the own endpoints
+    // Server/ServerSec when both can be read (by SSL, empty texts taken as
+    // they are), else the built-in HTTPS endpoint when SSL is non-zero, else
+    // the built-in HTTP endpoint, on the backup host while the toggle is set.
+    std::string GetServiceUrl() const;
+
+    // The setting SSL, 0 when it cannot be read.
+    DWORD UseSSL() const;
+
+    // The proxy: TRUE only when Proxy is 1 and, when Auth is 1, user and
+    // password were read. Port is the leading number of the Port text (0 when
+    // it has none). On FALSE the out-parameters may hold part of the values.
+    BOOL GetProxy(std::wstring& host, int& port, std::wstring& user, std::wstring& password) const;
+
+    // The backup-host toggle: a failed call flips it (0 -> 1, anything else
+    // -> 0); every connection sets it back to the primary host when it ends.
+    void FlipBackupHost();
+    void UsePrimaryHost();
+    bool IsBackupHost() const;
+
+private:
+    SServiceHosts m_hosts;
+    std::atomic<int> m_backupHost{0};
+};
