@@ -1,10 +1,13 @@
+#include "Log.h"
 #include "SoftwareList.h"
 #include "SoftwareScanner.h"
+#include "StrFormat.h"
 #include "TestFixtures.h"
 #include "UninstallFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -371,4 +374,103 @@ TEST(ScanTest, EndToEndOnTheRealKey)
     ASSERT_NE(nullptr, item);
     EXPECT_EQ(L"4.5.6", item->GetRegVersionText());
     EXPECT_EQ(0, item->m_n64BitView);
+}
+
+namespace {
+
+// The application's logger at INF, writing text lines to a file of the test's own.
+class CLogCapture {
+public:
+    CLogCapture() : m_key(UniqueScratchKeyPath(L"scanlog"))
+    {
+        WriteFixtureKey(HKEY_CURRENT_USER, KEY_WOW64_32KEY, m_key,
+            { Dword(LOG_VAL_LEVEL, LOG_INF), Dword(LOG_VAL_TO_FILE, 1), Sz(LOG_VAL_FILE, m_folder.File(L"scan.log")),
+                Dword(LOG_VAL_NO_ENCRYPT, kLogTextSwitch) });
+        m_log.Configure(nullptr, HKEY_CURRENT_USER, m_key.c_str(), 0);
+        SetAppLog(&m_log);
+    }
+    ~CLogCapture()
+    {
+        SetAppLog(nullptr);
+        DeleteFixtureTree(HKEY_CURRENT_USER, KEY_WOW64_32KEY, m_key);
+    }
+    // The file's lines, each without its time stamp and thread prefix:
+    // "<level>: <component>:<message>".
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        FILE* file = _wfopen(m_folder.File(L"scan.log").c_str(), L"rb");
+        if (file == nullptr)
+            return lines;
+        char buffer[8192];
+        while (fgets(buffer, sizeof(buffer), file) != nullptr) {
+            std::string line(buffer);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            line = line.size() > 24 ? line.substr(24) : std::string();
+            size_t prefix = line.find("[08");
+            size_t close = prefix == std::string::npos ? prefix : line.find("] ", prefix);
+            if (close != std::string::npos)
+                line.erase(prefix, close + 2 - prefix);
+            lines.push_back(line);
+        }
+        fclose(file);
+        return lines;
+    }
+
+private:
+    CTempFolder m_folder;
+    std::wstring m_key;
+    CLog m_log;
+};
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& expected)
+{
+    for (const std::string& line : lines) {
+        if (line == expected)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(ScanTest, LogLines)
+{
+    CUninstallFixture fixture(L"log");
+    ASSERT_TRUE(fixture.Add(kMachine32, L"A", Program(L"Logged")));
+    CSoftwareList list;
+    std::vector<std::string> lines;
+    {
+        CLogCapture capture;
+        CSoftwareScanner scanner(fixture.Root());
+        ASSERT_EQ(1, scanner.ScanInstalled(&list).m_bOk);
+        EXPECT_EQ(-1, scanner.QueryValues(fixture.Root(), L"Missing", CSoftwareScanner::kMachineHive));
+        EXPECT_EQ(-1, scanner.QueryValues(fixture.Root(), L"Missing", CSoftwareScanner::k64BitView));
+        ASSERT_EQ(1u, list.GetCount());
+        EXPECT_FALSE(scanner.FindExeVersion(list.GetAt(0)));
+        std::wstring value;
+        scanner.SearchVersion(L"HKLM\\SOFTWARE", L"", L"RegistryKey", value);
+        lines = capture.Lines();
+    }
+    const std::string root = ToUtf8(fixture.Root());
+    const std::string expected[] = {
+        "INF: QueryValues:" + root + "\\A : 2",
+        "ERR: SwScan:2: SwScan(",  // the 64-bit pass finds no root: only logged
+        "INF: SwScan:QueryKey done",
+        "INF: SwScan:Sync done",
+        "INF: QueryValues:" + root + "\\Missing : 2",
+        "ERR: SwRegScan:QueryValues(32), Code: 2",
+        "ERR: SwRegScan:QueryValues(64), Code: 2",
+        "INF: SwScan:check version for Logged",
+        "INF: SwScan:found: none",
+        "INF: SoapCon:version search: RegistryKey - HKLM\\SOFTWARE",
+    };
+    for (const std::string& line : expected) {
+        SCOPED_TRACE(line);
+        bool found = HasLine(lines, line);
+        for (const std::string& written : lines)
+            found = found || (line.back() == '(' && written.compare(0, line.size(), line) == 0);
+        EXPECT_TRUE(found);
+    }
 }
