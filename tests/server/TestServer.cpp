@@ -62,6 +62,17 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes)
     return true;
 }
 
+std::string Hex(const std::string& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes) {
+        text += kDigits[c >> 4];
+        text += kDigits[c & 15];
+    }
+    return text;
+}
+
 std::string Quote(const std::string& argument)
 {
     return "\"" + argument + "\"";
@@ -142,8 +153,10 @@ bool CTestServer::Start(const STestServerOptions& options)
         + " --port-file " + Quote(m_unixFolder + "/port") + " --log-dir " + Quote(m_unixFolder + "/log");
     if (options.m_proxy)
         command += " --role proxy";
+    // In hexadecimal: Wine hands the command line to the Unix side in the host's
+    // locale, which may not hold non-ASCII credentials.
     if (!options.m_proxyUser.empty())
-        command += " --proxy-user " + Quote(options.m_proxyUser) + " --proxy-password " + Quote(options.m_proxyPassword);
+        command += " --proxy-user-hex " + Hex(options.m_proxyUser) + " --proxy-password-hex " + Hex(options.m_proxyPassword);
     if (m_tls) {
         command += " --tls-cert " + Quote(certs + options.m_tlsCertificate + ".pem") + " --tls-key "
             + Quote(certs + options.m_tlsCertificate + ".key") + " --client-ca " + Quote(certs + "ca.pem")
