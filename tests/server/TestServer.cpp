@@ -62,15 +62,15 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes)
     return true;
 }
 
-std::string Hex(const std::string& bytes)
+// The command line is UTF-8 (a proxy password may hold any character): it
+// must reach the peer as the same text, not byte by byte.
+std::wstring CommandLineFromUtf8(const std::string& command)
 {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char c : bytes) {
-        text += kDigits[c >> 4];
-        text += kDigits[c & 15];
-    }
-    return text;
+    int length = MultiByteToWideChar(CP_UTF8, 0, command.data(), static_cast<int>(command.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_UTF8, 0, command.data(), static_cast<int>(command.size()), &wide[0], length);
+    return wide;
 }
 
 std::string Quote(const std::string& argument)
@@ -153,17 +153,15 @@ bool CTestServer::Start(const STestServerOptions& options)
         + " --port-file " + Quote(m_unixFolder + "/port") + " --log-dir " + Quote(m_unixFolder + "/log");
     if (options.m_proxy)
         command += " --role proxy";
-    // In hexadecimal: Wine hands the command line to the Unix side in the host's
-    // locale, which may not hold non-ASCII credentials.
     if (!options.m_proxyUser.empty())
-        command += " --proxy-user-hex " + Hex(options.m_proxyUser) + " --proxy-password-hex " + Hex(options.m_proxyPassword);
+        command += " --proxy-user " + Quote(options.m_proxyUser) + " --proxy-password " + Quote(options.m_proxyPassword);
     if (m_tls) {
         command += " --tls-cert " + Quote(certs + options.m_tlsCertificate + ".pem") + " --tls-key "
             + Quote(certs + options.m_tlsCertificate + ".key") + " --client-ca " + Quote(certs + "ca.pem")
             + " --client-cert " + (options.m_requireClientCertificate ? "required" : "optional");
     }
 
-    std::wstring commandLine(command.begin(), command.end());
+    std::wstring commandLine = CommandLineFromUtf8(command);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};

@@ -513,10 +513,8 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
         self.notes_path = os.path.join(args.log_dir, "server-notes.log")
         self.notes_lock = threading.Lock()
         self.proxy_credentials = None
-        if args.proxy_user_hex is not None:
-            user = bytes.fromhex(args.proxy_user_hex).decode("utf-8")
-            password = bytes.fromhex(args.proxy_password_hex or "").decode("utf-8")
-            self.proxy_credentials = "%s:%s" % (user, password)
+        if args.proxy_user is not None:
+            self.proxy_credentials = "%s:%s" % (args.proxy_user, args.proxy_password or "")
         self.tls_context = None
         if args.tls_cert:
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -572,8 +570,8 @@ def main():
     parser.add_argument("--tls-key")
     parser.add_argument("--client-ca", help="CA file that client certificates must chain to")
     parser.add_argument("--client-cert", choices=("required", "optional"), default="required")
-    parser.add_argument("--proxy-user-hex", help="UTF-8 user name in hexadecimal")
-    parser.add_argument("--proxy-password-hex", help="UTF-8 password in hexadecimal")
+    parser.add_argument("--proxy-user")
+    parser.add_argument("--proxy-password")
     parser.add_argument("--attach-timeout", type=float, default=60.0)
     args = parser.parse_args()
 

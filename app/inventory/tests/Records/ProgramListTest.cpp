@@ -121,14 +121,14 @@ TEST(ProgramListTest, EmptyTitleIsNotWrittenAndAnOverwrittenLongerFileLeavesNoTa
 {
     CTempFolder temp;
     std::wstring path = temp.File(L"list.qpl");
-    ASSERT_TRUE(temp.WriteFile(L"list.qpl", std::string(20000, '#')));
+    ASSERT_TRUE(temp.WriteFile(L"list.qpl", std::string(20000, 'x')));
     CQlbResult result;
     WriteList(path, L"", {Program(L"A", L"", L"", L"", 0)}, result);
     ASSERT_TRUE(result.m_bOk) << testing::PrintToString(result.GetText());
 
     std::string bytes = ReadBytes(path);
     EXPECT_EQ(std::string::npos, bytes.find("title="));
-    EXPECT_EQ(std::string::npos, bytes.find('#'));
+    EXPECT_EQ(std::string::npos, bytes.find("xx"));
     ASSERT_GE(bytes.size(), 11u);
     EXPECT_EQ("</programs>", bytes.substr(bytes.size() - 11));
 
