@@ -28,6 +28,9 @@ Start-up and control (tests/server/TestServer.h drives this):
           queue is empty the catalogue answers;
       {"op": "catalogue", ...}   merge catalogue keys (see DEFAULT_CATALOGUE);
       {"op": "clear"}            drop queued answers, empty the request log;
+      {"op": "release", "gate": NAME}
+                                 let the answers held at that gate go (and
+                                 any that reach it later);
       {"op": "stop"}             stop serving; the control connection closes
                                  once the instance has shut down.
 
@@ -39,6 +42,8 @@ ANSWER keys (all optional):
   "fault" {"code", "string", "detail"}  a SOAP 1.1 fault
   "headers" {name: value}       extra response headers
   "delay" float                 seconds to wait before answering
+  "hold" str                    wait before answering until the gate of that
+                                name is released (at most 120 s)
   "drop" true                   close the connection without answering
   "repeat" true                 stays at the head of the queue
 """
@@ -237,7 +242,17 @@ class State:
         self.log_dir = log_dir
         self.count = 0
         self.queues = {}
+        self.gates = {}
         self.catalogue = Catalogue()
+
+    def gate(self, name):
+        with self.lock:
+            return self.gates.setdefault(name, threading.Event())
+
+    def release_all(self):
+        with self.lock:
+            for gate in self.gates.values():
+                gate.set()
 
     def log_request(self, head, body):
         with self.lock:
@@ -270,6 +285,8 @@ class State:
                 self.queues.setdefault(command.get("action", "*"), []).extend(command.get("answers", []))
             elif op == "catalogue":
                 self.catalogue.merge({k: v for k, v in command.items() if k != "op"})
+            elif op == "release":
+                self.gates.setdefault(str(command["gate"]), threading.Event()).set()
             elif op == "clear":
                 self.queues.clear()
                 for name in os.listdir(self.log_dir):
@@ -409,6 +426,8 @@ class ServiceHandler(socketserver.BaseRequestHandler):
                 xml = self.server.state.catalogue.answer(operation, request)
                 answer = {"body": xml} if xml is not None else \
                     {"fault": {"code": "soap:Client", "string": "Unknown operation %s." % operation}}
+        if answer.get("hold"):
+            self.server.state.gate(str(answer["hold"])).wait(120)
         self.send_answer(conn, answer)
 
     @staticmethod
@@ -551,6 +570,7 @@ def serve_control(control, server, state, attach_timeout):
                 try:
                     command = json.loads(line.decode("utf-8"))
                     if command.get("op") == "stop":
+                        state.release_all()
                         server.shutdown()
                         server.server_close()
                         conn.sendall(b"ok\n")
@@ -590,6 +610,7 @@ def main():
     os.replace(temp, args.port_file)
 
     serve_control(control, server, state, args.attach_timeout)
+    state.release_all()
     server.shutdown()
     server.server_close()
     return 0
