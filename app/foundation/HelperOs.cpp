@@ -1,4 +1,4 @@
-// The operating-system description of the diagnostic block.
+// The operating-system description of the diagnostic block, and the WOW64 question.
 #include "QlbHelper.h"
 
 #include "StrFormat.h"
@@ -95,4 +95,19 @@ HRESULT GetOsDescription(SOsDescription* description, OSVERSIONINFOEXW* versionI
     *description = BuildOsDescription(info, extended, productType);
     *versionInfo = info;
     return S_OK;
+}
+
+bool IsRunningUnderWow64()
+{
+    if (sizeof(void*) == 8)
+        return false;
+    // Looked up at run time: older systems lack it.
+    using FnIsWow64Process = BOOL(WINAPI*)(HANDLE, PBOOL);
+    HMODULE kernel = GetModuleHandleW(L"kernel32");
+    FARPROC proc = kernel ? GetProcAddress(kernel, "IsWow64Process") : nullptr;
+    if (proc == nullptr)
+        return false;
+    BOOL wow64 = FALSE;
+    auto isWow64Process = reinterpret_cast<FnIsWow64Process>(reinterpret_cast<void*>(proc));
+    return isWow64Process(GetCurrentProcess(), &wow64) && wow64;
 }

@@ -81,6 +81,10 @@ bool FindPerfProcessIndexes(const std::vector<std::wstring>& counterNames, DWORD
 int ParsePerfProcessData(const BYTE* data, size_t size, DWORD processIndex, DWORD idProcessIndex,
     std::vector<SProcessEntry>* entries, int capacity);
 
+// Whether this is a 32-bit process under WOW64 on 64-bit Windows: false for a
+// 64-bit build and where the system has no IsWow64Process.
+bool IsRunningUnderWow64();
+
 // The operating system for the diagnostic block.
 struct SOsDescription {
     DWORD m_dwFlags = 0;         // kOsFlag* bits

@@ -3,6 +3,7 @@
 #include "SoftwareScanner.h"
 
 #include "Log.h"
+#include "QlbHelper.h"
 #include "SoftwareList.h"
 #include "StrFormat.h"
 
@@ -27,19 +28,7 @@ REGSAM AccessOf(int flags)
 }
 
 // A 64-bit build runs on 64-bit Windows only; a 32-bit one asks WOW64.
-bool RunsOn64BitWindows()
-{
-    if (sizeof(void*) == 8)
-        return true;
-    using FnIsWow64Process = BOOL(WINAPI*)(HANDLE, PBOOL);
-    HMODULE kernel = GetModuleHandleW(L"kernel32");
-    FARPROC proc = kernel ? GetProcAddress(kernel, "IsWow64Process") : nullptr;
-    if (proc == nullptr)
-        return false;
-    BOOL wow64 = FALSE;
-    auto isWow64Process = reinterpret_cast<FnIsWow64Process>(reinterpret_cast<void*>(proc));
-    return isWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
+bool RunsOn64BitWindows() { return sizeof(void*) == 8 || IsRunningUnderWow64(); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "Log.h"
 #include "QlbDefs.h"
+#include "QlbHelper.h"
 #include "RegKey.h"
 #include "ScopedHandle.h"
 #include "StrFormat.h"
@@ -36,20 +37,6 @@ std::wstring Lower(std::wstring text)
     return text;
 }
 
-bool Is32BitProcessOn64BitWindows()
-{
-    if (sizeof(void*) == 8)
-        return false;
-    using FnIsWow64Process = BOOL(WINAPI*)(HANDLE, PBOOL);
-    HMODULE kernel = GetModuleHandleW(L"kernel32");
-    FARPROC proc = kernel ? GetProcAddress(kernel, "IsWow64Process") : nullptr;
-    if (proc == nullptr)
-        return false;
-    BOOL wow64 = FALSE;
-    auto isWow64Process = reinterpret_cast<FnIsWow64Process>(reinterpret_cast<void*>(proc));
-    return isWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
-
 std::wstring SystemFolderText()
 {
     wchar_t folder[MAX_PATH];
@@ -73,7 +60,7 @@ CZombieSearch::CZombieSearch(const std::wstring& uninstallKey) : m_outcome(std::
 {
     m_config.m_sUninstallKey = uninstallKey;
     m_config.m_sSystemFolder = SystemFolderText();
-    m_config.m_bSkipSystemFolder = Is32BitProcessOn64BitWindows();
+    m_config.m_bSkipSystemFolder = IsRunningUnderWow64();
 }
 
 CZombieSearch::CZombieSearch(const SConfig& config, std::shared_ptr<SOutcome> outcome)

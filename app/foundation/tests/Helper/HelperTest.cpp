@@ -316,3 +316,12 @@ TEST(OsDescriptionTest, ReadsThisSystem)
     EXPECT_EQ(std::wstring(version), os.m_sVersion);
     EXPECT_EQ(kOsFlagExtended, os.m_dwFlags);
 }
+
+TEST(OsDescriptionTest, Wow64OnlyForA32BitProcessOn64BitWindows)
+{
+    SYSTEM_INFO native = {};
+    GetNativeSystemInfo(&native);
+    const bool windows64 = native.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64
+        || native.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_IA64;
+    EXPECT_EQ(sizeof(void*) == 4 && windows64, IsRunningUnderWow64());
+}
