@@ -23,6 +23,7 @@
 #include "SoftwareList.h"
 #include "SoftwareScanner.h"
 #include "StrFormat.h"
+#include "TestFixtures.h"
 
 #include <windows.h>
 
@@ -30,7 +31,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <shellapi.h>
 #include <string>
 #include <vector>
 
@@ -149,18 +149,6 @@ void DeleteTree(int place, const std::wstring& parentPath, const std::wstring& n
     RegDeleteTreeW(parent, name.c_str());
     RegDeleteKeyExW(parent, name.c_str(), ViewOf(place), 0);
     RegCloseKey(parent);
-}
-
-void DeleteFolder(const std::wstring& path)
-{
-    std::vector<wchar_t> from(path.begin(), path.end());
-    from.push_back(L'\0');
-    from.push_back(L'\0');
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.data();
-    op.fFlags = FOF_NO_UI;
-    SHFileOperationW(&op);
 }
 
 // The floor of the scan: the same registry calls without building programs.
@@ -415,6 +403,6 @@ int wmain(int argc, wchar_t** argv)
     logNoFlush.Configure(nullptr, HKEY_CURRENT_USER, L"SOFTWARE\\QbBench\\NoSuchKey", 0);
     for (int place = 0; place < kPlaceCount; ++place)
         DeleteTree(place, benchParent, unique);
-    DeleteFolder(folderBase);
+    DeleteFolderTree(folderBase);
     return exitCode;
 }

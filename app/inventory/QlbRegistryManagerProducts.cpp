@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <functional>
+#include <initializer_list>
 #include <type_traits>
 #include <utility>
 
@@ -53,6 +54,59 @@ LONG WriteTextOrDelete(CRegKey& key, const wchar_t* name, const std::wstring& te
 LONG ReadText(const CRegKey& key, const wchar_t* name, std::wstring& text)
 {
     return CQlbRegistryManager::QueryTextValue(key, name, text, kMaxCacheTextBytes);
+}
+
+// One link key's values: each writes or reads one value and returns the
+// registry's code.
+using LinkValueWrite = std::function<LONG(CRegKey&)>;
+using LinkValueRead = std::function<LONG(const CRegKey&)>;
+
+LinkValueWrite Text(const wchar_t* name, const std::wstring& text)
+{
+    return [name, &text](CRegKey& key) { return key.SetString(name, text); };
+}
+
+LinkValueRead ReadInto(const wchar_t* name, std::wstring& text)
+{
+    return [name, &text](const CRegKey& key) { return ReadText(key, name, text); };
+}
+
+// Creates a link key and writes every value, also after one failed (each
+// failure is logged against the path). The last value's code is logged once
+// more under the writer's name. FALSE when the key could not be created or
+// any value failed.
+BOOL WriteLinkKey(const std::wstring& path, const wchar_t* writer, std::initializer_list<LinkValueWrite> values)
+{
+    CRegKey key;
+    LONG code = CQlbRegistryManager::CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
+    if (code != ERROR_SUCCESS) {
+        CQlbRegistryManager::LogRegistryError(code, writer);
+        return FALSE;
+    }
+    BOOL result = TRUE;
+    for (const LinkValueWrite& value : values) {
+        code = value(key);
+        if (code != ERROR_SUCCESS) {
+            CQlbRegistryManager::LogRegistryError(code, path.c_str());
+            result = FALSE;
+        }
+    }
+    CQlbRegistryManager::LogRegistryError(code, writer);
+    return result;
+}
+
+// Opens a link key and reads the values in order up to the first that fails;
+// the code of the opening or of that read, else ERROR_SUCCESS.
+LONG ReadLinkKey(const std::wstring& path, std::initializer_list<LinkValueRead> values)
+{
+    CRegKey key;
+    LONG code = CQlbRegistryManager::OpenStoreKey(path, KEY_QUERY_VALUE, key);
+    for (const LinkValueRead& value : values) {
+        if (code != ERROR_SUCCESS)
+            break;
+        code = value(key);
+    }
+    return code;
 }
 
 // Numbered link subkeys in their numeric order (0, 1, 2, ..., 10, 11); the
@@ -159,98 +213,26 @@ BOOL CQlbRegistryManager::WriteProductFields(CRegKey& key, const CSoftwareItem& 
 
 BOOL CQlbRegistryManager::WriteInfoUrl(const std::wstring& path, const SInfoInfos& info)
 {
-    CRegKey key;
-    LONG code = CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
-    if (code != ERROR_SUCCESS) {
-        LogRegistryError(code, L"WriteInfoUrl");
-        return FALSE;
-    }
-    BOOL result = TRUE;
-    const std::pair<const wchar_t*, const std::wstring*> texts[] = {
-        { L"Url", &info.m_sUrl },
-        { L"Type", &info.m_sType },
-        { L"DisplayUrl", &info.m_sDisplayUrl },
-        { L"DisplayName", &info.m_sDisplayName },
-        { L"Culture", &info.m_sCulture },
-    };
-    for (const auto& text : texts) {
-        code = key.SetString(text.first, *text.second);
-        if (code != ERROR_SUCCESS) {
-            LogRegistryError(code, path.c_str());
-            result = FALSE;
-        }
-    }
-    LogRegistryError(code, L"WriteInfoUrl");
-    return result;
+    return WriteLinkKey(path, L"WriteInfoUrl",
+        { Text(L"Url", info.m_sUrl), Text(L"Type", info.m_sType), Text(L"DisplayUrl", info.m_sDisplayUrl),
+            Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture) });
 }
 
 BOOL CQlbRegistryManager::WriteDownloadUrl(const std::wstring& path, const SDownloadInfos& info)
 {
-    CRegKey key;
-    LONG code = CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
-    if (code != ERROR_SUCCESS) {
-        LogRegistryError(code, L"WriteDownloadUrl");
-        return FALSE;
-    }
-    BOOL result = TRUE;
-    const std::pair<const wchar_t*, const std::wstring*> texts[] = {
-        { L"Url", &info.m_sUrl },
-        { L"Type", &info.m_sType },
-        { L"DisplayUrl", &info.m_sDisplayUrl },
-        { L"DisplayName", &info.m_sDisplayName },
-        { L"Culture", &info.m_sCulture },
-    };
-    for (const auto& text : texts) {
-        code = key.SetString(text.first, *text.second);
-        if (code != ERROR_SUCCESS) {
-            LogRegistryError(code, path.c_str());
-            result = FALSE;
-        }
-    }
-    code = key.SetBinary(L"Size", &info.m_dSize, sizeof(info.m_dSize));
-    if (code != ERROR_SUCCESS) {
-        LogRegistryError(code, path.c_str());
-        result = FALSE;
-    }
-    LogRegistryError(code, L"WriteDownloadUrl");
-    return result;
+    return WriteLinkKey(path, L"WriteDownloadUrl",
+        { Text(L"Url", info.m_sUrl), Text(L"Type", info.m_sType), Text(L"DisplayUrl", info.m_sDisplayUrl),
+            Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture),
+            [&](CRegKey& key) { return key.SetBinary(L"Size", &info.m_dSize, sizeof(info.m_dSize)); } });
 }
 
 BOOL CQlbRegistryManager::WriteBuyUrl(const std::wstring& path, const SBuyInfos& info)
 {
-    CRegKey key;
-    LONG code = CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
-    if (code != ERROR_SUCCESS) {
-        LogRegistryError(code, L"WriteBuyUrl");
-        return FALSE;
-    }
-    BOOL result = TRUE;
-    const std::pair<const wchar_t*, const std::wstring*> texts[] = {
-        { L"Url", &info.m_sUrl },
-        { L"Picture", &info.m_sPictureUrl },
-        { L"DisplayUrl", &info.m_sDisplayUrl },
-        { L"DisplayName", &info.m_sDisplayName },
-        { L"Culture", &info.m_sCulture },
-    };
-    for (const auto& text : texts) {
-        code = key.SetString(text.first, *text.second);
-        if (code != ERROR_SUCCESS) {
-            LogRegistryError(code, path.c_str());
-            result = FALSE;
-        }
-    }
-    code = key.SetBinary(L"Price", &info.m_fPrice, sizeof(info.m_fPrice));
-    if (code != ERROR_SUCCESS) {
-        LogRegistryError(code, path.c_str());
-        result = FALSE;
-    }
-    code = key.SetDword(L"LinkId", static_cast<DWORD>(info.m_nLinkId));
-    if (code != ERROR_SUCCESS) {
-        LogRegistryError(code, path.c_str());
-        result = FALSE;
-    }
-    LogRegistryError(code, L"WriteBuyUrl");
-    return result;
+    return WriteLinkKey(path, L"WriteBuyUrl",
+        { Text(L"Url", info.m_sUrl), Text(L"Picture", info.m_sPictureUrl), Text(L"DisplayUrl", info.m_sDisplayUrl),
+            Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture),
+            [&](CRegKey& key) { return key.SetBinary(L"Price", &info.m_fPrice, sizeof(info.m_fPrice)); },
+            [&](CRegKey& key) { return key.SetDword(L"LinkId", static_cast<DWORD>(info.m_nLinkId)); } });
 }
 
 LONG CQlbRegistryManager::DeleteKeyTree(const std::wstring& path)
@@ -388,21 +370,10 @@ BOOL CQlbRegistryManager::ReadLinks(const std::wstring& path, int kind, CSoftwar
 
 BOOL CQlbRegistryManager::ReadInfoValues(const std::wstring& path, CSoftwareItem& item)
 {
-    CRegKey key;
-    LONG code = OpenStoreKey(path, KEY_QUERY_VALUE, key);
     SInfoInfos info;
-    const std::pair<const wchar_t*, std::wstring*> texts[] = {
-        { L"Url", &info.m_sUrl },
-        { L"Type", &info.m_sType },
-        { L"DisplayUrl", &info.m_sDisplayUrl },
-        { L"DisplayName", &info.m_sDisplayName },
-        { L"Culture", &info.m_sCulture },
-    };
-    for (const auto& text : texts) {
-        if (code != ERROR_SUCCESS)
-            break;
-        code = ReadText(key, text.first, *text.second);
-    }
+    LONG code = ReadLinkKey(path,
+        { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Type", info.m_sType), ReadInto(L"DisplayUrl", info.m_sDisplayUrl),
+            ReadInto(L"DisplayName", info.m_sDisplayName), ReadInto(L"Culture", info.m_sCulture) });
     LogReadProductError(code, item.GetDisplayName().c_str(), L"InfoValues");
     if (code != ERROR_SUCCESS)
         return FALSE;
@@ -412,24 +383,14 @@ BOOL CQlbRegistryManager::ReadInfoValues(const std::wstring& path, CSoftwareItem
 
 BOOL CQlbRegistryManager::ReadDownloadValues(const std::wstring& path, CSoftwareItem& item)
 {
-    CRegKey key;
-    LONG code = OpenStoreKey(path, KEY_QUERY_VALUE, key);
     SDownloadInfos info;
-    const std::pair<const wchar_t*, std::wstring*> texts[] = {
-        { L"Url", &info.m_sUrl },
-        { L"Type", &info.m_sType },
-        { L"DisplayUrl", &info.m_sDisplayUrl },
-        { L"DisplayName", &info.m_sDisplayName },
-        { L"Culture", &info.m_sCulture },
-    };
-    for (const auto& text : texts) {
-        if (code != ERROR_SUCCESS)
-            break;
-        code = ReadText(key, text.first, *text.second);
-    }
-    DWORD storedSize = 0;
-    if (code == ERROR_SUCCESS)
-        code = QueryBinaryValue(key, L"Size", &info.m_dSize, sizeof(info.m_dSize), storedSize);
+    LONG code = ReadLinkKey(path,
+        { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Type", info.m_sType), ReadInto(L"DisplayUrl", info.m_sDisplayUrl),
+            ReadInto(L"DisplayName", info.m_sDisplayName), ReadInto(L"Culture", info.m_sCulture),
+            [&](const CRegKey& key) {
+                DWORD storedSize = 0;
+                return QueryBinaryValue(key, L"Size", &info.m_dSize, sizeof(info.m_dSize), storedSize);
+            } });
     LogReadProductError(code, item.GetDisplayName().c_str(), L"DownloadValues");
     if (code != ERROR_SUCCESS)
         return FALSE;
@@ -439,28 +400,21 @@ BOOL CQlbRegistryManager::ReadDownloadValues(const std::wstring& path, CSoftware
 
 BOOL CQlbRegistryManager::ReadBuyValues(const std::wstring& path, CSoftwareItem& item)
 {
-    CRegKey key;
-    LONG code = OpenStoreKey(path, KEY_QUERY_VALUE, key);
     SBuyInfos info;
-    const std::pair<const wchar_t*, std::wstring*> texts[] = {
-        { L"Url", &info.m_sUrl },
-        { L"Picture", &info.m_sPictureUrl },
-        { L"DisplayUrl", &info.m_sDisplayUrl },
-        { L"DisplayName", &info.m_sDisplayName },
-        { L"Culture", &info.m_sCulture },
-    };
-    for (const auto& text : texts) {
-        if (code != ERROR_SUCCESS)
-            break;
-        code = ReadText(key, text.first, *text.second);
-    }
-    DWORD storedSize = 0;
-    if (code == ERROR_SUCCESS)
-        code = QueryBinaryValue(key, L"Price", &info.m_fPrice, sizeof(info.m_fPrice), storedSize);
-    DWORD linkId = 0;
-    if (code == ERROR_SUCCESS)
-        code = QueryDwordValue(key, L"LinkId", linkId);
-    info.m_nLinkId = static_cast<int>(linkId);
+    LONG code = ReadLinkKey(path,
+        { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Picture", info.m_sPictureUrl),
+            ReadInto(L"DisplayUrl", info.m_sDisplayUrl), ReadInto(L"DisplayName", info.m_sDisplayName),
+            ReadInto(L"Culture", info.m_sCulture),
+            [&](const CRegKey& key) {
+                DWORD storedSize = 0;
+                return QueryBinaryValue(key, L"Price", &info.m_fPrice, sizeof(info.m_fPrice), storedSize);
+            },
+            [&](const CRegKey& key) {
+                DWORD linkId = 0;
+                LONG code = QueryDwordValue(key, L"LinkId", linkId);
+                info.m_nLinkId = static_cast<int>(linkId);
+                return code;
+            } });
     LogReadProductError(code, item.GetDisplayName().c_str(), L"BuyValues");
     if (code != ERROR_SUCCESS)
         return FALSE;

@@ -41,6 +41,44 @@ bool IsSelected(const CSoftwareItem& copy, const SServerUpdateResult& block)
     return block.m_bNewData || copy.m_nServerUpdate == 0;
 }
 
+// A step needs the client's texts; without them it fails with a null pointer.
+bool CheckClient(CQlbResult& result, const SServiceClientTexts* client)
+{
+    result = CQlbResult();
+    if (client != nullptr)
+        return true;
+    QLB_SET_NULL_POINTER(result, L"loginfos", kLog);
+    return false;
+}
+
+// The records of the selected copies, in list order, until the run is
+// cancelled. Each holds the fields every program sends; describe adds what
+// its kind sends besides (index: the record's place in the result).
+template <typename Describe>
+std::vector<SProductInfos> SelectedRecords(
+    CSoftwareList& copies, const SServerUpdateResult& block, const CWorkerRun& run, Describe describe)
+{
+    std::vector<SProductInfos> records;
+    for (CSoftwareItem* copy : copies) {
+        if (run.IsCancelled())
+            break;
+        if (copy == nullptr || !IsSelected(*copy, block))
+            continue;
+        SProductInfos record;
+        record.m_sKey = copy->GetRegKey();
+        record.m_sName = copy->GetDisplayName();
+        record.m_sPublisher = copy->GetPublisher();
+        record.m_nInstallYear = copy->GetInstallYear();
+        record.m_nInstallMonth = copy->GetInstallMonth();
+        record.m_nInstallDay = copy->GetInstallDay();
+        record.m_nLocaleId = static_cast<int>(copy->GetLocaleId());
+        record.m_nArchitecture = 0;
+        describe(*copy, static_cast<int>(records.size()), record);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
 } // namespace
 
 CServerUpdate::CServerUpdate(HWND owner)
@@ -178,11 +216,8 @@ BOOL CServerUpdate::CheckLastServerUpdate(CQlbResult& result, SServerUpdateResul
 
 BOOL CServerUpdate::RefreshNews(CQlbResult& result, SServerUpdateResult& block, const SServiceClientTexts* client)
 {
-    result = CQlbResult();
-    if (client == nullptr) {
-        QLB_SET_NULL_POINTER(result, L"loginfos", kLog);
+    if (!CheckClient(result, client))
         return FALSE;
-    }
     m_News.RemoveGeneralNews();
     std::vector<std::unique_ptr<CNewsItem>> received;
     CSoapCon connection;
@@ -198,47 +233,27 @@ BOOL CServerUpdate::RefreshNews(CQlbResult& result, SServerUpdateResult& block, 
 BOOL CServerUpdate::RefreshSoftware(
     CQlbResult& result, SServerUpdateResult& block, const CWorkerRun& run, const SServiceClientTexts* client)
 {
-    result = CQlbResult();
-    if (client == nullptr) {
-        QLB_SET_NULL_POINTER(result, L"loginfos", kLog);
+    if (!CheckClient(result, client))
         return FALSE;
-    }
-    if (m_Installed.IsEmpty())
-        return TRUE;
+    std::vector<SProductInfos> records
+        = SelectedRecords(m_Installed, block, run, [&](const CSoftwareItem& copy, int index, SProductInfos& record) {
+              block.m_nStatus = SU_STATUS_NOT_MERGED;
+              GetAppLog().Write(LOG_INF, L"Installed", L"%i: %s | %s | %s | %s | %s | %s | %s | %s | %s | %s", index,
+                  copy.GetRegKey().c_str(), copy.GetDisplayName().c_str(), copy.GetRegVersionText().c_str(),
+                  copy.GetFileVersion().c_str(), copy.GetPublisher().c_str(), copy.GetContact().c_str(),
+                  copy.GetHelpLink().c_str(), copy.GetHelpPhone().c_str(), copy.GetURLInfoAbout().c_str(),
+                  copy.GetURLUpdateInfo().c_str());
+              record.m_sVersion = copy.GetRegVersion().GetText();
+              record.m_sFileVersion = copy.GetFileVersion();
+              record.m_sContact = copy.GetContact();
+              record.m_sHelpLink = copy.GetHelpLink();
+              record.m_sHelpTelephone = copy.GetHelpPhone();
+              record.m_sAboutLink = copy.GetURLInfoAbout();
+              record.m_sUpdateLink = copy.GetURLUpdateInfo();
+              record.m_nArchitecture = copy.m_n64BitView ? 1 : 0;
+          });
 
-    std::vector<SProductInfos> records;
-    for (CSoftwareItem* copy : m_Installed) {
-        if (run.IsCancelled())
-            break;
-        if (copy == nullptr || !IsSelected(*copy, block))
-            continue;
-        block.m_nStatus = SU_STATUS_NOT_MERGED;
-        int index = static_cast<int>(records.size());
-        GetAppLog().Write(LOG_INF, L"Installed", L"%i: %s | %s | %s | %s | %s | %s | %s | %s | %s | %s", index,
-            copy->GetRegKey().c_str(), copy->GetDisplayName().c_str(), copy->GetRegVersionText().c_str(),
-            copy->GetFileVersion().c_str(), copy->GetPublisher().c_str(), copy->GetContact().c_str(),
-            copy->GetHelpLink().c_str(), copy->GetHelpPhone().c_str(), copy->GetURLInfoAbout().c_str(),
-            copy->GetURLUpdateInfo().c_str());
-        SProductInfos record;
-        record.m_sKey = copy->GetRegKey();
-        record.m_sName = copy->GetDisplayName();
-        record.m_sVersion = copy->GetRegVersion().GetText();
-        record.m_sFileVersion = copy->GetFileVersion();
-        record.m_sPublisher = copy->GetPublisher();
-        record.m_sContact = copy->GetContact();
-        record.m_sHelpLink = copy->GetHelpLink();
-        record.m_sHelpTelephone = copy->GetHelpPhone();
-        record.m_sAboutLink = copy->GetURLInfoAbout();
-        record.m_sUpdateLink = copy->GetURLUpdateInfo();
-        record.m_nInstallYear = copy->GetInstallYear();
-        record.m_nInstallMonth = copy->GetInstallMonth();
-        record.m_nInstallDay = copy->GetInstallDay();
-        record.m_nLocaleId = static_cast<int>(copy->GetLocaleId());
-        record.m_nArchitecture = copy->m_n64BitView ? 1 : 0;
-        records.push_back(std::move(record));
-    }
-
-    // Nothing selected: nothing is sent and the status stays as it is.
+    // Nothing held or selected: nothing is sent and the status stays as it is.
     if (records.empty())
         return TRUE;
     BOOL lastSucceeded = SendPackages(result, records, run, *client, true);
@@ -256,32 +271,12 @@ BOOL CServerUpdate::RefreshSoftware(
 BOOL CServerUpdate::RefreshImports(
     CQlbResult& result, SServerUpdateResult& block, const CWorkerRun& run, const SServiceClientTexts* client)
 {
-    result = CQlbResult();
-    if (client == nullptr) {
-        QLB_SET_NULL_POINTER(result, L"loginfos", kLog);
+    if (!CheckClient(result, client))
         return FALSE;
-    }
-    if (m_Imports.IsEmpty())
-        return TRUE;
-
-    std::vector<SProductInfos> records;
-    for (CSoftwareItem* copy : m_Imports) {
-        if (run.IsCancelled())
-            break;
-        if (copy == nullptr || !IsSelected(*copy, block))
-            continue;
-        SProductInfos record;
-        record.m_sKey = copy->GetRegKey();
-        record.m_sName = copy->GetDisplayName();
-        record.m_sPublisher = copy->GetPublisher();
-        record.m_nInstallYear = copy->GetInstallYear();
-        record.m_nInstallMonth = copy->GetInstallMonth();
-        record.m_nInstallDay = copy->GetInstallDay();
-        record.m_nLocaleId = static_cast<int>(copy->GetLocaleId());
-        record.m_nArchitecture = 0;
-        records.push_back(std::move(record));
-    }
-
+    // Imports send only the fields every program sends.
+    std::vector<SProductInfos> records
+        = SelectedRecords(m_Imports, block, run, [](const CSoftwareItem&, int, SProductInfos&) {});
+    // Nothing held or selected: nothing is sent.
     if (records.empty())
         return TRUE;
     if (SendPackages(result, records, run, *client, false) && !run.IsCancelled())

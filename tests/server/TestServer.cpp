@@ -48,20 +48,6 @@ std::string WindowsToUnix(const std::wstring& path)
     return result;
 }
 
-bool ReadWholeFile(const std::wstring& path, std::string& bytes)
-{
-    FILE* file = _wfopen(path.c_str(), L"rb");
-    if (file == nullptr)
-        return false;
-    bytes.clear();
-    char buffer[16384];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.append(buffer, n);
-    fclose(file);
-    return true;
-}
-
 // The command line is UTF-8 (a proxy password may hold any character): it
 // must reach the peer as the same text, not byte by byte.
 std::wstring CommandLineFromUtf8(const std::string& command)
@@ -172,7 +158,7 @@ bool CTestServer::Start(const STestServerOptions& options)
 
     std::wstring portFile = m_folder->File(L"port");
     std::string ports;
-    if (!WaitFor([&] { return ReadWholeFile(portFile, ports) && ports.find('\n') != std::string::npos; }, 30000))
+    if (!WaitFor([&] { return ReadFileBytes(portFile, ports) && ports.find('\n') != std::string::npos; }, 30000))
         return Fail("the test service did not start: " + command);
     int controlPort = 0;
     if (sscanf(ports.c_str(), "%d %d", &m_port, &controlPort) != 2)
@@ -272,8 +258,8 @@ std::vector<SLoggedRequest> CTestServer::Requests() const
         _snwprintf(name, ARRAYSIZE(name), L"log\\req-%04d", n);
         SLoggedRequest request;
         // The body is written before the head: a head means a complete request.
-        if (!ReadWholeFile(m_folder->File(name) + L".head", request.m_head)
-            || !ReadWholeFile(m_folder->File(name) + L".body", request.m_body))
+        if (!ReadFileBytes(m_folder->File(name) + L".head", request.m_head)
+            || !ReadFileBytes(m_folder->File(name) + L".body", request.m_body))
             break;
         requests.push_back(request);
     }
@@ -288,7 +274,7 @@ std::string TestCertificatePath(const char* file)
 std::string TestCertificatePassword()
 {
     std::string password;
-    ReadWholeFile(UnixToWindows(EnvText("QLB_BIN_DIR") + "/test-certs/password.txt"), password);
+    ReadFileBytes(UnixToWindows(EnvText("QLB_BIN_DIR") + "/test-certs/password.txt"), password);
     return password;
 }
 

@@ -57,10 +57,21 @@ CTempFolder::CTempFolder()
     CreateDirectoryW(m_path.c_str(), nullptr);
 }
 
-CTempFolder::~CTempFolder()
+CTempFolder::~CTempFolder() { DeleteFolderTree(m_path); }
+
+bool CTempFolder::WriteFile(const std::wstring& name, const std::string& bytes) const
+{
+    FILE* file = _wfopen(File(name).c_str(), L"wb");
+    if (file == nullptr)
+        return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && ok;
+}
+
+void DeleteFolderTree(const std::wstring& path)
 {
     // SHFileOperation wants a double-NUL-terminated list.
-    std::vector<wchar_t> from(m_path.begin(), m_path.end());
+    std::vector<wchar_t> from(path.begin(), path.end());
     from.push_back(L'\0');
     from.push_back(L'\0');
     SHFILEOPSTRUCTW op = {};
@@ -70,13 +81,18 @@ CTempFolder::~CTempFolder()
     SHFileOperationW(&op);
 }
 
-bool CTempFolder::WriteFile(const std::wstring& name, const std::string& bytes) const
+bool ReadFileBytes(const std::wstring& path, std::string& bytes)
 {
-    FILE* file = _wfopen(File(name).c_str(), L"wb");
+    FILE* file = _wfopen(path.c_str(), L"rb");
     if (file == nullptr)
         return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && ok;
+    bytes.clear();
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.append(buffer, got);
+    fclose(file);
+    return true;
 }
 
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD stepMs)

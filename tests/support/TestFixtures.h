@@ -43,6 +43,12 @@ private:
     std::wstring m_path;
 };
 
+// Removes a folder with everything in it; nothing happens when it is missing.
+void DeleteFolderTree(const std::wstring& path);
+
+// The whole file; false (bytes unchanged) when it cannot be opened.
+bool ReadFileBytes(const std::wstring& path, std::string& bytes);
+
 // Polls until the condition holds or the time-out runs out; returns the last answer.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000, DWORD stepMs = 20);
 

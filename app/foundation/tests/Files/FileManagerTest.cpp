@@ -18,15 +18,7 @@ std::wstring Fixture(const wchar_t* name)
 std::string ReadBytes(const std::wstring& path)
 {
     std::string bytes;
-    FILE* file = _wfopen(path.c_str(), L"rb");
-    if (file == nullptr)
-        return "<missing>";
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.append(buffer, got);
-    fclose(file);
-    return bytes;
+    return ReadFileBytes(path, bytes) ? bytes : "<missing>";
 }
 
 std::string Utf16Le(const std::wstring& text)

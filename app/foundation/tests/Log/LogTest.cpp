@@ -42,17 +42,11 @@ private:
     HKEY m_key = nullptr;
 };
 
+// The file's bytes, empty when it is missing.
 std::string ReadBytes(const std::wstring& path)
 {
     std::string bytes;
-    FILE* file = _wfopen(path.c_str(), L"rb");
-    if (file == nullptr)
-        return bytes;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.append(buffer, got);
-    fclose(file);
+    ReadFileBytes(path, bytes);
     return bytes;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Log.h"
+#include "LogCapture.h"
 #include "QlbRegistryManager.h"
 #include "StrFormat.h"
 #include "TestFixtures.h"
@@ -16,42 +17,10 @@ namespace {
 // lines, level LOG_INF) in a temporary file.
 class SettingsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_logPath = m_folder.File(L"settings.log");
-        HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, L"LogConfig", 0, nullptr, 0, KEY_ALL_ACCESS,
-                                     nullptr, &key, nullptr));
-        DWORD level = LOG_INF, one = 1, text = kLogTextSwitch;
-        RegSetValueExW(key, LOG_VAL_LEVEL, 0, REG_DWORD, reinterpret_cast<BYTE*>(&level), 4);
-        RegSetValueExW(key, LOG_VAL_TO_FILE, 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4);
-        RegSetValueExW(key, LOG_VAL_NO_ENCRYPT, 0, REG_DWORD, reinterpret_cast<BYTE*>(&text), 4);
-        RegSetValueExW(key, LOG_VAL_FILE, 0, REG_SZ, reinterpret_cast<const BYTE*>(m_logPath.c_str()),
-            static_cast<DWORD>((m_logPath.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
-        ASSERT_EQ(S_OK, m_log.Configure(nullptr, HKEY_CURRENT_USER, L"LogConfig", 0));
-        SetAppLog(&m_log);
-    }
-    void TearDown() override { SetAppLog(nullptr); }
+    void SetUp() override { ASSERT_EQ(S_OK, m_log.ConfigureResult()); }
 
     // The log lines written since the last call.
-    std::vector<std::string> NewLogLines()
-    {
-        std::string bytes;
-        if (FILE* file = _wfopen(m_logPath.c_str(), L"rb")) {
-            char buffer[4096];
-            size_t got;
-            while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-                bytes.append(buffer, got);
-            fclose(file);
-        }
-        std::vector<std::string> lines;
-        size_t start = m_logRead;
-        for (size_t pos; (pos = bytes.find("\r\n", start)) != std::string::npos; start = pos + 2)
-            lines.push_back(bytes.substr(start, pos - start));
-        m_logRead = start;
-        return lines;
-    }
+    std::vector<std::string> NewLogLines() { return m_log.NewLines(); }
 
     // The message of each new line (after the level, component and thread prefix).
     std::vector<std::string> NewLogMessages()
@@ -91,10 +60,7 @@ protected:
     }
 
     CScopedRegistryOverride m_override;
-    CTempFolder m_folder;
-    std::wstring m_logPath;
-    CLog m_log;
-    size_t m_logRead = 0;
+    CLogCapture m_log{LOG_INF};
     CQlbRegistryManager m_store;
 };
 

@@ -1,4 +1,5 @@
 #include "Log.h"
+#include "LogCapture.h"
 #include "SoftwareList.h"
 #include "SoftwareScanner.h"
 #include "StrFormat.h"
@@ -378,51 +379,21 @@ TEST(ScanTest, EndToEndOnTheRealKey)
 
 namespace {
 
-// The application's logger at INF, writing text lines to a file of the test's own.
-class CLogCapture {
-public:
-    CLogCapture() : m_key(UniqueScratchKeyPath(L"scanlog"))
-    {
-        WriteFixtureKey(HKEY_CURRENT_USER, KEY_WOW64_32KEY, m_key,
-            { Dword(LOG_VAL_LEVEL, LOG_INF), Dword(LOG_VAL_TO_FILE, 1), Sz(LOG_VAL_FILE, m_folder.File(L"scan.log")),
-                Dword(LOG_VAL_NO_ENCRYPT, kLogTextSwitch) });
-        m_log.Configure(nullptr, HKEY_CURRENT_USER, m_key.c_str(), 0);
-        SetAppLog(&m_log);
+// The captured log's lines, each without its time stamp and thread prefix:
+// "<level>: <component>:<message>".
+std::vector<std::string> ShortLines(const CLogCapture& capture)
+{
+    std::vector<std::string> lines;
+    for (std::string line : capture.Lines()) {
+        line = line.size() > 24 ? line.substr(24) : std::string();
+        size_t prefix = line.find("[08");
+        size_t close = prefix == std::string::npos ? prefix : line.find("] ", prefix);
+        if (close != std::string::npos)
+            line.erase(prefix, close + 2 - prefix);
+        lines.push_back(line);
     }
-    ~CLogCapture()
-    {
-        SetAppLog(nullptr);
-        DeleteFixtureTree(HKEY_CURRENT_USER, KEY_WOW64_32KEY, m_key);
-    }
-    // The file's lines, each without its time stamp and thread prefix:
-    // "<level>: <component>:<message>".
-    std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> lines;
-        FILE* file = _wfopen(m_folder.File(L"scan.log").c_str(), L"rb");
-        if (file == nullptr)
-            return lines;
-        char buffer[8192];
-        while (fgets(buffer, sizeof(buffer), file) != nullptr) {
-            std::string line(buffer);
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-                line.pop_back();
-            line = line.size() > 24 ? line.substr(24) : std::string();
-            size_t prefix = line.find("[08");
-            size_t close = prefix == std::string::npos ? prefix : line.find("] ", prefix);
-            if (close != std::string::npos)
-                line.erase(prefix, close + 2 - prefix);
-            lines.push_back(line);
-        }
-        fclose(file);
-        return lines;
-    }
-
-private:
-    CTempFolder m_folder;
-    std::wstring m_key;
-    CLog m_log;
-};
+    return lines;
+}
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& expected)
 {
@@ -442,7 +413,7 @@ TEST(ScanTest, LogLines)
     CSoftwareList list;
     std::vector<std::string> lines;
     {
-        CLogCapture capture;
+        CLogCapture capture(LOG_INF);
         CSoftwareScanner scanner(fixture.Root());
         ASSERT_EQ(1, scanner.ScanInstalled(&list).m_bOk);
         EXPECT_EQ(-1, scanner.QueryValues(fixture.Root(), L"Missing", CSoftwareScanner::kMachineHive));
@@ -451,7 +422,7 @@ TEST(ScanTest, LogLines)
         EXPECT_FALSE(scanner.FindExeVersion(list.GetAt(0)));
         std::wstring value;
         scanner.SearchVersion(L"HKLM\\SOFTWARE", L"", L"RegistryKey", value);
-        lines = capture.Lines();
+        lines = ShortLines(capture);
     }
     const std::string root = ToUtf8(fixture.Root());
     const std::string expected[] = {

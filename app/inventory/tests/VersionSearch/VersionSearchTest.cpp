@@ -4,7 +4,6 @@
 #include "UninstallFixture.h"
 
 #include <gtest/gtest.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <string>
@@ -32,17 +31,7 @@ public:
         CreateDirectoryW(base.c_str(), nullptr);
         CreateDirectoryW(m_path.c_str(), nullptr);
     }
-    ~CScratchFolder()
-    {
-        std::vector<wchar_t> from(m_path.begin(), m_path.end());
-        from.push_back(L'\0');
-        from.push_back(L'\0');
-        SHFILEOPSTRUCTW op = {};
-        op.wFunc = FO_DELETE;
-        op.pFrom = from.data();
-        op.fFlags = FOF_NO_UI;
-        SHFileOperationW(&op);
-    }
+    ~CScratchFolder() { DeleteFolderTree(m_path); }
     const std::wstring& Path() const { return m_path; }
     // Copies a fixture to a path below the folder, creating the folders on the way.
     bool Place(const wchar_t* fixture, const std::wstring& relative) const
