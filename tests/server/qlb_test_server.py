@@ -28,6 +28,11 @@ Start-up and control (tests/server/TestServer.h drives this):
           queue is empty the catalogue answers;
       {"op": "catalogue", ...}   merge catalogue keys (see DEFAULT_CATALOGUE);
       {"op": "clear"}            drop queued answers, empty the request log;
+      {"op": "files", "files": {PATH: FILE, ...}}
+                                 serve GET and HEAD requests for these paths
+                                 (downloads, e.g. of background transfers);
+      {"op": "release", "path": PATH}
+                                 let a held download of PATH finish;
       {"op": "stop"}             stop serving; the control connection closes
                                  once the instance has shut down.
 
@@ -41,6 +46,11 @@ ANSWER keys (all optional):
   "delay" float                 seconds to wait before answering
   "drop" true                   close the connection without answering
   "repeat" true                 stays at the head of the queue
+
+FILE keys: "content" str (sent as UTF-8), "status" int (e.g. 404: an error
+page instead), "hold" true (the headers and the first half of the content go
+out at once, the rest only after a "release" of the path, so the download
+stays in transfer until the test lets it end). Unknown paths answer 404.
 """
 
 import argparse
@@ -238,6 +248,8 @@ class State:
         self.count = 0
         self.queues = {}
         self.catalogue = Catalogue()
+        self.files = {}
+        self.releases = {}
 
     def log_request(self, head, body):
         with self.lock:
@@ -251,6 +263,11 @@ class State:
         with open(base + ".head.tmp", "wb") as f:
             f.write(head)
         os.replace(base + ".head.tmp", base + ".head")
+
+    def download(self, path):
+        """The file spec for a path and the event that releases a held download."""
+        with self.lock:
+            return self.files.get(path), self.releases.setdefault(path, threading.Event())
 
     def next_answer(self, operation):
         with self.lock:
@@ -270,6 +287,12 @@ class State:
                 self.queues.setdefault(command.get("action", "*"), []).extend(command.get("answers", []))
             elif op == "catalogue":
                 self.catalogue.merge({k: v for k, v in command.items() if k != "op"})
+            elif op == "files":
+                for path, spec in command.get("files", {}).items():
+                    self.files[path] = dict(spec)
+                    self.releases[path] = threading.Event()
+            elif op == "release":
+                self.releases.setdefault(command["path"], threading.Event()).set()
             elif op == "clear":
                 self.queues.clear()
                 for name in os.listdir(self.log_dir):
@@ -374,8 +397,11 @@ class ServiceHandler(socketserver.BaseRequestHandler):
                 return
             head, request_line, headers, body = request
             server.state.log_request(head, body)
+            method = request_line.split(" ", 1)[0]
             if server.role == "proxy":
                 self.proxy(conn, request_line, headers, body)
+            elif method in ("GET", "HEAD"):
+                self.serve_file(conn, request_line, method == "HEAD")
             else:
                 self.serve(conn, headers, body)
         except (HttpError, OSError, ValueError) as error:
@@ -410,6 +436,30 @@ class ServiceHandler(socketserver.BaseRequestHandler):
                 answer = {"body": xml} if xml is not None else \
                     {"fault": {"code": "soap:Client", "string": "Unknown operation %s." % operation}}
         self.send_answer(conn, answer)
+
+    def serve_file(self, conn, request_line, head_only):
+        path = (request_line.split(" ") + ["", ""])[1].split("?", 1)[0]
+        spec, release = self.server.state.download(path)
+        if spec is None or spec.get("status", 200) != 200:
+            status = 404 if spec is None else int(spec["status"])
+            conn.sendall(http_response(status, REASONS.get(status, "Status"), "no such file", "text/plain"))
+            return
+        content = spec.get("content", "").encode("utf-8")
+        head = http_response(200, "OK", content, "application/octet-stream")
+        head = head[:len(head) - len(content)]
+        if head_only:
+            conn.sendall(head)
+            return
+        if not spec.get("hold"):
+            conn.sendall(head + content)
+            return
+        half = len(content) // 2
+        conn.sendall(head + content[:half])
+        # Held in transfer until the test releases it (or the instance stops).
+        while not release.wait(0.2):
+            if self.server.stopping.is_set():
+                return
+        conn.sendall(content[half:])
 
     @staticmethod
     def send_answer(conn, answer):
@@ -510,6 +560,7 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
         super().__init__(("127.0.0.1", 0), ServiceHandler)
         self.role = args.role
         self.state = state
+        self.stopping = threading.Event()
         self.notes_path = os.path.join(args.log_dir, "server-notes.log")
         self.notes_lock = threading.Lock()
         self.proxy_credentials = None
@@ -551,6 +602,7 @@ def serve_control(control, server, state, attach_timeout):
                 try:
                     command = json.loads(line.decode("utf-8"))
                     if command.get("op") == "stop":
+                        server.stopping.set()
                         server.shutdown()
                         server.server_close()
                         conn.sendall(b"ok\n")
@@ -590,6 +642,7 @@ def main():
     os.replace(temp, args.port_file)
 
     serve_control(control, server, state, args.attach_timeout)
+    server.stopping.set()
     server.shutdown()
     server.server_close()
     return 0
