@@ -1,12 +1,20 @@
 #include "IncludeList.h"
 
 #include "Log.h"
+#include "QlbRegistryManager.h"
 #include "RegKey.h"
 #include "SoftwareList.h"
 
 #include <cwchar>
 
 const wchar_t CIncludeList::kValueName[] = L"Includes";
+
+namespace {
+
+// The settings key in the view the registry store uses for it.
+const REGSAM kView = CQlbRegistryManager::kStoreView;
+
+}  // namespace
 
 CIncludeList::CIncludeList(const std::wstring& settingsKey) : m_sSettingsKey(settingsKey)
 {
@@ -17,7 +25,7 @@ BOOL CIncludeList::Load()
 {
     m_records.clear();
     CRegKey key;
-    if (key.Open(HKEY_CURRENT_USER, m_sSettingsKey, KEY_QUERY_VALUE | KEY_WOW64_32KEY) != ERROR_SUCCESS)
+    if (key.Open(HKEY_CURRENT_USER, m_sSettingsKey, KEY_QUERY_VALUE | kView) != ERROR_SUCCESS)
         return FALSE;
     DWORD type = 0;
     std::vector<BYTE> data;
@@ -40,7 +48,7 @@ BOOL CIncludeList::Load()
 BOOL CIncludeList::Save()
 {
     CRegKey key;
-    if (key.Create(HKEY_CURRENT_USER, m_sSettingsKey, KEY_SET_VALUE | KEY_WOW64_32KEY) != ERROR_SUCCESS)
+    if (key.Create(HKEY_CURRENT_USER, m_sSettingsKey, KEY_SET_VALUE | kView) != ERROR_SUCCESS)
         return FALSE;
     std::wstring text;
     for (const SChecksForUpdate& record : m_records) {

@@ -62,6 +62,17 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes)
     return true;
 }
 
+// The command line is UTF-8 (a proxy password may hold any character): it
+// must reach the peer as the same text, not byte by byte.
+std::wstring CommandLineFromUtf8(const std::string& command)
+{
+    int length = MultiByteToWideChar(CP_UTF8, 0, command.data(), static_cast<int>(command.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_UTF8, 0, command.data(), static_cast<int>(command.size()), &wide[0], length);
+    return wide;
+}
+
 std::string Quote(const std::string& argument)
 {
     return "\"" + argument + "\"";
@@ -150,7 +161,7 @@ bool CTestServer::Start(const STestServerOptions& options)
             + " --client-cert " + (options.m_requireClientCertificate ? "required" : "optional");
     }
 
-    std::wstring commandLine(command.begin(), command.end());
+    std::wstring commandLine = CommandLineFromUtf8(command);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};

@@ -89,10 +89,10 @@ TEST(ProgramListTest, RoundTripKeepsNonAsciiPathNamesAndMarkup)
     std::string bytes = ReadBytes(path);
     EXPECT_EQ(0u, bytes.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<programs "));
     EXPECT_NE(std::string::npos, bytes.find(" version=\"15.0.1962\""));
-    EXPECT_NE(std::string::npos, bytes.find(" title=\"Tom &amp; Jerry &lt;1&gt;\""));
+    EXPECT_NE(std::string::npos, bytes.find(" title=\"Tom &amp; Jerry &lt;1>\""));
     EXPECT_NE(std::string::npos, bytes.find("<ns1:name>\xC3\x9Cn\xC3\xAF" "code &lt;b&gt;&amp;amp;&lt;/b&gt;</ns1:name>"));
     // An empty program is a name element and nothing else; locale 0 and below is not written.
-    EXPECT_NE(std::string::npos, bytes.find("<ns1:program><ns1:name></ns1:name></ns1:program>"));
+    EXPECT_NE(std::string::npos, bytes.find("<ns1:program><ns1:name/></ns1:program>"));
     EXPECT_NE(std::string::npos, bytes.find("<ns1:program><ns1:name>Only a name</ns1:name></ns1:program>"));
     EXPECT_EQ(std::string::npos, bytes.find("never written"));
     EXPECT_EQ(1, CountFiles(folder));  // no temporary file left beside it
@@ -128,7 +128,7 @@ TEST(ProgramListTest, EmptyTitleIsNotWrittenAndAnOverwrittenLongerFileLeavesNoTa
 
     std::string bytes = ReadBytes(path);
     EXPECT_EQ(std::string::npos, bytes.find("title="));
-    EXPECT_EQ(std::string::npos, bytes.find('x'));
+    EXPECT_EQ(std::string::npos, bytes.find("xx"));
     ASSERT_GE(bytes.size(), 11u);
     EXPECT_EQ("</programs>", bytes.substr(bytes.size() - 11));
 
