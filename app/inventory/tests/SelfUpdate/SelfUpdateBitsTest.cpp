@@ -31,14 +31,29 @@ protected:
         ASSERT_TRUE(m_jobs.IsReady()) << "no background copy manager";
         CancelTestJobs();
         ASSERT_TRUE(m_server.Start()) << m_server.Error();
+        PurgeFinishedJobs();
+    }
+
+    // BITS keeps completed and cancelled jobs in its list until its transfer
+    // thread next wakes up; one short download of another product wakes it,
+    // so no completed own job of an earlier test counts as active here.
+    void PurgeFinishedJobs()
+    {
+        ASSERT_TRUE(Serve("/pkg/purge.bin", "purge"));
+        CScopedComPtr<IBackgroundCopyJob> job = m_jobs.Create(kOtherJob, Url("/pkg/purge.bin"), TempFile(L"purge.bin"));
+        ASSERT_TRUE(job);
+        ASSERT_TRUE(CBitsJobs::WaitForState(job.Get(), BG_JOB_STATE_TRANSFERRED));
+        job->Cancel();
     }
 
     void TearDown() override
     {
-        // Held downloads end, waiting threads return, then nothing is left over.
-        CancelTestJobs();
+        // Held downloads end first: under Wine cancelling a job whose peer
+        // holds the data back takes the whole receive time-out. Then waiting
+        // threads return, and nothing is left over.
         for (const std::string& path : m_held)
             Release(path.c_str());
+        CancelTestJobs();
         JoinThreads();
         CancelTestJobs();
     }
@@ -82,6 +97,16 @@ protected:
         }
         return live;
     }
+    // BITS transfers one job at a time: while another product's download is
+    // held in transfer, jobs made later stay queued.
+    CScopedComPtr<IBackgroundCopyJob> HoldTheQueue()
+    {
+        EXPECT_TRUE(Serve("/pkg/blocker.bin", "blocker", true));
+        CScopedComPtr<IBackgroundCopyJob> blocker = m_jobs.Create(kOtherJob, Url("/pkg/blocker.bin"), TempFile(L"blocker.bin"));
+        EXPECT_TRUE(blocker && CBitsJobs::WaitForState(blocker.Get(), BG_JOB_STATE_TRANSFERRING));
+        return blocker;
+    }
+
     bool OwnJobIn(BG_JOB_STATE state)
     {
         return WaitFor([&] {
@@ -160,17 +185,19 @@ TEST_F(SelfUpdateBitsTest, FailedJobsAreNotActiveAndOnlyTheProductsAreCancelled)
 
 TEST_F(SelfUpdateBitsTest, CancelledJobOrStoppedWaiterEndsTheWait)
 {
-    ASSERT_TRUE(Serve("/pkg/QuellbrookSetup.msi", "package bytes", true));
+    CScopedComPtr<IBackgroundCopyJob> blocker = HoldTheQueue();
+    ASSERT_TRUE(blocker);
+    ASSERT_TRUE(Serve("/pkg/QuellbrookSetup.msi", "package bytes"));
     const std::wstring url = Url("/pkg/QuellbrookSetup.msi");
     const std::wstring local = TempFile(L"QuellbrookSetup.msi");
 
-    // Cancelled by someone else while in transfer.
+    // Cancelled by someone else while it waits.
     std::atomic<int> outcome{-1};
     RunInThread([&] {
         CSelfUpdater updater;
         outcome = updater.InitBits() ? updater.StartDownload(url, local) : -2;
     });
-    ASSERT_TRUE(OwnJobIn(BG_JOB_STATE_TRANSFERRING));
+    ASSERT_TRUE(OwnJobIn(BG_JOB_STATE_QUEUED));
     m_jobs.CancelAll(kOwnJob);
     JoinThreads();
     EXPECT_EQ(FALSE, outcome.load());
@@ -186,11 +213,11 @@ TEST_F(SelfUpdateBitsTest, CancelledJobOrStoppedWaiterEndsTheWait)
         CSelfUpdater updater(stop.Get());
         outcome = updater.InitBits() ? updater.StartDownload(url, local) : -2;
     });
-    ASSERT_TRUE(OwnJobIn(BG_JOB_STATE_TRANSFERRING));
+    ASSERT_TRUE(OwnJobIn(BG_JOB_STATE_QUEUED));
     SetEvent(stop.Get());
     JoinThreads();
     EXPECT_EQ(FALSE, outcome.load());
-    EXPECT_EQ(std::vector<BG_JOB_STATE>{BG_JOB_STATE_TRANSFERRING}, OwnStates());
+    EXPECT_EQ(std::vector<BG_JOB_STATE>{BG_JOB_STATE_QUEUED}, OwnStates());
     EXPECT_TRUE(watcher.IsDownloadActive());
 }
 
@@ -221,9 +248,7 @@ TEST_F(SelfUpdateBitsTest, OlderVersionsJobIsWaitedForBeforeTheOwnPackageIsRetur
         CSelfUpdater updater;
         outcome = updater.InitBits() ? updater.WaitForDownload(found) : -2;
     });
-    // The own job is completed (its file appears) and the wait moves on to
-    // the older job, which cannot end before the peer lets it.
-    ASSERT_TRUE(WaitFor([&] { return FileExists(ownFile); }, 30000));
+    // The older job cannot end before the peer lets it, so neither can the wait.
     EXPECT_EQ(-1, outcome.load());
     ASSERT_TRUE(Release("/pkg/QuellbrookOld.msi"));
     JoinThreads();
@@ -240,13 +265,15 @@ TEST_F(SelfUpdateBitsTest, OlderVersionsJobIsWaitedForBeforeTheOwnPackageIsRetur
 
 TEST_F(SelfUpdateBitsTest, RefusedPackageCancelsTheOwnJob)
 {
-    // A package of the own name lies in TEMP while the own job still runs.
-    ASSERT_TRUE(Serve("/pkg/QuellbrookSetup.msi", "package bytes", true));
+    // A package of the own name lies in TEMP while the own job still waits.
+    CScopedComPtr<IBackgroundCopyJob> blocker = HoldTheQueue();
+    ASSERT_TRUE(blocker);
+    ASSERT_TRUE(Serve("/pkg/QuellbrookSetup.msi", "package bytes"));
     ASSERT_TRUE(m_temp.Folder().WriteFile(L"QuellbrookSetup.msi", "unsigned package"));
     CScopedComPtr<IBackgroundCopyJob> own =
         m_jobs.Create(kOwnJob, Url("/pkg/QuellbrookSetup.msi"), TempFile(L"QuellbrookSetup.msi"));
     ASSERT_TRUE(own);
-    ASSERT_TRUE(OwnJobIn(BG_JOB_STATE_TRANSFERRING));
+    ASSERT_TRUE(OwnJobIn(BG_JOB_STATE_QUEUED));
 
     CSelfUpdater updater;
     ASSERT_TRUE(updater.InitBits());

@@ -49,7 +49,8 @@ TEST_F(SelfUpdateCheckTest, AsksForTheOwnProductAndTakesTheFirstDownload)
 {
     ASSERT_TRUE(m_server.SetCatalogue(
         "\"products\": {\"Quellbrook\": {\"ProductId\": 7, \"LastVersion\": \"15.1.2000\", \"DownloadInfos\": ["
-        "{\"Url\": \"http://127.0.0.1/pkg/QuellbrookSetup.msi\"}, {\"Url\": \"http://127.0.0.1/pkg/second.msi\"}]}}"));
+        "{\"Url\": \"http://127.0.0.1/pkg/QuellbrookSetup.msi\", \"Type\": \"msi\", \"CultureName\": \"en-US\"},"
+        " {\"Url\": \"http://127.0.0.1/pkg/second.msi\", \"Type\": \"msi\", \"CultureName\": \"en-US\"}]}}"));
     CSelfUpdater updater;
     ASSERT_TRUE(updater.ReadOwnVersion());
     EXPECT_TRUE(updater.CheckForUpdate(&m_infos));

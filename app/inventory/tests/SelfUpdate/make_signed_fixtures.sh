@@ -1,10 +1,9 @@
 #!/bin/sh
 # Makes the signed programs of the update-package tests into <folder>:
-#   ca.der            the code-signing test CA (the tests trust it for their process only)
-#   signed.exe        <program> signed by "Quellbrook Test Signer" of that CA
+#   signed.exe        <program> signed by "Quellbrook Test Signer" of a test CA
 #   thumbprint.txt    SHA-1 thumbprint of that signer's certificate (hex)
 #   tampered.exe      signed.exe with one byte of its DOS stub changed afterwards
-#   unknownca.exe     <program> signed by a signer of a CA nobody trusts
+#   unknownca.exe     <program> signed by "Unknown Signer" of another test CA
 #   unsigned.exe      <program> as it is
 # Usage: make_signed_fixtures.sh <folder> <program> <osslsigncode>
 set -eu
@@ -44,10 +43,9 @@ sign othersigner unknownca.exe
 cp signed.exe tampered.exe
 # Offset 78 is the "T" of the DOS stub's text, covered by the signature's hash.
 printf 'X' | dd of=tampered.exe bs=1 seek=78 conv=notrunc 2>/dev/null
-openssl x509 -in ca.pem -outform der -out ca.der
 openssl x509 -in signer.pem -noout -fingerprint -sha1 | sed 's/^.*=//; s/://g' >thumbprint.txt
 
-cp ca.der signed.exe thumbprint.txt tampered.exe unknownca.exe "$out/"
+cp signed.exe thumbprint.txt tampered.exe unknownca.exe "$out/"
 cp "$program" "$out/unsigned.exe"
 cd ..
 rm -rf "$work"
