@@ -36,7 +36,7 @@ function(qlb_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSLIBS})
 endfunction()
 
-# qlb_add_test(<name> SOURCES <files...> [LIBS <targets...>] [NO_MAIN] [TIMEOUT s] [X64])
+# qlb_add_test(<name> SOURCES <files...> [LIBS <targets...>] [NO_MAIN] [TIMEOUT s])
 # One test program and one ctest entry that runs it under Wine.
 function(qlb_add_test name)
   cmake_parse_arguments(ARG "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})

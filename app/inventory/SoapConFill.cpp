@@ -58,6 +58,7 @@ __time64_t CSoapCon::MakeInstallDate(int year, int month, int day)
     date.tm_isdst = -1;  // the system decides whether daylight saving applies
     return _mktime64(&date);
 }
+
 void CSoapCon::FillProductInfos(const ns1__ProductInfosV4* answer, int first, int last,
                                 std::vector<SProductInfos>* infos)
 {

@@ -31,8 +31,9 @@ Start-up and control (tests/server/TestServer.h drives this):
       {"op": "files", "files": {PATH: FILE, ...}}
                                  serve GET and HEAD requests for these paths
                                  (downloads, e.g. of background transfers);
-      {"op": "release", "path": PATH}
-                                 let a held download of PATH finish;
+      {"op": "release", "gate": NAME}
+                                 let the answers held at that gate go (and
+                                 any that reach it later);
       {"op": "stop"}             stop serving; the control connection closes
                                  once the instance has shut down.
 
@@ -44,13 +45,16 @@ ANSWER keys (all optional):
   "fault" {"code", "string", "detail"}  a SOAP 1.1 fault
   "headers" {name: value}       extra response headers
   "delay" float                 seconds to wait before answering
+  "hold" str                    wait before answering until the gate of that
+                                name is released (at most 120 s)
   "drop" true                   close the connection without answering
   "repeat" true                 stays at the head of the queue
 
 FILE keys: "content" str (sent as UTF-8), "status" int (e.g. 404: an error
-page instead), "hold" true (the headers and the first half of the content go
-out at once, the rest only after a "release" of the path, so the download
-stays in transfer until the test lets it end). Unknown paths answer 404.
+page instead), "hold" str (the headers and the first half of the content go
+out at once, the rest only after the gate of that name is released, at most
+120 s later, so the download stays in transfer until the test lets it end).
+Unknown paths answer 404.
 """
 
 import argparse
@@ -247,9 +251,18 @@ class State:
         self.log_dir = log_dir
         self.count = 0
         self.queues = {}
+        self.gates = {}
         self.catalogue = Catalogue()
         self.files = {}
-        self.releases = {}
+
+    def gate(self, name):
+        with self.lock:
+            return self.gates.setdefault(name, threading.Event())
+
+    def release_all(self):
+        with self.lock:
+            for gate in self.gates.values():
+                gate.set()
 
     def log_request(self, head, body):
         with self.lock:
@@ -265,9 +278,8 @@ class State:
         os.replace(base + ".head.tmp", base + ".head")
 
     def download(self, path):
-        """The file spec for a path and the event that releases a held download."""
         with self.lock:
-            return self.files.get(path), self.releases.setdefault(path, threading.Event())
+            return self.files.get(path)
 
     def next_answer(self, operation):
         with self.lock:
@@ -290,9 +302,8 @@ class State:
             elif op == "files":
                 for path, spec in command.get("files", {}).items():
                     self.files[path] = dict(spec)
-                    self.releases[path] = threading.Event()
             elif op == "release":
-                self.releases.setdefault(command["path"], threading.Event()).set()
+                self.gates.setdefault(str(command["gate"]), threading.Event()).set()
             elif op == "clear":
                 self.queues.clear()
                 for name in os.listdir(self.log_dir):
@@ -435,11 +446,13 @@ class ServiceHandler(socketserver.BaseRequestHandler):
                 xml = self.server.state.catalogue.answer(operation, request)
                 answer = {"body": xml} if xml is not None else \
                     {"fault": {"code": "soap:Client", "string": "Unknown operation %s." % operation}}
+        if answer.get("hold"):
+            self.server.state.gate(str(answer["hold"])).wait(120)
         self.send_answer(conn, answer)
 
     def serve_file(self, conn, request_line, head_only):
         path = (request_line.split(" ") + ["", ""])[1].split("?", 1)[0]
-        spec, release = self.server.state.download(path)
+        spec = self.server.state.download(path)
         if spec is None or spec.get("status", 200) != 200:
             status = 404 if spec is None else int(spec["status"])
             conn.sendall(http_response(status, REASONS.get(status, "Status"), "no such file", "text/plain"))
@@ -455,10 +468,8 @@ class ServiceHandler(socketserver.BaseRequestHandler):
             return
         half = len(content) // 2
         conn.sendall(head + content[:half])
-        # Held in transfer until the test releases it (or the instance stops).
-        while not release.wait(0.2):
-            if self.server.stopping.is_set():
-                return
+        # Held in transfer until the test releases the gate (or the instance stops).
+        self.server.state.gate(str(spec["hold"])).wait(120)
         conn.sendall(content[half:])
 
     @staticmethod
@@ -560,7 +571,6 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
         super().__init__(("127.0.0.1", 0), ServiceHandler)
         self.role = args.role
         self.state = state
-        self.stopping = threading.Event()
         self.notes_path = os.path.join(args.log_dir, "server-notes.log")
         self.notes_lock = threading.Lock()
         self.proxy_credentials = None
@@ -602,7 +612,7 @@ def serve_control(control, server, state, attach_timeout):
                 try:
                     command = json.loads(line.decode("utf-8"))
                     if command.get("op") == "stop":
-                        server.stopping.set()
+                        state.release_all()
                         server.shutdown()
                         server.server_close()
                         conn.sendall(b"ok\n")
@@ -642,7 +652,7 @@ def main():
     os.replace(temp, args.port_file)
 
     serve_control(control, server, state, args.attach_timeout)
-    server.stopping.set()
+    state.release_all()
     server.shutdown()
     server.server_close()
     return 0

@@ -118,6 +118,55 @@ TEST_F(ProductExchangeTest, FortyFiveRecordsGoOutInThreePackages)
     EXPECT_EQ(0, records[8].m_nProductId);
 }
 
+TEST_F(ProductExchangeTest, RequestEntriesCarryTheRecordFields)
+{
+    std::vector<SProductInfos> records = Records(5);
+    SProductInfos& full = records[0];
+    full.m_sKey = L"{K}";
+    full.m_sName = L"N & <M> \u00FC\x000C";  // the form feed is not sent
+    full.m_sFileVersion = L"1.0.0.1";
+    full.m_sPublisher = L"Pub";
+    full.m_sContact = L"c@example.org";
+    full.m_sHelpLink = L"http://h";
+    full.m_sHelpTelephone = L"123";
+    full.m_sAboutLink = L"http://a";
+    full.m_sUpdateLink = L"http://u";
+    full.m_nInstallYear = 1981;
+    full.m_nInstallMonth = 6;
+    full.m_nInstallDay = 15;
+    full.m_nLocaleId = 1031;
+    // Only 0-2 name an architecture; anything else goes out as 32-bit.
+    const int architectures[] = {0, 1, 2, 3, -1};
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i].m_nArchitecture = architectures[i];
+    CSoapCon connection;
+    CQlbResult result = Send(connection, 1, records, 0, 4);
+    ASSERT_TRUE(result.m_bOk) << testing::PrintToString(result.GetText());
+
+    std::vector<std::string> bodies = Bodies(m_server, "GetProductsInfosV4");
+    ASSERT_EQ(1u, bodies.size());
+    const std::string& body = bodies[0];
+    const std::pair<const char*, const char*> fields[] = {
+        {"ProductCode", "{K}"}, {"Name", "N &amp; &lt;M&gt; \xC3\xBC"}, {"Version", "1.0"},
+        {"FileVersion", "1.0.0.1"}, {"Publisher", "Pub"}, {"Contact", "c@example.org"}, {"HelpLink", "http://h"},
+        {"HelpTelephone", "123"}, {"AboutLink", "http://a"}, {"UpdateLink", "http://u"}, {"LocaleId", "1031"},
+    };
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.first);
+        std::vector<std::string> values = Values(body, field.first);
+        ASSERT_EQ(5u, values.size());
+        EXPECT_EQ(field.second, values[0]);
+    }
+    EXPECT_EQ("x32Bit,x64Bit,IA64Bit,x32Bit,x32Bit", Joined(Values(body, "ArchitectureType")));
+    // The install date goes out as the instant of local midnight, in UTC.
+    __time64_t midnight = CSoapCon::MakeInstallDate(1981, 6, 15);
+    struct tm utc = {};
+    ASSERT_EQ(0, _gmtime64_s(&utc, &midnight));
+    char expected[32];
+    strftime(expected, sizeof(expected), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    EXPECT_EQ(expected, Values(body, "InstallDate")[0]);
+}
+
 TEST_F(ProductExchangeTest, PackageCountAndBoundsOfThePackage)
 {
     struct Row {

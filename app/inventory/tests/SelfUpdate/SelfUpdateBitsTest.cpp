@@ -68,12 +68,14 @@ protected:
     {
         if (hold)
             m_held.push_back(path);
+        // A held download waits at the gate named after its path.
         return m_server.Control(std::string("{\"op\": \"files\", \"files\": {") + JsonQuote(path) +
-                                ": {\"content\": " + JsonQuote(content) + (hold ? ", \"hold\": true" : "") + "}}}");
+                                ": {\"content\": " + JsonQuote(content) +
+                                (hold ? ", \"hold\": " + JsonQuote(path) : std::string()) + "}}}");
     }
     bool Release(const char* path)
     {
-        return m_server.Control(std::string("{\"op\": \"release\", \"path\": ") + JsonQuote(path) + "}");
+        return m_server.Control(std::string("{\"op\": \"release\", \"gate\": ") + JsonQuote(path) + "}");
     }
     std::wstring Url(const char* path) const { return FromUtf8(m_server.Url(path)); }
     std::wstring TempFile(const wchar_t* name) const { return m_temp.Folder().File(name); }

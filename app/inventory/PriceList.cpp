@@ -1,0 +1,37 @@
+// The protocol runtime needs winsock2.h ahead of windows.h.
+#include <winsock2.h>
+
+#include "PriceList.h"
+
+#include "QlbDefs.h"
+#include "SoapCon.h"
+#include "Worker.h"
+
+CPriceList::CPriceList(HWND replyWindow) : m_hReplyWnd(replyWindow) {}
+
+// Each slot cancels its run without waiting for it.
+CPriceList::~CPriceList() = default;
+
+BOOL CPriceList::Add(const std::wstring& productName, int linkId)
+{
+    if (productName.empty() || linkId <= 0)
+        return FALSE;
+    SRequest request;
+    request.m_pData = std::make_shared<SGetPriceData>();
+    request.m_pData->m_hReplyWnd = m_hReplyWnd;
+    request.m_pData->m_sProductName = productName;
+    request.m_pData->m_nLinkId = linkId;
+    request.m_pSlot.reset(new CWorkerSlot());
+
+    std::shared_ptr<SGetPriceData> data = request.m_pData;
+    const bool started = request.m_pSlot->Start(m_hReplyWnd, [data](const CWorkerRun& run) {
+        CQlbResult result;
+        {
+            CSoapCon connection;
+            result = connection.GetPrices(*data);
+        }
+        run.Send(WM_PRICE_RECEIVED, static_cast<WPARAM>(result.m_nCode), reinterpret_cast<LPARAM>(data.get()));
+    });
+    m_requests.push_back(std::move(request));
+    return started ? TRUE : FALSE;
+}

@@ -1,0 +1,40 @@
+#include "RatingQueue.h"
+
+#include "SoapCon.h"
+#include "Worker.h"
+
+namespace {
+
+CWorkerSlot& UploadSlot()
+{
+    static CWorkerSlot slot;
+    return slot;
+}
+
+}  // namespace
+
+CRatingQueue::CRatingQueue() = default;
+
+CRatingQueue::~CRatingQueue() = default;
+
+void CRatingQueue::Add(int productId, int previousRating, int currentRating)
+{
+    if (productId == 0)
+        return;
+    m_pending.push_back(SRatingChange{productId, previousRating, currentRating});
+    if (UploadSlot().IsRunning())
+        return;
+    std::vector<SRatingChange> batch = m_pending;
+    // When the thread cannot start the flag is clear again and the changes
+    // stay pending for the next change.
+    if (UploadSlot().Start(nullptr, [batch](const CWorkerRun&) {
+            CSoapCon connection;
+            connection.RateProduct(batch);
+        }))
+        m_pending.clear();
+}
+
+bool CRatingQueue::IsUploading()
+{
+    return UploadSlot().IsRunning();
+}

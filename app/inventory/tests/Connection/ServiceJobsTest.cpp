@@ -1,0 +1,206 @@
+// The small service jobs on worker threads: price look-ups, the rating
+// upload and the user-data upload, against the local test service. Answers
+// held at a gate of the service keep a job running for as long as a test needs.
+#include "ConnectionFixture.h"
+
+#include <algorithm>
+#include <set>
+
+#include "PriceList.h"
+#include "QlbDefs.h"
+#include "QlbInfos.h"
+#include "RatingQueue.h"
+#include "TestMessageWindow.h"
+#include "UserDataSender.h"
+
+namespace {
+
+std::string Held(const std::string& gate, const std::string& body)
+{
+    return "{\"hold\": " + JsonQuote(gate) + ", \"body\": " + JsonQuote(body) + "}";
+}
+
+std::string PricesAnswer(const std::string& strings)
+{
+    return "<GetPricesResponse xmlns=\"" QLB_TEST_NS "\"><GetPricesResult>" + strings +
+           "</GetPricesResult></GetPricesResponse>";
+}
+
+const char kRated[] = "<RateProductResponse xmlns=\"" QLB_TEST_NS "\"/>";
+const char kUserDataAnswer[] =
+    "<SendMyQBDataResponse xmlns=\"" QLB_TEST_NS "\"><SendMyQBDataResult>1</SendMyQBDataResult></SendMyQBDataResponse>";
+
+bool Release(CTestServer& server, const std::string& gate)
+{
+    return server.Control("{\"op\": \"release\", \"gate\": " + JsonQuote(gate) + "}");
+}
+
+// The product ids of the RateProduct requests, in the order they came.
+std::vector<int> RatedProducts(const CTestServer& server)
+{
+    std::vector<int> ids;
+    for (const SLoggedRequest& request : server.Requests()) {
+        if (request.Header("SOAPAction").find("/RateProduct\"") == std::string::npos)
+            continue;
+        const std::string tag = "<ns1:productId>";
+        size_t at = request.m_body.find(tag);
+        ids.push_back(at == std::string::npos ? -1 : atoi(request.m_body.c_str() + at + tag.size()));
+    }
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(ConnectionTest, RatingChangesDuringAnUploadGoWithTheNextChange)
+{
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    UseEndpoints(server.Url(), "https://127.0.0.1:1/unused", false);
+    ASSERT_TRUE(server.QueueAnswers("RateProduct", "[" + Held("first", kRated) + "]"));
+
+    CRatingQueue queue;
+    queue.Add(0, 1, 2);  // no product: ignored
+    EXPECT_FALSE(CRatingQueue::IsUploading());
+    queue.Add(1, 0, 4);
+    ASSERT_TRUE(WaitFor([&] { return RatedProducts(server).size() == 1; }));
+    EXPECT_TRUE(CRatingQueue::IsUploading());
+    queue.Add(2, 0, 3);
+    queue.Add(0, 3, 1);
+    queue.Add(3, 1, 5);
+    EXPECT_EQ(2u, queue.GetPending().size());
+
+    ASSERT_TRUE(Release(server, "first"));
+    ASSERT_TRUE(WaitFor([] { return !CRatingQueue::IsUploading(); }));
+    EXPECT_EQ(std::vector<int>({1}), RatedProducts(server));  // the waiting changes are not sent on their own
+
+    queue.Add(4, 2, 1);
+    EXPECT_TRUE(queue.GetPending().empty());
+    ASSERT_TRUE(WaitFor([&] { return RatedProducts(server).size() == 4 && !CRatingQueue::IsUploading(); }));
+    EXPECT_EQ(std::vector<int>({1, 2, 3, 4}), RatedProducts(server));
+    const std::string last = Bodies(server, "RateProduct")[3];
+    EXPECT_NE(std::string::npos, last.find("<ns1:previousRating>2</ns1:previousRating><ns1:currentRating>1"
+                                           "</ns1:currentRating>"))
+        << last;
+}
+
+TEST_F(ConnectionTest, PriceRequestsRunInParallelEachIntoItsOwnRecord)
+{
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    UseEndpoints(server.Url(), "https://127.0.0.1:1/unused", false);
+    ASSERT_TRUE(server.QueueAnswers("GetPrices", "[" + Held("prices", PricesAnswer("<string>1 EUR</string>")) + "," +
+                                                     Held("prices", PricesAnswer("<string>2 EUR</string>")) + "]"));
+
+    CTestMessageWindow frame;
+    struct SAnswer {
+        const SGetPriceData* request;
+        WPARAM code;
+        std::wstring price;
+    };
+    std::vector<SAnswer> answers;
+    frame.OnMessage(WM_PRICE_RECEIVED, [&](WPARAM wParam, LPARAM lParam) {
+        const SGetPriceData* request = reinterpret_cast<const SGetPriceData*>(lParam);
+        answers.push_back(SAnswer{request, wParam, request->m_sPrice});
+        return LRESULT(0);
+    });
+    CPriceList prices(frame.Handle());
+    EXPECT_FALSE(prices.Add(L"", 5));
+    EXPECT_FALSE(prices.Add(L"App", 0));
+    EXPECT_FALSE(prices.Add(L"App", -3));
+    EXPECT_EQ(0u, prices.GetCount());
+
+    ASSERT_TRUE(prices.Add(L"App", 5));
+    ASSERT_TRUE(prices.Add(L"App", 5));
+    // Both asked before either was answered.
+    ASSERT_TRUE(WaitFor([&] { return Bodies(server, "GetPrices").size() == 2; }));
+    EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(Release(server, "prices"));
+    ASSERT_TRUE(frame.WaitForMessage(WM_PRICE_RECEIVED, 10000, 2));
+
+    ASSERT_EQ(2u, answers.size());
+    EXPECT_NE(answers[0].request, answers[1].request);
+    std::set<std::wstring> seen;
+    for (const SAnswer& answer : answers) {
+        EXPECT_EQ(0u, answer.code);
+        EXPECT_TRUE(answer.request == prices.GetRequest(0) || answer.request == prices.GetRequest(1));
+        EXPECT_EQ(answer.price, answer.request->m_sPrice);
+        EXPECT_EQ(L"App", answer.request->m_sProductName);
+        EXPECT_EQ(5, answer.request->m_nLinkId);
+        EXPECT_EQ(frame.Handle(), answer.request->m_hReplyWnd);
+        seen.insert(answer.price);
+    }
+    EXPECT_EQ(std::set<std::wstring>({L"1 EUR", L"2 EUR"}), seen);
+
+    // A failed look-up is still answered: the code in wParam, no price.
+    const std::string fault = "{\"fault\": {\"code\": \"soap:Server\", \"string\": \"down\"}}";
+    ASSERT_TRUE(server.QueueAnswers("GetPrices", "[" + fault + "," + fault + "]"));
+    answers.clear();
+    ASSERT_TRUE(prices.Add(L"Other", 9));
+    ASSERT_TRUE(frame.WaitForMessage(WM_PRICE_RECEIVED, 10000, 3));
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_NE(0u, answers[0].code);
+    EXPECT_EQ(prices.GetRequest(2), answers[0].request);
+    EXPECT_TRUE(answers[0].price.empty());
+}
+
+TEST_F(ConnectionTest, PriceListGoneBeforeTheAnswerDeliversNothing)
+{
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    UseEndpoints(server.Url(), "https://127.0.0.1:1/unused", false);
+    ASSERT_TRUE(server.QueueAnswers("GetPrices", "[" + Held("late", PricesAnswer("<string>1 EUR</string>")) + "]"));
+    CTestMessageWindow frame;
+    {
+        CPriceList prices(frame.Handle());
+        ASSERT_TRUE(prices.Add(L"App", 5));
+        ASSERT_TRUE(WaitFor([&] { return Bodies(server, "GetPrices").size() == 1; }));
+    }
+    ASSERT_TRUE(Release(server, "late"));
+    // The thread still holds its request; once the answer is in, nothing arrives.
+    ASSERT_TRUE(server.QueueAnswers("GetPrices", "[" + Held("probe", PricesAnswer("<string>2 EUR</string>")) + "]"));
+    CPriceList probe(frame.Handle());
+    ASSERT_TRUE(probe.Add(L"Probe", 6));
+    ASSERT_TRUE(WaitFor([&] { return Bodies(server, "GetPrices").size() == 2; }));
+    ASSERT_TRUE(Release(server, "probe"));
+    ASSERT_TRUE(frame.WaitForMessage(WM_PRICE_RECEIVED));
+    frame.Pump();
+    ASSERT_EQ(1u, frame.Count(WM_PRICE_RECEIVED));
+    EXPECT_EQ(reinterpret_cast<LPARAM>(probe.GetRequest(0)), frame.Received()[0].lParam);
+}
+
+TEST_F(ConnectionTest, UserDataIsSentOnceWithItsOwnTexts)
+{
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    UseEndpoints(server.Url(), "https://127.0.0.1:1/unused", false);
+    ASSERT_TRUE(server.QueueAnswers("SendMyQBData", "[" + Held("user", kUserDataAnswer) + "]"));
+
+    CQlbInfos infos;
+    CUserDataSender sender(&infos, 1031);
+    EXPECT_FALSE(sender.Send(L"Nobody", L""));
+    EXPECT_FALSE(CUserDataSender::IsBusy());
+    EXPECT_FALSE(CUserDataSender(nullptr, 1031).Send(L"No client", L"n@example.org"));
+
+    std::wstring name = L"J\u00FCrgen";
+    std::wstring address = L"j@example.org";
+    ASSERT_TRUE(sender.Send(name, address));
+    // Busy from the start, so a quick second Send cannot change what is sent.
+    EXPECT_TRUE(CUserDataSender::IsBusy());
+    EXPECT_FALSE(sender.Send(L"Other", L"o@example.org"));
+    name = L"changed";
+    address = L"changed@example.org";
+    ASSERT_TRUE(WaitFor([&] { return Bodies(server, "SendMyQBData").size() == 1; }));
+    ASSERT_TRUE(Release(server, "user"));
+    ASSERT_TRUE(WaitFor([] { return !CUserDataSender::IsBusy(); }));
+
+    std::vector<std::string> bodies = Bodies(server, "SendMyQBData");
+    ASSERT_EQ(1u, bodies.size());
+    EXPECT_NE(std::string::npos,
+              bodies[0].find("<ns1:FirstName>J\xC3\xBCrgen</ns1:FirstName><ns1:EMailAddy>j@example.org</ns1:EMailAddy>"))
+        << bodies[0];
+    EXPECT_NE(std::string::npos, bodies[0].find("<ns1:LocaleId>1031</ns1:LocaleId>")) << bodies[0];
+    EXPECT_NE(std::string::npos, bodies[0].find("<ns1:PartnerId>" + ToUtf8(infos.GetBrandingKey()) + "</ns1:PartnerId>"))
+        << bodies[0];
+    EXPECT_NE(std::string::npos, bodies[0].find("<ns1:QuellbrookVersion>15.0.1962</ns1:QuellbrookVersion>"))
+        << bodies[0];
+}
