@@ -30,7 +30,11 @@ public:
     BOOL Add(const std::wstring& productName, int linkId);
 
     size_t GetCount() const { return m_requests.size(); }
-    const SGetPriceData* GetRequest(size_t index) const { return m_requests[index].m_pData.get(); }
+    // Null for an index outside the list.
+    const SGetPriceData* GetRequest(size_t index) const
+    {
+        return index < m_requests.size() ? m_requests[index].m_pData.get() : nullptr;
+    }
 
 private:
     struct SRequest {

@@ -1,3 +1,6 @@
+// The protocol runtime needs winsock2.h ahead of windows.h.
+#include <winsock2.h>
+
 #include "RatingQueue.h"
 
 #include "SoapCon.h"
@@ -37,4 +40,9 @@ void CRatingQueue::Add(int productId, int previousRating, int currentRating)
 bool CRatingQueue::IsUploading()
 {
     return UploadSlot().IsRunning();
+}
+
+void CRatingQueue::SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter)
+{
+    UploadSlot().SetThreadStarter(starter);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RatingChange.h"
+#include "Worker.h"
 
 class CRatingQueue {
 public:
@@ -22,6 +23,8 @@ public:
     const std::vector<SRatingChange>& GetPending() const { return m_pending; }
     // The process's rating-upload flag.
     static bool IsUploading();
+    // Tests make the upload thread fail to start.
+    static void SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter);
 
 private:
     std::vector<SRatingChange> m_pending;

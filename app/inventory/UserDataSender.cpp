@@ -52,3 +52,8 @@ bool CUserDataSender::IsBusy()
 {
     return SenderSlot().IsRunning();
 }
+
+void CUserDataSender::SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter)
+{
+    SenderSlot().SetThreadStarter(starter);
+}

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "Worker.h"
+
 class CQlbInfos;
 
 class CUserDataSender {
@@ -18,6 +20,8 @@ public:
     // Starts the upload unless one runs or the address is empty; TRUE when started.
     BOOL Send(const std::wstring& name, const std::wstring& eMail);
     static bool IsBusy();
+    // Tests make the upload thread fail to start.
+    static void SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter);
 
 private:
     const CQlbInfos* m_pInfos;  // not owned

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "QlbDefs.h"
+#include "RegKey.h"
 #include "TestFixtures.h"
 #include "TestMessageWindow.h"
 #include "UninstallFixture.h"
@@ -123,6 +124,29 @@ TEST(ZombieSearchTest, MissingKeysLetTheLaterPassesRun)
     CQlbResult pass = second.ScanKey(0, machineOnly.Root(), 0);
     EXPECT_EQ(0, pass.m_bOk);
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, pass.m_nCode);
+}
+
+TEST(ZombieSearchTest, AnUnreadableEntryIsSkippedAndTheUserHiveStillSearched)
+{
+    CUninstallFixture fixture(L"unreadable");
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Orphan", {Sz(L"UninstallString", L"C:\\QbNowhere\\a.exe")}));
+    // Larger than any value the registry reader takes: the read fails with
+    // another code than "missing". Named to come last in the pass.
+    const std::string huge(CRegKey::kMaxValueSize + 2, 'x');
+    ASSERT_TRUE(fixture.Add(kMachine32, L"zzzHuge", {Raw(L"UninstallString", REG_SZ, huge)}));
+    ASSERT_TRUE(fixture.Add(kCurrentUser, L"User", {Sz(L"UninstallString", L"C:\\QbNowhere\\b.exe")}));
+
+    std::wstring command = L"untouched";
+    CQlbResult read = CZombieSearch::ReadUninstallString(HKEY_LOCAL_MACHINE, fixture.Root() + L"\\zzzHuge", 0, command);
+    EXPECT_EQ(0, read.m_bOk);
+    EXPECT_NE(ERROR_FILE_NOT_FOUND, read.m_nCode);
+    EXPECT_EQ(L"untouched", command);
+
+    CZombieSearch search(fixture.Root());
+    CQlbResult result = search.Scan();
+    EXPECT_EQ(1, result.m_bOk) << result.GetText();
+    const std::map<std::wstring, std::pair<int, int>> expected = {{L"Orphan", {0, 1}}, {L"User", {0, 0}}};
+    EXPECT_EQ(expected, Found(search));
 }
 
 TEST(ZombieSearchTest, SystemFolderIsSkippedOnlyUnderWow64)

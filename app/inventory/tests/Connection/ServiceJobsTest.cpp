@@ -3,6 +3,8 @@
 // held at a gate of the service keep a job running for as long as a test needs.
 #include "ConnectionFixture.h"
 
+#include <process.h>
+
 #include <algorithm>
 #include <set>
 
@@ -29,6 +31,17 @@ std::string PricesAnswer(const std::string& strings)
 const char kRated[] = "<RateProductResponse xmlns=\"" QLB_TEST_NS "\"/>";
 const char kUserDataAnswer[] =
     "<SendMyQBDataResponse xmlns=\"" QLB_TEST_NS "\"><SendMyQBDataResult>1</SendMyQBDataResult></SendMyQBDataResponse>";
+
+HANDLE FailingStarter(unsigned(__stdcall*)(void*), void*)
+{
+    return nullptr;
+}
+
+HANDLE RealStarter(unsigned(__stdcall* proc)(void*), void* context)
+{
+    unsigned id = 0;
+    return reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, proc, context, 0, &id));
+}
 
 bool Release(CTestServer& server, const std::string& gate)
 {
@@ -203,4 +216,33 @@ TEST_F(ConnectionTest, UserDataIsSentOnceWithItsOwnTexts)
         << bodies[0];
     EXPECT_NE(std::string::npos, bodies[0].find("<ns1:QuellbrookVersion>15.0.1962</ns1:QuellbrookVersion>"))
         << bodies[0];
+}
+
+TEST_F(ConnectionTest, UploadsThatCannotStartLeaveNothingBusy)
+{
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    UseEndpoints(server.Url(), "https://127.0.0.1:1/unused", false);
+
+    CRatingQueue queue;
+    CRatingQueue::SetThreadStarterForTests(FailingStarter);
+    queue.Add(5, 0, 2);
+    CRatingQueue::SetThreadStarterForTests(RealStarter);
+    EXPECT_FALSE(CRatingQueue::IsUploading());
+    EXPECT_EQ(1u, queue.GetPending().size());  // kept for the next change
+    queue.Add(6, 0, 3);
+    ASSERT_TRUE(WaitFor([&] { return RatedProducts(server).size() == 2 && !CRatingQueue::IsUploading(); }));
+    EXPECT_EQ(std::vector<int>({5, 6}), RatedProducts(server));
+
+    CQlbInfos infos;
+    CUserDataSender sender(&infos, 1033);
+    CUserDataSender::SetThreadStarterForTests(FailingStarter);
+    EXPECT_FALSE(sender.Send(L"A", L"a@example.org"));
+    CUserDataSender::SetThreadStarterForTests(RealStarter);
+    EXPECT_FALSE(CUserDataSender::IsBusy());
+    ASSERT_TRUE(sender.Send(L"B", L"b@example.org"));
+    ASSERT_TRUE(WaitFor([] { return !CUserDataSender::IsBusy(); }));
+    std::vector<std::string> bodies = Bodies(server, "SendMyQBData");
+    ASSERT_EQ(1u, bodies.size());
+    EXPECT_NE(std::string::npos, bodies[0].find("<ns1:EMailAddy>b@example.org</ns1:EMailAddy>")) << bodies[0];
 }
