@@ -22,16 +22,15 @@ CWorkerSlot& NewsSlot()
 void NewsThreadProc(const CWorkerRun& run, CNewsList& list, const SServiceClientTexts* client)
 {
     if (client == nullptr)
-        return;  // no client information: the download ends silently
+        return; // no client information: the download ends silently
     SServerUpdateResult failure;
     failure.m_bNewData = 0;
     failure.m_nStatus = SU_STATUS_NEWS_FAILED;
     CSoapCon connection;
     list.RemoveGeneralNews();
     std::vector<std::unique_ptr<CNewsItem>> received;
-    CQlbResult result = connection.GetMessagesV2(client->m_sLanguage, client->m_sOperatingSystem,
-                                                 client->m_sUserGuid, client->m_sPartnerId,
-                                                 client->m_sProgramVersion, received);
+    CQlbResult result = connection.GetMessagesV2(client->m_sLanguage, client->m_sOperatingSystem, client->m_sUserGuid,
+        client->m_sPartnerId, client->m_sProgramVersion, received);
     if (run.IsCancelled())
         return;
     if (result.m_bOk) {
@@ -43,11 +42,16 @@ void NewsThreadProc(const CWorkerRun& run, CNewsList& list, const SServiceClient
     }
 }
 
-}  // namespace
+} // namespace
 
-CNewsList::CNewsList() : COwningList<CNewsItem>(true) {}
+CNewsList::CNewsList()
+    : COwningList<CNewsItem>(true)
+{
+}
 
-CNewsList::CNewsList(HWND owner) : COwningList<CNewsItem>(true), m_owner(owner)
+CNewsList::CNewsList(HWND owner)
+    : COwningList<CNewsItem>(true)
+    , m_owner(owner)
 {
     NewsSlot().Stop();
 }
@@ -61,10 +65,7 @@ CNewsList::~CNewsList()
     }
 }
 
-void CNewsList::Destroy()
-{
-    DeleteAll();
-}
+void CNewsList::Destroy() { DeleteAll(); }
 
 void CNewsList::CopyTo(CNewsList& target) const
 {
@@ -97,10 +98,7 @@ int CNewsList::FindById(int newsId) const
     return -1;
 }
 
-void CNewsList::RemoveGeneralNews()
-{
-    RemoveByProduct(0);
-}
+void CNewsList::RemoveGeneralNews() { RemoveByProduct(0); }
 
 void CNewsList::RemoveByProduct(int productId)
 {
@@ -128,22 +126,14 @@ BOOL CNewsList::StartRefresh()
     if (!self)
         return FALSE;
     std::shared_ptr<const SServiceClientTexts> client = GetServiceClientTexts();
-    return NewsSlot().Start(m_owner, [self, client](const CWorkerRun& run) {
-        NewsThreadProc(run, *self, client.get());
-    }) ? TRUE : FALSE;
+    return NewsSlot().Start(
+               m_owner, [self, client](const CWorkerRun& run) { NewsThreadProc(run, *self, client.get()); })
+        ? TRUE
+        : FALSE;
 }
 
-void CNewsList::CancelRefresh()
-{
-    NewsSlot().Stop();
-}
+void CNewsList::CancelRefresh() { NewsSlot().Stop(); }
 
-bool CNewsList::IsRefreshRunning()
-{
-    return NewsSlot().IsRunning();
-}
+bool CNewsList::IsRefreshRunning() { return NewsSlot().IsRunning(); }
 
-bool CNewsList::JoinRefresh(DWORD timeoutMs)
-{
-    return NewsSlot().Join(timeoutMs);
-}
+bool CNewsList::JoinRefresh(DWORD timeoutMs) { return NewsSlot().Join(timeoutMs); }

@@ -18,7 +18,7 @@ std::wstring HistoryEntryPath(const CSoftwareItem& item)
     return HistoryProgramPath(item) + L"\\" + item.GetInstalledVersion().GetText();
 }
 
-}  // namespace
+} // namespace
 
 BOOL CQlbRegistryManager::WriteHistory(const CSoftwareItem& item)
 {

@@ -41,13 +41,13 @@ int MessageIdFromKeyName(const std::wstring& name)
     return value > 0x7FFFFFFFLL ? INT_MAX : static_cast<int>(value);
 }
 
-}  // namespace
+} // namespace
 
 BOOL CQlbRegistryManager::WriteMessage(const CNewsItem& item)
 {
     CRegKey key;
-    LONG code = CreateStoreKey(FormatW(L"%s\\%i", REG_KEY_MESSAGES, item.m_nNewsId),
-                               KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, key);
+    LONG code = CreateStoreKey(
+        FormatW(L"%s\\%i", REG_KEY_MESSAGES, item.m_nNewsId), KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, key);
     BOOL result = code == ERROR_SUCCESS;
     if (result)
         result = WriteMessageValues(key, item);
@@ -142,7 +142,7 @@ BOOL CQlbRegistryManager::ClearMessages()
     LONG code = OpenStoreKey(REG_KEY_MESSAGES, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, key);
     if (code != ERROR_SUCCESS) {
         LogRegistryError(code, L"ClearMessages");
-        return TRUE;  // nothing stored, nothing to clear
+        return TRUE; // nothing stored, nothing to clear
     }
     std::vector<std::wstring> names;
     code = key.EnumSubKeys(names);

@@ -32,10 +32,7 @@ const wchar_t kBuyLinks[] = L"BuyLinks";
 // against corrupt data.
 const DWORD kMaxCacheTextBytes = 1024 * 1024;
 
-std::wstring ProductPath(const std::wstring& keyName)
-{
-    return std::wstring(REG_KEY_PRODUCTS) + L"\\" + keyName;
-}
+std::wstring ProductPath(const std::wstring& keyName) { return std::wstring(REG_KEY_PRODUCTS) + L"\\" + keyName; }
 
 // A cache key name is one path component: the uninstall subkey name, which
 // cannot hold a backslash; anything else (an imported name) is refused.
@@ -64,11 +61,11 @@ void SortLinkNames(std::vector<std::wstring>& names)
 {
     auto number = [](const std::wstring& name) -> std::pair<bool, unsigned long> {
         if (name.empty() || name.size() > 9)
-            return {false, 0};
+            return { false, 0 };
         for (wchar_t c : name)
             if (c < L'0' || c > L'9')
-                return {false, 0};
-        return {true, wcstoul(name.c_str(), nullptr, 10)};
+                return { false, 0 };
+        return { true, wcstoul(name.c_str(), nullptr, 10) };
     };
     std::stable_sort(names.begin(), names.end(), [&](const std::wstring& a, const std::wstring& b) {
         auto na = number(a);
@@ -79,7 +76,7 @@ void SortLinkNames(std::vector<std::wstring>& names)
     });
 }
 
-}  // namespace
+} // namespace
 
 BOOL CQlbRegistryManager::WriteProductValues(const CSoftwareItem& item)
 {
@@ -125,30 +122,30 @@ BOOL CQlbRegistryManager::WriteProductFields(CRegKey& key, const CSoftwareItem& 
     int64_t foundOn = item.m_tFoundOn;
     // In this order; the first value that fails stops the list.
     const std::pair<const wchar_t*, std::function<LONG()>> values[] = {
-        {L"ID", [&] { return key.SetDword(L"ID", item.m_nProductId); }},
-        {L"ServerUpdate", [&] { return key.SetDword(L"ServerUpdate", static_cast<DWORD>(item.m_nServerUpdate)); }},
-        {L"Name", [&] { return WriteTextOrDelete(key, L"Name", displayName); }},
-        {L"Publisher", [&] { return WriteTextOrDelete(key, L"Publisher", item.GetPublisher()); }},
-        {L"Contact", [&] { return WriteTextOrDelete(key, L"Contact", item.GetContact()); }},
-        {L"HelpLink", [&] { return WriteTextOrDelete(key, L"HelpLink", item.GetHelpLink()); }},
-        {L"HelpPhone", [&] { return WriteTextOrDelete(key, L"HelpPhone", item.GetHelpPhone()); }},
-        {L"Description", [&] { return WriteTextOrDelete(key, L"Description", item.GetDescription()); }},
-        {L"ShortDescr", [&] { return WriteTextOrDelete(key, L"ShortDescr", item.GetShortDescription()); }},
-        {L"Category", [&] { return WriteTextOrDelete(key, L"Category", item.GetCategory()); }},
-        {L"ParCategory", [&] { return WriteTextOrDelete(key, L"ParCategory", item.GetParentCategory()); }},
-        {L"Reqs", [&] { return WriteTextOrDelete(key, L"Reqs", item.GetRequirements()); }},
-        {L"UpdateAvail", [&] { return key.SetDword(L"UpdateAvail", static_cast<DWORD>(item.m_nUpdateAvail)); }},
-        {L"Date", [&] { return key.SetBinary(L"Date", &foundOn, sizeof(foundOn)); }},
-        {L"Installed", [&] { return WriteTextOrDelete(key, L"Installed", item.GetInstalledVersion().GetText()); }},
-        {L"DispVerReg", [&] { return WriteTextOrDelete(key, L"DispVerReg", item.GetRegVersionText()); }},
-        {L"FileVer", [&] { return WriteTextOrDelete(key, L"FileVer", item.GetFileVersion()); }},
-        {L"Update", [&] { return WriteTextOrDelete(key, L"Update", item.GetCurrentVersion().GetText()); }},
-        {L"Minor", [&] { return WriteTextOrDelete(key, L"Minor", item.GetMinorUpdateVersion().GetText()); }},
-        {L"UserRating", [&] { return key.SetDword(L"UserRating", static_cast<DWORD>(item.m_nUserRating)); }},
-        {L"UserRatingLoc", [&] { return key.SetDword(L"UserRatingLoc", static_cast<DWORD>(item.m_nUserRatingLoc)); }},
-        {L"AvRating", [&] { return key.SetDword(L"AvRating", static_cast<DWORD>(item.m_nAvRating)); }},
-        {L"Security", [&] { return key.SetDword(L"Security", static_cast<DWORD>(item.m_nSecurity)); }},
-        {L"SysComp", [&] { return key.SetDword(L"SysComp", static_cast<DWORD>(item.m_nSystemProgram)); }},
+        { L"ID", [&] { return key.SetDword(L"ID", item.m_nProductId); } },
+        { L"ServerUpdate", [&] { return key.SetDword(L"ServerUpdate", static_cast<DWORD>(item.m_nServerUpdate)); } },
+        { L"Name", [&] { return WriteTextOrDelete(key, L"Name", displayName); } },
+        { L"Publisher", [&] { return WriteTextOrDelete(key, L"Publisher", item.GetPublisher()); } },
+        { L"Contact", [&] { return WriteTextOrDelete(key, L"Contact", item.GetContact()); } },
+        { L"HelpLink", [&] { return WriteTextOrDelete(key, L"HelpLink", item.GetHelpLink()); } },
+        { L"HelpPhone", [&] { return WriteTextOrDelete(key, L"HelpPhone", item.GetHelpPhone()); } },
+        { L"Description", [&] { return WriteTextOrDelete(key, L"Description", item.GetDescription()); } },
+        { L"ShortDescr", [&] { return WriteTextOrDelete(key, L"ShortDescr", item.GetShortDescription()); } },
+        { L"Category", [&] { return WriteTextOrDelete(key, L"Category", item.GetCategory()); } },
+        { L"ParCategory", [&] { return WriteTextOrDelete(key, L"ParCategory", item.GetParentCategory()); } },
+        { L"Reqs", [&] { return WriteTextOrDelete(key, L"Reqs", item.GetRequirements()); } },
+        { L"UpdateAvail", [&] { return key.SetDword(L"UpdateAvail", static_cast<DWORD>(item.m_nUpdateAvail)); } },
+        { L"Date", [&] { return key.SetBinary(L"Date", &foundOn, sizeof(foundOn)); } },
+        { L"Installed", [&] { return WriteTextOrDelete(key, L"Installed", item.GetInstalledVersion().GetText()); } },
+        { L"DispVerReg", [&] { return WriteTextOrDelete(key, L"DispVerReg", item.GetRegVersionText()); } },
+        { L"FileVer", [&] { return WriteTextOrDelete(key, L"FileVer", item.GetFileVersion()); } },
+        { L"Update", [&] { return WriteTextOrDelete(key, L"Update", item.GetCurrentVersion().GetText()); } },
+        { L"Minor", [&] { return WriteTextOrDelete(key, L"Minor", item.GetMinorUpdateVersion().GetText()); } },
+        { L"UserRating", [&] { return key.SetDword(L"UserRating", static_cast<DWORD>(item.m_nUserRating)); } },
+        { L"UserRatingLoc", [&] { return key.SetDword(L"UserRatingLoc", static_cast<DWORD>(item.m_nUserRatingLoc)); } },
+        { L"AvRating", [&] { return key.SetDword(L"AvRating", static_cast<DWORD>(item.m_nAvRating)); } },
+        { L"Security", [&] { return key.SetDword(L"Security", static_cast<DWORD>(item.m_nSecurity)); } },
+        { L"SysComp", [&] { return key.SetDword(L"SysComp", static_cast<DWORD>(item.m_nSystemProgram)); } },
     };
     for (const auto& value : values) {
         LONG code = value.second();
@@ -170,11 +167,11 @@ BOOL CQlbRegistryManager::WriteInfoUrl(const std::wstring& path, const SInfoInfo
     }
     BOOL result = TRUE;
     const std::pair<const wchar_t*, const std::wstring*> texts[] = {
-        {L"Url", &info.m_sUrl},
-        {L"Type", &info.m_sType},
-        {L"DisplayUrl", &info.m_sDisplayUrl},
-        {L"DisplayName", &info.m_sDisplayName},
-        {L"Culture", &info.m_sCulture},
+        { L"Url", &info.m_sUrl },
+        { L"Type", &info.m_sType },
+        { L"DisplayUrl", &info.m_sDisplayUrl },
+        { L"DisplayName", &info.m_sDisplayName },
+        { L"Culture", &info.m_sCulture },
     };
     for (const auto& text : texts) {
         code = key.SetString(text.first, *text.second);
@@ -197,11 +194,11 @@ BOOL CQlbRegistryManager::WriteDownloadUrl(const std::wstring& path, const SDown
     }
     BOOL result = TRUE;
     const std::pair<const wchar_t*, const std::wstring*> texts[] = {
-        {L"Url", &info.m_sUrl},
-        {L"Type", &info.m_sType},
-        {L"DisplayUrl", &info.m_sDisplayUrl},
-        {L"DisplayName", &info.m_sDisplayName},
-        {L"Culture", &info.m_sCulture},
+        { L"Url", &info.m_sUrl },
+        { L"Type", &info.m_sType },
+        { L"DisplayUrl", &info.m_sDisplayUrl },
+        { L"DisplayName", &info.m_sDisplayName },
+        { L"Culture", &info.m_sCulture },
     };
     for (const auto& text : texts) {
         code = key.SetString(text.first, *text.second);
@@ -229,11 +226,11 @@ BOOL CQlbRegistryManager::WriteBuyUrl(const std::wstring& path, const SBuyInfos&
     }
     BOOL result = TRUE;
     const std::pair<const wchar_t*, const std::wstring*> texts[] = {
-        {L"Url", &info.m_sUrl},
-        {L"Picture", &info.m_sPictureUrl},
-        {L"DisplayUrl", &info.m_sDisplayUrl},
-        {L"DisplayName", &info.m_sDisplayName},
-        {L"Culture", &info.m_sCulture},
+        { L"Url", &info.m_sUrl },
+        { L"Picture", &info.m_sPictureUrl },
+        { L"DisplayUrl", &info.m_sDisplayUrl },
+        { L"DisplayName", &info.m_sDisplayName },
+        { L"Culture", &info.m_sCulture },
     };
     for (const auto& text : texts) {
         code = key.SetString(text.first, *text.second);
@@ -300,8 +297,8 @@ BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item)
         if (check(ReadText(key, L"Installed", installed), L"Installed")) {
             // An entry made for another version of the program is not used at all.
             bool stale = (!regVersion.empty() && regVersion != L"0.0.0")
-                             ? regVersion != item.GetRegVersionText()
-                             : (name != displayName || fileVersion != item.GetFileVersion());
+                ? regVersion != item.GetRegVersionText()
+                : (name != displayName || fileVersion != item.GetFileVersion());
             if (stale)
                 return TRUE;
             if (!installed.empty())
@@ -395,11 +392,11 @@ BOOL CQlbRegistryManager::ReadInfoValues(const std::wstring& path, CSoftwareItem
     LONG code = OpenStoreKey(path, KEY_QUERY_VALUE, key);
     SInfoInfos info;
     const std::pair<const wchar_t*, std::wstring*> texts[] = {
-        {L"Url", &info.m_sUrl},
-        {L"Type", &info.m_sType},
-        {L"DisplayUrl", &info.m_sDisplayUrl},
-        {L"DisplayName", &info.m_sDisplayName},
-        {L"Culture", &info.m_sCulture},
+        { L"Url", &info.m_sUrl },
+        { L"Type", &info.m_sType },
+        { L"DisplayUrl", &info.m_sDisplayUrl },
+        { L"DisplayName", &info.m_sDisplayName },
+        { L"Culture", &info.m_sCulture },
     };
     for (const auto& text : texts) {
         if (code != ERROR_SUCCESS)
@@ -419,11 +416,11 @@ BOOL CQlbRegistryManager::ReadDownloadValues(const std::wstring& path, CSoftware
     LONG code = OpenStoreKey(path, KEY_QUERY_VALUE, key);
     SDownloadInfos info;
     const std::pair<const wchar_t*, std::wstring*> texts[] = {
-        {L"Url", &info.m_sUrl},
-        {L"Type", &info.m_sType},
-        {L"DisplayUrl", &info.m_sDisplayUrl},
-        {L"DisplayName", &info.m_sDisplayName},
-        {L"Culture", &info.m_sCulture},
+        { L"Url", &info.m_sUrl },
+        { L"Type", &info.m_sType },
+        { L"DisplayUrl", &info.m_sDisplayUrl },
+        { L"DisplayName", &info.m_sDisplayName },
+        { L"Culture", &info.m_sCulture },
     };
     for (const auto& text : texts) {
         if (code != ERROR_SUCCESS)
@@ -446,11 +443,11 @@ BOOL CQlbRegistryManager::ReadBuyValues(const std::wstring& path, CSoftwareItem&
     LONG code = OpenStoreKey(path, KEY_QUERY_VALUE, key);
     SBuyInfos info;
     const std::pair<const wchar_t*, std::wstring*> texts[] = {
-        {L"Url", &info.m_sUrl},
-        {L"Picture", &info.m_sPictureUrl},
-        {L"DisplayUrl", &info.m_sDisplayUrl},
-        {L"DisplayName", &info.m_sDisplayName},
-        {L"Culture", &info.m_sCulture},
+        { L"Url", &info.m_sUrl },
+        { L"Picture", &info.m_sPictureUrl },
+        { L"DisplayUrl", &info.m_sDisplayUrl },
+        { L"DisplayName", &info.m_sDisplayName },
+        { L"Culture", &info.m_sCulture },
     };
     for (const auto& text : texts) {
         if (code != ERROR_SUCCESS)
@@ -522,7 +519,8 @@ BOOL CQlbRegistryManager::WriteLocalUserRating(const CSoftwareItem& item)
     return WriteRating(item, L"UserRatingLoc", static_cast<DWORD>(item.m_nUserRatingLoc), L"UserRating");
 }
 
-BOOL CQlbRegistryManager::WriteRating(const CSoftwareItem& item, const wchar_t* name, DWORD rating, const wchar_t* other)
+BOOL CQlbRegistryManager::WriteRating(
+    const CSoftwareItem& item, const wchar_t* name, DWORD rating, const wchar_t* other)
 {
     std::wstring keyName = item.GetRegKey();
     if (!IsCacheableKey(keyName))
@@ -550,7 +548,7 @@ void CQlbRegistryManager::LogReadProductError(LONG code, const wchar_t* displayN
     if (code == ERROR_SUCCESS || code == ERROR_FILE_NOT_FOUND)
         return;
     GetAppLog().Write(LOG_ERR, L"ReadProductValues", L"(%s, %s) = %i", displayName ? displayName : L"",
-                      valueName ? valueName : L"", static_cast<int>(code));
+        valueName ? valueName : L"", static_cast<int>(code));
 }
 
 void CQlbRegistryManager::LogWriteProductError(LONG code, const wchar_t* displayName, const wchar_t* valueName)
@@ -558,5 +556,5 @@ void CQlbRegistryManager::LogWriteProductError(LONG code, const wchar_t* display
     if (code == ERROR_SUCCESS)
         return;
     GetAppLog().Write(LOG_ERR, L"WriteProductValues", L"(%s, %s) = %i", displayName ? displayName : L"",
-                      valueName ? valueName : L"", static_cast<int>(code));
+        valueName ? valueName : L"", static_cast<int>(code));
 }

@@ -25,10 +25,7 @@ CWorkerSlot& ServerUpdateSlot()
     return slot;
 }
 
-void LogFailure(const CQlbResult& result)
-{
-    GetAppLog().Write(LOG_ERR, kLog, L"%s", result.GetText().c_str());
-}
+void LogFailure(const CQlbResult& result) { GetAppLog().Write(LOG_ERR, kLog, L"%s", result.GetText().c_str()); }
 
 std::unique_ptr<CSoftwareItem> CopyOf(CSoftwareItem* item)
 {
@@ -44,9 +41,12 @@ bool IsSelected(const CSoftwareItem& copy, const SServerUpdateResult& block)
     return block.m_bNewData || copy.m_nServerUpdate == 0;
 }
 
-}  // namespace
+} // namespace
 
-CServerUpdate::CServerUpdate(HWND owner) : m_Installed(true), m_Imports(true), m_owner(owner)
+CServerUpdate::CServerUpdate(HWND owner)
+    : m_Installed(true)
+    , m_Imports(true)
+    , m_owner(owner)
 {
     Stop();
 }
@@ -60,10 +60,7 @@ void CServerUpdate::SetSoftware(CSoftwareList& installed)
             m_Installed.Add(CopyOf(item).release());
 }
 
-void CServerUpdate::SetNews(const CNewsList& news)
-{
-    m_News.CopyFrom(news);
-}
+void CServerUpdate::SetNews(const CNewsList& news) { m_News.CopyFrom(news); }
 
 void CServerUpdate::AddImportItem(CSoftwareItem* item, CSoftwareList* sourceList)
 {
@@ -74,10 +71,7 @@ void CServerUpdate::AddImportItem(CSoftwareItem* item, CSoftwareList* sourceList
     m_Imports.Add(copy.release());
 }
 
-void CServerUpdate::ClearImports()
-{
-    m_Imports.DeleteAll();
-}
+void CServerUpdate::ClearImports() { m_Imports.DeleteAll(); }
 
 BOOL CServerUpdate::Start()
 {
@@ -86,24 +80,15 @@ BOOL CServerUpdate::Start()
         return FALSE;
     std::shared_ptr<const SServiceClientTexts> client = GetServiceClientTexts();
     return ServerUpdateSlot().Start(m_owner, [self, client](const CWorkerRun& run) { self->Run(run, client.get()); })
-               ? TRUE
-               : FALSE;
+        ? TRUE
+        : FALSE;
 }
 
-void CServerUpdate::Stop()
-{
-    ServerUpdateSlot().Stop();
-}
+void CServerUpdate::Stop() { ServerUpdateSlot().Stop(); }
 
-bool CServerUpdate::IsRunning()
-{
-    return ServerUpdateSlot().IsRunning();
-}
+bool CServerUpdate::IsRunning() { return ServerUpdateSlot().IsRunning(); }
 
-bool CServerUpdate::Join(DWORD timeoutMs)
-{
-    return ServerUpdateSlot().Join(timeoutMs);
-}
+bool CServerUpdate::Join(DWORD timeoutMs) { return ServerUpdateSlot().Join(timeoutMs); }
 
 void CServerUpdate::CopySoftwareTo(CSoftwareList& target, const CIncludeList& includes)
 {
@@ -129,10 +114,7 @@ void CServerUpdate::GetImportResult(CSoftwareItem* item, CSoftwareList* sourceLi
     }
 }
 
-void CServerUpdate::CopyNewsTo(CNewsList& target) const
-{
-    m_News.CopyTo(target);
-}
+void CServerUpdate::CopyNewsTo(CNewsList& target) const { m_News.CopyTo(target); }
 
 void CServerUpdate::Run(const CWorkerRun& run, const SServiceClientTexts* client)
 {
@@ -165,7 +147,7 @@ void CServerUpdate::Run(const CWorkerRun& run, const SServiceClientTexts* client
         if (run.IsCancelled())
             return true;
         CQlbResult scan;
-        WriteLastScan(scan);  // a failed write does not spoil the search
+        WriteLastScan(scan); // a failed write does not spoil the search
         block.m_Result = CQlbResult();
         run.Send(WM_PRODUCTS_RECEIVED, 0, reinterpret_cast<LPARAM>(&block));
         return true;
@@ -205,7 +187,7 @@ BOOL CServerUpdate::RefreshNews(CQlbResult& result, SServerUpdateResult& block, 
     std::vector<std::unique_ptr<CNewsItem>> received;
     CSoapCon connection;
     result = connection.GetMessagesV2(client->m_sLanguage, client->m_sOperatingSystem, client->m_sUserGuid,
-                                      client->m_sPartnerId, client->m_sProgramVersion, received);
+        client->m_sPartnerId, client->m_sProgramVersion, received);
     if (result.m_bOk && !received.empty()) {
         m_News.AppendCopies(received);
         block.m_nNewsCount = static_cast<int>(received.size());
@@ -213,8 +195,8 @@ BOOL CServerUpdate::RefreshNews(CQlbResult& result, SServerUpdateResult& block, 
     return result.m_bOk;
 }
 
-BOOL CServerUpdate::RefreshSoftware(CQlbResult& result, SServerUpdateResult& block, const CWorkerRun& run,
-                                    const SServiceClientTexts* client)
+BOOL CServerUpdate::RefreshSoftware(
+    CQlbResult& result, SServerUpdateResult& block, const CWorkerRun& run, const SServiceClientTexts* client)
 {
     result = CQlbResult();
     if (client == nullptr) {
@@ -233,11 +215,10 @@ BOOL CServerUpdate::RefreshSoftware(CQlbResult& result, SServerUpdateResult& blo
         block.m_nStatus = SU_STATUS_NOT_MERGED;
         int index = static_cast<int>(records.size());
         GetAppLog().Write(LOG_INF, L"Installed", L"%i: %s | %s | %s | %s | %s | %s | %s | %s | %s | %s", index,
-                          copy->GetRegKey().c_str(), copy->GetDisplayName().c_str(),
-                          copy->GetRegVersionText().c_str(), copy->GetFileVersion().c_str(),
-                          copy->GetPublisher().c_str(), copy->GetContact().c_str(), copy->GetHelpLink().c_str(),
-                          copy->GetHelpPhone().c_str(), copy->GetURLInfoAbout().c_str(),
-                          copy->GetURLUpdateInfo().c_str());
+            copy->GetRegKey().c_str(), copy->GetDisplayName().c_str(), copy->GetRegVersionText().c_str(),
+            copy->GetFileVersion().c_str(), copy->GetPublisher().c_str(), copy->GetContact().c_str(),
+            copy->GetHelpLink().c_str(), copy->GetHelpPhone().c_str(), copy->GetURLInfoAbout().c_str(),
+            copy->GetURLUpdateInfo().c_str());
         SProductInfos record;
         record.m_sKey = copy->GetRegKey();
         record.m_sName = copy->GetDisplayName();
@@ -272,8 +253,8 @@ BOOL CServerUpdate::RefreshSoftware(CQlbResult& result, SServerUpdateResult& blo
     return result.m_bOk;
 }
 
-BOOL CServerUpdate::RefreshImports(CQlbResult& result, SServerUpdateResult& block, const CWorkerRun& run,
-                                   const SServiceClientTexts* client)
+BOOL CServerUpdate::RefreshImports(
+    CQlbResult& result, SServerUpdateResult& block, const CWorkerRun& run, const SServiceClientTexts* client)
 {
     result = CQlbResult();
     if (client == nullptr) {
@@ -309,7 +290,7 @@ BOOL CServerUpdate::RefreshImports(CQlbResult& result, SServerUpdateResult& bloc
 }
 
 BOOL CServerUpdate::SendPackages(CQlbResult& result, std::vector<SProductInfos>& records, const CWorkerRun& run,
-                                 const SServiceClientTexts& client, bool logFailures)
+    const SServiceClientTexts& client, bool logFailures)
 {
     const int count = static_cast<int>(records.size());
     int first = 0;
@@ -319,8 +300,7 @@ BOOL CServerUpdate::SendPackages(CQlbResult& result, std::vector<SProductInfos>&
     auto send = [&](int from, int to) {
         CSoapCon connection;
         result = connection.GetProductsInfosV4(packageIndex, records, from, to, client.m_sLanguage,
-                                               client.m_sOperatingSystem, client.m_sUserGuid, client.m_sPartnerId,
-                                               client.m_sProgramVersion);
+            client.m_sOperatingSystem, client.m_sUserGuid, client.m_sPartnerId, client.m_sProgramVersion);
         lastSucceeded = result.m_bOk;
         if (!result.m_bOk && logFailures)
             LogFailure(result);
@@ -342,8 +322,8 @@ BOOL CServerUpdate::SendPackages(CQlbResult& result, std::vector<SProductInfos>&
     return lastSucceeded;
 }
 
-void CServerUpdate::MergeInstalled(const std::vector<SProductInfos>& records, SServerUpdateResult& block,
-                                   const CWorkerRun& run)
+void CServerUpdate::MergeInstalled(
+    const std::vector<SProductInfos>& records, SServerUpdateResult& block, const CWorkerRun& run)
 {
     int normalUpdates = 0;
     int systemUpdates = 0;
@@ -435,7 +415,7 @@ void CServerUpdate::MergeServiceData(CSoftwareItem& copy, const SProductInfos& r
     for (const SMessageInfos& message : record.m_aMessageInfos) {
         copy.AddNewsId(static_cast<unsigned>(message.m_nNewsId));
         if (m_News.FindById(message.m_nNewsId) >= 0)
-            continue;  // already held: not twice
+            continue; // already held: not twice
         std::unique_ptr<CNewsItem> item(new CNewsItem);
         item->m_nNewsId = message.m_nNewsId;
         item->m_nProductId = productId;

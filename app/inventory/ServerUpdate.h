@@ -67,10 +67,10 @@ public:
     void Run(const CWorkerRun& run, const SServiceClientTexts* client);
     BOOL CheckLastServerUpdate(CQlbResult& result, SServerUpdateResult& block);
     BOOL RefreshNews(CQlbResult& result, SServerUpdateResult& block, const SServiceClientTexts* client);
-    BOOL RefreshSoftware(CQlbResult& result, SServerUpdateResult& block, const CWorkerRun& run,
-                         const SServiceClientTexts* client);
-    BOOL RefreshImports(CQlbResult& result, SServerUpdateResult& block, const CWorkerRun& run,
-                        const SServiceClientTexts* client);
+    BOOL RefreshSoftware(
+        CQlbResult& result, SServerUpdateResult& block, const CWorkerRun& run, const SServiceClientTexts* client);
+    BOOL RefreshImports(
+        CQlbResult& result, SServerUpdateResult& block, const CWorkerRun& run, const SServiceClientTexts* client);
     BOOL WriteLastScan(CQlbResult& result);
 
 private:
@@ -78,9 +78,8 @@ private:
     // failed package stops the later ones. TRUE when the last package sent
     // succeeded (and when nothing needed sending).
     BOOL SendPackages(CQlbResult& result, std::vector<SProductInfos>& records, const CWorkerRun& run,
-                      const SServiceClientTexts& client, bool logFailures);
-    void MergeInstalled(const std::vector<SProductInfos>& records, SServerUpdateResult& block,
-                        const CWorkerRun& run);
+        const SServiceClientTexts& client, bool logFailures);
+    void MergeInstalled(const std::vector<SProductInfos>& records, SServerUpdateResult& block, const CWorkerRun& run);
     void MergeImports(const std::vector<SProductInfos>& records, const CWorkerRun& run);
     // Merge steps shared by installed and imported copies: texts, links, news.
     void MergeServiceData(CSoftwareItem& copy, const SProductInfos& record);

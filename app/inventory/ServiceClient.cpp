@@ -8,7 +8,7 @@
 namespace {
 std::mutex g_clientMutex;
 std::shared_ptr<const SServiceClientTexts> g_clientTexts;
-}  // namespace
+} // namespace
 
 std::shared_ptr<const SServiceClientTexts> MakeServiceClientTexts(const CQlbInfos& infos, int languageId)
 {

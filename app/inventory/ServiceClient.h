@@ -9,11 +9,11 @@
 class CQlbInfos;
 
 struct SServiceClientTexts {
-    std::wstring m_sLanguage;         // id of the loaded language library, "%i"
-    std::wstring m_sOperatingSystem;  // CQlbInfos::GetOsInfo
-    std::wstring m_sUserGuid;         // CQlbInfos::GetGuidString
-    std::wstring m_sPartnerId;        // CQlbInfos::GetBrandingKey
-    std::wstring m_sProgramVersion;   // CQlbInfos::GetProgramVersion
+    std::wstring m_sLanguage; // id of the loaded language library, "%i"
+    std::wstring m_sOperatingSystem; // CQlbInfos::GetOsInfo
+    std::wstring m_sUserGuid; // CQlbInfos::GetGuidString
+    std::wstring m_sPartnerId; // CQlbInfos::GetBrandingKey
+    std::wstring m_sProgramVersion; // CQlbInfos::GetProgramVersion
 };
 
 // The texts of the application's client information and the id of its

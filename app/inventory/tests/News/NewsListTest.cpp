@@ -23,7 +23,7 @@ std::vector<std::wstring> Titles(const CNewsList& list)
     return titles;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NewsListTest, FindByIdTakesTheFirstAndNeverMatchesZero)
 {
@@ -45,9 +45,9 @@ TEST(NewsListTest, RemoveGeneralAndByProduct)
     list.Add(MakeNews(4, 8, L"p8"));
     list.Add(MakeNews(5, 7, L"p7b"));
     list.RemoveByProduct(7);
-    EXPECT_EQ((std::vector<std::wstring>{L"g1", L"g2", L"p8"}), Titles(list));
+    EXPECT_EQ((std::vector<std::wstring> { L"g1", L"g2", L"p8" }), Titles(list));
     list.RemoveGeneralNews();
-    EXPECT_EQ((std::vector<std::wstring>{L"p8"}), Titles(list));
+    EXPECT_EQ((std::vector<std::wstring> { L"p8" }), Titles(list));
 }
 
 TEST(NewsListTest, CopiesAreDeepAndCopyFromReplaces)
@@ -61,14 +61,14 @@ TEST(NewsListTest, CopiesAreDeepAndCopyFromReplaces)
     CNewsList target;
     target.Add(MakeNews(9, 0, L"old"));
     target.CopyFrom(source);
-    ASSERT_EQ((std::vector<std::wstring>{L"one", L"two"}), Titles(target));
+    ASSERT_EQ((std::vector<std::wstring> { L"one", L"two" }), Titles(target));
     EXPECT_NE(source.GetAt(0), target.GetAt(0));
     EXPECT_EQ(1, target.GetAt(1)->m_bRead);
     EXPECT_EQ(0x100000001LL, target.GetAt(1)->m_tDate);
     source.GetAt(0)->SetTitle(L"changed");
     EXPECT_EQ(L"one", target.GetAt(0)->GetTitle());
 
-    source.CopyTo(target);  // appends
+    source.CopyTo(target); // appends
     EXPECT_EQ(4u, target.GetCount());
 }
 
@@ -79,6 +79,6 @@ TEST(NewsListTest, FormatDateShowsTheLocalDay)
     CNewsItem item;
     item.m_tDate = 1704065400;
     EXPECT_EQ(L"2024-01-01 00:30", item.FormatDate(L"%Y-%m-%d %H:%M"));
-    item.m_tDate = -1000000000000LL;  // before what the C runtime converts
+    item.m_tDate = -1000000000000LL; // before what the C runtime converts
     EXPECT_EQ(L"", item.FormatDate(L"%Y-%m-%d"));
 }

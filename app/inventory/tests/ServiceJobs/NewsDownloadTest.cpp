@@ -23,15 +23,17 @@ std::vector<std::wstring> Titles(const CNewsList& list)
 
 std::string MessageXml(int id, const std::string& title, bool withCulture)
 {
-    return "<MessageInfos><Url>http://127.0.0.1/n/" + std::to_string(id) + "</Url><ExternUrl>http://127.0.0.1/e</ExternUrl>"
-           "<Title>" + title + "</Title><Date>2024-04-30T08:00:00Z</Date><Type>news</Type><Id>" + std::to_string(id) +
-           "</Id>" + (withCulture ? "<CultureName>en-US</CultureName>" : "") + "</MessageInfos>";
+    return "<MessageInfos><Url>http://127.0.0.1/n/" + std::to_string(id)
+        + "</Url><ExternUrl>http://127.0.0.1/e</ExternUrl>"
+          "<Title>"
+        + title + "</Title><Date>2024-04-30T08:00:00Z</Date><Type>news</Type><Id>" + std::to_string(id) + "</Id>"
+        + (withCulture ? "<CultureName>en-US</CultureName>" : "") + "</MessageInfos>";
 }
 
 std::string MessagesAnswer(const std::string& items)
 {
-    return "<GetMessagesV2Response xmlns=\"" QLB_TEST_NS "\"><GetMessagesV2Result>" + items +
-           "</GetMessagesV2Result></GetMessagesV2Response>";
+    return "<GetMessagesV2Response xmlns=\"" QLB_TEST_NS "\"><GetMessagesV2Result>" + items
+        + "</GetMessagesV2Result></GetMessagesV2Response>";
 }
 
 class NewsDownloadTest : public ServiceJobTest {
@@ -50,13 +52,15 @@ protected:
     static bool Ended(const std::shared_ptr<CNewsList>& list) { return list.use_count() == 1; }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(NewsDownloadTest, KeepsProgramNewsAndReplacesTheGeneralOnes)
 {
     ASSERT_TRUE(m_service.QueueAnswers("GetMessagesV2",
-        "[" + Answer(MessagesAnswer(MessageXml(10, "new one", true) + MessageXml(11, "no culture", false) +
-                                    MessageXml(12, "new two", true))) + "]"));
+        "["
+            + Answer(MessagesAnswer(MessageXml(10, "new one", true) + MessageXml(11, "no culture", false)
+                + MessageXml(12, "new two", true)))
+            + "]"));
     auto list = MakeRefreshList();
     ASSERT_TRUE(list->StartRefresh());
     EXPECT_TRUE(CNewsList::IsRefreshRunning());
@@ -64,15 +68,15 @@ TEST_F(NewsDownloadTest, KeepsProgramNewsAndReplacesTheGeneralOnes)
     ASSERT_TRUE(WaitFor([&] { return Ended(list); }));
     EXPECT_FALSE(CNewsList::IsRefreshRunning());
     EXPECT_EQ(0u, m_window.Count(WM_REQUEST_FAILED));
-    EXPECT_EQ((std::vector<std::wstring>{L"program news", L"new one", L"new two"}), Titles(*list));
+    EXPECT_EQ((std::vector<std::wstring> { L"program news", L"new one", L"new two" }), Titles(*list));
     EXPECT_EQ(0, list->GetAt(1)->m_nProductId);
 
     // What the service was told about the client.
     std::vector<std::string> bodies = Bodies("GetMessagesV2");
     ASSERT_EQ(1u, bodies.size());
-    EXPECT_EQ(std::vector<std::string>{"1033"}, Elements(bodies[0], "Language"));
-    EXPECT_EQ(std::vector<std::string>{"{11111111-2222-3333-4444-555555555555}"}, Elements(bodies[0], "UserGuid"));
-    EXPECT_EQ(std::vector<std::string>{"15.0.1962"}, Elements(bodies[0], "QuellbrookVersion"));
+    EXPECT_EQ(std::vector<std::string> { "1033" }, Elements(bodies[0], "Language"));
+    EXPECT_EQ(std::vector<std::string> { "{11111111-2222-3333-4444-555555555555}" }, Elements(bodies[0], "UserGuid"));
+    EXPECT_EQ(std::vector<std::string> { "15.0.1962" }, Elements(bodies[0], "QuellbrookVersion"));
 }
 
 TEST_F(NewsDownloadTest, AnAnswerWithoutUsableNewsStillArrives)
@@ -82,7 +86,7 @@ TEST_F(NewsDownloadTest, AnAnswerWithoutUsableNewsStillArrives)
     ASSERT_TRUE(list->StartRefresh());
     ASSERT_TRUE(m_window.WaitForMessage(WM_NEWS_RECEIVED));
     ASSERT_TRUE(WaitFor([&] { return Ended(list); }));
-    EXPECT_EQ(std::vector<std::wstring>{L"program news"}, Titles(*list));
+    EXPECT_EQ(std::vector<std::wstring> { L"program news" }, Titles(*list));
 }
 
 TEST_F(NewsDownloadTest, FailureSendsTheFailureBlock)
@@ -100,7 +104,7 @@ TEST_F(NewsDownloadTest, FailureSendsTheFailureBlock)
     EXPECT_EQ(SU_STATUS_NEWS_FAILED, m_block.m_nStatus);
     EXPECT_FALSE(m_block.m_Result.m_bOk);
     EXPECT_NE(0, m_block.m_Result.m_nCode);
-    EXPECT_EQ(std::vector<std::wstring>{L"program news"}, Titles(*list));
+    EXPECT_EQ(std::vector<std::wstring> { L"program news" }, Titles(*list));
 }
 
 TEST_F(NewsDownloadTest, CancelDuringTheCallDeliversNothing)
@@ -115,7 +119,7 @@ TEST_F(NewsDownloadTest, CancelDuringTheCallDeliversNothing)
     ASSERT_TRUE(WaitFor([&] { return Ended(list); }));
     m_window.Pump();
     EXPECT_EQ(0u, m_window.CountAll());
-    EXPECT_EQ(std::vector<std::wstring>{L"program news"}, Titles(*list));
+    EXPECT_EQ(std::vector<std::wstring> { L"program news" }, Titles(*list));
 }
 
 TEST_F(NewsDownloadTest, WithoutClientInformationNothingHappens)
@@ -130,5 +134,5 @@ TEST_F(NewsDownloadTest, WithoutClientInformationNothingHappens)
     EXPECT_EQ(3u, list->GetCount());
 
     CNewsList unshared(m_window.Handle());
-    EXPECT_FALSE(unshared.StartRefresh());  // the download must share the list
+    EXPECT_FALSE(unshared.StartRefresh()); // the download must share the list
 }

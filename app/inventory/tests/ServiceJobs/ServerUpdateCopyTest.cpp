@@ -15,7 +15,7 @@ CSoftwareItem* MakeItem(const std::wstring& key, const std::wstring& name)
     return item;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ServerUpdateCopyTest, CopySoftwareToTakesIncludeFlagsIntoServerUpdateFlags)
 {
@@ -26,7 +26,7 @@ TEST(ServerUpdateCopyTest, CopySoftwareToTakesIncludeFlagsIntoServerUpdateFlags)
     installed.GetAt(0)->m_nServerUpdate = 1;
     auto update = std::make_shared<CServerUpdate>(nullptr);
     update->SetSoftware(installed);
-    installed.GetAt(1)->SetDisplayName(L"changed");  // the update holds copies
+    installed.GetAt(1)->SetDisplayName(L"changed"); // the update holds copies
 
     CIncludeList includes;
     includes.SetCheck(L"A", 0);

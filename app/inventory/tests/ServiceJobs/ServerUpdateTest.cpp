@@ -9,7 +9,7 @@
 namespace {
 
 // The catalogue's default time of the service's last data update.
-const __time64_t kServerTime = 1714564800;  // 2024-05-01T12:00:00Z
+const __time64_t kServerTime = 1714564800; // 2024-05-01T12:00:00Z
 
 CSoftwareItem* MakeProgram(const std::wstring& name, int serverUpdateFlag = 0)
 {
@@ -65,7 +65,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ServerUpdateTest, ProgramsGoInPackagesOfTwenty)
 {
@@ -79,17 +79,17 @@ TEST_F(ServerUpdateTest, ProgramsGoInPackagesOfTwenty)
         int programs;
         std::vector<SPackage> packages;
     } rows[] = {
-        {45, {{1, 2, 0, 19}, {2, 2, 20, 39}, {3, 2, 40, 44}}},
-        {40, {{1, 2, 0, 19}, {2, 2, 20, 39}}},
-        {20, {{1, 1, 0, 19}}},
-        {19, {{1, 1, 0, 18}}},
+        { 45, { { 1, 2, 0, 19 }, { 2, 2, 20, 39 }, { 3, 2, 40, 44 } } },
+        { 40, { { 1, 2, 0, 19 }, { 2, 2, 20, 39 } } },
+        { 20, { { 1, 1, 0, 19 } } },
+        { 19, { { 1, 1, 0, 18 } } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.programs);
         ASSERT_TRUE(m_service.Clear());
         CSoftwareList installed;
         for (int i = 0; i < row.programs; ++i)
-            installed.Add(MakeProgram(FormatW(L"P%02i", i), 1));  // new data: flags do not matter
+            installed.Add(MakeProgram(FormatW(L"P%02i", i), 1)); // new data: flags do not matter
         auto update = MakeUpdate(installed);
         RunToEnd(update);
 
@@ -98,8 +98,8 @@ TEST_F(ServerUpdateTest, ProgramsGoInPackagesOfTwenty)
         for (size_t p = 0; p < bodies.size(); ++p) {
             SCOPED_TRACE(p);
             const SPackage& expected = row.packages[p];
-            EXPECT_EQ(std::vector<std::string>{std::to_string(expected.index)}, Elements(bodies[p], "PackageIndex"));
-            EXPECT_EQ(std::vector<std::string>{std::to_string(expected.count)}, Elements(bodies[p], "PackageCount"));
+            EXPECT_EQ(std::vector<std::string> { std::to_string(expected.index) }, Elements(bodies[p], "PackageIndex"));
+            EXPECT_EQ(std::vector<std::string> { std::to_string(expected.count) }, Elements(bodies[p], "PackageCount"));
             std::vector<std::string> ids;
             for (int id = expected.first; id <= expected.last; ++id)
                 ids.push_back(std::to_string(id));
@@ -107,7 +107,7 @@ TEST_F(ServerUpdateTest, ProgramsGoInPackagesOfTwenty)
         }
         EXPECT_EQ(1, m_block.m_bNewData);
         EXPECT_EQ(kServerTime, m_block.m_tServerTime);
-        EXPECT_EQ(SU_STATUS_ALL_UNKNOWN, m_block.m_nStatus);  // the catalogue knows none of them
+        EXPECT_EQ(SU_STATUS_ALL_UNKNOWN, m_block.m_nStatus); // the catalogue knows none of them
         EXPECT_TRUE(m_block.m_Result.m_bOk);
     }
 }
@@ -123,7 +123,7 @@ TEST_F(ServerUpdateTest, NewDataVersusNone)
     EXPECT_EQ(1, m_block.m_bNewData);
     EXPECT_EQ(2, m_block.m_nNewsCount);
     EXPECT_EQ(1u, Bodies("GetMessagesV2").size());
-    EXPECT_EQ((std::vector<std::string>{"Looked up", "Not yet"}), SentNames());
+    EXPECT_EQ((std::vector<std::string> { "Looked up", "Not yet" }), SentNames());
     __time64_t lastScan = 0;
     DWORD size = sizeof(lastScan);
     ASSERT_TRUE(CQlbRegistryManager().ReadBinary(SET_LASTSCAN, &lastScan, size));
@@ -142,8 +142,8 @@ TEST_F(ServerUpdateTest, NewDataVersusNone)
     RunToEnd(MakeUpdate(installed));
     EXPECT_EQ(0, m_block.m_bNewData);
     EXPECT_EQ(0u, Bodies("GetMessagesV2").size());
-    EXPECT_EQ(std::vector<std::string>{"Not yet"}, SentNames());
-    EXPECT_EQ(SU_STATUS_ALL_UNKNOWN, m_block.m_nStatus);  // it was sent, and the service does not know it
+    EXPECT_EQ(std::vector<std::string> { "Not yet" }, SentNames());
+    EXPECT_EQ(SU_STATUS_ALL_UNKNOWN, m_block.m_nStatus); // it was sent, and the service does not know it
 
     // ...and when every program was looked up, nothing is sent.
     ASSERT_TRUE(m_service.Clear());
@@ -166,8 +166,8 @@ TEST_F(ServerUpdateTest, AFailingPackageStopsTheRun)
     auto update = MakeUpdate(installed);
     RunToEnd(update, WM_REQUEST_FAILED);
     std::vector<std::string> bodies = Bodies("GetProductsInfosV4");
-    ASSERT_EQ(3u, bodies.size());  // package 1, package 2 twice; never package 3
-    EXPECT_EQ(std::vector<std::string>{"2"}, Elements(bodies[2], "PackageIndex"));
+    ASSERT_EQ(3u, bodies.size()); // package 1, package 2 twice; never package 3
+    EXPECT_EQ(std::vector<std::string> { "2" }, Elements(bodies[2], "PackageIndex"));
     EXPECT_EQ(SU_STATUS_NOT_MERGED, m_block.m_nStatus);
     EXPECT_FALSE(m_block.m_Result.m_bOk);
     for (const CSoftwareItem* copy : update->GetSoftware())
@@ -179,12 +179,15 @@ TEST_F(ServerUpdateTest, MergeOfTheAnswers)
 {
     ASSERT_TRUE(m_service.SetCatalogue(
         "\"products\": {"
-        "\"Alpha\": {\"ProductId\": 11, \"IsUpdateAvailable\": true, \"LastVersion\": \"2.0\", \"InstalledVersion\": \"1.0.1\","
+        "\"Alpha\": {\"ProductId\": 11, \"IsUpdateAvailable\": true, \"LastVersion\": \"2.0\", \"InstalledVersion\": "
+        "\"1.0.1\","
         "  \"CompanyName\": \"Maker Inc\", \"ShortDescription\": \"short\", \"AverageRating\": 4, \"SecurityLevel\": 3,"
         "  \"InfoInfos\": [{\"Url\": \"http://127.0.0.1/i\", \"Type\": \"home\", \"CultureName\": \"en\"}],"
         "  \"MessageInfos\": ["
-        "    {\"Url\": \"http://127.0.0.1/m100\", \"ExternUrl\": \"http://127.0.0.1/x\", \"Title\": \"m100\", \"Date\": \"2024-04-01T00:00:00Z\", \"Type\": \"t\", \"Id\": 100, \"CultureName\": \"en\"},"
-        "    {\"Url\": \"http://127.0.0.1/m101\", \"ExternUrl\": \"http://127.0.0.1/x\", \"Title\": \"m101 again\", \"Date\": \"2024-04-01T00:00:00Z\", \"Type\": \"t\", \"Id\": 101, \"CultureName\": \"en\"}]},"
+        "    {\"Url\": \"http://127.0.0.1/m100\", \"ExternUrl\": \"http://127.0.0.1/x\", \"Title\": \"m100\", "
+        "\"Date\": \"2024-04-01T00:00:00Z\", \"Type\": \"t\", \"Id\": 100, \"CultureName\": \"en\"},"
+        "    {\"Url\": \"http://127.0.0.1/m101\", \"ExternUrl\": \"http://127.0.0.1/x\", \"Title\": \"m101 again\", "
+        "\"Date\": \"2024-04-01T00:00:00Z\", \"Type\": \"t\", \"Id\": 101, \"CultureName\": \"en\"}]},"
         "\"Beta\": {\"ProductId\": 12, \"IsUpdateAvailable\": true, \"IsSystem\": true, \"LastVersion\": \"3.0\"},"
         "\"Gamma\": {\"ProductId\": 13, \"IsUpdateAvailable\": true, \"LastVersion\": \"5.0\"},"
         "\"Delta\": {\"ProductId\": 14, \"IsUpdateAvailable\": true, \"LastVersion\": \"7.0\"}"
@@ -197,24 +200,24 @@ TEST_F(ServerUpdateTest, MergeOfTheAnswers)
     alpha->SetCurrentVersion(L"1.5");
     installed.Add(alpha);
     installed.Add(MakeProgram(L"Beta"));
-    CSoftwareItem* gamma = MakeProgram(L"Gamma");  // already knew of its update
+    CSoftwareItem* gamma = MakeProgram(L"Gamma"); // already knew of its update
     gamma->m_nUpdateAvail = 1;
     gamma->SetCurrentVersion(L"5.0");
     gamma->m_tFoundOn = 1000;
     installed.Add(gamma);
-    CSoftwareItem* delta = MakeProgram(L"Delta");  // excluded from the search
+    CSoftwareItem* delta = MakeProgram(L"Delta"); // excluded from the search
     delta->m_nIncluded = 0;
     installed.Add(delta);
     installed.Add(MakeProgram(L"Unknown"));
 
     auto update = MakeUpdate(installed);
     CNewsList news;
-    CNewsItem* held = new CNewsItem;  // already held, of another program: not added twice
+    CNewsItem* held = new CNewsItem; // already held, of another program: not added twice
     held->m_nNewsId = 101;
     held->m_nProductId = 999;
     held->SetTitle(L"m101 held");
     news.Add(held);
-    CNewsItem* stale = new CNewsItem;  // Alpha's old news: replaced
+    CNewsItem* stale = new CNewsItem; // Alpha's old news: replaced
     stale->m_nNewsId = 50;
     stale->m_nProductId = 11;
     news.Add(stale);
@@ -225,8 +228,8 @@ TEST_F(ServerUpdateTest, MergeOfTheAnswers)
     EXPECT_EQ(SU_STATUS_NEW_UPDATES, m_block.m_nStatus);
     EXPECT_EQ(1, m_block.m_nNormalUpdates);
     EXPECT_EQ(1, m_block.m_nSystemUpdates);
-    EXPECT_EQ(L"Beta", m_block.m_sProgramName);  // the later one in list order
-    EXPECT_EQ(5u, SentNames().size());           // the excluded one is sent too
+    EXPECT_EQ(L"Beta", m_block.m_sProgramName); // the later one in list order
+    EXPECT_EQ(5u, SentNames().size()); // the excluded one is sent too
 
     const CSoftwareList& copies = update->GetSoftware();
     const CSoftwareItem& a = *copies.GetAt(0);
@@ -237,9 +240,9 @@ TEST_F(ServerUpdateTest, MergeOfTheAnswers)
     EXPECT_EQ(L"2.0", a.GetCurrentVersion().GetText());
     EXPECT_EQ(1, a.m_nNewUpdate);
     EXPECT_GE(a.m_tFoundOn, before);
-    EXPECT_EQ(L"Maker Inc", a.GetPublisher());        // given: replaces
-    EXPECT_EQ(L"own help", a.GetHelpLink());          // not given: kept
-    EXPECT_EQ(L"", a.GetDescription());               // service texts replace even when empty
+    EXPECT_EQ(L"Maker Inc", a.GetPublisher()); // given: replaces
+    EXPECT_EQ(L"own help", a.GetHelpLink()); // not given: kept
+    EXPECT_EQ(L"", a.GetDescription()); // service texts replace even when empty
     EXPECT_EQ(L"short", a.GetShortDescription());
     EXPECT_EQ(4, a.m_nAvRating);
     EXPECT_EQ(3, a.m_nSecurity);
@@ -251,10 +254,10 @@ TEST_F(ServerUpdateTest, MergeOfTheAnswers)
     const CSoftwareItem& b = *copies.GetAt(1);
     EXPECT_EQ(1, b.m_nSystemProgram);
     const CSoftwareItem& g = *copies.GetAt(2);
-    EXPECT_EQ(0, g.m_nNewUpdate);  // the newest version did not change
+    EXPECT_EQ(0, g.m_nNewUpdate); // the newest version did not change
     EXPECT_EQ(1000, g.m_tFoundOn);
     const CSoftwareItem& d = *copies.GetAt(3);
-    EXPECT_EQ(0u, d.m_nProductId);  // excluded: not merged
+    EXPECT_EQ(0u, d.m_nProductId); // excluded: not merged
     EXPECT_EQ(0, d.m_nKnownToService);
     EXPECT_EQ(0, copies.GetAt(4)->m_nKnownToService);
 
@@ -276,7 +279,8 @@ TEST_F(ServerUpdateTest, MergeOfTheAnswers)
 
 TEST_F(ServerUpdateTest, KnownProgramsWithoutNewUpdatesGiveStatusFour)
 {
-    ASSERT_TRUE(m_service.SetCatalogue("\"products\": {\"Gamma\": {\"ProductId\": 13, \"IsUpdateAvailable\": true, \"LastVersion\": \"5.0\"}}"));
+    ASSERT_TRUE(m_service.SetCatalogue(
+        "\"products\": {\"Gamma\": {\"ProductId\": 13, \"IsUpdateAvailable\": true, \"LastVersion\": \"5.0\"}}"));
     CSoftwareList installed;
     CSoftwareItem* gamma = MakeProgram(L"Gamma");
     gamma->m_nUpdateAvail = 1;
@@ -289,8 +293,8 @@ TEST_F(ServerUpdateTest, KnownProgramsWithoutNewUpdatesGiveStatusFour)
 
 TEST_F(ServerUpdateTest, ImportedProgramsAreLookedUpWithoutTouchingTheSearchResult)
 {
-    ASSERT_TRUE(m_service.SetCatalogue(
-        "\"products\": {\"Imported\": {\"ProductId\": 21, \"IsUpdateAvailable\": true, \"LastVersion\": \"4.0\", \"InstalledVersion\": \"3.0\"}}"));
+    ASSERT_TRUE(m_service.SetCatalogue("\"products\": {\"Imported\": {\"ProductId\": 21, \"IsUpdateAvailable\": true, "
+                                       "\"LastVersion\": \"4.0\", \"InstalledVersion\": \"3.0\"}}"));
     CSoftwareList installed;
     installed.Add(MakeProgram(L"Local"));
     CSoftwareList imported(true, L"office");
@@ -304,34 +308,35 @@ TEST_F(ServerUpdateTest, ImportedProgramsAreLookedUpWithoutTouchingTheSearchResu
     RunToEnd(update);
 
     std::vector<std::string> bodies = Bodies("GetProductsInfosV4");
-    ASSERT_EQ(2u, bodies.size());  // the installed, then the imported programs
-    EXPECT_EQ(std::vector<std::string>{"Imported"}, Elements(bodies[1], "Name"));
-    EXPECT_EQ(std::vector<std::string>{"1"}, Elements(bodies[1], "PackageIndex"));
-    EXPECT_EQ(std::vector<std::string>{"Pub"}, Elements(bodies[1], "Publisher"));
-    EXPECT_EQ(std::string::npos, bodies[1].find(">contact<"));  // an imported program sends only its publisher
-    EXPECT_EQ(SU_STATUS_ALL_UNKNOWN, m_block.m_nStatus);  // only the installed program counts
+    ASSERT_EQ(2u, bodies.size()); // the installed, then the imported programs
+    EXPECT_EQ(std::vector<std::string> { "Imported" }, Elements(bodies[1], "Name"));
+    EXPECT_EQ(std::vector<std::string> { "1" }, Elements(bodies[1], "PackageIndex"));
+    EXPECT_EQ(std::vector<std::string> { "Pub" }, Elements(bodies[1], "Publisher"));
+    EXPECT_EQ(std::string::npos, bodies[1].find(">contact<")); // an imported program sends only its publisher
+    EXPECT_EQ(SU_STATUS_ALL_UNKNOWN, m_block.m_nStatus); // only the installed program counts
 
     CSoftwareItem result;
     result.SetRegKey(L"key-Imported");
     update->GetImportResult(&result, &imported);
     EXPECT_EQ(21u, result.m_nProductId);
     EXPECT_EQ(L"4.0", result.GetCurrentVersion().GetText());
-    EXPECT_EQ(0, result.m_nUpdateAvail);                    // not touched for imports
-    EXPECT_EQ(L"", result.GetInstalledVersion().GetText());  // nor the installed version
+    EXPECT_EQ(0, result.m_nUpdateAvail); // not touched for imports
+    EXPECT_EQ(L"", result.GetInstalledVersion().GetText()); // nor the installed version
 }
 
 TEST_F(ServerUpdateTest, StopThenANewRunDeliversOnlyTheNewResult)
 {
     ASSERT_TRUE(m_service.QueueAnswers("GetLastServerUpdate",
-        "[{\"delay\": 1.5, \"body\": " +
-            JsonQuote("<GetLastServerUpdateResponse xmlns=\"" QLB_TEST_NS "\"><GetLastServerUpdateResult>"
-                      "2024-05-01T12:00:00Z</GetLastServerUpdateResult></GetLastServerUpdateResponse>") + "}]"));
+        "[{\"delay\": 1.5, \"body\": "
+            + JsonQuote("<GetLastServerUpdateResponse xmlns=\"" QLB_TEST_NS "\"><GetLastServerUpdateResult>"
+                        "2024-05-01T12:00:00Z</GetLastServerUpdateResult></GetLastServerUpdateResponse>")
+            + "}]"));
     CSoftwareList first;
     first.Add(MakeProgram(L"First"));
     auto old = MakeUpdate(first);
     ASSERT_TRUE(old->Start());
     ASSERT_TRUE(WaitFor([&] { return Bodies("GetLastServerUpdate").size() == 1; }));
-    CServerUpdate::Stop();  // the search is stopped while the service is still answering
+    CServerUpdate::Stop(); // the search is stopped while the service is still answering
     EXPECT_FALSE(CServerUpdate::IsRunning());
 
     CSoftwareList second;
@@ -344,7 +349,7 @@ TEST_F(ServerUpdateTest, StopThenANewRunDeliversOnlyTheNewResult)
     EXPECT_EQ(1u, m_window.CountAll());
     EXPECT_FALSE(CServerUpdate::IsRunning());
     // The old run took no further step after its call.
-    EXPECT_EQ(std::vector<std::string>{"Second"}, SentNames());
+    EXPECT_EQ(std::vector<std::string> { "Second" }, SentNames());
     EXPECT_EQ(1u, Bodies("GetMessagesV2").size());
 }
 

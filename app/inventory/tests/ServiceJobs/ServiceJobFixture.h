@@ -84,7 +84,10 @@ protected:
     }
 
     static std::string Answer(const std::string& xml) { return "{\"body\": " + JsonQuote(xml) + "}"; }
-    static std::string FailingAnswer() { return "{\"status\": 500, \"fault\": {\"code\": \"soap:Server\", \"string\": \"down\", \"detail\": \"test\"}}"; }
+    static std::string FailingAnswer()
+    {
+        return "{\"status\": 500, \"fault\": {\"code\": \"soap:Server\", \"string\": \"down\", \"detail\": \"test\"}}";
+    }
 
     CScopedRegistryOverride m_hkcu;
     CTestServer m_service;

@@ -19,7 +19,7 @@ public:
         RegSetValueExW(key, LOG_VAL_TO_FILE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&toFile), sizeof(toFile));
         RegSetValueExW(key, LOG_VAL_NO_ENCRYPT, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&text), sizeof(text));
         RegSetValueExW(key, LOG_VAL_FILE, 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
-                       static_cast<DWORD>((file.size() + 1) * sizeof(wchar_t)));
+            static_cast<DWORD>((file.size() + 1) * sizeof(wchar_t)));
         RegCloseKey(key);
         m_log.Configure(nullptr, HKEY_CURRENT_USER, m_keyPath.c_str(), 0);
         SetAppLog(&m_log);
@@ -39,7 +39,7 @@ public:
     {
         std::string bytes;
         HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
+            nullptr, OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return bytes;
         char buffer[4096];

@@ -58,7 +58,7 @@ protected:
     CQlbRegistryManager m_store;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MessagesHistoryTest, MessagesRoundTripWithTheirReadFlag)
 {
@@ -94,13 +94,13 @@ TEST_F(MessagesHistoryTest, MessageIdsComeFromTheKeyNames)
     const struct {
         const wchar_t* keyName;
         int id;
-    } rows[] = {{L"00042", 42}, {L"abc", 0}, {L"-5", -5}, {L"12abc", 12}};
+    } rows[] = { { L"00042", 42 }, { L"abc", 0 }, { L"-5", -5 }, { L"12abc", 12 } };
     for (const auto& row : rows) {
         SCOPED_TRACE(ToUtf8(row.keyName));
         ASSERT_TRUE(m_store.ClearMessages());
         CRegKey key;
         ASSERT_EQ(ERROR_SUCCESS,
-                  key.Create(HKEY_CURRENT_USER, std::wstring(REG_KEY_MESSAGES) + L"\\" + row.keyName, KEY_ALL_ACCESS));
+            key.Create(HKEY_CURRENT_USER, std::wstring(REG_KEY_MESSAGES) + L"\\" + row.keyName, KEY_ALL_ACCESS));
         ASSERT_TRUE(m_store.WriteMessageValues(key, *MakeMessage(1, 0, L"t", 0)));
         CNewsList list;
         m_store.ReadMessages(list);
@@ -117,7 +117,7 @@ TEST_F(MessagesHistoryTest, IncompleteMessageIsDroppedButCounts)
     ASSERT_EQ(ERROR_SUCCESS, key.DeleteValue(L"Culture"));
     CLogCapture log;
     CNewsList list;
-    EXPECT_TRUE(m_store.ReadMessages(list));  // the key had a message, though none was usable
+    EXPECT_TRUE(m_store.ReadMessages(list)); // the key had a message, though none was usable
     EXPECT_EQ(0u, list.GetCount());
     EXPECT_TRUE(log.Contains("ReadMessageValue(Culture), Code: 2"));
 }
@@ -131,7 +131,7 @@ TEST_F(MessagesHistoryTest, ClearMessages)
         EXPECT_TRUE(m_store.ClearMessages());
         EXPECT_TRUE(log.Contains("ClearMessages, Code: 2"));
     }
-    for (int id : {1, 2, 3})
+    for (int id : { 1, 2, 3 })
         ASSERT_TRUE(m_store.WriteMessage(*MakeMessage(id, 0, L"t", 0)));
     EXPECT_TRUE(m_store.ClearMessages());
     CNewsList list;

@@ -40,7 +40,7 @@ void MakeFull(CSoftwareItem& item)
     item.SetParentCategory(L"Software");
     item.SetRequirements(L"A, B, C");
     item.m_nUpdateAvail = 1;
-    item.m_tFoundOn = 0x123456789LL;  // after 2038: all 8 bytes count
+    item.m_tFoundOn = 0x123456789LL; // after 2038: all 8 bytes count
     item.SetInstalledVersion(L"12.0.2");
     item.SetCurrentVersion(L"13.1");
     item.SetMinorUpdateVersion(L"12.0.5");
@@ -58,7 +58,7 @@ void MakeFull(CSoftwareItem& item)
     info1.m_sCulture = L"en";
     SInfoInfos info2 = info1;
     info2.m_sUrl = L"https://maker.example/info2";
-    info2.m_sDisplayName = L"";  // an empty link text is still a text
+    info2.m_sDisplayName = L""; // an empty link text is still a text
     item.AddInfoInfo(info1);
     item.AddInfoInfo(info2);
     SDownloadInfos download;
@@ -80,10 +80,7 @@ void MakeFull(CSoftwareItem& item)
     item.AddBuyInfo(buy);
 }
 
-std::wstring ProductPath(const std::wstring& key = kKey)
-{
-    return std::wstring(REG_KEY_PRODUCTS) + L"\\" + key;
-}
+std::wstring ProductPath(const std::wstring& key = kKey) { return std::wstring(REG_KEY_PRODUCTS) + L"\\" + key; }
 
 bool KeyExists(const std::wstring& path)
 {
@@ -97,7 +94,7 @@ bool ValueExists(const std::wstring& path, const wchar_t* name)
     DWORD type = 0;
     std::vector<BYTE> data;
     return key.Open(HKEY_CURRENT_USER, path, KEY_READ) == ERROR_SUCCESS
-           && key.QueryRaw(name, type, data) == ERROR_SUCCESS;
+        && key.QueryRaw(name, type, data) == ERROR_SUCCESS;
 }
 
 void SetStoredText(const std::wstring& path, const wchar_t* name, const std::wstring& text)
@@ -116,7 +113,7 @@ protected:
     CQlbRegistryManager m_store;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ProductCacheTest, RoundTripOfEveryValueAndLinkIntoAFreshItem)
 {
@@ -196,7 +193,7 @@ TEST_F(ProductCacheTest, EmptyTextsOnAFreshKeyDoNotStopTheWrite)
 {
     CSoftwareItem source;
     MakeScanned(source);
-    source.m_nSystemProgram = 1;  // the last value of the list
+    source.m_nSystemProgram = 1; // the last value of the list
     SInfoInfos info;
     info.m_sUrl = L"https://maker.example/info";
     source.AddInfoInfo(info);
@@ -216,7 +213,7 @@ TEST_F(ProductCacheTest, EmptyTextsOnAFreshKeyDoNotStopTheWrite)
 
 TEST_F(ProductCacheTest, KeysThatCannotBeOneKeyNameAreNotCached)
 {
-    for (const wchar_t* key : {L"", L"a\\b"}) {
+    for (const wchar_t* key : { L"", L"a\\b" }) {
         SCOPED_TRACE(key);
         CSoftwareItem item;
         MakeFull(item);
@@ -268,39 +265,38 @@ TEST_F(ProductCacheTest, MergeRulesOnAPrefilledItem)
     struct SRow {
         const wchar_t* name;
         std::function<std::wstring(const CSoftwareItem&)> get;
-        std::wstring ownValue;  // what the filled item keeps when the rule keeps it
+        std::wstring ownValue; // what the filled item keeps when the rule keeps it
         bool replacesAlways;
     };
-    auto number = [](auto field) {
-        return [field](const CSoftwareItem& item) { return std::to_wstring(item.*field); };
-    };
+    auto number
+        = [](auto field) { return [field](const CSoftwareItem& item) { return std::to_wstring(item.*field); }; };
     const SRow rows[] = {
-        {L"ID", number(&CSoftwareItem::m_nProductId), L"1", false},
-        {L"ServerUpdate", number(&CSoftwareItem::m_nServerUpdate), L"2", false},
-        {L"UpdateAvail", number(&CSoftwareItem::m_nUpdateAvail), L"2", false},
-        {L"Publisher", &CSoftwareItem::GetPublisher, L"own publisher", false},
-        {L"Contact", &CSoftwareItem::GetContact, L"own contact", false},
-        {L"HelpLink", &CSoftwareItem::GetHelpLink, L"own help", false},
-        {L"HelpPhone", &CSoftwareItem::GetHelpPhone, L"own phone", false},
-        {L"Description", &CSoftwareItem::GetDescription, L"own description", false},
-        {L"ShortDescr", &CSoftwareItem::GetShortDescription, L"own short", false},
-        {L"Category", &CSoftwareItem::GetCategory, L"own category", false},
-        {L"ParCategory", &CSoftwareItem::GetParentCategory, L"own parent", false},
-        {L"Reqs", &CSoftwareItem::GetRequirements, L"own reqs", false},
-        {L"Notes", &CSoftwareItem::GetNotes, L"own notes", false},
-        {L"Update", [](const CSoftwareItem& i) { return i.GetCurrentVersion().GetText(); }, L"2.2", false},
-        {L"UserRating", number(&CSoftwareItem::m_nUserRating), L"9", false},
-        {L"UserRatingLoc", number(&CSoftwareItem::m_nUserRatingLoc), L"9", false},
-        {L"AvRating", number(&CSoftwareItem::m_nAvRating), L"9", false},
-        {L"Security", number(&CSoftwareItem::m_nSecurity), L"9", false},
-        {L"Installed", [](const CSoftwareItem& i) { return i.GetInstalledVersion().GetText(); }, L"", true},
-        {L"Minor", [](const CSoftwareItem& i) { return i.GetMinorUpdateVersion().GetText(); }, L"", true},
-        {L"Date", number(&CSoftwareItem::m_tFoundOn), L"", true},
-        {L"SysComp", number(&CSoftwareItem::m_nSystemProgram), L"", true},
+        { L"ID", number(&CSoftwareItem::m_nProductId), L"1", false },
+        { L"ServerUpdate", number(&CSoftwareItem::m_nServerUpdate), L"2", false },
+        { L"UpdateAvail", number(&CSoftwareItem::m_nUpdateAvail), L"2", false },
+        { L"Publisher", &CSoftwareItem::GetPublisher, L"own publisher", false },
+        { L"Contact", &CSoftwareItem::GetContact, L"own contact", false },
+        { L"HelpLink", &CSoftwareItem::GetHelpLink, L"own help", false },
+        { L"HelpPhone", &CSoftwareItem::GetHelpPhone, L"own phone", false },
+        { L"Description", &CSoftwareItem::GetDescription, L"own description", false },
+        { L"ShortDescr", &CSoftwareItem::GetShortDescription, L"own short", false },
+        { L"Category", &CSoftwareItem::GetCategory, L"own category", false },
+        { L"ParCategory", &CSoftwareItem::GetParentCategory, L"own parent", false },
+        { L"Reqs", &CSoftwareItem::GetRequirements, L"own reqs", false },
+        { L"Notes", &CSoftwareItem::GetNotes, L"own notes", false },
+        { L"Update", [](const CSoftwareItem& i) { return i.GetCurrentVersion().GetText(); }, L"2.2", false },
+        { L"UserRating", number(&CSoftwareItem::m_nUserRating), L"9", false },
+        { L"UserRatingLoc", number(&CSoftwareItem::m_nUserRatingLoc), L"9", false },
+        { L"AvRating", number(&CSoftwareItem::m_nAvRating), L"9", false },
+        { L"Security", number(&CSoftwareItem::m_nSecurity), L"9", false },
+        { L"Installed", [](const CSoftwareItem& i) { return i.GetInstalledVersion().GetText(); }, L"", true },
+        { L"Minor", [](const CSoftwareItem& i) { return i.GetMinorUpdateVersion().GetText(); }, L"", true },
+        { L"Date", number(&CSoftwareItem::m_tFoundOn), L"", true },
+        { L"SysComp", number(&CSoftwareItem::m_nSystemProgram), L"", true },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.get(stored), row.get(empty));  // an empty item takes every value
+        EXPECT_EQ(row.get(stored), row.get(empty)); // an empty item takes every value
         EXPECT_EQ(row.replacesAlways ? row.get(stored) : row.ownValue, row.get(filled));
     }
 }
@@ -316,14 +312,11 @@ TEST_F(ProductCacheTest, StaleEntriesAreNotUsed)
     };
     // The item: registry version 12.0.2, name "Tool Deluxe", file version 12.0.2.77.
     const SRow rows[] = {
-        {L"12.0.1", L"Tool Deluxe", L"12.0.2.77", true, false},
-        {L"12.0.2", L"Other Name", L"1.0", true, true},
-        {L"0.0.0", L"Tool Deluxe", L"12.0.2.77", true, true},
-        {L"0.0.0", L"Tool", L"12.0.2.77", true, false},
-        {L"0.0.0", L"Tool Deluxe", L"12.0.2.78", true, false},
-        {L"", L"Tool Deluxe", L"12.0.2.77", true, true},
-        {L"", L"tool deluxe", L"12.0.2.77", true, false},
-        {L"12.0.1", L"Other Name", L"1.0", false, true},  // no Installed: never stale
+        { L"12.0.1", L"Tool Deluxe", L"12.0.2.77", true, false }, { L"12.0.2", L"Other Name", L"1.0", true, true },
+        { L"0.0.0", L"Tool Deluxe", L"12.0.2.77", true, true }, { L"0.0.0", L"Tool", L"12.0.2.77", true, false },
+        { L"0.0.0", L"Tool Deluxe", L"12.0.2.78", true, false }, { L"", L"Tool Deluxe", L"12.0.2.77", true, true },
+        { L"", L"tool deluxe", L"12.0.2.77", true, false },
+        { L"12.0.1", L"Other Name", L"1.0", false, true }, // no Installed: never stale
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(testing::Message() << "DispVerReg=" << ToUtf8(row.storedRegVersion) << " Name="
@@ -346,7 +339,7 @@ TEST_F(ProductCacheTest, StaleEntriesAreNotUsed)
             EXPECT_TRUE(result);
         }
         if (!row.storeInstalled) {
-            EXPECT_FALSE(result);  // the missing value counts as not read
+            EXPECT_FALSE(result); // the missing value counts as not read
         }
     }
 }
@@ -404,20 +397,22 @@ TEST_F(ProductCacheTest, ClearDeadProductsRemovesEveryUnlistedKey)
     EXPECT_FALSE(m_store.ClearDeadProducts(installed));
     EXPECT_TRUE(log.Contains("ClearDeadProducts, Code: 2"));
 
-    for (const wchar_t* key : {L"Alpha", L"Beta", L"Gamma"}) {
+    for (const wchar_t* key : { L"Alpha", L"Beta", L"Gamma" }) {
         CSoftwareItem item;
         MakeFull(item);
         item.SetRegKey(key);
         ASSERT_TRUE(m_store.WriteProductValues(item));
     }
+    // The two keys to delete follow each other: deleting one must not make
+    // the walk skip the next.
     CSoftwareItem* kept = new CSoftwareItem;
-    kept->SetRegKey(L"Beta");
+    kept->SetRegKey(L"Alpha");
     installed.Add(kept);
     EXPECT_TRUE(m_store.ClearDeadProducts(installed));
-    EXPECT_FALSE(KeyExists(ProductPath(L"Alpha")));
-    EXPECT_TRUE(KeyExists(ProductPath(L"Beta") + L"\\InfoLinks\\1"));
+    EXPECT_TRUE(KeyExists(ProductPath(L"Alpha") + L"\\InfoLinks\\1"));
+    EXPECT_FALSE(KeyExists(ProductPath(L"Beta")));
     EXPECT_FALSE(KeyExists(ProductPath(L"Gamma")));
-    EXPECT_FALSE(m_store.ClearDeadProducts(installed));  // nothing left to remove
+    EXPECT_FALSE(m_store.ClearDeadProducts(installed)); // nothing left to remove
 }
 
 TEST_F(ProductCacheTest, NotesAndRatings)
