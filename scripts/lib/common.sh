@@ -85,7 +85,8 @@ qlb_setup_wine() {
   fi
   # A persistent, warm wineserver: otherwise every test program pays seconds
   # of start-up and ctest may hang on helper processes that hold its pipes.
-  wineserver -p
+  # It exits with 2 when a server already runs for this prefix: that one serves.
+  wineserver -p || [ $? -eq 2 ] || qlb_die "wineserver did not start for $WINEPREFIX"
   wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
