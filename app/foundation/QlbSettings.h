@@ -46,6 +46,10 @@ const DWORD kDefaultTrayIcon = 1;
 // Service endpoints; absent means the built-in ones.
 #define SET_SERVER        L"Server"         // HTTP
 #define SET_SERVERSEC     L"ServerSec"      // HTTPS
+// Who must have signed a downloaded program update: the signer's subject name
+// or the SHA-1 thumbprint of its certificate (hex); absent: any signer that
+// Windows trusts for code.
+#define SET_UPDATESIGNER  L"UpdateSigner"
 
 // REG_BINARY, 8 bytes: seconds since 1 January 1970 UTC (__time64_t).
 #define SET_LASTFAILURE   L"LastFailure"    // last failed service request

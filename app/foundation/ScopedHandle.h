@@ -69,3 +69,41 @@ using CScopedHandle = CScopedHandleT<HANDLE, KernelHandleTraits>;
 using CScopedFile = CScopedHandleT<HANDLE, FileHandleTraits>;
 using CScopedFind = CScopedHandleT<HANDLE, FindHandleTraits>;
 using CScopedModule = CScopedHandleT<HMODULE, ModuleHandleTraits>;
+
+// Owner of one COM interface pointer: releases it exactly once.
+template <typename T>
+class CScopedComPtr {
+public:
+    CScopedComPtr() = default;
+    ~CScopedComPtr() { Reset(); }
+    CScopedComPtr(const CScopedComPtr&) = delete;
+    CScopedComPtr& operator=(const CScopedComPtr&) = delete;
+    CScopedComPtr(CScopedComPtr&& other) noexcept : m_pointer(other.Detach()) {}
+    CScopedComPtr& operator=(CScopedComPtr&& other) noexcept
+    {
+        if (this != &other)
+            Reset(other.Detach());
+        return *this;
+    }
+
+    T* Get() const { return m_pointer; }
+    T* operator->() const { return m_pointer; }
+    explicit operator bool() const { return m_pointer != nullptr; }
+    // Gives up ownership without releasing.
+    T* Detach() { return std::exchange(m_pointer, nullptr); }
+    void Reset(T* pointer = nullptr)
+    {
+        if (m_pointer != nullptr)
+            m_pointer->Release();
+        m_pointer = pointer;
+    }
+    // For APIs that return an interface through an out-parameter; releases the old one first.
+    T** Receive()
+    {
+        Reset();
+        return &m_pointer;
+    }
+
+private:
+    T* m_pointer = nullptr;
+};

@@ -12,3 +12,7 @@
 #define IDS_OS_WINDOWS_2003   154
 #define IDS_OS_WINDOWS_VISTA  155
 #define IDS_OS_UNKNOWN        156
+
+// The self-update's notice before the installer starts, and its caption.
+#define IDS_SELFUPDATE_INSTALLING  196
+#define IDS_SELFUPDATE_CAPTION     197

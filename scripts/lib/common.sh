@@ -17,7 +17,7 @@ QLB_PACKAGES=(
   cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-tools
   wine wine32:i386 wine64 xvfb xauth x11-utils
-  gsoap msitools openssl python3 dpkg-dev googletest
+  gsoap msitools wixl osslsigncode openssl python3 dpkg-dev googletest
 )
 
 qlb_as_root() {

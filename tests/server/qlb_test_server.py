@@ -28,6 +28,9 @@ Start-up and control (tests/server/TestServer.h drives this):
           queue is empty the catalogue answers;
       {"op": "catalogue", ...}   merge catalogue keys (see DEFAULT_CATALOGUE);
       {"op": "clear"}            drop queued answers, empty the request log;
+      {"op": "files", "files": {PATH: FILE, ...}}
+                                 serve GET and HEAD requests for these paths
+                                 (downloads, e.g. of background transfers);
       {"op": "release", "gate": NAME}
                                  let the answers held at that gate go (and
                                  any that reach it later);
@@ -46,6 +49,12 @@ ANSWER keys (all optional):
                                 name is released (at most 120 s)
   "drop" true                   close the connection without answering
   "repeat" true                 stays at the head of the queue
+
+FILE keys: "content" str (sent as UTF-8), "status" int (e.g. 404: an error
+page instead), "hold" str (the headers and the first half of the content go
+out at once, the rest only after the gate of that name is released, at most
+120 s later, so the download stays in transfer until the test lets it end).
+Unknown paths answer 404.
 """
 
 import argparse
@@ -244,6 +253,7 @@ class State:
         self.queues = {}
         self.gates = {}
         self.catalogue = Catalogue()
+        self.files = {}
 
     def gate(self, name):
         with self.lock:
@@ -267,6 +277,10 @@ class State:
             f.write(head)
         os.replace(base + ".head.tmp", base + ".head")
 
+    def download(self, path):
+        with self.lock:
+            return self.files.get(path)
+
     def next_answer(self, operation):
         with self.lock:
             for key in (operation, "*"):
@@ -285,6 +299,9 @@ class State:
                 self.queues.setdefault(command.get("action", "*"), []).extend(command.get("answers", []))
             elif op == "catalogue":
                 self.catalogue.merge({k: v for k, v in command.items() if k != "op"})
+            elif op == "files":
+                for path, spec in command.get("files", {}).items():
+                    self.files[path] = dict(spec)
             elif op == "release":
                 self.gates.setdefault(str(command["gate"]), threading.Event()).set()
             elif op == "clear":
@@ -391,8 +408,11 @@ class ServiceHandler(socketserver.BaseRequestHandler):
                 return
             head, request_line, headers, body = request
             server.state.log_request(head, body)
+            method = request_line.split(" ", 1)[0]
             if server.role == "proxy":
                 self.proxy(conn, request_line, headers, body)
+            elif method in ("GET", "HEAD"):
+                self.serve_file(conn, request_line, method == "HEAD")
             else:
                 self.serve(conn, headers, body)
         except (HttpError, OSError, ValueError) as error:
@@ -429,6 +449,28 @@ class ServiceHandler(socketserver.BaseRequestHandler):
         if answer.get("hold"):
             self.server.state.gate(str(answer["hold"])).wait(120)
         self.send_answer(conn, answer)
+
+    def serve_file(self, conn, request_line, head_only):
+        path = (request_line.split(" ") + ["", ""])[1].split("?", 1)[0]
+        spec = self.server.state.download(path)
+        if spec is None or spec.get("status", 200) != 200:
+            status = 404 if spec is None else int(spec["status"])
+            conn.sendall(http_response(status, REASONS.get(status, "Status"), "no such file", "text/plain"))
+            return
+        content = spec.get("content", "").encode("utf-8")
+        head = http_response(200, "OK", content, "application/octet-stream")
+        head = head[:len(head) - len(content)]
+        if head_only:
+            conn.sendall(head)
+            return
+        if not spec.get("hold"):
+            conn.sendall(head + content)
+            return
+        half = len(content) // 2
+        conn.sendall(head + content[:half])
+        # Held in transfer until the test releases the gate (or the instance stops).
+        self.server.state.gate(str(spec["hold"])).wait(120)
+        conn.sendall(content[half:])
 
     @staticmethod
     def send_answer(conn, answer):
