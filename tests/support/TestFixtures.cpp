@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -93,6 +94,19 @@ bool ReadFileBytes(const std::wstring& path, std::string& bytes)
         bytes.append(buffer, got);
     fclose(file);
     return true;
+}
+
+__time64_t LocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    struct tm local = {};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return _mktime64(&local);
 }
 
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD stepMs)

@@ -1,8 +1,10 @@
 #pragma once
 // Fixtures shared by the test programs: a scratch registry key standing in for
-// HKCU or HKLM, a scratch folder, and polling for a condition.
+// HKCU or HKLM, a scratch folder, reading and removing files, local times, and
+// polling for a condition.
 #include <windows.h>
 
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -48,6 +50,9 @@ void DeleteFolderTree(const std::wstring& path);
 
 // The whole file; false (bytes unchanged) when it cannot be opened.
 bool ReadFileBytes(const std::wstring& path, std::string& bytes);
+
+// The time of a local wall-clock moment (the zone decides on daylight saving).
+__time64_t LocalTime(int year, int month, int day, int hour, int minute, int second = 0);
 
 // Polls until the condition holds or the time-out runs out; returns the last answer.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000, DWORD stepMs = 20);

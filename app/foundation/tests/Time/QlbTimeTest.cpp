@@ -1,4 +1,5 @@
 #include "QlbTime.h"
+#include "TestFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,6 @@ void ExpectDate(const SDate& expected, const CQlbTime& t)
 }
 
 CQlbTime Make(const SDate& d) { return CQlbTime(d.year, d.month, d.day, d.hour, d.minute); }
-
-__time64_t LocalTime(int year, int month, int day, int hour, int minute)
-{
-    struct tm local = {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_isdst = -1;
-    return _mktime64(&local);
-}
 
 } // namespace
 

@@ -12,19 +12,6 @@
 
 namespace {
 
-int64_t LocalTime(int year, int month, int day, int hour, int minute, int second = 0)
-{
-    struct tm local = {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return _mktime64(&local);
-}
-
 SAutoUpdateSchedule Schedule(int period, int monthlyMode, int weekday, int weekCount, int day, const wchar_t* time)
 {
     SAutoUpdateSchedule schedule;
