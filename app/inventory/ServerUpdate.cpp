@@ -79,6 +79,27 @@ std::vector<SProductInfos> SelectedRecords(
     return records;
 }
 
+// Calls merge(copy, record) for each included copy and every answer for it
+// (same key, a product id), until the run is cancelled; the copy is marked as
+// known to the service under that id first.
+template <typename Merge>
+void ForEachAnswer(CSoftwareList& copies, const std::vector<SProductInfos>& records, const CWorkerRun& run, Merge merge)
+{
+    for (CSoftwareItem* copy : copies) {
+        if (run.IsCancelled())
+            break;
+        if (copy == nullptr || !copy->m_nIncluded)
+            continue;
+        for (const SProductInfos& record : records) {
+            if (record.m_sKey != copy->GetRegKey() || record.m_nProductId == 0)
+                continue;
+            copy->m_nKnownToService = 1;
+            copy->m_nProductId = static_cast<unsigned>(record.m_nProductId);
+            merge(*copy, record);
+        }
+    }
+}
+
 } // namespace
 
 CServerUpdate::CServerUpdate(HWND owner)
@@ -322,54 +343,33 @@ void CServerUpdate::MergeInstalled(
 {
     int normalUpdates = 0;
     int systemUpdates = 0;
-    for (CSoftwareItem* copy : m_Installed) {
-        if (run.IsCancelled())
-            break;
-        if (copy == nullptr || !copy->m_nIncluded)
-            continue;
-        for (const SProductInfos& record : records) {
-            if (record.m_sKey != copy->GetRegKey() || record.m_nProductId == 0)
-                continue;
-            copy->m_nKnownToService = 1;
-            copy->m_nProductId = static_cast<unsigned>(record.m_nProductId);
-            if (copy->m_nUpdateAvail == 0 && record.m_bUpdateAvailable) {
-                block.m_nStatus = SU_STATUS_NEW_UPDATES;
-                block.m_sProgramName = copy->GetDisplayName();
-                if (record.m_bSystem)
-                    ++systemUpdates;
-                else
-                    ++normalUpdates;
-            } else if (block.m_nStatus == SU_STATUS_ALL_UNKNOWN) {
-                block.m_nStatus = SU_STATUS_NO_NEW_UPDATE;
-            }
-            copy->SetInstalledVersion(record.m_sVersion);
-            if (copy->GetCurrentVersion().GetText() != record.m_sNewestVersion) {
-                copy->m_nNewUpdate = 1;
-                copy->SetFoundOnTimeNow();
-            }
-            copy->m_nUpdateAvail = record.m_bUpdateAvailable;
-            MergeServiceData(*copy, record);
+    ForEachAnswer(m_Installed, records, run, [&](CSoftwareItem& copy, const SProductInfos& record) {
+        if (copy.m_nUpdateAvail == 0 && record.m_bUpdateAvailable) {
+            block.m_nStatus = SU_STATUS_NEW_UPDATES;
+            block.m_sProgramName = copy.GetDisplayName();
+            if (record.m_bSystem)
+                ++systemUpdates;
+            else
+                ++normalUpdates;
+        } else if (block.m_nStatus == SU_STATUS_ALL_UNKNOWN) {
+            block.m_nStatus = SU_STATUS_NO_NEW_UPDATE;
         }
-    }
+        copy.SetInstalledVersion(record.m_sVersion);
+        if (copy.GetCurrentVersion().GetText() != record.m_sNewestVersion) {
+            copy.m_nNewUpdate = 1;
+            copy.SetFoundOnTimeNow();
+        }
+        copy.m_nUpdateAvail = record.m_bUpdateAvailable;
+        MergeServiceData(copy, record);
+    });
     block.m_nNormalUpdates = normalUpdates;
     block.m_nSystemUpdates = systemUpdates;
 }
 
 void CServerUpdate::MergeImports(const std::vector<SProductInfos>& records, const CWorkerRun& run)
 {
-    for (CSoftwareItem* copy : m_Imports) {
-        if (run.IsCancelled())
-            break;
-        if (copy == nullptr || !copy->m_nIncluded)
-            continue;
-        for (const SProductInfos& record : records) {
-            if (record.m_sKey != copy->GetRegKey() || record.m_nProductId == 0)
-                continue;
-            copy->m_nKnownToService = 1;
-            copy->m_nProductId = static_cast<unsigned>(record.m_nProductId);
-            MergeServiceData(*copy, record);
-        }
-    }
+    ForEachAnswer(m_Imports, records, run,
+        [&](CSoftwareItem& copy, const SProductInfos& record) { MergeServiceData(copy, record); });
 }
 
 void CServerUpdate::MergeServiceData(CSoftwareItem& copy, const SProductInfos& record)
