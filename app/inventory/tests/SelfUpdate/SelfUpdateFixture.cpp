@@ -42,14 +42,7 @@ std::wstring SelfUpdateFixture(const wchar_t* name)
 std::string ReadWholeFile(const std::wstring& path)
 {
     std::string bytes;
-    FILE* file = _wfopen(path.c_str(), L"rb");
-    if (file == nullptr)
-        return bytes;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.append(buffer, count);
-    fclose(file);
+    ReadFileBytes(path, bytes);
     return bytes;
 }
 
