@@ -145,9 +145,14 @@ BOOL CSelfUpdater::WaitForDownload(std::wstring& localFile)
     bool listed = ForEachJob(m_pManager.Get(), [&](IBackgroundCopyJob* job) {
         std::wstring name = JobDisplayName(job);
         if (name == own) {
-            localFile = GetJobLocalFile(job);
-            if (WaitForJob(job))
-                finished = TRUE;
+            // The file of a finished job stays the answer: a later own job
+            // that failed must not name its missing file instead.
+            std::wstring file = GetJobLocalFile(job);
+            BOOL done = WaitForJob(job);
+            if (!finished) {
+                localFile = file;
+                finished = done;
+            }
         } else if (HasPrefixOf(name, own, kJobPrefixLength)) {
             // Another version's download: let it end first, whatever its outcome.
             WaitForJob(job);

@@ -265,6 +265,40 @@ TEST_F(SelfUpdateBitsTest, OlderVersionsJobIsWaitedForBeforeTheOwnPackageIsRetur
     EXPECT_FALSE(FileExists(otherFile));
 }
 
+TEST_F(SelfUpdateBitsTest, FinishedOwnJobNamesThePackageThoughAnotherOwnJobFailed)
+{
+    ASSERT_TRUE(Serve("/pkg/QuellbrookSetup.msi", "new package"));
+    // Both orders of making them, so the failed job is listed after the
+    // finished one in either order of the list.
+    for (bool finishedFirst : {true, false}) {
+        SCOPED_TRACE(finishedFirst ? "finished job made first" : "failed job made first");
+        const std::wstring finishedFile = TempFile(finishedFirst ? L"QuellbrookA.msi" : L"QuellbrookB.msi");
+        CScopedComPtr<IBackgroundCopyJob> finished;
+        CScopedComPtr<IBackgroundCopyJob> failed;
+        for (int step = 0; step < 2; ++step) {
+            if ((step == 0) == finishedFirst) {
+                finished = m_jobs.Create(kOwnJob, Url("/pkg/QuellbrookSetup.msi"), finishedFile);
+                ASSERT_TRUE(finished && CBitsJobs::WaitForState(finished.Get(), BG_JOB_STATE_TRANSFERRED));
+            } else {
+                failed = m_jobs.Create(kOwnJob, Url("/missing/QuellbrookSetup.msi"), TempFile(L"QuellbrookGone.msi"));
+                ASSERT_TRUE(failed && CBitsJobs::WaitForState(failed.Get(), BG_JOB_STATE_ERROR));
+            }
+        }
+
+        CSelfUpdater updater;
+        ASSERT_TRUE(updater.InitBits());
+        std::wstring found;
+        EXPECT_TRUE(updater.WaitForDownload(found));
+        EXPECT_EQ(finishedFile, found);
+        EXPECT_EQ("new package", ReadWholeFile(found));
+
+        // Nothing of this round counts in the next.
+        CancelTestJobs();
+        DeleteFileW(finishedFile.c_str());
+        PurgeFinishedJobs();
+    }
+}
+
 TEST_F(SelfUpdateBitsTest, RefusedPackageCancelsTheOwnJob)
 {
     // A package of the own name lies in TEMP while the own job still waits.
