@@ -16,6 +16,12 @@ BOOL CPriceList::Add(const std::wstring& productName, int linkId)
 {
     if (productName.empty() || linkId <= 0)
         return FALSE;
+    // A look-up that has ended needs its slot no more; dropping it frees the
+    // relay window, which would otherwise stay as long as the list.
+    for (SRequest& done : m_requests) {
+        if (done.m_pSlot && !done.m_pSlot->IsRunning())
+            done.m_pSlot.reset();
+    }
     SRequest request;
     request.m_pData = std::make_shared<SGetPriceData>();
     request.m_pData->m_hReplyWnd = m_hReplyWnd;

@@ -313,8 +313,10 @@ BOOL CServerUpdate::SendPackages(CQlbResult& result, std::vector<SProductInfos>&
     int last = kPackageSize - 1;
     int packageIndex = 1;
     BOOL lastSucceeded = TRUE;
+    // One connection for the step: after a fail-over the later packages go to
+    // the backup first.
+    CSoapCon connection;
     auto send = [&](int from, int to) {
-        CSoapCon connection;
         result = connection.GetProductsInfosV4(packageIndex, records, from, to, client.m_sLanguage,
             client.m_sOperatingSystem, client.m_sUserGuid, client.m_sPartnerId, client.m_sProgramVersion);
         lastSucceeded = result.m_bOk;

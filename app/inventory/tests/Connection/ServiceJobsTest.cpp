@@ -181,6 +181,41 @@ TEST_F(ConnectionTest, PriceListGoneBeforeTheAnswerDeliversNothing)
     EXPECT_EQ(reinterpret_cast<LPARAM>(probe.GetRequest(0)), frame.Received()[0].lParam);
 }
 
+namespace {
+
+// The relay windows through which the workers of this thread report.
+int RelayWindows()
+{
+    int count = 0;
+    for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, L"QlbWorkerRelay", nullptr); window != nullptr;
+         window = FindWindowExW(HWND_MESSAGE, window, L"QlbWorkerRelay", nullptr)) {
+        if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(ConnectionTest, AnsweredPriceRequestsKeepNoWindows)
+{
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    UseEndpoints(server.Url(), "https://127.0.0.1:1/unused", false);
+    CTestMessageWindow frame;
+    const int before = RelayWindows();
+    CPriceList prices(frame.Handle());
+    const int kRequests = 6;
+    for (int i = 1; i <= kRequests; ++i) {
+        ASSERT_TRUE(server.QueueAnswers("GetPrices", "[" + BodyAnswer(PricesAnswer("<string>1 EUR</string>")) + "]"));
+        ASSERT_TRUE(prices.Add(L"App", i));
+        ASSERT_TRUE(frame.WaitForMessage(WM_PRICE_RECEIVED, 10000, static_cast<size_t>(i)));
+    }
+    // The list keeps every request, but a finished look-up's window goes at the next request.
+    EXPECT_EQ(static_cast<size_t>(kRequests), prices.GetCount());
+    EXPECT_LT(RelayWindows() - before, kRequests);
+}
+
 TEST_F(ConnectionTest, UserDataIsSentOnceWithItsOwnTexts)
 {
     CTestServer server;

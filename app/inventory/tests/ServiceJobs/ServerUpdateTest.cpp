@@ -379,14 +379,27 @@ TEST_F(ServerUpdateTest, EachStepStartsOnThePrimaryAndFailsOverToTheBackup)
         ~SRestore() { SetAppServiceEndpoint(nullptr); }
     } restore;
 
-    ASSERT_TRUE(m_service.QueueAnswers("GetLastServerUpdate", "[{\"status\": 503}]"));
-    CSoftwareList installed;
-    installed.Add(MakeProgram(L"Any"));
-    RunToEnd(MakeUpdate(installed));
-    EXPECT_TRUE(m_block.m_Result.m_bOk);
-    std::string seen;
-    for (const SLoggedRequest& request : m_service.Requests())
-        seen += request.Header("Host").compare(0, 9, "127.0.0.1") == 0 ? "p" : "b";
-    // Last update: primary, then backup; news and products: primary again.
-    EXPECT_EQ("pbpp", seen);
+    // Each step starts on the primary; within a step a fail-over holds for its later packages.
+    const struct {
+        const char* failingOperation;
+        int programs;
+        const char* seen;
+    } rows[] = {
+        { "GetLastServerUpdate", 1, "pbpp" }, // last update: primary, backup; news and products: primary
+        { "GetProductsInfosV4", 21, "pppbb" }, // package 1: primary, backup; package 2: backup
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.failingOperation);
+        ASSERT_TRUE(m_service.Clear());
+        ASSERT_TRUE(m_service.QueueAnswers(row.failingOperation, "[{\"status\": 503}]"));
+        CSoftwareList installed;
+        for (int i = 0; i < row.programs; ++i)
+            installed.Add(MakeProgram(FormatW(L"P%02i", i)));
+        RunToEnd(MakeUpdate(installed));
+        EXPECT_TRUE(m_block.m_Result.m_bOk);
+        std::string seen;
+        for (const SLoggedRequest& request : m_service.Requests())
+            seen += request.Header("Host").compare(0, 9, "127.0.0.1") == 0 ? "p" : "b";
+        EXPECT_EQ(row.seen, seen);
+    }
 }
