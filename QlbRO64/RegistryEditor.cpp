@@ -1,7 +1,7 @@
 #include "RegistryEditor.h"
 
 #include "CmdLineInfo.h"
-#include "RegKey.h"
+#include "foundation/RegKey.h"
 
 #include <shellapi.h>
 

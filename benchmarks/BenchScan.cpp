@@ -17,12 +17,13 @@
 //              file, for every listed program's folder
 // After one discarded warm-up round it prints min, median and max of each
 // figure per entry and the ratios, removes everything it made and ends.
-#include "Log.h"
-#include "RegKey.h"
-#include "ScopedHandle.h"
-#include "SoftwareList.h"
-#include "SoftwareScanner.h"
-#include "StrFormat.h"
+#include "foundation/Log.h"
+#include "foundation/ModulePath.h"
+#include "foundation/RegKey.h"
+#include "foundation/ScopedHandle.h"
+#include "inventory/model/SoftwareList.h"
+#include "inventory/scan/SoftwareScanner.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 
 #include <windows.h>
@@ -267,10 +268,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
 
-    wchar_t module[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH);
-    std::wstring programFolder(module, length);
-    programFolder.erase(programFolder.find_last_of(L'\\'));
+    const std::wstring programFolder = GetModuleFolder();
     const std::wstring fixtures = programFolder + L"\\fixtures\\bench";
     const std::wstring unique = FormatW(L"%lu_%lu", GetCurrentProcessId(), GetTickCount());
     const std::wstring benchParent = L"SOFTWARE\\QbBench";

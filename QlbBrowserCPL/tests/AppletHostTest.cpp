@@ -1,7 +1,7 @@
 // The real qbmngr.cpl of this test program's bitness, loaded from a scratch
 // folder and driven through CPlApplet as a Control Panel would; a stand-in
 // QUELLBROOK.EXE beside it records each start.
-#include "ScopedHandle.h"
+#include "foundation/ScopedHandle.h"
 #include "TestFixtures.h"
 
 #include <cpl.h>

@@ -2,7 +2,7 @@
 // Each run is held in a job object, so the test sees whether the launcher
 // started anything (the job's process count) and can wait for the editor,
 // which runs on after the launcher has ended.
-#include "ScopedHandle.h"
+#include "foundation/ScopedHandle.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>

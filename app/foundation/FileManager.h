@@ -5,7 +5,7 @@
 // result; out values are written only on success unless a method says otherwise.
 #include <windows.h>  // before the class: DeleteFile is a macro there
 
-#include "QlbResult.h"
+#include "foundation/QlbResult.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // Text files, the cleaner's registry-script file, environment expansion and
 // the file-error causes of CFileManager.
-#include "FileManager.h"
+#include "foundation/FileManager.h"
 
-#include "ScopedHandle.h"
-#include "StrFormat.h"
+#include "foundation/ScopedHandle.h"
+#include "foundation/StrFormat.h"
 
 #include <algorithm>
 #include <cstdlib>

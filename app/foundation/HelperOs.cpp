@@ -1,7 +1,7 @@
 // The operating-system description of the diagnostic block, and the WOW64 question.
-#include "QlbHelper.h"
+#include "foundation/QlbHelper.h"
 
-#include "StrFormat.h"
+#include "foundation/StrFormat.h"
 
 #include <cwchar>
 

@@ -1,8 +1,8 @@
 // The process list of the diagnostic block, from the system's performance data.
-#include "QlbHelper.h"
+#include "foundation/QlbHelper.h"
 
-#include "RegKey.h"
-#include "StrFormat.h"
+#include "foundation/RegKey.h"
+#include "foundation/StrFormat.h"
 
 #include <winperf.h>
 

@@ -1,7 +1,7 @@
 // Registry helpers of the helper library.
-#include "QlbHelper.h"
+#include "foundation/QlbHelper.h"
 
-#include "RegKey.h"
+#include "foundation/RegKey.h"
 
 BOOL ReadRegistryString(HKEY root, const wchar_t* subkey, const wchar_t* valueName, std::wstring& value, REGSAM view)
 {

@@ -1,8 +1,10 @@
 // Packed versions, version resources and the language library loader.
-#include "QlbHelper.h"
+#include "foundation/QlbHelper.h"
 
-#include "MessageSink.h"
-#include "StrFormat.h"
+#include "foundation/MessageSink.h"
+#include "foundation/ModulePath.h"
+#include "foundation/StrFormat.h"
+#include "foundation/VersionResource.h"
 
 #include <vector>
 
@@ -15,20 +17,15 @@ enum class EVersionKind { File, Product };
 
 HRESULT ReadFixedVersion(const std::wstring& path, EVersionKind kind, SPackedVersion& version)
 {
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-    if (size == 0)
-        return E_UNEXPECTED;
-    std::vector<BYTE> block(size);
-    if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data()))
+    std::vector<BYTE> block;
+    EVersionBlockStep step = EVersionBlockStep::None;
+    if (ReadVersionBlock(path, block, &step) != 0)
+        return step == EVersionBlockStep::Size ? E_UNEXPECTED : E_FAIL;
+    VS_FIXEDFILEINFO fixed = {};
+    if (!QueryFixedFileInfo(block, fixed))
         return E_FAIL;
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT fixedSize = 0;
-    if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize) || fixed == nullptr ||
-        fixedSize < sizeof(VS_FIXEDFILEINFO))
-        return E_FAIL;
-    const DWORD ms = kind == EVersionKind::File ? fixed->dwFileVersionMS : fixed->dwProductVersionMS;
-    const DWORD ls = kind == EVersionKind::File ? fixed->dwFileVersionLS : fixed->dwProductVersionLS;
+    const DWORD ms = kind == EVersionKind::File ? fixed.dwFileVersionMS : fixed.dwProductVersionMS;
+    const DWORD ls = kind == EVersionKind::File ? fixed.dwFileVersionLS : fixed.dwProductVersionLS;
     version = MakePackedVersion(HIWORD(ms), LOWORD(ms), HIWORD(ls), LOWORD(ls));
     return S_OK;
 }
@@ -39,25 +36,6 @@ bool IsFullyQualified(const std::wstring& path)
     if (path.size() >= 3 && iswalpha(path[0]) && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/'))
         return true;
     return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\';
-}
-
-std::wstring ModuleFolder(HMODULE module)
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0)
-            return std::wstring();
-        if (length < buffer.size())
-            break;
-        if (buffer.size() >= 32768)
-            return std::wstring();
-        buffer.resize(buffer.size() * 2);
-    }
-    std::wstring folder;
-    std::wstring name;
-    SplitPath(buffer.data(), folder, name);
-    return folder;
 }
 
 HMODULE LoadAsData(const std::wstring& path)
@@ -109,7 +87,7 @@ HMODULE LoadResourceDll(HMODULE module, const wchar_t* libraryName, const wchar_
         return nullptr;
 
     std::vector<std::wstring> candidates;
-    const std::wstring moduleFolder = ModuleFolder(module);
+    const std::wstring moduleFolder = GetModuleFolder(module);
     if (!moduleFolder.empty())
         candidates.push_back(moduleFolder + L"\\" + libraryName);
     if (programFileName != nullptr && *programFileName != L'\0') {

@@ -1,9 +1,9 @@
-#include "Log.h"
+#include "foundation/Log.h"
 
-#include "LogFormat.h"
-#include "QlbHelper.h"
-#include "RegKey.h"
-#include "StrFormat.h"
+#include "foundation/LogFormat.h"
+#include "foundation/QlbHelper.h"
+#include "foundation/RegKey.h"
+#include "foundation/StrFormat.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "ScopedHandle.h"
+#include "foundation/ScopedHandle.h"
 
 enum ELogLevel {
     LOG_OFF = 0,

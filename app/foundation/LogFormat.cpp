@@ -1,10 +1,10 @@
-#include "LogFormat.h"
+#include "foundation/LogFormat.h"
 
 #include <locale.h>
 
-#include "Log.h"
-#include "QlbHelper.h"
-#include "StrFormat.h"
+#include "foundation/Log.h"
+#include "foundation/QlbHelper.h"
+#include "foundation/StrFormat.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The values of the settings key (REG_KEY_SETTINGS), their defaults, and the
 // three binary records stored there. Read and written through
-// CQlbRegistryManager; "text" values are REG_SZ, readers accept them with and
+// CQlbSettingsStore; "text" values are REG_SZ, readers accept them with and
 // without a stored terminating NUL.
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "RegKey.h"
+#include "foundation/RegKey.h"
 
 #include <utility>
 

@@ -2,6 +2,8 @@
 // Small owners of Windows handles: each closes what it holds exactly once.
 #include <windows.h>
 
+#include <io.h>
+
 #include <utility>
 
 template <typename T, typename Traits>
@@ -106,4 +108,26 @@ public:
 
 private:
     T* m_pointer = nullptr;
+};
+
+// Closes a C runtime file descriptor exactly once.
+class CScopedFd {
+public:
+    CScopedFd() = default;
+    ~CScopedFd() { Close(); }
+    CScopedFd(const CScopedFd&) = delete;
+    CScopedFd& operator=(const CScopedFd&) = delete;
+    int* Receive() { return &m_fd; }
+    int Get() const { return m_fd; }
+    int Close()
+    {
+        int result = 0;
+        if (m_fd != -1)
+            result = _close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd = -1;
 };

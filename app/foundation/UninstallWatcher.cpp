@@ -1,8 +1,8 @@
-#include "UninstallWatcher.h"
+#include "foundation/UninstallWatcher.h"
 
-#include "RegKey.h"
-#include "ScopedHandle.h"
-#include "Worker.h"
+#include "foundation/RegKey.h"
+#include "foundation/ScopedHandle.h"
+#include "foundation/Worker.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Worker.h"
+#include "foundation/Worker.h"
 
 #include <process.h>
 

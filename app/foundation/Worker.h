@@ -32,7 +32,7 @@
 #include <memory>
 #include <vector>
 
-#include "ScopedHandle.h"
+#include "foundation/ScopedHandle.h"
 
 class CWorkerRun {
 public:

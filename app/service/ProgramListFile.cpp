@@ -1,4 +1,4 @@
-#include "ProgramListFile.h"
+#include "service/ProgramListFile.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "ServiceEndpoint.h"
+#include "service/ServiceEndpoint.h"
 
-#include "QlbRegistryManager.h"
-#include "StrFormat.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StrFormat.h"
 
 #include <cstdlib>
 
@@ -9,7 +9,7 @@ CServiceEndpoint::CServiceEndpoint(const SServiceHosts& hosts) : m_hosts(hosts) 
 
 std::string CServiceEndpoint::GetServiceUrl() const
 {
-    CQlbRegistryManager registry;
+    CQlbSettingsStore registry;
     std::wstring server;
     std::wstring serverSecure;
     std::wstring endpoint;
@@ -28,14 +28,14 @@ std::string CServiceEndpoint::GetServiceUrl() const
 
 DWORD CServiceEndpoint::UseSSL() const
 {
-    CQlbRegistryManager registry;
+    CQlbSettingsStore registry;
     DWORD ssl = 0;
     return registry.ReadDword(SET_SSL, ssl) ? ssl : 0;
 }
 
 BOOL CServiceEndpoint::GetProxy(std::wstring& host, int& port, std::wstring& user, std::wstring& password) const
 {
-    CQlbRegistryManager registry;
+    CQlbSettingsStore registry;
     DWORD proxy = 0;
     DWORD auth = 0;
     if (!registry.ReadDword(SET_PROXY, proxy) || !registry.ReadDword(SET_AUTH, auth))
@@ -68,4 +68,22 @@ void CServiceEndpoint::UsePrimaryHost()
 bool CServiceEndpoint::IsBackupHost() const
 {
     return m_backupHost.load() != 0;
+}
+
+namespace {
+
+std::atomic<CServiceEndpoint*> g_appEndpoint{nullptr};
+
+}  // namespace
+
+CServiceEndpoint& GetAppServiceEndpoint()
+{
+    static CServiceEndpoint builtIn;
+    CServiceEndpoint* endpoint = g_appEndpoint.load();
+    return endpoint ? *endpoint : builtIn;
+}
+
+void SetAppServiceEndpoint(CServiceEndpoint* endpoint)
+{
+    g_appEndpoint = endpoint;
 }

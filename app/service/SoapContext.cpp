@@ -1,6 +1,6 @@
-#include "SoapContext.h"
+#include "service/SoapContext.h"
 
-#include "QlbDefs.h"
+#include "foundation/QlbDefs.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 // Reading and writing single binding records through in-memory streams, for
 // the tests of the service binding.
-#include "ServiceNamespace.h"
-#include "SoapContext.h"
+#include "service/ServiceNamespace.h"
+#include "service/SoapContext.h"
 
 #include <sstream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "StrFormat.h"
+#include "foundation/StrFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FileManager.h"
-#include "RegKey.h"
+#include "foundation/FileManager.h"
+#include "foundation/RegKey.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "QlbHelper.h"
-#include "RegKey.h"
+#include "foundation/QlbHelper.h"
+#include "foundation/RegKey.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "MessageSink.h"
-#include "QlbHelper.h"
-#include "RegKey.h"
+#include "foundation/MessageSink.h"
+#include "foundation/QlbHelper.h"
+#include "foundation/RegKey.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +20,12 @@ class CCapturedBoxes {
 public:
     CCapturedBoxes()
     {
-        m_previous = SetMessageBoxSink([this](const std::wstring& text, const std::wstring& caption, UINT type) {
+        m_previous = SetAppMessageBoxSink([this](const std::wstring& text, const std::wstring& caption, UINT type) {
             m_boxes.push_back({text, caption, type});
             return IDOK;
         });
     }
-    ~CCapturedBoxes() { SetMessageBoxSink(m_previous); }
+    ~CCapturedBoxes() { SetAppMessageBoxSink(m_previous); }
 
     const std::vector<SShownBox>& Boxes() const { return m_boxes; }
 

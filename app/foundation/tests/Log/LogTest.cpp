@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "Log.h"
-#include "LogFormat.h"
-#include "StrFormat.h"
+#include "foundation/Log.h"
+#include "foundation/LogFormat.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Log.h"
+#include "foundation/Log.h"
 #include "LogCapture.h"
-#include "QlbRegistryManager.h"
-#include "StrFormat.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 
 namespace {
@@ -61,7 +61,7 @@ protected:
 
     CScopedRegistryOverride m_override;
     CLogCapture m_log{LOG_INF};
-    CQlbRegistryManager m_store;
+    CQlbSettingsStore m_store;
 };
 
 }  // namespace
@@ -84,7 +84,7 @@ TEST_F(SettingsTest, TypedValuesRoundTrip)
         {SET_LANGUAGEDLL, L"de-at", false},
         {SET_TIME, L"", true},
         // Longer than any fixed read buffer, up to the bound the store reads back.
-        {SET_USER, std::wstring(CQlbRegistryManager::kMaxTextBytes / 2 - 1, L'u'), true},
+        {SET_USER, std::wstring(CQlbSettingsStore::kMaxTextBytes / 2 - 1, L'u'), true},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(ToUtf8(row.name));
@@ -118,8 +118,8 @@ TEST_F(SettingsTest, TypedValuesRoundTrip)
     EXPECT_TRUE(m_store.ReadString(SET_HOST, read));
     EXPECT_EQ(L"first", read);
     // What could not be read back is not written.
-    EXPECT_FALSE(m_store.WriteString(SET_USER, std::wstring(CQlbRegistryManager::kMaxTextBytes / 2, L'u'),
-        CQlbRegistryManager::kMaxTextBytes + 2));
+    EXPECT_FALSE(m_store.WriteString(SET_USER, std::wstring(CQlbSettingsStore::kMaxTextBytes / 2, L'u'),
+        CQlbSettingsStore::kMaxTextBytes + 2));
     // A byte count past the text and its NUL is refused.
     EXPECT_FALSE(m_store.WriteString(SET_HOST, L"abc", 10));
     EXPECT_TRUE(m_store.WriteString(SET_HOST, L"abc", 8));
@@ -251,7 +251,7 @@ TEST_F(SettingsTest, SecureValuesRoundTrip)
     const std::wstring texts[] = {
         L"",
         L"s3cr\x00E9t \x4E2D",
-        std::wstring(CQlbRegistryManager::kMaxSecureChars, L'p'),
+        std::wstring(CQlbSettingsStore::kMaxSecureChars, L'p'),
     };
     for (const std::wstring& text : texts) {
         SCOPED_TRACE(text.size());
@@ -273,7 +273,7 @@ TEST_F(SettingsTest, SecureValuesRoundTrip)
     }
     NewLogLines();
     // Over 255 characters: refused, the stored value stays.
-    EXPECT_FALSE(m_store.SecureWrite(SET_PASS, std::wstring(CQlbRegistryManager::kMaxSecureChars + 1, L'q')));
+    EXPECT_FALSE(m_store.SecureWrite(SET_PASS, std::wstring(CQlbSettingsStore::kMaxSecureChars + 1, L'q')));
     std::wstring read;
     EXPECT_TRUE(m_store.SecureRead(SET_PASS, read));
     EXPECT_EQ(texts[2], read);
@@ -295,7 +295,7 @@ TEST_F(SettingsTest, SecureReadFailures)
     raw[raw.size() / 2] ^= 0x40;
     SetRaw(REG_KEY_SETTINGS, SET_PASS, REG_BINARY, raw.data(), static_cast<DWORD>(raw.size()));
     EXPECT_FALSE(m_store.SecureRead(SET_PASS, text));  // tampered
-    std::vector<BYTE> huge(CQlbRegistryManager::kMaxSecureBytes + 1, 1);
+    std::vector<BYTE> huge(CQlbSettingsStore::kMaxSecureBytes + 1, 1);
     SetRaw(REG_KEY_SETTINGS, SET_PASS, REG_BINARY, huge.data(), static_cast<DWORD>(huge.size()));
     EXPECT_FALSE(m_store.SecureRead(SET_PASS, text));
     m_store.DeleteValue(SET_PASS);
@@ -371,7 +371,7 @@ TEST_F(SettingsTest, RegistryErrorLoggingRules)
     NewLogLines();
     for (const SRow& row : rows) {
         SCOPED_TRACE(ToUtf8(row.name));
-        CQlbRegistryManager::LogRegistryError(row.code, row.name);
+        CQlbSettingsStore::LogRegistryError(row.code, row.name);
         std::vector<std::string> messages = NewLogMessages();
         if (row.expected == nullptr) {
             EXPECT_TRUE(messages.empty());
@@ -380,8 +380,8 @@ TEST_F(SettingsTest, RegistryErrorLoggingRules)
             EXPECT_EQ(row.expected, messages[0]);
         }
     }
-    CQlbRegistryManager::LogSecureError(87, TRUE, L"Encrypt");
-    CQlbRegistryManager::LogSecureError(13, FALSE, L"Decrypt");
+    CQlbSettingsStore::LogSecureError(87, TRUE, L"Encrypt");
+    CQlbSettingsStore::LogSecureError(13, FALSE, L"Decrypt");
     std::vector<std::string> messages = NewLogMessages();
     ASSERT_EQ(2u, messages.size());
     EXPECT_EQ("ERR: SecureWrite: Encrypt Code: 87", messages[0]);

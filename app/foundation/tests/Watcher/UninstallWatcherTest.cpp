@@ -1,11 +1,11 @@
-#include "UninstallWatcher.h"
+#include "foundation/UninstallWatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 #include "TestMessageWindow.h"
-#include "RegKey.h"
+#include "foundation/RegKey.h"
 #include "TestFixtures.h"
 
 namespace {

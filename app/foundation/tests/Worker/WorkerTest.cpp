@@ -1,11 +1,11 @@
-#include "Worker.h"
+#include "foundation/Worker.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 #include "TestMessageWindow.h"
-#include "ScopedHandle.h"
+#include "foundation/ScopedHandle.h"
 #include "TestFixtures.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "ZombieSearch.h"
+#include "inventory/scan/ZombieSearch.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "QlbDefs.h"
-#include "RegKey.h"
+#include "foundation/QlbDefs.h"
+#include "foundation/RegKey.h"
 #include "TestFixtures.h"
 #include "TestMessageWindow.h"
 #include "UninstallFixture.h"

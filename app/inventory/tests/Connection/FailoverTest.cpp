@@ -6,8 +6,8 @@
 // "127.0.0.1", the backup "localhost", told apart by the Host header.
 #include "ConnectionFixture.h"
 
-#include "GetPriceData.h"
-#include "ServiceEndpoint.h"
+#include "inventory/model/GetPriceData.h"
+#include "service/ServiceEndpoint.h"
 
 namespace {
 

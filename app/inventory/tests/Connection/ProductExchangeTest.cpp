@@ -4,8 +4,8 @@
 
 #include <regex>
 
-#include "ProductInfos.h"
-#include "RegKey.h"
+#include "inventory/model/ProductInfos.h"
+#include "foundation/RegKey.h"
 
 namespace {
 

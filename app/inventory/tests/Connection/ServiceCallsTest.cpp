@@ -2,9 +2,9 @@
 // and through a proxy, and how failures of the peer come back.
 #include "ConnectionFixture.h"
 
-#include "GetPriceData.h"
-#include "NewsItem.h"
-#include "RatingChange.h"
+#include "inventory/model/GetPriceData.h"
+#include "inventory/model/NewsItem.h"
+#include "inventory/model/RatingChange.h"
 
 namespace {
 

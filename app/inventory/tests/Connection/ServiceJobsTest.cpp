@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <set>
 
-#include "PriceList.h"
-#include "QlbDefs.h"
-#include "QlbInfos.h"
-#include "RatingQueue.h"
+#include "inventory/jobs/PriceList.h"
+#include "foundation/QlbDefs.h"
+#include "foundation/QlbInfos.h"
+#include "inventory/jobs/RatingQueue.h"
 #include "TestMessageWindow.h"
-#include "UserDataSender.h"
+#include "inventory/jobs/UserDataSender.h"
 
 namespace {
 

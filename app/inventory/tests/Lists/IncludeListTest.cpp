@@ -1,5 +1,5 @@
-#include "IncludeList.h"
-#include "SoftwareList.h"
+#include "inventory/model/IncludeList.h"
+#include "inventory/model/SoftwareList.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "SoftwareList.h"
-#include "ZombieList.h"
+#include "inventory/model/SoftwareList.h"
+#include "inventory/model/ZombieList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ProgramVersion.h"
+#include "inventory/model/ProgramVersion.h"
 
 #include <gtest/gtest.h>
 

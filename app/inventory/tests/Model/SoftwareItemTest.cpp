@@ -1,5 +1,5 @@
-#include "SoftwareItem.h"
-#include "SoftwareItemClient.h"
+#include "inventory/model/SoftwareItem.h"
+#include "inventory/model/SoftwareItemEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 const wchar_t kProductCode[] = L"{12345678-1234-1234-1234-123456789012}";
 
-class CFakeClient : public ISoftwareItemClient {
+class CFakeClient : public ISoftwareItemEnvironment {
 public:
     CFakeClient(DWORD lcid, const wchar_t* branding) : m_lcid(lcid), m_branding(branding) {}
     DWORD GetLocaleId() const override { return m_lcid; }
@@ -23,8 +23,8 @@ private:
 // Installs a client for one test and removes it again.
 class CScopedClient {
 public:
-    CScopedClient(DWORD lcid, const wchar_t* branding) : m_client(lcid, branding) { SetSoftwareItemClient(&m_client); }
-    ~CScopedClient() { SetSoftwareItemClient(nullptr); }
+    CScopedClient(DWORD lcid, const wchar_t* branding) : m_client(lcid, branding) { SetAppSoftwareItemEnvironment(&m_client); }
+    ~CScopedClient() { SetAppSoftwareItemEnvironment(nullptr); }
 
 private:
     CFakeClient m_client;

@@ -1,4 +1,4 @@
-#include "ExportData.h"
+#include "inventory/model/ExportData.h"
 
 #include <gtest/gtest.h>
 

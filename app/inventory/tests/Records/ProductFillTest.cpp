@@ -1,12 +1,12 @@
 // Copying the service's answer for one program into its record, and the
 // install date sent for it.
-#include "SoapCon.h"
+#include "inventory/connection/SoapCon.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "ProductInfos.h"
+#include "inventory/model/ProductInfos.h"
 #include "soapH.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "SoapCon.h"
+#include "inventory/connection/SoapCon.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "ScopedHandle.h"
-#include "StrFormat.h"
+#include "foundation/ScopedHandle.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "SoapCon.h"
+#include "inventory/connection/SoapCon.h"
 
 #include <gtest/gtest.h>
 

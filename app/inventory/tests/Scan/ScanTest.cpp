@@ -1,8 +1,8 @@
-#include "Log.h"
+#include "foundation/Log.h"
 #include "LogCapture.h"
-#include "SoftwareList.h"
-#include "SoftwareScanner.h"
-#include "StrFormat.h"
+#include "inventory/model/SoftwareList.h"
+#include "inventory/scan/SoftwareScanner.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 #include "UninstallFixture.h"
 

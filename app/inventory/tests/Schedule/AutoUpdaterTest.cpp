@@ -1,12 +1,12 @@
-#include "QlbAutoUpdater.h"
+#include "inventory/jobs/QlbAutoUpdater.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <ctime>
 
-#include "QlbDefs.h"
-#include "QlbRegistryManager.h"
+#include "foundation/QlbDefs.h"
+#include "inventory/store/QlbRegistryManager.h"
 #include "TestFixtures.h"
 #include "TestMessageWindow.h"
 

@@ -3,7 +3,7 @@
 // the product's jobs before and after it.
 #include <winsock2.h>
 
-#include "SelfUpdater.h"
+#include "inventory/selfupdate/SelfUpdater.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "SelfUpdateFixture.h"
-#include "StrFormat.h"
+#include "foundation/StrFormat.h"
 #include "TestServer.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The check of the own product against the local test service.
 #include <winsock2.h>
 
-#include "SelfUpdater.h"
+#include "inventory/selfupdate/SelfUpdater.h"
 
 #include <gtest/gtest.h>
 
-#include "QlbInfos.h"
-#include "QlbRegistryManager.h"
-#include "StrFormat.h"
+#include "foundation/QlbInfos.h"
+#include "inventory/store/QlbRegistryManager.h"
+#include "foundation/StrFormat.h"
 #include "TestServer.h"
 
 class SelfUpdateCheckTest : public testing::Test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ScopedHandle.h"
+#include "foundation/ScopedHandle.h"
 #include "TestFixtures.h"
 
 // Points TEMP at a fresh scratch folder for this process and restores it.

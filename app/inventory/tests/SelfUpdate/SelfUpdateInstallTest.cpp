@@ -5,13 +5,13 @@
 // Under Wine 8 WinVerifyTrust checks that a program is signed and unaltered
 // but does not refuse a chain that ends at an untrusted root, so here the
 // signer setting is what refuses the signature of an unknown CA.
-#include "SelfUpdater.h"
-#include "SelfUpdateVerifier.h"
+#include "inventory/selfupdate/SelfUpdater.h"
+#include "inventory/selfupdate/SelfUpdateVerifier.h"
 
 #include <gtest/gtest.h>
 #include <wintrust.h>
 
-#include "QlbRegistryManager.h"
+#include "inventory/store/QlbRegistryManager.h"
 #include "SelfUpdateFixture.h"
 
 namespace {

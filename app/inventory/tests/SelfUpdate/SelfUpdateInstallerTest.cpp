@@ -1,6 +1,6 @@
 // An accepted package really runs in the Windows Installer, with the
 // parameters the self-update passes: the probe package records them in HKCU.
-#include "SelfUpdater.h"
+#include "inventory/selfupdate/SelfUpdater.h"
 
 #include <gtest/gtest.h>
 #include <tlhelp32.h>

@@ -1,6 +1,6 @@
 // What the self-update derives without a peer: its version, job name, package
 // names and places, and the installer's command line.
-#include "SelfUpdater.h"
+#include "inventory/selfupdate/SelfUpdater.h"
 
 #include <gtest/gtest.h>
 

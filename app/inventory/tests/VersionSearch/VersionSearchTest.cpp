@@ -1,5 +1,5 @@
-#include "SoftwareItem.h"
-#include "SoftwareScanner.h"
+#include "inventory/model/SoftwareItem.h"
+#include "inventory/scan/SoftwareScanner.h"
 #include "TestFixtures.h"
 #include "UninstallFixture.h"
 

@@ -1,7 +1,7 @@
 // The transport under the stubs, built from Debian's sources: HTTPS with a
 // client certificate whose key is encrypted, checked server certificates and
 // host names, and an HTTP proxy with Basic authentication (CONNECT for HTTPS).
-#include "SoapContext.h"
+#include "service/SoapContext.h"
 #include "TestServer.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Endpoint and proxy choice over registry fixtures (HKCU redirected to a
 // scratch key for each case).
-#include "ServiceEndpoint.h"
+#include "service/ServiceEndpoint.h"
 
-#include "QlbRegistryManager.h"
+#include "foundation/SettingsStore.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +25,13 @@ SServiceHosts TestHosts()
 
 void SetText(const wchar_t* name, const std::wstring& text)
 {
-    CQlbRegistryManager registry;
+    CQlbSettingsStore registry;
     ASSERT_TRUE(registry.WriteString(name, text, static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))));
 }
 
 void SetDword(const wchar_t* name, DWORD value)
 {
-    CQlbRegistryManager registry;
+    CQlbSettingsStore registry;
     ASSERT_TRUE(registry.WriteDword(name, value));
 }
 
@@ -136,14 +136,14 @@ TEST(ServiceEndpoint, ProxyTable)
              base(1, L"3128");
              SetDword(SET_AUTH, 1);
              SetText(SET_USER, L"anna");
-             CQlbRegistryManager registry;
+             CQlbSettingsStore registry;
              ASSERT_TRUE(registry.SecureWrite(SET_PASS, L"s\x00E9" L"cret"));
          }, TRUE, 3128, L"anna", L"s\x00E9" L"cret"},
         {"a password that cannot be decrypted", [&] {
              base(1, L"3128");
              SetDword(SET_AUTH, 1);
              SetText(SET_USER, L"anna");
-             CQlbRegistryManager registry;
+             CQlbSettingsStore registry;
              const BYTE garbage[] = {1, 2, 3, 4, 5, 6, 7, 8};
              ASSERT_TRUE(registry.WriteBinary(SET_PASS, garbage, sizeof(garbage)));
          }, FALSE, 3128, L"anna", L""},

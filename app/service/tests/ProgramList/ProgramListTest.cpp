@@ -1,7 +1,7 @@
 // Program-list files: the exact bytes written, a round trip through a real
 // file, and the files an import may meet.
 #include "../XmlTestUtil.h"
-#include "ProgramListFile.h"
+#include "service/ProgramListFile.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>
