@@ -12,10 +12,7 @@ namespace {
 const wchar_t kSource[] = L"FileManager";
 const wchar_t kShortSource[] = L"FileMan";
 
-bool IsDotEntry(const wchar_t* name)
-{
-    return wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0;
-}
+bool IsDotEntry(const wchar_t* name) { return wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0; }
 
 // The whole version block of a file; on failure the result says which step failed.
 bool LoadVersionInfo(const std::wstring& path, std::vector<BYTE>& block, CQlbResult& result)
@@ -134,7 +131,7 @@ void SearchLevel(const std::wstring& pattern, const std::wstring& fileName, std:
     } while (FindNextFileW(find.Get(), &entry));
 }
 
-}  // namespace
+} // namespace
 
 CQlbResult CFileManager::DeleteFile(const std::wstring& path)
 {
@@ -144,8 +141,8 @@ CQlbResult CFileManager::DeleteFile(const std::wstring& path)
     return result;
 }
 
-CQlbResult CFileManager::FindFile(const std::wstring& folderPattern, const std::wstring& fileName,
-    std::wstring& fullPath)
+CQlbResult CFileManager::FindFile(
+    const std::wstring& folderPattern, const std::wstring& fileName, std::wstring& fullPath)
 {
     CQlbResult result;
     std::wstring lastHit;
@@ -159,8 +156,8 @@ CQlbResult CFileManager::FindFile(const std::wstring& folderPattern, const std::
     return result;
 }
 
-CQlbResult CFileManager::FindLargestFile(const std::wstring& folder, const std::wstring& pattern,
-    std::wstring& fileName)
+CQlbResult CFileManager::FindLargestFile(
+    const std::wstring& folder, const std::wstring& pattern, std::wstring& fileName)
 {
     CQlbResult result;
     std::wstring mask = ExpandEnvironment(folder) + pattern;

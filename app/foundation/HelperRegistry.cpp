@@ -26,7 +26,7 @@ BOOL ReadRegistryDword(HKEY root, const wchar_t* subkey, const wchar_t* valueNam
 LONG DeleteRegistryTree(HKEY root, const wchar_t* subkey, REGSAM view)
 {
     if (root == nullptr || subkey == nullptr || *subkey == L'\0')
-        return ERROR_INVALID_PARAMETER;  // an empty path would delete the root's whole tree
+        return ERROR_INVALID_PARAMETER; // an empty path would delete the root's whole tree
     CRegKey key;
     LONG rc = key.Open(root, subkey, KEY_ALL_ACCESS | view);
     if (rc != ERROR_SUCCESS)

@@ -51,7 +51,7 @@ void ShowLoadError(const std::wstring& text, const wchar_t* caption)
     ShowMessageBox(text, caption, MB_OK | MB_ICONERROR);
 }
 
-}  // namespace
+} // namespace
 
 SPackedVersion MakePackedVersion(DWORD major, DWORD minor, DWORD build, DWORD revision)
 {
@@ -79,11 +79,11 @@ HRESULT GetProductVersionPacked(const std::wstring& path, SPackedVersion& versio
 }
 
 HMODULE LoadResourceDll(HMODULE module, const wchar_t* libraryName, const wchar_t* programFileName,
-    const SPackedVersion* required, const wchar_t* fallbackPath, const wchar_t* caption,
-    SPackedVersion* foundVersion, std::wstring* loadedPath)
+    const SPackedVersion* required, const wchar_t* fallbackPath, const wchar_t* caption, SPackedVersion* foundVersion,
+    std::wstring* loadedPath)
 {
-    if (libraryName == nullptr || *libraryName == L'\0' || required == nullptr || caption == nullptr ||
-        wcslen(caption) > kMaxCaptionLength)
+    if (libraryName == nullptr || *libraryName == L'\0' || required == nullptr || caption == nullptr
+        || wcslen(caption) > kMaxCaptionLength)
         return nullptr;
 
     std::vector<std::wstring> candidates;
@@ -94,8 +94,8 @@ HMODULE LoadResourceDll(HMODULE module, const wchar_t* libraryName, const wchar_
         std::wstring folder;
         // The program is 32-bit: its installer registers it in the 32-bit view.
         if (ReadRegistryString(HKEY_LOCAL_MACHINE, (std::wstring(kAppPathsKey) + programFileName).c_str(), L"Path",
-                folder, KEY_WOW64_32KEY) &&
-            !folder.empty()) {
+                folder, KEY_WOW64_32KEY)
+            && !folder.empty()) {
             if (folder.back() != L'\\')
                 folder += L'\\';
             candidates.push_back(folder + libraryName);
@@ -120,9 +120,9 @@ HMODULE LoadResourceDll(HMODULE module, const wchar_t* libraryName, const wchar_
             *foundVersion = version;
         if (version.m_dwVersion != required->m_dwVersion) {
             FreeLibrary(library);
-            ShowLoadError(FormatW(L"The version of resource DLL is not compatible (%s, required is %s).\n\n%s",
-                              FormatPackedVersion(version).c_str(), FormatPackedVersion(*required).c_str(),
-                              path.c_str()),
+            ShowLoadError(
+                FormatW(L"The version of resource DLL is not compatible (%s, required is %s).\n\n%s",
+                    FormatPackedVersion(version).c_str(), FormatPackedVersion(*required).c_str(), path.c_str()),
                 caption);
             return nullptr;
         }

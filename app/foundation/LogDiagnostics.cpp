@@ -64,7 +64,7 @@ void WriteTasks(CLog& log, int level)
             static_cast<unsigned>(entries[i].m_nProcessId), entries[i].m_sImageName.c_str());
 }
 
-}  // namespace
+} // namespace
 
 void CLog::WriteDiagnostics(HMODULE module, int diagFlags, int level)
 {
@@ -84,7 +84,8 @@ void CLog::WriteDiagnostics(HMODULE module, int diagFlags, int level)
         std::wstring exePath = GetModulePath(exe);
         std::wstring dllPath = GetModulePath(module);
         if (exePath.empty()) {
-            Write(level, kComponent, L"Error getting module path, dw=%lu, @err=%d", 0ul, static_cast<int>(GetLastError()));
+            Write(level, kComponent, L"Error getting module path, dw=%lu, @err=%d", 0ul,
+                static_cast<int>(GetLastError()));
         } else {
             Write(level, kComponent, L"module_path_exe='%s'", exePath.c_str());
             Write(level, kComponent, L"Getting module path (DLL)...");
@@ -132,10 +133,10 @@ void CLog::WriteDiagnostics(HMODULE module, int diagFlags, int level)
         GetSystemTime(&utc);
         SYSTEMTIME local;
         GetLocalTime(&local);
-        Write(level, kComponent, L"TIME: SYSTEM UTC: %02lu.%02lu.%04lu %02lu:%02lu:%02lu", static_cast<unsigned long>(utc.wDay),
-            static_cast<unsigned long>(utc.wMonth), static_cast<unsigned long>(utc.wYear),
-            static_cast<unsigned long>(utc.wHour), static_cast<unsigned long>(utc.wMinute),
-            static_cast<unsigned long>(utc.wSecond));
+        Write(level, kComponent, L"TIME: SYSTEM UTC: %02lu.%02lu.%04lu %02lu:%02lu:%02lu",
+            static_cast<unsigned long>(utc.wDay), static_cast<unsigned long>(utc.wMonth),
+            static_cast<unsigned long>(utc.wYear), static_cast<unsigned long>(utc.wHour),
+            static_cast<unsigned long>(utc.wMinute), static_cast<unsigned long>(utc.wSecond));
         Write(level, kComponent, L"TIME: SYSTEM LOCAL: %02lu.%02lu.%04lu %02lu:%02lu:%02lu",
             static_cast<unsigned long>(local.wDay), static_cast<unsigned long>(local.wMonth),
             static_cast<unsigned long>(local.wYear), static_cast<unsigned long>(local.wHour),

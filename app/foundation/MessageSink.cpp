@@ -7,7 +7,7 @@ namespace {
 std::mutex g_sinkLock;
 MessageBoxSink g_sink;
 
-}  // namespace
+} // namespace
 
 MessageBoxSink SetAppMessageBoxSink(MessageBoxSink sink)
 {

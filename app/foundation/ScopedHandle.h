@@ -6,15 +6,20 @@
 
 #include <utility>
 
-template <typename T, typename Traits>
-class CScopedHandleT {
+template <typename T, typename Traits> class CScopedHandleT {
 public:
     CScopedHandleT() = default;
-    explicit CScopedHandleT(T handle) : m_handle(handle) {}
+    explicit CScopedHandleT(T handle)
+        : m_handle(handle)
+    {
+    }
     ~CScopedHandleT() { Reset(); }
     CScopedHandleT(const CScopedHandleT&) = delete;
     CScopedHandleT& operator=(const CScopedHandleT&) = delete;
-    CScopedHandleT(CScopedHandleT&& other) noexcept : m_handle(other.Release()) {}
+    CScopedHandleT(CScopedHandleT&& other) noexcept
+        : m_handle(other.Release())
+    {
+    }
     CScopedHandleT& operator=(CScopedHandleT&& other) noexcept
     {
         if (this != &other)
@@ -43,13 +48,13 @@ private:
     T m_handle = Traits::Invalid();
 };
 
-struct KernelHandleTraits {  // handles whose "none" is null: events, threads, processes
+struct KernelHandleTraits { // handles whose "none" is null: events, threads, processes
     static HANDLE Invalid() { return nullptr; }
     static bool IsValid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
     static void Close(HANDLE h) { ::CloseHandle(h); }
 };
 
-struct FileHandleTraits {  // CreateFileW and snapshots, whose "none" is INVALID_HANDLE_VALUE
+struct FileHandleTraits { // CreateFileW and snapshots, whose "none" is INVALID_HANDLE_VALUE
     static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
     static bool IsValid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
     static void Close(HANDLE h) { ::CloseHandle(h); }
@@ -73,14 +78,16 @@ using CScopedFind = CScopedHandleT<HANDLE, FindHandleTraits>;
 using CScopedModule = CScopedHandleT<HMODULE, ModuleHandleTraits>;
 
 // Owner of one COM interface pointer: releases it exactly once.
-template <typename T>
-class CScopedComPtr {
+template <typename T> class CScopedComPtr {
 public:
     CScopedComPtr() = default;
     ~CScopedComPtr() { Reset(); }
     CScopedComPtr(const CScopedComPtr&) = delete;
     CScopedComPtr& operator=(const CScopedComPtr&) = delete;
-    CScopedComPtr(CScopedComPtr&& other) noexcept : m_pointer(other.Detach()) {}
+    CScopedComPtr(CScopedComPtr&& other) noexcept
+        : m_pointer(other.Detach())
+    {
+    }
     CScopedComPtr& operator=(CScopedComPtr&& other) noexcept
     {
         if (this != &other)

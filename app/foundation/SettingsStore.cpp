@@ -5,7 +5,10 @@
 
 #include "foundation/Log.h"
 
-CQlbSettingsStore::CQlbSettingsStore(HWND notifyWindow) : m_notifyWindow(notifyWindow) {}
+CQlbSettingsStore::CQlbSettingsStore(HWND notifyWindow)
+    : m_notifyWindow(notifyWindow)
+{
+}
 
 CQlbSettingsStore::~CQlbSettingsStore() = default;
 
@@ -23,8 +26,8 @@ void CQlbSettingsStore::LogRegistryError(LONG code, const wchar_t* name)
 
 void CQlbSettingsStore::LogSecureError(LONG code, BOOL writing, const wchar_t* step)
 {
-    GetAppLog().Write(LOG_ERR, writing ? L"SecureWrite" : L"SecureRead", L"%s Code: %i", step ? step : L"",
-        static_cast<int>(code));
+    GetAppLog().Write(
+        LOG_ERR, writing ? L"SecureWrite" : L"SecureRead", L"%s Code: %i", step ? step : L"", static_cast<int>(code));
 }
 
 LONG CQlbSettingsStore::OpenStoreKey(const std::wstring& path, REGSAM access, CRegKey& key)
@@ -82,8 +85,8 @@ LONG CQlbSettingsStore::QueryTextValue(const CRegKey& key, const wchar_t* name, 
     return ERROR_SUCCESS;
 }
 
-LONG CQlbSettingsStore::QueryBinaryValue(const CRegKey& key, const wchar_t* name, void* buffer, DWORD size,
-    DWORD& storedSize)
+LONG CQlbSettingsStore::QueryBinaryValue(
+    const CRegKey& key, const wchar_t* name, void* buffer, DWORD size, DWORD& storedSize)
 {
     storedSize = 0;
     DWORD stored = 0;

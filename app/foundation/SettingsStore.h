@@ -97,8 +97,8 @@ public:
     static LONG QueryDwordValue(const CRegKey& key, const wchar_t* name, DWORD& value);
     // Read at the stored size, up to maxBytes (a longer value: ERROR_MORE_DATA);
     // the text ends at its first NUL or its stored length.
-    static LONG QueryTextValue(const CRegKey& key, const wchar_t* name, std::wstring& text,
-        DWORD maxBytes = kMaxTextBytes);
+    static LONG QueryTextValue(
+        const CRegKey& key, const wchar_t* name, std::wstring& text, DWORD maxBytes = kMaxTextBytes);
     // Only a value of exactly size bytes is read (a different size:
     // ERROR_MORE_DATA without reading); storedSize receives the stored size,
     // 0 when it could not be asked.

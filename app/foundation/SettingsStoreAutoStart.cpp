@@ -12,7 +12,7 @@ BOOL CQlbSettingsStore::ReadAutoStart(const std::wstring& programPath, BOOL& mat
     CRegKey key;
     LONG rc = OpenStoreKey(REG_KEY_RUN, KEY_QUERY_VALUE, key);
     if (rc == ERROR_SUCCESS)
-        rc = QueryTextValue(key, QLB_AUTOSTART_VALUE, command);  // at its stored size: long paths read back
+        rc = QueryTextValue(key, QLB_AUTOSTART_VALUE, command); // at its stored size: long paths read back
     key.Close();
     LogRegistryError(rc, REG_KEY_RUN);
     if (rc != ERROR_SUCCESS)

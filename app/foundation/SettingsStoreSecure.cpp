@@ -30,10 +30,10 @@ public:
     DWORD Size() const { return m_blob.cbData; }
 
 private:
-    DATA_BLOB m_blob = {0, nullptr};
+    DATA_BLOB m_blob = { 0, nullptr };
 };
 
-}  // namespace
+} // namespace
 
 BOOL CQlbSettingsStore::SecureWrite(const wchar_t* name, const std::wstring& text)
 {
@@ -52,10 +52,10 @@ BOOL CQlbSettingsStore::SecureWrite(const wchar_t* name, const std::wstring& tex
         }
         CCryptBlob encrypted;
         if (!text.empty()) {
-            DATA_BLOB plain = {static_cast<DWORD>(text.size() * sizeof(wchar_t)),
-                reinterpret_cast<BYTE*>(const_cast<wchar_t*>(text.data()))};
-            if (!CryptProtectData(&plain, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                    encrypted.Receive())) {
+            DATA_BLOB plain = { static_cast<DWORD>(text.size() * sizeof(wchar_t)),
+                reinterpret_cast<BYTE*>(const_cast<wchar_t*>(text.data())) };
+            if (!CryptProtectData(
+                    &plain, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, encrypted.Receive())) {
                 LogSecureError(static_cast<LONG>(GetLastError()), TRUE, L"Encrypt");
                 return FALSE;
             }
@@ -89,10 +89,10 @@ BOOL CQlbSettingsStore::SecureRead(const wchar_t* name, std::wstring& text)
             text.clear();
             return TRUE;
         }
-        DATA_BLOB blob = {size, stored.data()};
+        DATA_BLOB blob = { size, stored.data() };
         CCryptBlob plain;
-        if (!CryptUnprotectData(&blob, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                plain.Receive())) {
+        if (!CryptUnprotectData(
+                &blob, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, plain.Receive())) {
             LogSecureError(static_cast<LONG>(GetLastError()), FALSE, L"Decrypt");
             return FALSE;
         }

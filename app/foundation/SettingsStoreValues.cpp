@@ -120,8 +120,8 @@ BOOL CQlbSettingsStore::ReadMainFrame(SMainFramePlacement& placement)
     if (!ReadBinary(SET_MAINFRAME, &read, size))
         return FALSE;
     if (read.m_left < kMainFrameMinLeft || read.m_left > kMainFrameMaxLeft || read.m_top < kMainFrameMinTop
-        || read.m_top > kMainFrameMaxTop || read.m_width < 0 || read.m_width > kMainFrameMaxWidth
-        || read.m_height < 0 || read.m_height > kMainFrameMaxHeight || read.m_splitterHeight > kMainFrameMaxSplitter)
+        || read.m_top > kMainFrameMaxTop || read.m_width < 0 || read.m_width > kMainFrameMaxWidth || read.m_height < 0
+        || read.m_height > kMainFrameMaxHeight || read.m_splitterHeight > kMainFrameMaxSplitter)
         return FALSE;
     placement = read;
     return TRUE;

@@ -3,12 +3,6 @@
 
 #include "foundation/UninstallWatcher.h"
 
-BOOL CQlbSettingsStore::StartUninstallWatch()
-{
-    return CUninstallWatcher::Start(m_notifyWindow) ? TRUE : FALSE;
-}
+BOOL CQlbSettingsStore::StartUninstallWatch() { return CUninstallWatcher::Start(m_notifyWindow) ? TRUE : FALSE; }
 
-void CQlbSettingsStore::StopUninstallWatch()
-{
-    CUninstallWatcher::Stop();
-}
+void CQlbSettingsStore::StopUninstallWatch() { CUninstallWatcher::Stop(); }

@@ -19,17 +19,11 @@ std::wstring PercentEncodeUnits(const wchar_t* units, int count)
 bool IsHighSurrogate(wchar_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 
-bool NeedsPercentEncoding(wchar_t ch)
-{
-    return (ch >= 0x21 && ch <= 0x2F) || (ch >= 0x3A && ch <= 0x3F) || ch > 0xA0;
-}
+bool NeedsPercentEncoding(wchar_t ch) { return (ch >= 0x21 && ch <= 0x2F) || (ch >= 0x3A && ch <= 0x3F) || ch > 0xA0; }
 
-}  // namespace
+} // namespace
 
-std::wstring PercentEncodeChar(wchar_t ch)
-{
-    return PercentEncodeUnits(&ch, 1);
-}
+std::wstring PercentEncodeChar(wchar_t ch) { return PercentEncodeUnits(&ch, 1); }
 
 std::wstring UrlEncodeParam(const std::wstring& name, const std::wstring& value)
 {

@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 
-CServiceEndpoint::CServiceEndpoint(const SServiceHosts& hosts) : m_hosts(hosts) {}
+CServiceEndpoint::CServiceEndpoint(const SServiceHosts& hosts)
+    : m_hosts(hosts)
+{
+}
 
 std::string CServiceEndpoint::GetServiceUrl() const
 {
@@ -56,25 +59,18 @@ BOOL CServiceEndpoint::GetProxy(std::wstring& host, int& port, std::wstring& use
 void CServiceEndpoint::FlipBackupHost()
 {
     int current = m_backupHost.load();
-    while (!m_backupHost.compare_exchange_weak(current, current == 0 ? 1 : 0)) {
-    }
+    while (!m_backupHost.compare_exchange_weak(current, current == 0 ? 1 : 0)) { }
 }
 
-void CServiceEndpoint::UsePrimaryHost()
-{
-    m_backupHost.store(0);
-}
+void CServiceEndpoint::UsePrimaryHost() { m_backupHost.store(0); }
 
-bool CServiceEndpoint::IsBackupHost() const
-{
-    return m_backupHost.load() != 0;
-}
+bool CServiceEndpoint::IsBackupHost() const { return m_backupHost.load() != 0; }
 
 namespace {
 
-std::atomic<CServiceEndpoint*> g_appEndpoint{nullptr};
+std::atomic<CServiceEndpoint*> g_appEndpoint { nullptr };
 
-}  // namespace
+} // namespace
 
 CServiceEndpoint& GetAppServiceEndpoint()
 {
@@ -83,7 +79,4 @@ CServiceEndpoint& GetAppServiceEndpoint()
     return endpoint ? *endpoint : builtIn;
 }
 
-void SetAppServiceEndpoint(CServiceEndpoint* endpoint)
-{
-    g_appEndpoint = endpoint;
-}
+void SetAppServiceEndpoint(CServiceEndpoint* endpoint) { g_appEndpoint = endpoint; }

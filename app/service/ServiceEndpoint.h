@@ -53,7 +53,7 @@ public:
 
 private:
     SServiceHosts m_hosts;
-    std::atomic<int> m_backupHost{0};
+    std::atomic<int> m_backupHost { 0 };
 };
 
 // The endpoint settings every service connection uses unless it is given its

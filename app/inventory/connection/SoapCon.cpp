@@ -17,15 +17,15 @@ const wchar_t kSource[] = L"SoapCon";
 // Server and client authentication, the server's certificate checked against
 // the authorities of the certificate file only and against the host name of
 // the endpoint, TLS 1.2 or later.
-const unsigned short kTlsFlags = SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_SSL_REQUIRE_CLIENT_AUTHENTICATION |
-                                 SOAP_SSL_NO_DEFAULT_CA_PATH | SOAP_TLSv1_2 | SOAP_TLSv1_3;
+const unsigned short kTlsFlags = SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_SSL_REQUIRE_CLIENT_AUTHENTICATION
+    | SOAP_SSL_NO_DEFAULT_CA_PATH | SOAP_TLSv1_2 | SOAP_TLSv1_3;
 
 const int kReceiveSendTimeout = 60;
 const int kConnectTimeout = 5;
 const int kAcceptTimeout = 60;
-std::atomic<int> g_receiveSendTimeout{kReceiveSendTimeout};
+std::atomic<int> g_receiveSendTimeout { kReceiveSendTimeout };
 
-}  // namespace
+} // namespace
 
 bool PrepareCall(CSoapCon& connection, const CSoapContext& context, CQlbResult& result)
 {
@@ -50,7 +50,8 @@ void SetServiceTimeoutsForTests(int receiveSendSeconds)
     g_receiveSendTimeout = receiveSendSeconds > 0 ? receiveSendSeconds : kReceiveSendTimeout;
 }
 
-CSoapCon::CSoapCon(CServiceEndpoint* endpoint) : m_pEndpoint(endpoint ? endpoint : &GetAppServiceEndpoint())
+CSoapCon::CSoapCon(CServiceEndpoint* endpoint)
+    : m_pEndpoint(endpoint ? endpoint : &GetAppServiceEndpoint())
 {
     // S_FALSE (already initialised on this thread) still needs its balancing
     // CoUninitialize; RPC_E_CHANGED_MODE does not.
@@ -85,8 +86,8 @@ CQlbResult CSoapCon::InitSoap(struct soap* context, BOOL* useProxy)
         std::string certPath = GetCertPath();
         // Never a null password: OpenSSL would then ask on a console.
         std::string password = CertificateKeyPassword();
-        int error = soap_ssl_client_context(context, kTlsFlags, certPath.c_str(), password.c_str(), certPath.c_str(),
-                                            nullptr, nullptr);
+        int error = soap_ssl_client_context(
+            context, kTlsFlags, certPath.c_str(), password.c_str(), certPath.c_str(), nullptr, nullptr);
         SecureZeroMemory(&password[0], password.size());
         if (error != SOAP_OK) {
             std::wstring text;

@@ -54,24 +54,21 @@ public:
     CQlbResult GetLastServerUpdate(__time64_t& serverTime);
     // Appends one item per complete answer message (in answer order) to news.
     CQlbResult GetMessagesV2(const std::wstring& language, const std::wstring& operatingSystem,
-                             const std::wstring& userGuid, const std::wstring& partnerId,
-                             const std::wstring& programVersion,
-                             std::vector<std::unique_ptr<CNewsItem>>& news);
+        const std::wstring& userGuid, const std::wstring& partnerId, const std::wstring& programVersion,
+        std::vector<std::unique_ptr<CNewsItem>>& news);
     // The price text becomes the answer when it holds exactly one price.
     CQlbResult GetPrices(SGetPriceData& request);
     // One package of a product-information batch: records first..last of
     // infos, whose whole size gives the package count. The answers are filled
     // into the same records.
     CQlbResult GetProductsInfosV4(int packageIndex, std::vector<SProductInfos>& infos, int first, int last,
-                                  const std::wstring& language, const std::wstring& operatingSystem,
-                                  const std::wstring& userGuid, const std::wstring& partnerId,
-                                  const std::wstring& programVersion);
+        const std::wstring& language, const std::wstring& operatingSystem, const std::wstring& userGuid,
+        const std::wstring& partnerId, const std::wstring& programVersion);
     // Sends the changes in order on one context; stops at the first change
     // that fails on both endpoints.
     CQlbResult RateProduct(const std::vector<SRatingChange>& changes);
-    CQlbResult SendMyQBData(const std::wstring& firstName, const std::wstring& eMail,
-                            const std::wstring& partnerId, const std::wstring& programVersion,
-                            const std::wstring& operatingSystem, int localeId);
+    CQlbResult SendMyQBData(const std::wstring& firstName, const std::wstring& eMail, const std::wstring& partnerId,
+        const std::wstring& programVersion, const std::wstring& operatingSystem, int localeId);
 
     // --- Program-list files ---
 
@@ -119,8 +116,8 @@ public:
     // --- Product records (used by GetProductsInfosV4; public for tests) ---
 
     // Fills record answer->RequestId when it lies within first..last.
-    static void FillProductInfos(const ns1__ProductInfosV4* answer, int first, int last,
-                                 std::vector<SProductInfos>* infos);
+    static void FillProductInfos(
+        const ns1__ProductInfosV4* answer, int first, int last, std::vector<SProductInfos>* infos);
     static void FillInfoInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos);
     static void FillDownloadInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos);
     static void FillBuyInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos);
@@ -134,15 +131,13 @@ public:
 
 private:
     CQlbResult GetProductInfosAfterLookup(struct soap* context, const std::vector<SVersionSearchResults>& lookups,
-                                          std::vector<SProductInfos>& infos, int first, int last,
-                                          const std::wstring& language, const std::wstring& operatingSystem,
-                                          const std::wstring& userGuid, const std::wstring& partnerId,
-                                          const std::wstring& programVersion);
+        std::vector<SProductInfos>& infos, int first, int last, const std::wstring& language,
+        const std::wstring& operatingSystem, const std::wstring& userGuid, const std::wstring& partnerId,
+        const std::wstring& programVersion);
 
-    CServiceEndpoint* m_pEndpoint;          // not owned
-    _ns1__Programs* m_pPrograms = nullptr;  // the list being written or read; owned
+    CServiceEndpoint* m_pEndpoint; // not owned
+    _ns1__Programs* m_pPrograms = nullptr; // the list being written or read; owned
     std::wstring m_sFilePath;
-    struct soap* m_pFileSoap = nullptr;     // context that holds a read list; owned
-    bool m_bComInitialised = false;         // CoUninitialize only what this object initialised
+    struct soap* m_pFileSoap = nullptr; // context that holds a read list; owned
+    bool m_bComInitialised = false; // CoUninitialize only what this object initialised
 };
-

@@ -5,7 +5,7 @@
 
 #include "inventory/connection/SoapCon.h"
 #include "service/ServiceEndpoint.h"
-#include "service/SoapContext.h"  // the binding and its context owner
+#include "service/SoapContext.h" // the binding and its context owner
 
 // The common start of a service operation: the context's memory and
 // CSoapCon::InitSoap. False (with the result failed) when nothing may be sent.
@@ -44,8 +44,7 @@ int CallWithFailover(CServiceEndpoint& endpoints, Stub stub, AfterCall afterCall
     return error;
 }
 
-template <typename Stub>
-int CallWithFailover(CServiceEndpoint& endpoints, Stub stub)
+template <typename Stub> int CallWithFailover(CServiceEndpoint& endpoints, Stub stub)
 {
     return CallWithFailover(endpoints, stub, [](bool, int) {});
 }

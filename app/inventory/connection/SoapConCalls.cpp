@@ -20,7 +20,7 @@ std::string* NewUtf8(struct soap* context, const std::wstring& text)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 CQlbResult CSoapCon::GetLastServerUpdate(__time64_t& serverTime)
 {
@@ -42,9 +42,8 @@ CQlbResult CSoapCon::GetLastServerUpdate(__time64_t& serverTime)
 }
 
 CQlbResult CSoapCon::GetMessagesV2(const std::wstring& language, const std::wstring& operatingSystem,
-                                   const std::wstring& userGuid, const std::wstring& partnerId,
-                                   const std::wstring& programVersion,
-                                   std::vector<std::unique_ptr<CNewsItem>>& news)
+    const std::wstring& userGuid, const std::wstring& partnerId, const std::wstring& programVersion,
+    std::vector<std::unique_ptr<CNewsItem>>& news)
 {
     CQlbResult result;
     CSoapContext context;
@@ -73,8 +72,8 @@ CQlbResult CSoapCon::GetMessagesV2(const std::wstring& language, const std::wstr
     if (response.GetMessagesV2Result == nullptr)
         return result;
     for (const ns1__MessageInfos* message : response.GetMessagesV2Result->MessageInfos) {
-        if (message == nullptr || message->Url == nullptr || message->ExternUrl == nullptr ||
-            message->Title == nullptr || message->Type == nullptr || message->CultureName == nullptr)
+        if (message == nullptr || message->Url == nullptr || message->ExternUrl == nullptr || message->Title == nullptr
+            || message->Type == nullptr || message->CultureName == nullptr)
             continue;
         auto item = std::make_unique<CNewsItem>();
         item->m_nNewsId = message->Id;
@@ -149,15 +148,15 @@ CQlbResult CSoapCon::RateProduct(const std::vector<SRatingChange>& changes)
         });
         if (error != SOAP_OK) {
             QLB_SET_CALL_ERROR(context, result, error);
-            break;  // later changes are not sent
+            break; // later changes are not sent
         }
     }
     return result;
 }
 
 CQlbResult CSoapCon::SendMyQBData(const std::wstring& firstName, const std::wstring& eMail,
-                                  const std::wstring& partnerId, const std::wstring& programVersion,
-                                  const std::wstring& operatingSystem, int localeId)
+    const std::wstring& partnerId, const std::wstring& programVersion, const std::wstring& operatingSystem,
+    int localeId)
 {
     CQlbResult result;
     CSoapContext context;

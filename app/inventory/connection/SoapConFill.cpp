@@ -36,12 +36,9 @@ std::wstring Converted(const std::string* answer)
     return text;
 }
 
-bool InRange(int index, int first, int last)
-{
-    return index >= first && index <= last;
-}
+bool InRange(int index, int first, int last) { return index >= first && index <= last; }
 
-}  // namespace
+} // namespace
 
 __time64_t CSoapCon::MakeInstallDate(int year, int month, int day)
 {
@@ -55,12 +52,12 @@ __time64_t CSoapCon::MakeInstallDate(int year, int month, int day)
         date.tm_mon = 0;
         date.tm_mday = 1;
     }
-    date.tm_isdst = -1;  // the system decides whether daylight saving applies
+    date.tm_isdst = -1; // the system decides whether daylight saving applies
     return _mktime64(&date);
 }
 
-void CSoapCon::FillProductInfos(const ns1__ProductInfosV4* answer, int first, int last,
-                                std::vector<SProductInfos>* infos)
+void CSoapCon::FillProductInfos(
+    const ns1__ProductInfosV4* answer, int first, int last, std::vector<SProductInfos>* infos)
 {
     if (answer == nullptr || infos == nullptr)
         return;
@@ -132,7 +129,7 @@ bool ValidIndex(const std::vector<SProductInfos>& infos, int index)
     return index >= 0 && index < static_cast<int>(infos.size());
 }
 
-}  // namespace
+} // namespace
 
 void CSoapCon::FillInfoInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos)
 {
@@ -174,8 +171,8 @@ void CSoapCon::FillMessageInfos(const ns1__ProductInfosV4* answer, int index, st
         return;
     std::vector<SMessageInfos>& links = infos[static_cast<size_t>(index)].m_aMessageInfos;
     for (const ns1__MessageInfos* item : answer->MessageInfos->MessageInfos) {
-        if (item == nullptr || item->Url == nullptr || item->ExternUrl == nullptr || item->Title == nullptr ||
-            item->Type == nullptr || item->CultureName == nullptr)
+        if (item == nullptr || item->Url == nullptr || item->ExternUrl == nullptr || item->Title == nullptr
+            || item->Type == nullptr || item->CultureName == nullptr)
             continue;
         SMessageInfos link;
         link.m_sUrl = Converted(item->Url);

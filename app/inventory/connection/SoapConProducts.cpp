@@ -23,10 +23,7 @@ std::string* NewUtf8(struct soap* context, const std::wstring& text)
     return value;
 }
 
-bool InRange(int index, int first, int last)
-{
-    return index >= first && index <= last;
-}
+bool InRange(int index, int first, int last) { return index >= first && index <= last; }
 
 std::wstring Converted(const std::string* answer)
 {
@@ -38,7 +35,7 @@ std::wstring Converted(const std::string* answer)
 // One request entry from record index of infos; the version and the pattern
 // id are those of a lookup when patternId is above 0.
 ns1__ProductPropertiesV3* BuildProductProperties(struct soap* context, const std::vector<SProductInfos>& infos,
-                                                 int index, int patternId, const std::wstring* foundVersion)
+    int index, int patternId, const std::wstring* foundVersion)
 {
     const SProductInfos& record = infos[static_cast<size_t>(index)];
     ns1__ProductPropertiesV3* entry = soap_new_ns1__ProductPropertiesV3(context);
@@ -78,9 +75,8 @@ ns1__ProductPropertiesV3* BuildProductProperties(struct soap* context, const std
 }
 
 ns1__ProductsRequestV3* BuildRequest(struct soap* context, int packageIndex, int packageCount,
-                                     const std::wstring& language, const std::wstring& operatingSystem,
-                                     const std::wstring& userGuid, const std::wstring& partnerId,
-                                     const std::wstring& programVersion)
+    const std::wstring& language, const std::wstring& operatingSystem, const std::wstring& userGuid,
+    const std::wstring& partnerId, const std::wstring& programVersion)
 {
     ns1__ProductsRequestV3* request = soap_new_ns1__ProductsRequestV3(context);
     if (request == nullptr)
@@ -96,18 +92,17 @@ ns1__ProductsRequestV3* BuildRequest(struct soap* context, int packageIndex, int
     return request->ProductProperties != nullptr ? request : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 CQlbResult CSoapCon::GetProductsInfosV4(int packageIndex, std::vector<SProductInfos>& infos, int first, int last,
-                                        const std::wstring& language, const std::wstring& operatingSystem,
-                                        const std::wstring& userGuid, const std::wstring& partnerId,
-                                        const std::wstring& programVersion)
+    const std::wstring& language, const std::wstring& operatingSystem, const std::wstring& userGuid,
+    const std::wstring& partnerId, const std::wstring& programVersion)
 {
     CQlbResult result;
     const int count = static_cast<int>(infos.size());
     // Compared as unsigned, so that negative indexes fail too.
-    if (static_cast<unsigned>(first) > static_cast<unsigned>(last) ||
-        static_cast<unsigned>(last) >= static_cast<unsigned>(count)) {
+    if (static_cast<unsigned>(first) > static_cast<unsigned>(last)
+        || static_cast<unsigned>(last) >= static_cast<unsigned>(count)) {
         QLB_SET_INVALID_PARAMETER(result, L"last", kSource);
         return result;
     }
@@ -122,8 +117,8 @@ CQlbResult CSoapCon::GetProductsInfosV4(int packageIndex, std::vector<SProductIn
         QLB_SET_NULL_POINTER(result, L"soap", kSource);
         return result;
     }
-    ns1__ProductsRequestV3* productsRequest = BuildRequest(context.Get(), packageIndex, packageCount, language,
-                                                           operatingSystem, userGuid, partnerId, programVersion);
+    ns1__ProductsRequestV3* productsRequest = BuildRequest(
+        context.Get(), packageIndex, packageCount, language, operatingSystem, userGuid, partnerId, programVersion);
     if (productsRequest == nullptr) {
         QLB_SET_NULL_POINTER(result, L"soap", kSource);
         return result;
@@ -181,8 +176,8 @@ CQlbResult CSoapCon::GetProductsInfosV4(int packageIndex, std::vector<SProductIn
             // The id comes from the service and names the record the lookup
             // request is built from: only records of this package qualify.
             if (!InRange(product->RequestId, first, last)) {
-                log.Write(LOG_WAR, kSource, L"lookup skipped: request id %i outside %i - %i", product->RequestId,
-                          first, last);
+                log.Write(LOG_WAR, kSource, L"lookup skipped: request id %i outside %i - %i", product->RequestId, first,
+                    last);
                 continue;
             }
             SVersionSearchResults lookup;
@@ -192,21 +187,20 @@ CQlbResult CSoapCon::GetProductsInfosV4(int packageIndex, std::vector<SProductIn
         }
     }
     if (!lookups.empty()) {
-        result = GetProductInfosAfterLookup(context.Get(), lookups, infos, first, last, language, operatingSystem,
-                                            userGuid, partnerId, programVersion);
+        result = GetProductInfosAfterLookup(
+            context.Get(), lookups, infos, first, last, language, operatingSystem, userGuid, partnerId, programVersion);
     }
     return result;
 }
 
 CQlbResult CSoapCon::GetProductInfosAfterLookup(struct soap* context, const std::vector<SVersionSearchResults>& lookups,
-                                                std::vector<SProductInfos>& infos, int first, int last,
-                                                const std::wstring& language, const std::wstring& operatingSystem,
-                                                const std::wstring& userGuid, const std::wstring& partnerId,
-                                                const std::wstring& programVersion)
+    std::vector<SProductInfos>& infos, int first, int last, const std::wstring& language,
+    const std::wstring& operatingSystem, const std::wstring& userGuid, const std::wstring& partnerId,
+    const std::wstring& programVersion)
 {
     CQlbResult result;
-    ns1__ProductsRequestV3* productsRequest =
-        BuildRequest(context, 0, 1, language, operatingSystem, userGuid, partnerId, programVersion);
+    ns1__ProductsRequestV3* productsRequest
+        = BuildRequest(context, 0, 1, language, operatingSystem, userGuid, partnerId, programVersion);
     if (productsRequest == nullptr) {
         QLB_SET_NULL_POINTER(result, L"soap", kSource);
         return result;
@@ -214,8 +208,8 @@ CQlbResult CSoapCon::GetProductInfosAfterLookup(struct soap* context, const std:
     for (const SVersionSearchResults& lookup : lookups) {
         if (!InRange(lookup.m_nRequestId, first, last) || lookup.m_nRequestId >= static_cast<int>(infos.size()))
             continue;
-        ns1__ProductPropertiesV3* entry =
-            BuildProductProperties(context, infos, lookup.m_nRequestId, lookup.m_nPatternId, &lookup.m_sVersion);
+        ns1__ProductPropertiesV3* entry
+            = BuildProductProperties(context, infos, lookup.m_nRequestId, lookup.m_nPatternId, &lookup.m_sVersion);
         if (entry == nullptr) {
             QLB_SET_NULL_POINTER(result, L"soap", kSource);
             return result;

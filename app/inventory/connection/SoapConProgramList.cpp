@@ -51,14 +51,14 @@ int OpenSiblingTemp(const std::wstring& path, CScopedFd& fd, std::wstring& tempP
 {
     for (unsigned attempt = 0;; ++attempt) {
         tempPath = FormatW(L"%s.%u.tmp", path.c_str(), GetCurrentProcessId() + attempt);
-        errno_t error = _wsopen_s(fd.Receive(), tempPath.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY,
-                                  _SH_DENYNO, _S_IREAD | _S_IWRITE);
+        errno_t error = _wsopen_s(
+            fd.Receive(), tempPath.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
         if (error != EEXIST || attempt >= 100)
             return error;
     }
 }
 
-}  // namespace
+} // namespace
 
 CQlbResult CSoapCon::CreateProgramList(const std::wstring& filePath, const std::wstring& title)
 {
@@ -70,8 +70,8 @@ CQlbResult CSoapCon::CreateProgramList(const std::wstring& filePath, const std::
         m_pPrograms = new _ns1__Programs();
         if (!title.empty())
             m_pPrograms->title = new std::string(WideToUtf8(title));
-        m_pPrograms->version = new std::string(
-            ToUtf8(FormatW(L"%i.%i.%i", kQlbVersionMajor, kQlbVersionMinor, kQlbVersionBuild)));
+        m_pPrograms->version
+            = new std::string(ToUtf8(FormatW(L"%i.%i.%i", kQlbVersionMajor, kQlbVersionMinor, kQlbVersionBuild)));
         m_pPrograms->creationtime = new time_t(time(nullptr));
     } catch (const std::bad_alloc&) {
         FreeProgramList();
@@ -146,8 +146,8 @@ CQlbResult CSoapCon::WriteProgramList()
     if (file.Close() != 0 && result.m_bOk)
         QLB_SET_ERROR_CODE(result, errno, kSource);
 
-    if (result.m_bOk &&
-        !MoveFileExW(tempPath.c_str(), m_sFilePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (result.m_bOk
+        && !MoveFileExW(tempPath.c_str(), m_sFilePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         QLB_SET_ERROR_CODE(result, ErrnoFromWin32(GetLastError()), kSource);
     if (!result.m_bOk)
         _wunlink(tempPath.c_str());
@@ -186,7 +186,7 @@ int CSoapCon::ReadProgramList(const std::wstring& filePath)
         CScopedFd file;
         errno_t error = _wsopen_s(file.Receive(), filePath.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, _S_IREAD);
         if (error != 0)
-            return ~error;  // a missing file gives -3
+            return ~error; // a missing file gives -3
         m_sFilePath = filePath;
         m_pFileSoap = NewServiceContext();
         if (m_pFileSoap == nullptr)
@@ -241,5 +241,5 @@ void CSoapCon::CloseProgramList()
         return;
     FreeServiceContext(m_pFileSoap);
     m_pFileSoap = nullptr;
-    m_pPrograms = nullptr;  // it lived in the context
+    m_pPrograms = nullptr; // it lived in the context
 }

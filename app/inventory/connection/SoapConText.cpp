@@ -10,12 +10,9 @@ namespace {
 
 // Control characters other than tab, line feed and carriage return are not
 // allowed in XML 1.0 text; they are dropped before a text goes out.
-bool IsDroppedControl(wchar_t c)
-{
-    return c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r';
-}
+bool IsDroppedControl(wchar_t c) { return c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r'; }
 
-}  // namespace
+} // namespace
 
 std::string CSoapCon::WideToUtf8(const std::wstring& text)
 {

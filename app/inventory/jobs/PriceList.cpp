@@ -7,7 +7,10 @@
 #include "inventory/connection/SoapCon.h"
 #include "foundation/Worker.h"
 
-CPriceList::CPriceList(HWND replyWindow) : m_hReplyWnd(replyWindow) {}
+CPriceList::CPriceList(HWND replyWindow)
+    : m_hReplyWnd(replyWindow)
+{
+}
 
 // Each slot cancels its run without waiting for it.
 CPriceList::~CPriceList() = default;

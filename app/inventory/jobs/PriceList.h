@@ -39,7 +39,7 @@ public:
 private:
     struct SRequest {
         std::shared_ptr<SGetPriceData> m_pData;
-        std::unique_ptr<CWorkerSlot> m_pSlot;  // the request's own running flag
+        std::unique_ptr<CWorkerSlot> m_pSlot; // the request's own running flag
     };
 
     HWND m_hReplyWnd;

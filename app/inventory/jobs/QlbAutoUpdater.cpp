@@ -13,8 +13,8 @@ namespace {
 
 const wchar_t kComponent[] = L"AutoUpdate";
 const int64_t kDaySeconds = 86400;
-const int kMatchAll = CQlbTime::kMatchMinute | CQlbTime::kMatchHour | CQlbTime::kMatchDay |
-                      CQlbTime::kMatchMonth | CQlbTime::kMatchYear;
+const int kMatchAll = CQlbTime::kMatchMinute | CQlbTime::kMatchHour | CQlbTime::kMatchDay | CQlbTime::kMatchMonth
+    | CQlbTime::kMatchYear;
 
 // The scheduler's running flag: one scheduler per process.
 CWorkerSlot& SchedulerSlot()
@@ -23,10 +23,7 @@ CWorkerSlot& SchedulerSlot()
     return slot;
 }
 
-int64_t SystemClock()
-{
-    return _time64(nullptr);
-}
+int64_t SystemClock() { return _time64(nullptr); }
 
 // Hour from the first two characters of the time text, minute from the last two.
 void ParseTime(const std::wstring& text, int& hour, int& minute)
@@ -52,7 +49,7 @@ bool ReadStoredTime(CQlbRegistryManager& store, const wchar_t* name, int64_t& va
     return true;
 }
 
-}  // namespace
+} // namespace
 
 struct CQlbAutoUpdater::SShared {
     HWND m_hOwner = nullptr;
@@ -60,7 +57,7 @@ struct CQlbAutoUpdater::SShared {
     DWORD m_wakeMs = kDefaultWakeMs;
     DWORD m_dueWaitMs = kDefaultDueWaitMs;
 
-    mutable std::mutex m_lock;  // guards the two fields below
+    mutable std::mutex m_lock; // guards the two fields below
     SAutoUpdateSchedule m_schedule;
     int64_t m_lastScan = 0;
 
@@ -82,7 +79,8 @@ struct CQlbAutoUpdater::SShared {
 };
 
 CQlbAutoUpdater::CQlbAutoUpdater(HWND owner, Clock clock, DWORD wakeMs, DWORD dueWaitMs)
-    : m_hOwner(owner), m_shared(std::make_shared<SShared>())
+    : m_hOwner(owner)
+    , m_shared(std::make_shared<SShared>())
 {
     m_shared->m_hOwner = owner;
     m_shared->m_clock = clock ? std::move(clock) : Clock(SystemClock);
@@ -117,10 +115,7 @@ void CQlbAutoUpdater::Stop()
     m_bStarted = false;
 }
 
-bool CQlbAutoUpdater::IsRunning()
-{
-    return SchedulerSlot().IsRunning();
-}
+bool CQlbAutoUpdater::IsRunning() { return SchedulerSlot().IsRunning(); }
 
 BOOL CQlbAutoUpdater::LoadSettings()
 {
@@ -163,31 +158,22 @@ BOOL CQlbAutoUpdater::WriteDefaults()
     const int64_t now = m_shared->m_clock();
     const std::wstring time = DefaultTime(now);
     CQlbRegistryManager store;
-    return store.WriteDword(SET_UPDATEACTIVE, 1) && store.WriteDword(SET_PERIOD, 0) &&
-           store.WriteDword(SET_CHOICE, 0) && store.WriteDword(SET_DAY, 1) && store.WriteDword(SET_WEEKCOUNT, 0) &&
-           store.WriteDword(SET_WEEKDAY, DefaultWeekday(now)) &&
-           store.WriteString(SET_TIME, time, static_cast<DWORD>((time.size() + 1) * sizeof(wchar_t)));
+    return store.WriteDword(SET_UPDATEACTIVE, 1) && store.WriteDword(SET_PERIOD, 0) && store.WriteDword(SET_CHOICE, 0)
+        && store.WriteDword(SET_DAY, 1) && store.WriteDword(SET_WEEKCOUNT, 0)
+        && store.WriteDword(SET_WEEKDAY, DefaultWeekday(now))
+        && store.WriteString(SET_TIME, time, static_cast<DWORD>((time.size() + 1) * sizeof(wchar_t)));
 }
 
-CQlbTime CQlbAutoUpdater::GetNextRunTime() const
-{
-    return GetNextRunTime(m_shared->Schedule(), m_shared->m_clock());
-}
+CQlbTime CQlbAutoUpdater::GetNextRunTime() const { return GetNextRunTime(m_shared->Schedule(), m_shared->m_clock()); }
 
 int64_t CQlbAutoUpdater::GetPeriodSeconds() const
 {
     return GetPeriodSeconds(m_shared->Schedule(), m_shared->m_clock());
 }
 
-SAutoUpdateSchedule CQlbAutoUpdater::GetSchedule() const
-{
-    return m_shared->Schedule();
-}
+SAutoUpdateSchedule CQlbAutoUpdater::GetSchedule() const { return m_shared->Schedule(); }
 
-int64_t CQlbAutoUpdater::GetLastScan() const
-{
-    return m_shared->LastScan();
-}
+int64_t CQlbAutoUpdater::GetLastScan() const { return m_shared->LastScan(); }
 
 CQlbTime CQlbAutoUpdater::GetNextRunTime(const SAutoUpdateSchedule& schedule, int64_t now)
 {

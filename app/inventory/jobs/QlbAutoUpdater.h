@@ -27,12 +27,12 @@ class CWorkerRun;
 // The schedule as the settings hold it, after the range checks.
 struct SAutoUpdateSchedule {
     BOOL m_bActive = FALSE;
-    int m_nPeriod = 0;       // 0 daily, 1 weekly, 2 monthly
-    int m_nMonthlyMode = 0;  // 0 on a day of the month, 1 on the n-th weekday
-    int m_nWeekday = 0;      // 0 Monday .. 6 Sunday
-    int m_nWeekCount = 0;    // 0 first .. 3 fourth, 4 last
-    int m_nDay = 1;          // 1 .. 31
-    std::wstring m_sTime;    // "HHMM"
+    int m_nPeriod = 0; // 0 daily, 1 weekly, 2 monthly
+    int m_nMonthlyMode = 0; // 0 on a day of the month, 1 on the n-th weekday
+    int m_nWeekday = 0; // 0 Monday .. 6 Sunday
+    int m_nWeekCount = 0; // 0 first .. 3 fourth, 4 last
+    int m_nDay = 1; // 1 .. 31
+    std::wstring m_sTime; // "HHMM"
 };
 
 class CQlbAutoUpdater {
@@ -46,8 +46,8 @@ public:
     static const int64_t kFailureRetrySeconds = 8 * 3600;
 
     // Tests inject the clock and shorter waits; a null clock is _time64.
-    explicit CQlbAutoUpdater(HWND owner, Clock clock = Clock(), DWORD wakeMs = kDefaultWakeMs,
-                             DWORD dueWaitMs = kDefaultDueWaitMs);
+    explicit CQlbAutoUpdater(
+        HWND owner, Clock clock = Clock(), DWORD wakeMs = kDefaultWakeMs, DWORD dueWaitMs = kDefaultDueWaitMs);
     // Cancels a running scheduler without waiting; its thread ends on its own
     // and never sends again.
     virtual ~CQlbAutoUpdater();
@@ -97,6 +97,6 @@ private:
     static void Run(const CWorkerRun& run, const std::shared_ptr<SShared>& shared);
 
     HWND m_hOwner;
-    bool m_bStarted = false;  // this object's scheduler is the process's running one
+    bool m_bStarted = false; // this object's scheduler is the process's running one
     std::shared_ptr<SShared> m_shared;
 };

@@ -14,7 +14,7 @@ CWorkerSlot& UploadSlot()
     return slot;
 }
 
-}  // namespace
+} // namespace
 
 CRatingQueue::CRatingQueue() = default;
 
@@ -24,7 +24,7 @@ void CRatingQueue::Add(int productId, int previousRating, int currentRating)
 {
     if (productId == 0)
         return;
-    m_pending.push_back(SRatingChange{productId, previousRating, currentRating});
+    m_pending.push_back(SRatingChange { productId, previousRating, currentRating });
     if (UploadSlot().IsRunning())
         return;
     std::vector<SRatingChange> batch = m_pending;
@@ -37,10 +37,7 @@ void CRatingQueue::Add(int productId, int previousRating, int currentRating)
         m_pending.clear();
 }
 
-bool CRatingQueue::IsUploading()
-{
-    return UploadSlot().IsRunning();
-}
+bool CRatingQueue::IsUploading() { return UploadSlot().IsRunning(); }
 
 void CRatingQueue::SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter)
 {

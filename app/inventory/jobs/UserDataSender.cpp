@@ -24,9 +24,11 @@ struct SUserData {
     int m_nLocaleId = 0;
 };
 
-}  // namespace
+} // namespace
 
-CUserDataSender::CUserDataSender(const CQlbInfos* infos, int languageId) : m_pInfos(infos), m_nLanguageId(languageId)
+CUserDataSender::CUserDataSender(const CQlbInfos* infos, int languageId)
+    : m_pInfos(infos)
+    , m_nLanguageId(languageId)
 {
 }
 
@@ -41,17 +43,17 @@ BOOL CUserDataSender::Send(const std::wstring& name, const std::wstring& eMail)
     data.m_sProgramVersion = CQlbInfos::GetProgramVersion();
     data.m_sOsName = m_pInfos->GetOsName();
     data.m_nLocaleId = m_nLanguageId;
-    return SenderSlot().Start(nullptr, [data](const CWorkerRun&) {
-        CSoapCon connection;
-        connection.SendMyQBData(data.m_sName, data.m_sEMail, data.m_sPartnerId, data.m_sProgramVersion,
-                                data.m_sOsName, data.m_nLocaleId);
-    }) ? TRUE : FALSE;
+    return SenderSlot().Start(nullptr,
+               [data](const CWorkerRun&) {
+                   CSoapCon connection;
+                   connection.SendMyQBData(data.m_sName, data.m_sEMail, data.m_sPartnerId, data.m_sProgramVersion,
+                       data.m_sOsName, data.m_nLocaleId);
+               })
+        ? TRUE
+        : FALSE;
 }
 
-bool CUserDataSender::IsBusy()
-{
-    return SenderSlot().IsRunning();
-}
+bool CUserDataSender::IsBusy() { return SenderSlot().IsRunning(); }
 
 void CUserDataSender::SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter)
 {

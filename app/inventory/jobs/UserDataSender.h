@@ -24,6 +24,6 @@ public:
     static void SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter);
 
 private:
-    const CQlbInfos* m_pInfos;  // not owned
+    const CQlbInfos* m_pInfos; // not owned
     int m_nLanguageId;
 };

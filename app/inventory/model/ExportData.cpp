@@ -3,15 +3,15 @@
 #include "foundation/StrFormat.h"
 
 CExportData::CExportData(const CExportData& other)
-    : m_sName(other.m_sName),
-      m_sPublisher(other.m_sPublisher),
-      m_sProductCode(other.m_sProductCode),
-      m_sNotes(other.m_sNotes),
-      m_nLocaleId(other.m_nLocaleId),
-      m_sInstalledVersion(other.m_sInstalledVersion),
-      m_sNewestVersion(other.m_sNewestVersion),
-      m_sNewestMinorVersion(other.m_sNewestMinorVersion),
-      m_sDescription(other.m_sDescription)
+    : m_sName(other.m_sName)
+    , m_sPublisher(other.m_sPublisher)
+    , m_sProductCode(other.m_sProductCode)
+    , m_sNotes(other.m_sNotes)
+    , m_nLocaleId(other.m_nLocaleId)
+    , m_sInstalledVersion(other.m_sInstalledVersion)
+    , m_sNewestVersion(other.m_sNewestVersion)
+    , m_sNewestMinorVersion(other.m_sNewestMinorVersion)
+    , m_sDescription(other.m_sDescription)
 {
 }
 

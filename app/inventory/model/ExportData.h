@@ -27,9 +27,9 @@ public:
 
     std::wstring m_sName;
     std::wstring m_sPublisher;
-    std::wstring m_sProductCode;  // filled only for Windows Installer programs
+    std::wstring m_sProductCode; // filled only for Windows Installer programs
     std::wstring m_sNotes;
-    int m_nLocaleId = 0;          // 0 = none
+    int m_nLocaleId = 0; // 0 = none
     // Only for the HTML export; never written to a program-list file.
     std::wstring m_sInstalledVersion;
     std::wstring m_sNewestVersion;

@@ -6,8 +6,8 @@
 #include <string>
 
 struct SGetPriceData {
-    HWND m_hReplyWnd = nullptr;  // receives WM_PRICE_RECEIVED
+    HWND m_hReplyWnd = nullptr; // receives WM_PRICE_RECEIVED
     std::wstring m_sProductName;
-    std::wstring m_sPrice;       // empty until the answer arrives
-    int m_nLinkId = 0;           // the purchase link's id
+    std::wstring m_sPrice; // empty until the answer arrives
+    int m_nLinkId = 0; // the purchase link's id
 };

@@ -14,9 +14,10 @@ namespace {
 // The settings key in the view the registry store uses for it.
 const REGSAM kView = CQlbSettingsStore::kStoreView;
 
-}  // namespace
+} // namespace
 
-CIncludeList::CIncludeList(const std::wstring& settingsKey) : m_sSettingsKey(settingsKey)
+CIncludeList::CIncludeList(const std::wstring& settingsKey)
+    : m_sSettingsKey(settingsKey)
 {
     Load();
 }

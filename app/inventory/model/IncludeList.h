@@ -12,8 +12,8 @@
 class CSoftwareList;
 
 struct SChecksForUpdate {
-    std::wstring m_sName;  // the program's key name
-    int m_nIncluded;       // 1 = included in the update search, 0 = excluded
+    std::wstring m_sName; // the program's key name
+    int m_nIncluded; // 1 = included in the update search, 0 = excluded
 };
 
 class CIncludeList {

@@ -37,7 +37,7 @@ struct SMessageInfos {
     std::wstring m_sUrl;
     std::wstring m_sExternalUrl;
     std::wstring m_sTitle;
-    int64_t m_tDate = 0;  // seconds since 1970
+    int64_t m_tDate = 0; // seconds since 1970
     std::wstring m_sType;
     std::wstring m_sCulture;
     int m_nNewsId = 0;

@@ -29,8 +29,8 @@ public:
     // C runtime cannot convert the date.
     std::wstring FormatDate(const wchar_t* format) const;
 
-    int m_nNewsId = 0;     // the service's id; also the key of the stored message
-    int m_nProductId = 0;  // 0 for a general message
+    int m_nNewsId = 0; // the service's id; also the key of the stored message
+    int m_nProductId = 0; // 0 for a general message
     __time64_t m_tDate = 0;
     int m_bRead = 0;
     int m_bNew = 0;

@@ -4,7 +4,6 @@
 
 #include "foundation/Log.h"
 
-
 CNewsList::CNewsList()
     : COwningList<CNewsItem>(true)
 {

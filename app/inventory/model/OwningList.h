@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <vector>
 
-template <typename T>
-class COwningList {
+template <typename T> class COwningList {
 public:
-    explicit COwningList(bool ownsItems) : m_bOwnsItems(ownsItems) {}
+    explicit COwningList(bool ownsItems)
+        : m_bOwnsItems(ownsItems)
+    {
+    }
     virtual ~COwningList()
     {
         if (m_bOwnsItems)

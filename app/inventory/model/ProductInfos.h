@@ -22,10 +22,10 @@ struct SProductInfos {
     std::wstring m_sAboutLink;
     std::wstring m_sUpdateLink;
     int m_nInstallYear = 0;
-    int m_nInstallMonth = 0;  // 1-12
-    int m_nInstallDay = 0;    // 1-31
+    int m_nInstallMonth = 0; // 1-12
+    int m_nInstallDay = 0; // 1-31
     int m_nLocaleId = 0;
-    int m_nArchitecture = 0;  // 0 32-bit, 1 64-bit, 2 IA-64
+    int m_nArchitecture = 0; // 0 32-bit, 1 64-bit, 2 IA-64
 
     // Answer side.
     int m_nProductId = 0;
@@ -38,7 +38,7 @@ struct SProductInfos {
     std::wstring m_sNewestVersion;
     std::wstring m_sNewestMinorVersion;
     std::wstring m_sCategory;
-    std::wstring m_sRequirements;  // joined with ", "
+    std::wstring m_sRequirements; // joined with ", "
     std::wstring m_sParentCategory;
     std::wstring m_sLicense;
     std::vector<SInfoInfos> m_aInfoInfos;
@@ -50,7 +50,7 @@ struct SProductInfos {
 // A program whose version the service asked the client to look up with its
 // version-search patterns.
 struct SVersionSearchResults {
-    int m_nRequestId = 0;  // index of the record in the caller's array
+    int m_nRequestId = 0; // index of the record in the caller's array
     int m_nPatternId = 0;
     std::wstring m_sVersion;
 };

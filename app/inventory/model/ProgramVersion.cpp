@@ -7,10 +7,7 @@
 
 namespace {
 
-bool IsDecimalDigit(wchar_t ch)
-{
-    return ch >= L'0' && ch <= L'9';
-}
+bool IsDecimalDigit(wchar_t ch) { return ch >= L'0' && ch <= L'9'; }
 
 // A signed decimal that stops at the first non-digit (leading blanks and one
 // sign allowed), clamped to the 32-bit range as Windows' wcstol does.
@@ -35,12 +32,9 @@ size_t SkipToDigit(const std::wstring& text, size_t pos)
     return pos;
 }
 
-}  // namespace
+} // namespace
 
-void CProgramVersion::Clear()
-{
-    *this = CProgramVersion();
-}
+void CProgramVersion::Clear() { *this = CProgramVersion(); }
 
 void CProgramVersion::SetText(const std::wstring& text, bool reparse)
 {
@@ -111,6 +105,6 @@ std::wstring CProgramVersion::Format() const
         return std::wstring();
     if (m_nBuild == 0)
         return FormatW(L"%0ld.%0ld", static_cast<long>(m_nMajor), static_cast<long>(m_nMinor));
-    return FormatW(L"%0ld.%0ld.%0ld", static_cast<long>(m_nMajor), static_cast<long>(m_nMinor),
-        static_cast<long>(m_nBuild));
+    return FormatW(
+        L"%0ld.%0ld.%0ld", static_cast<long>(m_nMajor), static_cast<long>(m_nMinor), static_cast<long>(m_nBuild));
 }

@@ -6,10 +6,7 @@
 
 const wchar_t kSubmitFormUrl[] = L"https://www.quellbrook.example/newprogram";
 
-CSoftwareItem::CSoftwareItem()
-{
-    Reset();
-}
+CSoftwareItem::CSoftwareItem() { Reset(); }
 
 CSoftwareItem::~CSoftwareItem() = default;
 
@@ -19,7 +16,7 @@ int64_t CSoftwareItem::DefaultFoundOnTime()
     start.tm_year = 90;
     start.tm_mon = 0;
     start.tm_mday = 1;
-    start.tm_isdst = -1;  // whatever daylight saving says on that day
+    start.tm_isdst = -1; // whatever daylight saving says on that day
     return _mktime64(&start);
 }
 
@@ -29,11 +26,11 @@ void CSoftwareItem::Reset()
     m_InstalledVersion.Clear();
     m_CurrentVersion.Clear();
     m_MinorUpdateVersion.Clear();
-    for (std::wstring* text : {&m_sRegKey, &m_sDisplayName, &m_sParentKeyName, &m_sRegVersionText, &m_sInstallDate,
+    for (std::wstring* text : { &m_sRegKey, &m_sDisplayName, &m_sParentKeyName, &m_sRegVersionText, &m_sInstallDate,
              &m_sUninstallString, &m_sModifyPath, &m_sRepairCommand, &m_sPublisher, &m_sContact, &m_sHelpLink,
              &m_sHelpPhone, &m_sReadme, &m_sURLUpdateInfo, &m_sURLInfoAbout, &m_sComments, &m_sInstallSource,
              &m_sInstallLocation, &m_sDisplayIcon, &m_sNotes, &m_sDescription, &m_sShortDescription, &m_sCategory,
-             &m_sRequirements, &m_sParentCategory, &m_sLicense, &m_sFileVersion})
+             &m_sRequirements, &m_sParentCategory, &m_sLicense, &m_sFileVersion })
         text->clear();
     m_nLanguage = 0;
     m_nEstimatedSize = 0;
@@ -149,8 +146,8 @@ void CSoftwareItem::CopyTo(CSoftwareItem* target)
 
 void CSoftwareItem::SetRegVersionFromDword(DWORD value)
 {
-    m_RegVersion.SetNumbers(static_cast<int>(value >> 24), static_cast<int>((value >> 16) & 0xFF),
-        static_cast<int>(value & 0xFFFF), 0);
+    m_RegVersion.SetNumbers(
+        static_cast<int>(value >> 24), static_cast<int>((value >> 16) & 0xFF), static_cast<int>(value & 0xFFFF), 0);
 }
 
 CProgramVersion CSoftwareItem::GetEffectiveVersion() const

@@ -180,30 +180,30 @@ public:
     int GetNewsIdCount() const { return static_cast<int>(m_NewsIds.size()); }
 
     // Numbers and flags, read and written directly.
-    DWORD m_nLanguage = 0;          // locale id of the uninstall entry; 0 = unknown
+    DWORD m_nLanguage = 0; // locale id of the uninstall entry; 0 = unknown
     int m_nEstimatedSize = 0;
     int m_nNoModify = 0;
     int m_nNoRepair = 0;
     int m_nNoRemove = 0;
     int m_nUserRating = 0;
-    int m_nUserRatingLoc = 0;       // the rating given on this computer
+    int m_nUserRatingLoc = 0; // the rating given on this computer
     int m_nSecurity = 0;
-    unsigned m_nProductId = 0;      // the service's id; 0 = unknown to the service
+    unsigned m_nProductId = 0; // the service's id; 0 = unknown to the service
     int m_nUpdateAvail = 0;
     int m_nServerUpdate = 0;
     int m_nSystemProgram = 0;
-    int m_n64BitView = 0;           // read from the 64-bit registry view
+    int m_n64BitView = 0; // read from the 64-bit registry view
     int m_nAvRating = 0;
-    int m_nMatched = 0;             // item of an imported list
-    int m_nInstalledHere = 0;       // read by the scan of this computer
+    int m_nMatched = 0; // item of an imported list
+    int m_nInstalledHere = 0; // read by the scan of this computer
     int m_nNewUpdate = 0;
     int m_nKnownToService = 0;
-    int m_nIncluded = 1;            // included in the update search
-    int64_t m_tFoundOn = 0;         // seconds since 1970; when the newest version was first reported
+    int m_nIncluded = 1; // included in the update search
+    int64_t m_tFoundOn = 0; // seconds since 1970; when the newest version was first reported
     int m_nNameRank = 0;
     int m_nPublisherRank = 0;
-    std::vector<SGetPriceData*> m_PriceRequests;    // waiting price requests; not owned
-    CSoftwareList* m_pWorkingCopySource = nullptr;  // the imported list a working copy belongs to
+    std::vector<SGetPriceData*> m_PriceRequests; // waiting price requests; not owned
+    CSoftwareList* m_pWorkingCopySource = nullptr; // the imported list a working copy belongs to
 
     // Found-on time of an item that has none yet: 1990-01-01 00:00 local time.
     static int64_t DefaultFoundOnTime();

@@ -4,17 +4,11 @@
 
 namespace {
 // Installed once at start-up and read by items on any thread.
-std::atomic<ISoftwareItemEnvironment*> g_environment{nullptr};
-}  // namespace
+std::atomic<ISoftwareItemEnvironment*> g_environment { nullptr };
+} // namespace
 
 const wchar_t kDefaultBrandingKey[] = L"default";
 
-void SetAppSoftwareItemEnvironment(ISoftwareItemEnvironment* environment)
-{
-    g_environment.store(environment);
-}
+void SetAppSoftwareItemEnvironment(ISoftwareItemEnvironment* environment) { g_environment.store(environment); }
 
-ISoftwareItemEnvironment* GetAppSoftwareItemEnvironment()
-{
-    return g_environment.load();
-}
+ISoftwareItemEnvironment* GetAppSoftwareItemEnvironment() { return g_environment.load(); }

@@ -3,8 +3,7 @@
 
 namespace {
 
-template <typename T>
-BOOL CopyOut(const std::vector<T>& records, int index, T& record)
+template <typename T> BOOL CopyOut(const std::vector<T>& records, int index, T& record)
 {
     if (index < 0 || static_cast<size_t>(index) >= records.size())
         return FALSE;
@@ -12,13 +11,12 @@ BOOL CopyOut(const std::vector<T>& records, int index, T& record)
     return TRUE;
 }
 
-template <typename T>
-std::wstring UrlAt(const std::vector<T>& records, size_t index)
+template <typename T> std::wstring UrlAt(const std::vector<T>& records, size_t index)
 {
     return index < records.size() ? records[index].m_sUrl : std::wstring();
 }
 
-}  // namespace
+} // namespace
 
 void CSoftwareItem::AddInfoInfo(const SInfoInfos& info)
 {
@@ -45,50 +43,29 @@ void CSoftwareItem::ClearLinks()
     m_BuyLinks.clear();
 }
 
-BOOL CSoftwareItem::GetInfoInfo(int index, SInfoInfos& info) const
-{
-    return CopyOut(m_InfoLinks, index, info);
-}
+BOOL CSoftwareItem::GetInfoInfo(int index, SInfoInfos& info) const { return CopyOut(m_InfoLinks, index, info); }
 
 BOOL CSoftwareItem::GetDownloadInfo(int index, SDownloadInfos& info) const
 {
     return CopyOut(m_DownloadLinks, index, info);
 }
 
-BOOL CSoftwareItem::GetBuyInfo(int index, SBuyInfos& info) const
-{
-    return CopyOut(m_BuyLinks, index, info);
-}
+BOOL CSoftwareItem::GetBuyInfo(int index, SBuyInfos& info) const { return CopyOut(m_BuyLinks, index, info); }
 
-std::wstring CSoftwareItem::GetInfoUrl() const
-{
-    return UrlAt(m_InfoLinks, 0);
-}
+std::wstring CSoftwareItem::GetInfoUrl() const { return UrlAt(m_InfoLinks, 0); }
 
-std::wstring CSoftwareItem::GetDownloadUrl() const
-{
-    return UrlAt(m_DownloadLinks, 0);
-}
+std::wstring CSoftwareItem::GetDownloadUrl() const { return UrlAt(m_DownloadLinks, 0); }
 
-std::wstring CSoftwareItem::GetBuyUrl() const
-{
-    return UrlAt(m_BuyLinks, 0);
-}
+std::wstring CSoftwareItem::GetBuyUrl() const { return UrlAt(m_BuyLinks, 0); }
 
-std::wstring CSoftwareItem::GetDirectDownloadUrl() const
-{
-    return UrlAt(m_DownloadLinks, 1);
-}
+std::wstring CSoftwareItem::GetDirectDownloadUrl() const { return UrlAt(m_DownloadLinks, 1); }
 
 double CSoftwareItem::GetDownloadSize() const
 {
     return m_DownloadLinks.empty() ? 0.0 : m_DownloadLinks.front().m_dSize;
 }
 
-void CSoftwareItem::ClearNewsIds()
-{
-    std::vector<unsigned>().swap(m_NewsIds);
-}
+void CSoftwareItem::ClearNewsIds() { std::vector<unsigned>().swap(m_NewsIds); }
 
 unsigned CSoftwareItem::GetNewsId(int index) const
 {

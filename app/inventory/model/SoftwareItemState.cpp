@@ -20,7 +20,7 @@ int ReadDecimal(const std::wstring& text, size_t pos, size_t count)
     return static_cast<int>(std::wcstol(text.substr(pos, count).c_str(), nullptr, 10));
 }
 
-}  // namespace
+} // namespace
 
 int CSoftwareItem::GetState() const
 {
@@ -44,10 +44,7 @@ DWORD CSoftwareItem::GetLocaleId()
     return m_nLanguage;
 }
 
-void CSoftwareItem::SetFoundOnTimeNow()
-{
-    m_tFoundOn = _time64(nullptr);
-}
+void CSoftwareItem::SetFoundOnTimeNow() { m_tFoundOn = _time64(nullptr); }
 
 void CSoftwareItem::SetInstallDate(const std::wstring& text)
 {
@@ -93,15 +90,9 @@ int CSoftwareItem::GetInstallYear() const
     return m_sInstallDate.size() < 8 ? 1990 : ReadDecimal(m_sInstallDate, 0, 4);
 }
 
-int CSoftwareItem::GetInstallMonth() const
-{
-    return m_sInstallDate.size() < 8 ? 1 : ReadDecimal(m_sInstallDate, 4, 2);
-}
+int CSoftwareItem::GetInstallMonth() const { return m_sInstallDate.size() < 8 ? 1 : ReadDecimal(m_sInstallDate, 4, 2); }
 
-int CSoftwareItem::GetInstallDay() const
-{
-    return m_sInstallDate.size() < 8 ? 1 : ReadDecimal(m_sInstallDate, 6, 2);
-}
+int CSoftwareItem::GetInstallDay() const { return m_sInstallDate.size() < 8 ? 1 : ReadDecimal(m_sInstallDate, 6, 2); }
 
 std::wstring CSoftwareItem::FormatInstallDate(const std::wstring& format) const
 {
@@ -150,7 +141,8 @@ std::wstring CSoftwareItem::GetSubmitUrl() const
     if (!m_InfoLinks.empty())
         return m_InfoLinks.front().m_sUrl + L"/edit";
     const ISoftwareItemEnvironment* environment = GetAppSoftwareItemEnvironment();
-    const std::wstring branding = environment != nullptr ? environment->GetBrandingKey() : std::wstring(kDefaultBrandingKey);
+    const std::wstring branding
+        = environment != nullptr ? environment->GetBrandingKey() : std::wstring(kDefaultBrandingKey);
     std::wstring url = std::wstring(kSubmitFormUrl) + L"\\" + branding + L"?" + UrlEncodeParam(L"name", m_sDisplayName);
     if (!m_InstalledVersion.GetText().empty())
         url += L"&" + UrlEncodeParam(L"version", m_InstalledVersion.GetText());
@@ -168,6 +160,6 @@ BOOL IsMsiProductCode(const CSoftwareItem* item)
     if (item == nullptr)
         return FALSE;
     const std::wstring key = item->GetRegKey();
-    return key.size() == 38 && key[0] == L'{' && key[9] == L'-' && key[14] == L'-' && key[19] == L'-' &&
-        key[24] == L'-' && key[37] == L'}';
+    return key.size() == 38 && key[0] == L'{' && key[9] == L'-' && key[14] == L'-' && key[19] == L'-' && key[24] == L'-'
+        && key[37] == L'}';
 }

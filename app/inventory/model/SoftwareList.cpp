@@ -29,9 +29,13 @@ void Rank(const std::vector<CSoftwareItem*>& items, GetText getText, SetRank set
         setRank(items[order[rank]], static_cast<int>(rank));
 }
 
-}  // namespace
+} // namespace
 
-CSoftwareList::CSoftwareList(bool ownsItems, const std::wstring& title) : COwningList(ownsItems), m_sTitle(title) {}
+CSoftwareList::CSoftwareList(bool ownsItems, const std::wstring& title)
+    : COwningList(ownsItems)
+    , m_sTitle(title)
+{
+}
 
 int CSoftwareList::CountIncluded(BOOL skipSystem) const
 {
@@ -80,8 +84,10 @@ void CSoftwareList::AssignSortRanks()
         if (item != nullptr)
             items.push_back(item);
     }
-    Rank(items, [](CSoftwareItem* item) { return item->GetDisplayName(); },
+    Rank(
+        items, [](CSoftwareItem* item) { return item->GetDisplayName(); },
         [](CSoftwareItem* item, int rank) { item->m_nNameRank = rank; });
-    Rank(items, [](CSoftwareItem* item) { return item->GetPublisher(); },
+    Rank(
+        items, [](CSoftwareItem* item) { return item->GetPublisher(); },
         [](CSoftwareItem* item, int rank) { item->m_nPublisherRank = rank; });
 }

@@ -5,5 +5,8 @@
 
 class CZombieList : public COwningList<CZombieItem> {
 public:
-    explicit CZombieList(bool ownsItems = true) : COwningList(ownsItems) {}
+    explicit CZombieList(bool ownsItems = true)
+        : COwningList(ownsItems)
+    {
+    }
 };

@@ -16,10 +16,7 @@ namespace {
 
 const wchar_t kSource[] = L"SwScan";
 
-HKEY HiveOf(int flags)
-{
-    return (flags & CSoftwareScanner::kMachineHive) ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-}
+HKEY HiveOf(int flags) { return (flags & CSoftwareScanner::kMachineHive) ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
 
 REGSAM AccessOf(int flags)
 {
@@ -30,10 +27,11 @@ REGSAM AccessOf(int flags)
 // A 64-bit build runs on 64-bit Windows only; a 32-bit one asks WOW64.
 bool RunsOn64BitWindows() { return sizeof(void*) == 8 || IsRunningUnderWow64(); }
 
-}  // namespace
+} // namespace
 
 CSoftwareScanner::CSoftwareScanner(const std::wstring& uninstallKey)
-    : m_sUninstallKey(uninstallKey), m_b64BitWindows(RunsOn64BitWindows())
+    : m_sUninstallKey(uninstallKey)
+    , m_b64BitWindows(RunsOn64BitWindows())
 {
     wchar_t folder[MAX_PATH];
     UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
@@ -88,14 +86,14 @@ CQlbResult CSoftwareScanner::QueryKey(const std::wstring& keyPath, int flags)
         return result;
     }
     DWORD subkeys = 0;
-    rc = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr);
+    rc = RegQueryInfoKeyW(
+        key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (rc != ERROR_SUCCESS) {
         RegCloseKey(key);
         QLB_SET_ERROR_CODE(result, rc, kSource);
         return result;
     }
-    wchar_t name[256];  // key names are at most 255 characters
+    wchar_t name[256]; // key names are at most 255 characters
     for (DWORD index = 0; index < subkeys; ++index) {
         DWORD length = ARRAYSIZE(name);
         if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)

@@ -58,8 +58,8 @@ public:
     BOOL IsInWindowsFolder(const std::wstring& folder) const;
 
     // Evaluates one version-search pattern of the service.
-    CQlbResult SearchVersion(const std::wstring& path, const std::wstring& name, const std::wstring& attribute,
-        std::wstring& value);
+    CQlbResult SearchVersion(
+        const std::wstring& path, const std::wstring& name, const std::wstring& attribute, std::wstring& value);
     // Each opens the key in the default view, else in the 64-bit view; FALSE
     // when it cannot be opened or read.
     BOOL ListSubkeys(HKEY hive, const std::wstring& keyPath, std::wstring& text);
@@ -80,12 +80,12 @@ private:
     void ReadEntry(HKEY entry, const std::wstring& subkey, int flags);
     BOOL ExeVersion(const std::wstring& path, std::wstring& version);
     BOOL LargestExeVersion(const std::wstring& folder, std::wstring& version);
-    CQlbResult SearchFile(const std::wstring& path, const std::wstring& name, const std::wstring& attribute,
-        std::wstring& value);
+    CQlbResult SearchFile(
+        const std::wstring& path, const std::wstring& name, const std::wstring& attribute, std::wstring& value);
 
     CSoftwareList* m_pTarget = nullptr;
     std::unique_ptr<CSoftwareList> m_pHidden;
-    std::unordered_set<std::wstring> m_listedNames;  // display names in the target list
+    std::unordered_set<std::wstring> m_listedNames; // display names in the target list
     std::wstring m_sWindowsFolder;
     std::wstring m_sUninstallKey;
     bool m_b64BitWindows = false;

@@ -120,7 +120,7 @@ bool IsDwordValue(EValue value)
     }
 }
 
-}  // namespace
+} // namespace
 
 void CSoftwareScanner::ReadEntry(HKEY entry, const std::wstring& subkey, int flags)
 {
@@ -160,7 +160,7 @@ void CSoftwareScanner::ReadEntry(HKEY entry, const std::wstring& subkey, int fla
         DWORD number = 0;
         if (IsDwordValue(value)) {
             if (size != sizeof(DWORD))
-                continue;  // a short or long REG_DWORD counts as absent
+                continue; // a short or long REG_DWORD counts as absent
             memcpy(&number, data.data(), sizeof(number));
         }
         data[size] = 0;
@@ -176,34 +176,89 @@ void CSoftwareScanner::ReadEntry(HKEY entry, const std::wstring& subkey, int fla
                     item->m_n64BitView = 1;
             }
             break;
-        case kDisplayVersion: item->SetRegVersionText(TextOf(data.data(), size), false); break;
-        case kVersion: item->SetRegVersionFromDword(number); break;
-        case kLanguage: item->m_nLanguage = number; break;
-        case kInstallDate: item->SetInstallDate(TextOf(data.data(), size)); break;
-        case kEstimatedSize: item->m_nEstimatedSize = static_cast<int>(number); break;
-        case kUninstallString: item->SetUninstallString(TextOf(data.data(), size)); break;
-        case kComments: item->SetComments(TextOf(data.data(), size)); break;
-        case kPublisher: item->SetPublisher(TextOf(data.data(), size)); break;
-        case kContact: item->SetContact(TextOf(data.data(), size)); break;
-        case kHelpLink: item->SetHelpLink(TextOf(data.data(), size)); break;
-        case kHelpTelephone: item->SetHelpPhone(TextOf(data.data(), size)); break;
-        case kReadme: item->SetReadme(TextOf(data.data(), size)); break;
-        case kURLUpdateInfo: item->SetURLUpdateInfo(TextOf(data.data(), size)); break;
-        case kURLInfoAbout: item->SetURLInfoAbout(TextOf(data.data(), size)); break;
-        case kInstallSource: item->SetInstallSource(TextOf(data.data(), size)); break;
-        case kInstallLocation: item->SetInstallLocation(TextOf(data.data(), size)); break;
-        case kDisplayIcon: item->SetDisplayIcon(TextOf(data.data(), size)); break;
-        case kParentKeyName: item->SetParentKeyName(TextOf(data.data(), size)); break;
-        case kModifyPath: item->SetModifyPath(TextOf(data.data(), size)); break;
-        case kNoModify: item->m_nNoModify = static_cast<int>(number); break;
-        case kNoRepair: item->m_nNoRepair = static_cast<int>(number); break;
-        case kNoRemove: item->m_nNoRemove = static_cast<int>(number); break;
-        case kSystemComponent: systemComponent = number == 1; break;
-        case kVersionMajorText: majorText = TextOf(data.data(), size); break;
-        case kVersionMinorText: minorText = TextOf(data.data(), size); break;
-        case kVersionMajorNumber: majorNumber = number; break;
-        case kVersionMinorNumber: minorNumber = number; break;
-        case kIgnored: break;
+        case kDisplayVersion:
+            item->SetRegVersionText(TextOf(data.data(), size), false);
+            break;
+        case kVersion:
+            item->SetRegVersionFromDword(number);
+            break;
+        case kLanguage:
+            item->m_nLanguage = number;
+            break;
+        case kInstallDate:
+            item->SetInstallDate(TextOf(data.data(), size));
+            break;
+        case kEstimatedSize:
+            item->m_nEstimatedSize = static_cast<int>(number);
+            break;
+        case kUninstallString:
+            item->SetUninstallString(TextOf(data.data(), size));
+            break;
+        case kComments:
+            item->SetComments(TextOf(data.data(), size));
+            break;
+        case kPublisher:
+            item->SetPublisher(TextOf(data.data(), size));
+            break;
+        case kContact:
+            item->SetContact(TextOf(data.data(), size));
+            break;
+        case kHelpLink:
+            item->SetHelpLink(TextOf(data.data(), size));
+            break;
+        case kHelpTelephone:
+            item->SetHelpPhone(TextOf(data.data(), size));
+            break;
+        case kReadme:
+            item->SetReadme(TextOf(data.data(), size));
+            break;
+        case kURLUpdateInfo:
+            item->SetURLUpdateInfo(TextOf(data.data(), size));
+            break;
+        case kURLInfoAbout:
+            item->SetURLInfoAbout(TextOf(data.data(), size));
+            break;
+        case kInstallSource:
+            item->SetInstallSource(TextOf(data.data(), size));
+            break;
+        case kInstallLocation:
+            item->SetInstallLocation(TextOf(data.data(), size));
+            break;
+        case kDisplayIcon:
+            item->SetDisplayIcon(TextOf(data.data(), size));
+            break;
+        case kParentKeyName:
+            item->SetParentKeyName(TextOf(data.data(), size));
+            break;
+        case kModifyPath:
+            item->SetModifyPath(TextOf(data.data(), size));
+            break;
+        case kNoModify:
+            item->m_nNoModify = static_cast<int>(number);
+            break;
+        case kNoRepair:
+            item->m_nNoRepair = static_cast<int>(number);
+            break;
+        case kNoRemove:
+            item->m_nNoRemove = static_cast<int>(number);
+            break;
+        case kSystemComponent:
+            systemComponent = number == 1;
+            break;
+        case kVersionMajorText:
+            majorText = TextOf(data.data(), size);
+            break;
+        case kVersionMinorText:
+            minorText = TextOf(data.data(), size);
+            break;
+        case kVersionMajorNumber:
+            majorNumber = number;
+            break;
+        case kVersionMinorNumber:
+            minorNumber = number;
+            break;
+        case kIgnored:
+            break;
         }
     }
 
@@ -227,7 +282,7 @@ void CSoftwareScanner::ReadEntry(HKEY entry, const std::wstring& subkey, int fla
     if (shown) {
         if (!item->GetInstallSource().empty())
             BuildRepairCommand(item.get());
-        if (m_pTarget != nullptr) {  // null only when an entry is read outside a scan
+        if (m_pTarget != nullptr) { // null only when an entry is read outside a scan
             m_listedNames.insert(item->GetDisplayName());
             m_pTarget->Add(item.release());
         }

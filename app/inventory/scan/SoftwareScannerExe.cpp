@@ -21,7 +21,7 @@ std::wstring TrimQuotes(const std::wstring& text)
     return text.substr(first, last - first + 1);
 }
 
-}  // namespace
+} // namespace
 
 BOOL CSoftwareScanner::FindExeVersion(CSoftwareItem* item)
 {
@@ -78,7 +78,7 @@ BOOL CSoftwareScanner::VersionFromInstallLocation(const std::wstring& folder, st
 BOOL CSoftwareScanner::VersionFromDisplayIcon(const std::wstring& icon, std::wstring& version)
 {
     std::wstring text = TrimQuotes(icon);
-    size_t exe = text.find(L".exe");  // case-sensitive, as the icon texts of installers write it
+    size_t exe = text.find(L".exe"); // case-sensitive, as the icon texts of installers write it
     if (exe == std::wstring::npos)
         return FALSE;
     return ExeVersion(text.substr(0, exe + 4), version);

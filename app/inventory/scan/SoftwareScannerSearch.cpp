@@ -32,10 +32,7 @@ HKEY HiveByName(const std::wstring& name)
     return nullptr;
 }
 
-bool IsSeparator(wchar_t c)
-{
-    return c == L'\\' || c == L'/';
-}
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 // A path component of dots and blanks with two dots or more leads to a
 // parent folder once Windows has trimmed the blanks and trailing dots.
@@ -86,10 +83,10 @@ std::wstring Join(const std::vector<std::wstring>& names)
     return text;
 }
 
-}  // namespace
+} // namespace
 
-CQlbResult CSoftwareScanner::SearchVersion(const std::wstring& path, const std::wstring& name,
-    const std::wstring& attribute, std::wstring& value)
+CQlbResult CSoftwareScanner::SearchVersion(
+    const std::wstring& path, const std::wstring& name, const std::wstring& attribute, std::wstring& value)
 {
     CQlbResult result;
     GetAppLog().Write(LOG_INF, L"SoapCon", L"version search: %s - %s", attribute.c_str(), path.c_str());
@@ -123,8 +120,8 @@ CQlbResult CSoftwareScanner::SearchVersion(const std::wstring& path, const std::
     return result;
 }
 
-CQlbResult CSoftwareScanner::SearchFile(const std::wstring& path, const std::wstring& name,
-    const std::wstring& attribute, std::wstring& value)
+CQlbResult CSoftwareScanner::SearchFile(
+    const std::wstring& path, const std::wstring& name, const std::wstring& attribute, std::wstring& value)
 {
     CQlbResult result;
     if (HasParentSegment(path) || HasParentSegment(name)) {
@@ -179,7 +176,7 @@ CQlbResult CSoftwareScanner::SearchFile(const std::wstring& path, const std::wst
             value = FormatW(L"%u", static_cast<unsigned>(size));
         return result;
     }
-    return files.ReadTextFile(found, value);  // "Content"
+    return files.ReadTextFile(found, value); // "Content"
 }
 
 BOOL CSoftwareScanner::ListSubkeys(HKEY hive, const std::wstring& keyPath, std::wstring& text)
@@ -202,8 +199,8 @@ BOOL CSoftwareScanner::ListValueNames(HKEY hive, const std::wstring& keyPath, st
     return TRUE;
 }
 
-BOOL CSoftwareScanner::ReadValueData(HKEY hive, const std::wstring& keyPath, const std::wstring& valueName,
-    std::wstring& text)
+BOOL CSoftwareScanner::ReadValueData(
+    HKEY hive, const std::wstring& keyPath, const std::wstring& valueName, std::wstring& text)
 {
     CRegKey key;
     DWORD type = REG_NONE;
@@ -216,7 +213,7 @@ BOOL CSoftwareScanner::ReadValueData(HKEY hive, const std::wstring& keyPath, con
     switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-        text.assign(chars, wcsnlen(chars, count));  // as stored, not expanded
+        text.assign(chars, wcsnlen(chars, count)); // as stored, not expanded
         return TRUE;
     case REG_DWORD: {
         if (data.size() != sizeof(DWORD))
@@ -239,6 +236,6 @@ BOOL CSoftwareScanner::ReadValueData(HKEY hive, const std::wstring& keyPath, con
         return TRUE;
     }
     default:
-        return TRUE;  // other types leave the value text as it was
+        return TRUE; // other types leave the value text as it was
     }
 }

@@ -46,7 +46,7 @@ std::wstring SystemFolderText()
     return Lower(std::wstring(folder, length)) + L"\\system32";
 }
 
-}  // namespace
+} // namespace
 
 struct CZombieSearch::SOutcome {
     mutable std::mutex m_lock;
@@ -54,9 +54,13 @@ struct CZombieSearch::SOutcome {
     CQlbResult m_result;
 };
 
-CZombieSearch::CZombieSearch() : CZombieSearch(REG_KEY_UNINSTALL) {}
+CZombieSearch::CZombieSearch()
+    : CZombieSearch(REG_KEY_UNINSTALL)
+{
+}
 
-CZombieSearch::CZombieSearch(const std::wstring& uninstallKey) : m_outcome(std::make_shared<SOutcome>())
+CZombieSearch::CZombieSearch(const std::wstring& uninstallKey)
+    : m_outcome(std::make_shared<SOutcome>())
 {
     m_config.m_sUninstallKey = uninstallKey;
     m_config.m_sSystemFolder = SystemFolderText();
@@ -64,7 +68,8 @@ CZombieSearch::CZombieSearch(const std::wstring& uninstallKey) : m_outcome(std::
 }
 
 CZombieSearch::CZombieSearch(const SConfig& config, std::shared_ptr<SOutcome> outcome)
-    : m_config(config), m_outcome(std::move(outcome))
+    : m_config(config)
+    , m_outcome(std::move(outcome))
 {
 }
 
@@ -81,20 +86,11 @@ BOOL CZombieSearch::Start(HWND owner)
     });
 }
 
-void CZombieSearch::Stop()
-{
-    SearchSlot().Stop();
-}
+void CZombieSearch::Stop() { SearchSlot().Stop(); }
 
-bool CZombieSearch::IsRunning()
-{
-    return SearchSlot().IsRunning();
-}
+bool CZombieSearch::IsRunning() { return SearchSlot().IsRunning(); }
 
-CQlbResult CZombieSearch::Scan()
-{
-    return ScanAndKeep(nullptr);
-}
+CQlbResult CZombieSearch::Scan() { return ScanAndKeep(nullptr); }
 
 CQlbResult CZombieSearch::ScanAndKeep(const CWorkerRun* run)
 {
@@ -103,7 +99,7 @@ CQlbResult CZombieSearch::ScanAndKeep(const CWorkerRun* run)
         int machine;
         int view64;
     };
-    const SPass passes[] = {{1, 0}, {1, 1}, {0, 0}, {0, 1}};
+    const SPass passes[] = { { 1, 0 }, { 1, 1 }, { 0, 0 }, { 0, 1 } };
     CQlbResult result;
     for (const SPass& pass : passes) {
         if (run != nullptr && run->IsCancelled())
@@ -136,8 +132,8 @@ CQlbResult CZombieSearch::ScanKey(int machine, const std::wstring& keyPath, int 
         return result;
     }
     DWORD subkeys = 0;
-    rc = RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
-                          nullptr, nullptr, nullptr);
+    rc = RegQueryInfoKeyW(
+        key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (rc != ERROR_SUCCESS) {
         QLB_SET_ERROR_CODE(result, rc, kSource);
         return result;
@@ -147,10 +143,10 @@ CQlbResult CZombieSearch::ScanKey(int machine, const std::wstring& keyPath, int 
         DWORD nameChars = kMaxKeyNameChars + 1;
         rc = RegEnumKeyExW(key.Get(), index, name, &nameChars, nullptr, nullptr, nullptr, nullptr);
         if (rc == ERROR_NO_MORE_ITEMS)
-            break;  // entries were removed while the pass ran
+            break; // entries were removed while the pass ran
         if (rc != ERROR_SUCCESS) {
-            GetAppLog().Write(LOG_ERR, kSource, L"Subkey %u, Code: %i", static_cast<unsigned>(index),
-                              static_cast<int>(rc));
+            GetAppLog().Write(
+                LOG_ERR, kSource, L"Subkey %u, Code: %i", static_cast<unsigned>(index), static_cast<int>(rc));
             continue;
         }
         const std::wstring keyName(name, nameChars);
@@ -164,17 +160,16 @@ CQlbResult CZombieSearch::ScanKey(int machine, const std::wstring& keyPath, int 
         }
         const std::wstring exe = GetUninstallExe(command);
         // A 32-bit process on 64-bit Windows sees another folder there.
-        if (m_config.m_bSkipSystemFolder && !m_config.m_sSystemFolder.empty() &&
-            exe.find(m_config.m_sSystemFolder) != std::wstring::npos)
+        if (m_config.m_bSkipSystemFolder && !m_config.m_sSystemFolder.empty()
+            && exe.find(m_config.m_sSystemFolder) != std::wstring::npos)
             continue;
         if (!FileExists(exe) && FindEntry(keyName) == -1)
-            m_scanning.push_back(SZombieEntry{view64 ? 1 : 0, machine ? 1 : 0, keyName});
+            m_scanning.push_back(SZombieEntry { view64 ? 1 : 0, machine ? 1 : 0, keyName });
     }
     return result;
 }
 
-CQlbResult CZombieSearch::ReadUninstallString(HKEY hive, const std::wstring& subkeyPath, int view64,
-                                              std::wstring& text)
+CQlbResult CZombieSearch::ReadUninstallString(HKEY hive, const std::wstring& subkeyPath, int view64, std::wstring& text)
 {
     CQlbResult result;
     CRegKey key;

@@ -19,8 +19,8 @@
 class CWorkerRun;
 
 struct SZombieEntry {
-    int m_n64BitView = 0;  // 1 when found in the 64-bit registry view
-    int m_nMachine = 0;    // 1 for HKEY_LOCAL_MACHINE, 0 for HKEY_CURRENT_USER
+    int m_n64BitView = 0; // 1 when found in the 64-bit registry view
+    int m_nMachine = 0; // 1 for HKEY_LOCAL_MACHINE, 0 for HKEY_CURRENT_USER
     std::wstring m_sKeyName;
 };
 
@@ -74,7 +74,7 @@ public:
 private:
     struct SConfig {
         std::wstring m_sUninstallKey;
-        std::wstring m_sSystemFolder;  // lower-case "<windows folder>\system32"
+        std::wstring m_sSystemFolder; // lower-case "<windows folder>\system32"
         bool m_bSkipSystemFolder = false;
     };
     struct SOutcome;
@@ -84,6 +84,6 @@ private:
     CQlbResult ScanAndKeep(const CWorkerRun* run);
 
     SConfig m_config;
-    std::vector<SZombieEntry> m_scanning;  // the entries of the scan in progress
+    std::vector<SZombieEntry> m_scanning; // the entries of the scan in progress
     std::shared_ptr<SOutcome> m_outcome;
 };

@@ -3,8 +3,8 @@
 namespace {
 
 // MinGW's headers declare the manager's class id without defining it.
-const CLSID kClsidBackgroundCopyManager = {
-    0x4991D34B, 0x80A1, 0x4291, {0x83, 0xB6, 0x33, 0x28, 0x36, 0x6B, 0x90, 0x97}};
+const CLSID kClsidBackgroundCopyManager
+    = { 0x4991D34B, 0x80A1, 0x4291, { 0x83, 0xB6, 0x33, 0x28, 0x36, 0x6B, 0x90, 0x97 } };
 
 // Takes a text that BITS allocated in COM task memory and frees it.
 std::wstring TakeTaskMemText(LPWSTR text)

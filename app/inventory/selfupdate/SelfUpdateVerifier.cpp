@@ -48,15 +48,17 @@ std::wstring NormalisedThumbprint(const std::wstring& text)
     return hex;
 }
 
-}  // namespace
+} // namespace
 
-bool CSelfUpdateVerifier::SignerMatches(const std::wstring& subject, const std::wstring& thumbprintHex,
-                                        const std::wstring& expected)
+bool CSelfUpdateVerifier::SignerMatches(
+    const std::wstring& subject, const std::wstring& thumbprintHex, const std::wstring& expected)
 {
     if (expected.empty())
         return false;
-    if (!subject.empty() && CompareStringOrdinal(subject.c_str(), static_cast<int>(subject.size()), expected.c_str(),
-                                                 static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL)
+    if (!subject.empty()
+        && CompareStringOrdinal(subject.c_str(), static_cast<int>(subject.size()), expected.c_str(),
+               static_cast<int>(expected.size()), TRUE)
+            == CSTR_EQUAL)
         return true;
     return !thumbprintHex.empty() && NormalisedThumbprint(expected) == NormalisedThumbprint(thumbprintHex);
 }
@@ -92,15 +94,14 @@ CQlbResult CSelfUpdateVerifier::Verify(const std::wstring& path, HANDLE file, co
     LONG status = WinVerifyTrust(noUser, &action, &data);
     if (status != ERROR_SUCCESS) {
         QLB_SET_ERROR(result, static_cast<int>(status),
-                      FormatW(L"The signature of %s is not trusted (0x%08X).", path.c_str(),
-                              static_cast<unsigned>(status)),
-                      kSource);
+            FormatW(L"The signature of %s is not trusted (0x%08X).", path.c_str(), static_cast<unsigned>(status)),
+            kSource);
     } else if (!expectedSigner.empty()) {
         std::wstring subject;
         std::wstring thumbprint;
         CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(data.hWVTStateData);
-        CRYPT_PROVIDER_SGNR* signer = provider != nullptr ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0)
-                                                          : nullptr;
+        CRYPT_PROVIDER_SGNR* signer
+            = provider != nullptr ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
         if (signer != nullptr && signer->csCertChain > 0 && signer->pasCertChain != nullptr
             && signer->pasCertChain[0].pCert != nullptr) {
             subject = CertificateSubject(signer->pasCertChain[0].pCert);
@@ -108,9 +109,9 @@ CQlbResult CSelfUpdateVerifier::Verify(const std::wstring& path, HANDLE file, co
         }
         if (!SignerMatches(subject, thumbprint, expectedSigner))
             QLB_SET_ERROR(result, static_cast<int>(TRUST_E_SUBJECT_NOT_TRUSTED),
-                          FormatW(L"%s is signed by \"%s\" (%s), not by the expected signer.", path.c_str(),
-                                  subject.c_str(), thumbprint.c_str()),
-                          kSource);
+                FormatW(L"%s is signed by \"%s\" (%s), not by the expected signer.", path.c_str(), subject.c_str(),
+                    thumbprint.c_str()),
+                kSource);
     }
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     WinVerifyTrust(noUser, &action, &data);

@@ -19,6 +19,6 @@ public:
     static std::wstring ReadExpectedSigner();
     // expected is a subject name (compared without case) or a SHA-1
     // thumbprint in hex (case, spaces and colons ignored).
-    static bool SignerMatches(const std::wstring& subject, const std::wstring& thumbprintHex,
-                              const std::wstring& expected);
+    static bool SignerMatches(
+        const std::wstring& subject, const std::wstring& thumbprintHex, const std::wstring& expected);
 };

@@ -20,9 +20,12 @@ namespace {
 const int kCheckInstallYear = 2007;
 const int kCheckLocaleId = 1033;
 
-}  // namespace
+} // namespace
 
-CSelfUpdater::CSelfUpdater(HANDLE cancelEvent) : m_cancelEvent(cancelEvent) {}
+CSelfUpdater::CSelfUpdater(HANDLE cancelEvent)
+    : m_cancelEvent(cancelEvent)
+{
+}
 
 CSelfUpdater::~CSelfUpdater()
 {
@@ -62,8 +65,7 @@ BOOL CSelfUpdater::CheckForUpdate(const CQlbInfos* infos, CServiceEndpoint* endp
 
     CSoapCon connection(endpoint);
     CQlbResult result = connection.GetProductsInfosV4(0, products, 0, 0, infos->GetLcidString(), infos->GetOsInfo(),
-                                                      infos->GetGuidString(), infos->GetBrandingKey(),
-                                                      CQlbInfos::GetProgramVersion());
+        infos->GetGuidString(), infos->GetBrandingKey(), CQlbInfos::GetProgramVersion());
     if (!result.m_bOk || own.m_nProductId <= 0)
         return FALSE;
     if (!own.m_aDownloadInfos.empty())

@@ -125,7 +125,7 @@ private:
     BOOL m_bInitialised = FALSE;
     std::wstring m_sDownloadUrl;
 
-    HANDLE m_cancelEvent;          // not owned
+    HANDLE m_cancelEvent; // not owned
     bool m_bComInitialised = false;
     PackageVerifier m_verifier;
 };

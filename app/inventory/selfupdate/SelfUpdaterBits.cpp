@@ -56,7 +56,7 @@ bool IsFailedState(BG_JOB_STATE state)
     return state == BG_JOB_STATE_SUSPENDED || state == BG_JOB_STATE_ERROR || state == BG_JOB_STATE_TRANSIENT_ERROR;
 }
 
-}  // namespace
+} // namespace
 
 BOOL CSelfUpdater::InitBits()
 {

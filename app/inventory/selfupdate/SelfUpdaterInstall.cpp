@@ -29,7 +29,7 @@ bool IsSafeFileName(const std::wstring& name)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::wstring CSelfUpdater::GetTempFolder()
 {
@@ -69,8 +69,8 @@ std::wstring CSelfUpdater::GetInstallCommandLine(const std::wstring& packagePath
 {
     const wchar_t* restart = hiddenInTray ? L"RESTART_PARAMS=\"-A\"" : L"RESTART_PARAMS=\"\"";
     if (processId > 0)
-        return FormatW(L"/i \"%s\" WAITPID=%i WAITTIMEOUT=10000 RESTARTAPP=1 %s /qn", packagePath.c_str(), processId,
-                       restart);
+        return FormatW(
+            L"/i \"%s\" WAITPID=%i WAITTIMEOUT=10000 RESTARTAPP=1 %s /qn", packagePath.c_str(), processId, restart);
     return FormatW(L"/i \"%s\" RESTARTAPP=1 %s /qn", packagePath.c_str(), restart);
 }
 
@@ -89,11 +89,11 @@ std::wstring CSelfUpdater::GetInstallerPath()
 
 void CSelfUpdater::RefusePackage(const std::wstring& packagePath, const CQlbResult& verdict)
 {
-    GetAppLog().Write(LOG_ERR, kComponent, L"Update package %s refused: %s", packagePath.c_str(),
-                      verdict.GetText().c_str());
+    GetAppLog().Write(
+        LOG_ERR, kComponent, L"Update package %s refused: %s", packagePath.c_str(), verdict.GetText().c_str());
     if (!DeleteFileW(packagePath.c_str()))
         GetAppLog().Write(LOG_ERR, kComponent, L"Refused package %s not deleted, Code: %i", packagePath.c_str(),
-                          static_cast<int>(GetLastError()));
+            static_cast<int>(GetLastError()));
     CancelOwnJobs();
 }
 
@@ -101,13 +101,13 @@ BOOL CSelfUpdater::Install(const std::wstring& packagePath, int processId, bool 
 {
     // Held open without write or delete sharing until the installer has been
     // started, so the package judged is the package run.
-    CScopedFile package(CreateFileW(packagePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    CScopedFile package(CreateFileW(
+        packagePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!package)
         return FALSE;
-    CQlbResult verdict = m_verifier ? m_verifier(packagePath, package.Get())
-                                    : CSelfUpdateVerifier::Verify(packagePath, package.Get(),
-                                                                  CSelfUpdateVerifier::ReadExpectedSigner());
+    CQlbResult verdict = m_verifier
+        ? m_verifier(packagePath, package.Get())
+        : CSelfUpdateVerifier::Verify(packagePath, package.Get(), CSelfUpdateVerifier::ReadExpectedSigner());
     if (!verdict.m_bOk) {
         package.Reset();
         RefusePackage(packagePath, verdict);
@@ -130,6 +130,6 @@ BOOL CSelfUpdater::Install(const std::wstring& packagePath, int processId, bool 
     BOOL started = ShellExecuteExW(&info);
     if (!started)
         GetAppLog().Write(LOG_ERR, kComponent, L"Installer not started for %s, Code: %i", packagePath.c_str(),
-                          static_cast<int>(GetLastError()));
+            static_cast<int>(GetLastError()));
     return started;
 }

@@ -16,19 +16,15 @@ TEST(UrlEncodingTest, UrlEncodeParam)
         const wchar_t* encoded;
     };
     const Row rows[] = {
-        {L"q", L"A+B & Co.", L"q=A%2BB+%26+Co%2E"},
-        {L"n", L"M\u00fcller", L"n=M%C3%BCller"},
-        {L"n", L"", L""},
-        {L"", L"value", L""},
-        {L"n", L"-._~/", L"n=%2D%2E_~%2F"},
-        {L"n", L"!\"#$%&'()*,", L"n=%21%22%23%24%25%26%27%28%29%2A%2C"},
-        {L"n", L":;<=>?", L"n=%3A%3B%3C%3D%3E%3F"},
-        {L"n", L"@[\\]^`{|}", L"n=@[\\]^`{|}"},
-        {L"n", L"a\rb\x7f\xa0", L"n=a\rb\x7f\xa0"},  // control characters and 0x7F-0xA0 are copied
-        {L"n", L"\xa1\u20ac", L"n=%C2%A1%E2%82%AC"},
-        {L"n", L"\U0001F600", L"n=%F0%9F%98%80"},    // a surrogate pair is one character
-        {L"n", std::wstring(1, static_cast<wchar_t>(0xD83D)) + L"x", L"n=%EF%BF%BDx"},  // a lone half
-        {L"Name Here", L"a b", L"Name Here=a+b"},   // the name is copied as it is
+        { L"q", L"A+B & Co.", L"q=A%2BB+%26+Co%2E" }, { L"n", L"M\u00fcller", L"n=M%C3%BCller" }, { L"n", L"", L"" },
+        { L"", L"value", L"" }, { L"n", L"-._~/", L"n=%2D%2E_~%2F" },
+        { L"n", L"!\"#$%&'()*,", L"n=%21%22%23%24%25%26%27%28%29%2A%2C" }, { L"n", L":;<=>?", L"n=%3A%3B%3C%3D%3E%3F" },
+        { L"n", L"@[\\]^`{|}", L"n=@[\\]^`{|}" },
+        { L"n", L"a\rb\x7f\xa0", L"n=a\rb\x7f\xa0" }, // control characters and 0x7F-0xA0 are copied
+        { L"n", L"\xa1\u20ac", L"n=%C2%A1%E2%82%AC" },
+        { L"n", L"\U0001F600", L"n=%F0%9F%98%80" }, // a surrogate pair is one character
+        { L"n", std::wstring(1, static_cast<wchar_t>(0xD83D)) + L"x", L"n=%EF%BF%BDx" }, // a lone half
+        { L"Name Here", L"a b", L"Name Here=a+b" }, // the name is copied as it is
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.value));
@@ -53,11 +49,11 @@ TEST(PersonalPathTest, ResolvePersonalPath)
         std::wstring full;
     };
     const Row rows[] = {
-        {L"lists\\a.qpl", docs + L"\\lists\\a.qpl"},
-        {L"D:\\x.qpl", L"D:\\x.qpl"},
-        {L"D:\\dir\\..\\x.qpl", L"D:\\x.qpl"},
-        {L"..\\x.qpl", parent + L"\\x.qpl"},
-        {L"a.qpl", docs + L"\\a.qpl"},
+        { L"lists\\a.qpl", docs + L"\\lists\\a.qpl" },
+        { L"D:\\x.qpl", L"D:\\x.qpl" },
+        { L"D:\\dir\\..\\x.qpl", L"D:\\x.qpl" },
+        { L"..\\x.qpl", parent + L"\\x.qpl" },
+        { L"a.qpl", docs + L"\\a.qpl" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.path)));

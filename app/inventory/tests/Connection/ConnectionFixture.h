@@ -27,8 +27,8 @@ protected:
 
     void WriteSetting(const wchar_t* name, const std::wstring& text)
     {
-        ASSERT_TRUE(CQlbRegistryManager().WriteString(
-            name, text, static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))));
+        ASSERT_TRUE(
+            CQlbRegistryManager().WriteString(name, text, static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))));
     }
     void WriteSetting(const wchar_t* name, DWORD value) { ASSERT_TRUE(CQlbRegistryManager().WriteDword(name, value)); }
 

@@ -11,10 +11,10 @@
 
 namespace {
 
-const char kFault[] =
-    "{\"fault\": {\"code\": \"soap:Server\", \"string\": \"backup down\", \"detail\": \"maintenance\"}}";
+const char kFault[]
+    = "{\"fault\": {\"code\": \"soap:Server\", \"string\": \"backup down\", \"detail\": \"maintenance\"}}";
 
-}  // namespace
+} // namespace
 
 class FailoverTest : public ConnectionTest {
 protected:
@@ -85,7 +85,7 @@ TEST_F(FailoverTest, BothEndpointsFailing)
     EXPECT_EQ(12, result.m_nCode);
     EXPECT_NE(std::wstring::npos, result.GetText().find(L"backup down : maintenance"))
         << testing::PrintToString(result.GetText());
-    EXPECT_EQ(42, serverTime);  // untouched on failure
+    EXPECT_EQ(42, serverTime); // untouched on failure
     EXPECT_EQ("pb", Hosts());
 }
 

@@ -15,15 +15,9 @@ CScopedTempVariable::CScopedTempVariable()
     SetEnvironmentVariableW(L"TEMP", m_folder.Path().c_str());
 }
 
-CScopedTempVariable::~CScopedTempVariable()
-{
-    SetEnvironmentVariableW(L"TEMP", m_hadOld ? m_old.c_str() : nullptr);
-}
+CScopedTempVariable::~CScopedTempVariable() { SetEnvironmentVariableW(L"TEMP", m_hadOld ? m_old.c_str() : nullptr); }
 
-std::wstring SelfUpdateFixture(const wchar_t* name)
-{
-    return TestProgramFolder() + L"\\fixtures\\selfupdate\\" + name;
-}
+std::wstring SelfUpdateFixture(const wchar_t* name) { return TestProgramFolder() + L"\\fixtures\\selfupdate\\" + name; }
 
 std::string ReadWholeFile(const std::wstring& path)
 {
@@ -47,8 +41,8 @@ CBitsJobs::~CBitsJobs()
         CoUninitialize();
 }
 
-CScopedComPtr<IBackgroundCopyJob> CBitsJobs::Create(const std::wstring& name, const std::wstring& url,
-                                                    const std::wstring& localFile)
+CScopedComPtr<IBackgroundCopyJob> CBitsJobs::Create(
+    const std::wstring& name, const std::wstring& url, const std::wstring& localFile)
 {
     CScopedComPtr<IBackgroundCopyJob> job;
     GUID id;
