@@ -16,7 +16,7 @@ namespace {
     const int kCommandHeight = 40;
     const int kCommandIndent = 24;
 
-}  // namespace
+} // namespace
 
 Backstage::Backstage() = default;
 Backstage::~Backstage() = default;
@@ -26,9 +26,9 @@ bool Backstage::Create(HWND frame, const RibbonSystemButton& definition, const R
     m_frame = frame;
     if (!RegisterWindowClass(kClassName, 0, nullptr, nullptr, nullptr, LoadCursorW(nullptr, IDC_ARROW)))
         return false;
-    if (!Wnd::Create(kClassName, L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, RECT{0, 0, 0, 0}, frame, 0))
+    if (!Wnd::Create(kClassName, L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, RECT { 0, 0, 0, 0 }, frame, 0))
         return false;
-    if (!m_back.Create(Hwnd(), kBackButtonId, L"", RECT{0, 0, 0, 0}))
+    if (!m_back.Create(Hwnd(), kBackButtonId, L"", RECT { 0, 0, 0, 0 }))
         return false;
     m_back.onDraw = [this](const DRAWITEMSTRUCT& item, bool hot) { DrawBack(item, hot); };
     m_back.onClick = [this] { Hide(); };
@@ -37,7 +37,7 @@ bool Backstage::Create(HWND frame, const RibbonSystemButton& definition, const R
         command->id = id;
         command->bottom = bottom;
         std::wstring caption = SplitCommandText(texts ? texts(id) : std::wstring()).caption;
-        if (!command->button.Create(Hwnd(), id, caption, RECT{0, 0, 0, 0}))
+        if (!command->button.Create(Hwnd(), id, caption, RECT { 0, 0, 0, 0 }))
             return false;
         command->button.onDraw = [this](const DRAWITEMSTRUCT& item, bool hot) { DrawCommand(item, hot); };
         command->button.onClick = [this, id] { Choose(id); };
@@ -79,10 +79,7 @@ void Backstage::UpdateCommandStates(const CommandQuery& query)
     }
 }
 
-bool Backstage::IsShown() const
-{
-    return IsWindow() && IsWindowVisible(Hwnd());
-}
+bool Backstage::IsShown() const { return IsWindow() && IsWindowVisible(Hwnd()); }
 
 void Backstage::Show(const CommandQuery& query)
 {
@@ -111,7 +108,7 @@ void Backstage::FitToFrame()
 {
     if (!IsWindow())
         return;
-    RECT client{};
+    RECT client {};
     GetClientRect(m_frame, &client);
     SetWindowPos(Hwnd(), nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
     Layout();
@@ -124,15 +121,15 @@ void Backstage::Layout()
     int margin = Dpi::Scale(kMargin);
     int back = Dpi::Scale(kBackSize);
     int height = Dpi::Scale(kCommandHeight);
-    m_back.Move(RECT{margin, margin, margin + back, margin + back});
+    m_back.Move(RECT { margin, margin, margin + back, margin + back });
     int top = margin * 2 + back;
     int bottom = client.bottom - margin;
     for (auto& command : m_commands) {
         if (command->bottom) {
-            command->button.Move(RECT{0, bottom - height, pane, bottom});
+            command->button.Move(RECT { 0, bottom - height, pane, bottom });
             bottom -= height;
         } else {
-            command->button.Move(RECT{0, top, pane, top + height});
+            command->button.Move(RECT { 0, top, pane, top + height });
             top += height;
         }
     }
@@ -212,4 +209,4 @@ LRESULT Backstage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return Default(message, wParam, lParam);
 }
 
-}  // namespace kit
+} // namespace kit

@@ -62,4 +62,4 @@ private:
     std::vector<std::unique_ptr<Command>> m_commands;
 };
 
-}  // namespace kit
+} // namespace kit

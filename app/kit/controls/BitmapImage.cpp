@@ -4,10 +4,7 @@
 
 namespace kit {
 
-BitmapImage::~BitmapImage()
-{
-    Reset();
-}
+BitmapImage::~BitmapImage() { Reset(); }
 
 BitmapImage::BitmapImage(BitmapImage&& other) noexcept
     : m_bitmap(std::exchange(other.m_bitmap, nullptr))
@@ -50,7 +47,7 @@ bool BitmapImage::Attach(HBITMAP bitmap)
     Reset();
     if (!bitmap)
         return false;
-    DIBSECTION dib{};
+    DIBSECTION dib {};
     int size = GetObjectW(bitmap, sizeof(dib), &dib);
     if (size == 0) {
         DeleteObject(bitmap);
@@ -74,7 +71,7 @@ bool BitmapImage::Attach(HBITMAP bitmap)
 
 void BitmapImage::Draw(HDC dc, int x, int y, COLORREF background) const
 {
-    RECT all{0, 0, m_width, m_height};
+    RECT all { 0, 0, m_width, m_height };
     Draw(dc, x, y, all, background);
 }
 
@@ -89,10 +86,10 @@ void BitmapImage::Draw(HDC dc, int x, int y, const RECT& source, COLORREF backgr
         return;
     HGDIOBJ old = SelectObject(memory, m_bitmap);
     if (HasAlpha()) {
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
         GdiAlphaBlend(dc, x, y, cx, cy, memory, source.left, source.top, cx, cy, blend);
     } else {
-        RECT target{x, y, x + cx, y + cy};
+        RECT target { x, y, x + cx, y + cy };
         COLORREF oldBk = SetBkColor(dc, background);
         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &target, nullptr, 0, nullptr);
         SetBkColor(dc, oldBk);
@@ -119,4 +116,4 @@ void PremultiplyAlpha(unsigned char* bgra, size_t pixelCount)
     }
 }
 
-}  // namespace kit
+} // namespace kit

@@ -49,4 +49,4 @@ private:
 // alpha at all and becomes opaque instead.
 void PremultiplyAlpha(unsigned char* bgra, size_t pixelCount);
 
-}  // namespace kit
+} // namespace kit

@@ -22,7 +22,7 @@ LRESULT HotButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_MOUSEMOVE:
         if (!m_hot) {
-            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, Hwnd(), 0};
+            TRACKMOUSEEVENT track { sizeof(track), TME_LEAVE, Hwnd(), 0 };
             m_hot = TrackMouseEvent(&track) != FALSE;
             InvalidateRect(Hwnd(), nullptr, FALSE);
         }
@@ -56,4 +56,4 @@ bool HotButton::OnReflect(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     return false;
 }
 
-}  // namespace kit
+} // namespace kit

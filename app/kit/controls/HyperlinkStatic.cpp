@@ -11,14 +11,14 @@ void HyperlinkStatic::Paint(HDC dc)
 {
     RECT client = ClientRect();
     // The parent's colours for statics, as the plain control would use them.
-    HBRUSH background = reinterpret_cast<HBRUSH>(
-        SendMessageW(GetParent(Hwnd()), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Hwnd())));
+    HBRUSH background = reinterpret_cast<HBRUSH>(SendMessageW(
+        GetParent(Hwnd()), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Hwnd())));
     FillRect(dc, &client, background ? background : GetSysColorBrush(COLOR_BTNFACE));
     HFONT font = reinterpret_cast<HFONT>(Send(WM_GETFONT));
     if (!font)
         font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     if (font != m_fontOf || !m_underlined) {
-        LOGFONTW logFont{};
+        LOGFONTW logFont {};
         GetObjectW(font, sizeof(logFont), &logFont);
         logFont.lfUnderline = TRUE;
         m_underlined.Reset(CreateFontIndirectW(&logFont));
@@ -45,7 +45,7 @@ LRESULT HyperlinkStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NCHITTEST:
-        return HTCLIENT;  // a static without SS_NOTIFY would let clicks through
+        return HTCLIENT; // a static without SS_NOTIFY would let clicks through
     case WM_SETCURSOR:
         SetCursor(LoadCursorW(nullptr, IDC_HAND));
         return TRUE;
@@ -59,4 +59,4 @@ LRESULT HyperlinkStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return Default(message, wParam, lParam);
 }
 
-}  // namespace kit
+} // namespace kit

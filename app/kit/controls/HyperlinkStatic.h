@@ -33,8 +33,8 @@ private:
     void Paint(HDC dc);
 
     std::wstring m_url;
-    HFONT m_fontOf = nullptr;  // the font m_underlined was made from
+    HFONT m_fontOf = nullptr; // the font m_underlined was made from
     ScopedFont m_underlined;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -4,10 +4,7 @@
 
 namespace kit {
 
-ImageList::~ImageList()
-{
-    Reset();
-}
+ImageList::~ImageList() { Reset(); }
 
 void ImageList::Reset()
 {
@@ -30,7 +27,7 @@ bool ImageList::LoadStrip(HMODULE module, UINT id, int imageWidth)
 bool ImageList::FromStrip(HBITMAP strip, int imageWidth)
 {
     Reset();
-    BITMAP info{};
+    BITMAP info {};
     if (!strip || imageWidth <= 0 || !GetObjectW(strip, sizeof(info), &info) || info.bmWidth < imageWidth)
         return false;
     int height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
@@ -47,4 +44,4 @@ bool ImageList::FromStrip(HBITMAP strip, int imageWidth)
     return m_list != nullptr;
 }
 
-}  // namespace kit
+} // namespace kit

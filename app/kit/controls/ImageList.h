@@ -29,4 +29,4 @@ private:
     HIMAGELIST m_list = nullptr;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -10,7 +10,7 @@ namespace {
     const wchar_t kClassName[] = L"QbPopupWindow";
     const UINT_PTR kFadeTimer = 1;
     const UINT_PTR kShowTimer = 2;
-    const UINT kFadeStep = 20;  // milliseconds
+    const UINT kFadeStep = 20; // milliseconds
 
     const COLORREF kBackground = RGB(255, 255, 255);
     const COLORREF kBorder = RGB(171, 171, 171);
@@ -21,7 +21,7 @@ namespace {
 
     RECT Scaled(const RECT& rect)
     {
-        return RECT{Dpi::Scale(rect.left), Dpi::Scale(rect.top), Dpi::Scale(rect.right), Dpi::Scale(rect.bottom)};
+        return RECT { Dpi::Scale(rect.left), Dpi::Scale(rect.top), Dpi::Scale(rect.right), Dpi::Scale(rect.bottom) };
     }
 
     bool Clickable(const PopupItem& item)
@@ -29,7 +29,7 @@ namespace {
         return item.kind == PopupItem::Kind::Hyperlink || item.kind == PopupItem::Kind::CloseButton;
     }
 
-}  // namespace
+} // namespace
 
 PopupWindow::~PopupWindow() = default;
 
@@ -38,7 +38,7 @@ bool PopupWindow::Create(HWND owner, SIZE size, std::vector<PopupItem> items)
     m_owner = owner;
     m_size = size;
     m_items = std::move(items);
-    LOGFONTW font{};
+    LOGFONTW font {};
     Dpi::MessageLogFont(font);
     font.lfWeight = FW_BOLD;
     m_boldFont.Reset(CreateFontIndirectW(&font));
@@ -48,12 +48,12 @@ bool PopupWindow::Create(HWND owner, SIZE size, std::vector<PopupItem> items)
     if (!RegisterWindowClass(kClassName, 0, nullptr, nullptr, nullptr, LoadCursorW(nullptr, IDC_ARROW)))
         return false;
     return Wnd::Create(kClassName, L"", WS_POPUP, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
-        RECT{0, 0, Dpi::Scale(size.cx), Dpi::Scale(size.cy)}, owner, 0);
+        RECT { 0, 0, Dpi::Scale(size.cx), Dpi::Scale(size.cy) }, owner, 0);
 }
 
 RECT PopupWindow::ItemRect(size_t index) const
 {
-    return index < m_items.size() ? Scaled(m_items[index].rect) : RECT{};
+    return index < m_items.size() ? Scaled(m_items[index].rect) : RECT {};
 }
 
 void PopupWindow::SetAlpha(BYTE alpha)
@@ -66,7 +66,7 @@ bool PopupWindow::Show()
 {
     if (!IsWindow() || m_state != State::None)
         return false;
-    RECT work{};
+    RECT work {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     int width = Dpi::Scale(m_size.cx);
     int height = Dpi::Scale(m_size.cy);
@@ -177,10 +177,10 @@ void PopupWindow::Paint(HDC dc)
             format = DT_NOPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS;
             break;
         case PopupItem::Kind::Icon:
-            PaintPopupItemImage(dc, rect, POINT{0, 0}, item.images, false, false);
+            PaintPopupItemImage(dc, rect, POINT { 0, 0 }, item.images, false, false);
             continue;
         case PopupItem::Kind::CloseButton:
-            PaintPopupItemImage(dc, rect, POINT{0, 0}, item.images, pressed, hot);
+            PaintPopupItemImage(dc, rect, POINT { 0, 0 }, item.images, pressed, hot);
             continue;
         case PopupItem::Kind::Text:
             break;
@@ -217,17 +217,17 @@ LRESULT PopupWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_MOUSEMOVE:
         if (!m_tracking) {
-            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, Hwnd(), 0};
+            TRACKMOUSEEVENT track { sizeof(track), TME_LEAVE, Hwnd(), 0 };
             m_tracking = TrackMouseEvent(&track) != FALSE;
         }
-        SetHot(ItemAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+        SetHot(ItemAt(POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) }));
         return 0;
     case WM_MOUSELEAVE:
         m_tracking = false;
         SetHot(-1);
         return 0;
     case WM_LBUTTONDOWN:
-        m_pressed = ItemAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        m_pressed = ItemAt(POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
         SetHot(m_pressed);
         if (m_pressed >= 0)
             SetCapture(Hwnd());
@@ -238,7 +238,7 @@ LRESULT PopupWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (GetCapture() == Hwnd())
             ReleaseCapture();
         InvalidateRect(Hwnd(), nullptr, FALSE);
-        if (pressed >= 0 && pressed == ItemAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) && m_owner) {
+        if (pressed >= 0 && pressed == ItemAt(POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) }) && m_owner) {
             PostMessageW(m_owner, kWmPopupNotify, kPopupItemClicked,
                 static_cast<LPARAM>(m_items[static_cast<size_t>(pressed)].id));
         }
@@ -250,4 +250,4 @@ LRESULT PopupWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return Default(message, wParam, lParam);
 }
 
-}  // namespace kit
+} // namespace kit

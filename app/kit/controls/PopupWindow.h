@@ -28,10 +28,10 @@ struct PopupItem {
     enum class Kind { Caption, Text, Hyperlink, Icon, CloseButton };
 
     Kind kind = Kind::Text;
-    RECT rect{};  // at 96 DPI
+    RECT rect {}; // at 96 DPI
     std::wstring text;
-    int id = 0;  // reported when clicked (hyperlinks and buttons)
-    PopupItemImages images;  // icons: normal only; close button: all three (the caller keeps them)
+    int id = 0; // reported when clicked (hyperlinks and buttons)
+    PopupItemImages images; // icons: normal only; close button: all three (the caller keeps them)
 };
 
 class PopupWindow : public Wnd {
@@ -71,7 +71,7 @@ private:
     void SetHot(int item);
 
     HWND m_owner = nullptr;
-    SIZE m_size{};
+    SIZE m_size {};
     std::vector<PopupItem> m_items;
     UINT m_fadeTime = 500;
     UINT m_showTime = 5000;
@@ -87,4 +87,4 @@ private:
     ScopedFont m_linkFont;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -98,4 +98,4 @@ bool ReportColumns::SetWidth(int index, int width)
     return true;
 }
 
-}  // namespace kit
+} // namespace kit

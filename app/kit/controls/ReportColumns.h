@@ -12,14 +12,14 @@
 namespace kit {
 
 struct ReportColumn {
-    int itemIndex = 0;  // which cell of a record the column shows
+    int itemIndex = 0; // which cell of a record the column shows
     std::wstring caption;
-    int width = 100;  // pixels
-    int minWidth = 0;  // pixels; the user cannot make it narrower
-    int headerIcon = -1;  // index into the grid's image list, -1 none
+    int width = 100; // pixels
+    int minWidth = 0; // pixels; the user cannot make it narrower
+    int headerIcon = -1; // index into the grid's image list, -1 none
     bool visible = true;
     bool sortable = true;
-    int format = LVCFMT_LEFT;  // LVCFMT_LEFT / LVCFMT_CENTER / LVCFMT_RIGHT
+    int format = LVCFMT_LEFT; // LVCFMT_LEFT / LVCFMT_CENTER / LVCFMT_RIGHT
 };
 
 class ReportColumns {
@@ -60,4 +60,4 @@ private:
     std::vector<int> m_order;
 };
 
-}  // namespace kit
+} // namespace kit

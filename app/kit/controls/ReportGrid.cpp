@@ -15,14 +15,14 @@ namespace {
 
     const int kTextPadding = 12;
 
-}  // namespace
+} // namespace
 
 ReportGrid::~ReportGrid() = default;
 
 bool ReportGrid::Create(HWND parent, UINT id, const RECT& rect, bool multiSelect)
 {
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | LVS_REPORT | LVS_OWNERDATA
-        | LVS_SHOWSELALWAYS | (multiSelect ? 0 : LVS_SINGLESEL);
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS
+        | (multiSelect ? 0 : LVS_SINGLESEL);
     if (!CreateControl(WC_LISTVIEWW, L"", style, 0, rect, parent, id))
         return false;
     DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_DOUBLEBUFFER;
@@ -33,15 +33,12 @@ bool ReportGrid::Create(HWND parent, UINT id, const RECT& rect, bool multiSelect
     return true;
 }
 
-HWND ReportGrid::Header() const
-{
-    return IsWindow() ? ListView_GetHeader(Hwnd()) : nullptr;
-}
+HWND ReportGrid::Header() const { return IsWindow() ? ListView_GetHeader(Hwnd()) : nullptr; }
 
 void ReportGrid::SetFont(HFONT font)
 {
     m_font = font ? font : Dpi::RegularFont();
-    LOGFONTW logFont{};
+    LOGFONTW logFont {};
     GetObjectW(m_font, sizeof(logFont), &logFont);
     logFont.lfWeight = FW_BOLD;
     m_boldFont.Reset(CreateFontIndirectW(&logFont));
@@ -91,7 +88,7 @@ void ReportGrid::RebuildColumns()
     m_shown = columns.VisibleOrder();
     for (size_t i = 0; i < m_shown.size(); ++i) {
         const ReportColumn& column = columns.At(m_shown[i]);
-        LVCOLUMNW item{};
+        LVCOLUMNW item {};
         item.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         item.fmt = column.format;
         item.cx = column.width;
@@ -113,7 +110,7 @@ void ReportGrid::UpdateSortArrows()
 {
     HWND header = Header();
     for (size_t i = 0; i < m_shown.size(); ++i) {
-        HDITEMW item{};
+        HDITEMW item {};
         item.mask = HDI_FORMAT;
         if (!Header_GetItem(header, static_cast<int>(i), &item))
             continue;
@@ -178,7 +175,7 @@ void ReportGrid::SetColumnVisible(int column, bool visible)
         return;
     RebuildColumns();
     if (!m_model.Filter().empty())
-        Populate();  // the filter looks at visible columns only
+        Populate(); // the filter looks at visible columns only
 }
 
 void ReportGrid::MoveColumn(int column, int position)
@@ -198,7 +195,7 @@ void ReportGrid::AutoSizeColumn(int column)
     HDC dc = GetDC(Hwnd());
     HGDIOBJ old = SelectObject(dc, m_font);
     auto textWidth = [dc](const std::wstring& text) {
-        SIZE size{};
+        SIZE size {};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
         return static_cast<int>(size.cx);
     };
@@ -302,13 +299,13 @@ bool ReportGrid::CellRect(int row, int column, RECT& rect) const
     int listColumn = ListColumnOf(column);
     if (listColumn < 0 || row < 0 || !IsWindow())
         return false;
-    RECT bounds{};
-    RECT header{};
+    RECT bounds {};
+    RECT header {};
     if (!ListView_GetItemRect(Hwnd(), row, &bounds, LVIR_BOUNDS) || !Header_GetItemRect(Header(), listColumn, &header))
         return false;
     // The row starts at the list's horizontal origin; the header item gives
     // the column's place, in the order the user arranged.
-    rect = RECT{bounds.left + header.left, bounds.top, bounds.left + header.right, bounds.bottom};
+    rect = RECT { bounds.left + header.left, bounds.top, bounds.left + header.right, bounds.bottom };
     return true;
 }
 
@@ -320,13 +317,13 @@ RECT ReportGrid::ControlRect(const RECT& cell, SIZE size)
     int height = size.cy > 0 ? std::min<int>(size.cy, cellHeight) : cellHeight;
     int left = cell.left + (cellWidth - width) / 2;
     int top = cell.top + (cellHeight - height) / 2;
-    return RECT{left, top, left + width, top + height};
+    return RECT { left, top, left + width, top + height };
 }
 
 RECT ReportGrid::CheckRect(const RECT& cell) const
 {
     int side = std::min<int>(Dpi::Scale(13), cell.bottom - cell.top);
-    return ControlRect(cell, SIZE{side, side});
+    return ControlRect(cell, SIZE { side, side });
 }
 
 ReportHit ReportGrid::HitTest(POINT client) const
@@ -335,7 +332,7 @@ ReportHit ReportGrid::HitTest(POINT client) const
     hit.point = client;
     if (!IsWindow())
         return hit;
-    LVHITTESTINFO info{};
+    LVHITTESTINFO info {};
     info.pt = client;
     if (ListView_SubItemHitTest(Hwnd(), &info) < 0 || info.iItem < 0)
         return hit;
@@ -362,7 +359,7 @@ ReportHit ReportGrid::HitTest(POINT client) const
 
 void ReportGrid::InvalidateCell(const ReportRecord* record, int column)
 {
-    RECT rect{};
+    RECT rect {};
     if (record && CellRect(m_model.RowOf(record), column, rect))
         InvalidateRect(Hwnd(), &rect, FALSE);
 }
@@ -410,9 +407,8 @@ bool ReportGrid::OnReflect(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
     }
     case NM_CLICK: {
         ReportHit hit = HitTest(reinterpret_cast<const NMITEMACTIVATE&>(header).ptAction);
-        ReportCell* cell = hit.record && hit.column >= 0
-            ? hit.record->Cell(m_model.Columns().At(hit.column).itemIndex)
-            : nullptr;
+        ReportCell* cell
+            = hit.record && hit.column >= 0 ? hit.record->Cell(m_model.Columns().At(hit.column).itemIndex) : nullptr;
         if (hit.onCheck && cell && cell->checkEditable) {
             cell->check = cell->IsChecked() ? CheckState::Unchecked : CheckState::Checked;
             InvalidateCell(hit.record, hit.column);
@@ -487,7 +483,7 @@ void ReportGrid::PaintOverlays(HDC dc, int row, COLORREF background)
         if (!cell || (cell->check == CheckState::None && cell->control.kind == 0))
             continue;
         int column = m_shown[i];
-        RECT rect{};
+        RECT rect {};
         if (!CellRect(row, column, rect))
             continue;
         if (cell->check != CheckState::None) {
@@ -498,10 +494,10 @@ void ReportGrid::PaintOverlays(HDC dc, int row, COLORREF background)
         if (cell->control.kind != 0 && drawControl) {
             RECT control = ControlRect(rect, cell->control.size);
             bool hot = record == m_hotRecord && column == m_hotColumn;
-            POINT mouse{m_hotPoint.x - control.left, m_hotPoint.y - control.top};
+            POINT mouse { m_hotPoint.x - control.left, m_hotPoint.y - control.top };
             int saved = SaveDC(dc);
             IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
-            drawControl(ReportControlPaint{dc, control, *record, column, *cell, hot, mouse, background});
+            drawControl(ReportControlPaint { dc, control, *record, column, *cell, hot, mouse, background });
             RestoreDC(dc, saved);
         }
     }
@@ -518,9 +514,9 @@ void ReportGrid::OnMouseMove(POINT point)
     m_hotColumn = column;
     m_hotPoint = point;
     if (record) {
-        InvalidateCell(record, column);  // a rating follows the mouse within the control
+        InvalidateCell(record, column); // a rating follows the mouse within the control
         if (!m_trackingMouse) {
-            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, Hwnd(), 0};
+            TRACKMOUSEEVENT track { sizeof(track), TME_LEAVE, Hwnd(), 0 };
             m_trackingMouse = TrackMouseEvent(&track) != FALSE;
         }
     }
@@ -532,22 +528,22 @@ void ReportGrid::OnContextMenu(HWND from, POINT screen)
     if (screen.x == -1 && screen.y == -1) {
         // From the keyboard: at the focused row.
         ReportHit hit;
-        RECT rect{};
+        RECT rect {};
         int row = ListView_GetNextItem(Hwnd(), -1, LVNI_FOCUSED);
         if (row >= 0 && ListView_GetItemRect(Hwnd(), row, &rect, LVIR_LABEL)) {
             hit.row = row;
             hit.record = m_model.RowRecord(static_cast<size_t>(row));
         }
-        screen = POINT{rect.left, rect.bottom};
+        screen = POINT { rect.left, rect.bottom };
         ClientToScreen(Hwnd(), &screen);
         if (onRowContextMenu)
             onRowContextMenu(hit, screen);
         return;
     }
-    RECT headerRect{};
+    RECT headerRect {};
     GetWindowRect(header, &headerRect);
     if (from == header || (IsWindowVisible(header) && PtInRect(&headerRect, screen))) {
-        HDHITTESTINFO info{};
+        HDHITTESTINFO info {};
         info.pt = screen;
         ScreenToClient(header, &info.pt);
         int item = static_cast<int>(SendMessageW(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
@@ -573,7 +569,7 @@ bool ReportGrid::OnHeaderNotify(NMHDR& header, LRESULT& result)
         const ReportColumn& column = m_model.Columns().At(m_shown[static_cast<size_t>(change.iItem)]);
         if (change.pitem->cxy >= column.minWidth)
             return false;
-        result = TRUE;  // not narrower than its minimum
+        result = TRUE; // not narrower than its minimum
         return true;
     }
     case HDN_ENDTRACKW:
@@ -596,10 +592,10 @@ LRESULT ReportGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     case WM_CONTEXTMENU:
-        OnContextMenu(reinterpret_cast<HWND>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        OnContextMenu(reinterpret_cast<HWND>(wParam), POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
         return 0;
     case WM_MOUSEMOVE:
-        OnMouseMove(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        OnMouseMove(POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
         break;
     case WM_MOUSELEAVE:
         m_trackingMouse = false;
@@ -623,4 +619,4 @@ LRESULT ReportGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return Default(message, wParam, lParam);
 }
 
-}  // namespace kit
+} // namespace kit

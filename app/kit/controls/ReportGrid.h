@@ -31,24 +31,24 @@ namespace kit {
 struct ReportHit {
     int row = -1;
     ReportRecord* record = nullptr;
-    int column = -1;  // ReportColumns index, -1 outside the columns
-    RECT cell{};  // client coordinates
-    bool onCheck = false;  // on the cell's check box
-    bool onControl = false;  // on the cell's drawn control
-    RECT control{};  // the control's rectangle, when the cell has one
-    POINT point{};  // the point, client coordinates
+    int column = -1; // ReportColumns index, -1 outside the columns
+    RECT cell {}; // client coordinates
+    bool onCheck = false; // on the cell's check box
+    bool onControl = false; // on the cell's drawn control
+    RECT control {}; // the control's rectangle, when the cell has one
+    POINT point {}; // the point, client coordinates
 };
 
 // What the owner gets to draw one cell's control.
 struct ReportControlPaint {
     HDC dc;
-    RECT rect;  // the control's rectangle
+    RECT rect; // the control's rectangle
     const ReportRecord& record;
     int column;
     const ReportCell& cell;
-    bool hot;  // the mouse is over it
-    POINT mouse;  // the mouse relative to rect (when hot)
-    COLORREF background;  // the row's background colour
+    bool hot; // the mouse is over it
+    POINT mouse; // the mouse relative to rect (when hot)
+    COLORREF background; // the row's background colour
 };
 
 class ReportGrid : public Wnd {
@@ -97,7 +97,7 @@ public:
     bool CellRect(int row, int column, RECT& rect) const;
 
     // Events.
-    std::function<void(ReportRecord* record)> onFocusChanged;  // null: no focused row
+    std::function<void(ReportRecord* record)> onFocusChanged; // null: no focused row
     std::function<void()> onSelectionChanged;
     std::function<void(const ReportHit& hit)> onClick;
     std::function<void(const ReportHit& hit)> onDoubleClick;
@@ -135,7 +135,7 @@ private:
     HWND Header() const;
 
     ReportModel m_model;
-    std::vector<int> m_shown;  // list column -> ReportColumns index
+    std::vector<int> m_shown; // list column -> ReportColumns index
     HIMAGELIST m_images = nullptr;
     HFONT m_font = nullptr;
     ScopedFont m_boldFont;
@@ -144,8 +144,8 @@ private:
     // The control under the mouse.
     const ReportRecord* m_hotRecord = nullptr;
     int m_hotColumn = -1;
-    POINT m_hotPoint{};
+    POINT m_hotPoint {};
     bool m_trackingMouse = false;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -15,7 +15,7 @@ namespace {
     {
         int result = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()),
             b.c_str(), static_cast<int>(b.size()));
-        if (result == 0)  // cannot compare (should not happen): fall back to code units
+        if (result == 0) // cannot compare (should not happen): fall back to code units
             return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
         return result - CSTR_EQUAL;
     }
@@ -29,7 +29,7 @@ namespace {
         }
     }
 
-}  // namespace
+} // namespace
 
 ReportRecord& ReportModel::Add(std::unique_ptr<ReportRecord> record)
 {
@@ -143,10 +143,7 @@ void ReportModel::Populate()
     m_rowOfValid = false;
 }
 
-ReportRecord* ReportModel::RowRecord(size_t row) const
-{
-    return row < m_rows.size() ? m_rows[row] : nullptr;
-}
+ReportRecord* ReportModel::RowRecord(size_t row) const { return row < m_rows.size() ? m_rows[row] : nullptr; }
 
 int ReportModel::RowOf(const ReportRecord* record) const
 {
@@ -163,4 +160,4 @@ int ReportModel::RowOf(const ReportRecord* record) const
     return it == m_rowOf.end() ? -1 : it->second;
 }
 
-}  // namespace kit
+} // namespace kit

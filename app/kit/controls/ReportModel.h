@@ -61,11 +61,11 @@ private:
     ReportColumns m_columns;
     std::vector<std::unique_ptr<ReportRecord>> m_records;
     std::vector<ReportRecord*> m_rows;
-    mutable std::unordered_map<const ReportRecord*, int> m_rowOf;  // built on demand
+    mutable std::unordered_map<const ReportRecord*, int> m_rowOf; // built on demand
     mutable bool m_rowOfValid = false;
     int m_sortColumn = -1;
     bool m_ascending = true;
     std::wstring m_filter;
 };
 
-}  // namespace kit
+} // namespace kit

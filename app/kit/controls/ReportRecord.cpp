@@ -40,4 +40,4 @@ ReportCell* ReportRecord::Cell(int itemIndex)
     return &m_cells[static_cast<size_t>(itemIndex)];
 }
 
-}  // namespace kit
+} // namespace kit

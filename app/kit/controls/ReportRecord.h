@@ -15,20 +15,20 @@ enum class CheckState : unsigned char { None, Unchecked, Checked };
 // A control drawn into a cell (a link button, a star rating, a level bar): the
 // grid keeps no window for it; the grid's owner draws it and is told of clicks.
 struct ReportCellControl {
-    int kind = 0;  // 0: none; any other number is the owner's own
-    int value = 0;  // what the owner draws, e.g. a rating
-    SIZE size{0, 0};  // its image in pixels, centred in the cell (a smaller cell is filled)
+    int kind = 0; // 0: none; any other number is the owner's own
+    int value = 0; // what the owner draws, e.g. a rating
+    SIZE size { 0, 0 }; // its image in pixels, centred in the cell (a smaller cell is filled)
 };
 
 struct ReportCell {
     std::wstring text;
-    double value = 0;  // sort value of number cells
-    bool sortByValue = false;  // number cells sort by value, text cells by text
-    int icon = -1;  // index into the grid's image list, -1 none
+    double value = 0; // sort value of number cells
+    bool sortByValue = false; // number cells sort by value, text cells by text
+    int icon = -1; // index into the grid's image list, -1 none
     bool bold = false;
-    COLORREF color = CLR_DEFAULT;  // text colour, CLR_DEFAULT for the grid's own
+    COLORREF color = CLR_DEFAULT; // text colour, CLR_DEFAULT for the grid's own
     CheckState check = CheckState::None;
-    bool checkEditable = false;  // a click flips it
+    bool checkEditable = false; // a click flips it
     std::wstring tooltip;
     ReportCellControl control;
 
@@ -42,7 +42,10 @@ struct ReportCell {
 class ReportRecord {
 public:
     ReportRecord() = default;
-    explicit ReportRecord(std::vector<ReportCell> cells) : m_cells(std::move(cells)) {}
+    explicit ReportRecord(std::vector<ReportCell> cells)
+        : m_cells(std::move(cells))
+    {
+    }
     virtual ~ReportRecord() = default;
 
     // The cell of that column item index; null when the record has none
@@ -57,4 +60,4 @@ private:
     std::vector<ReportCell> m_cells;
 };
 
-}  // namespace kit
+} // namespace kit

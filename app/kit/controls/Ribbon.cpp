@@ -35,24 +35,24 @@ namespace {
 
     int TextWidth(HDC dc, const std::wstring& text)
     {
-        RECT rect{0, 0, 0, 0};
+        RECT rect { 0, 0, 0, 0 };
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_SINGLELINE | DT_CALCRECT);
         return rect.right;
     }
 
-}  // namespace
+} // namespace
 
 // One control of the table on one tab.
 struct Ribbon::Control {
     RibbonItemKind kind = RibbonItemKind::Button;
     UINT id = 0;
     int tab = 0;
-    int width = 0;  // edit boxes, at 96 DPI
+    int width = 0; // edit boxes, at 96 DPI
     std::vector<RibbonMenuItem> menu;
-    HotButton button;  // buttons and pop-ups
+    HotButton button; // buttons and pop-ups
     std::unique_ptr<EditBox> edit;
     HWND label = nullptr;
-    RECT rect{};  // in its group
+    RECT rect {}; // in its group
 
     HWND Window() const;
 };
@@ -60,7 +60,11 @@ struct Ribbon::Control {
 // A group: a child window titled with the group's caption that holds its controls.
 class Ribbon::Group : public Wnd {
 public:
-    Group(Ribbon& ribbon, int width = 0) : m_ribbon(ribbon), m_width(width) {}
+    Group(Ribbon& ribbon, int width = 0)
+        : m_ribbon(ribbon)
+        , m_width(width)
+    {
+    }
     std::vector<Control*> controls;
     int Width() const { return m_width; }
     void SetWidth(int width) { m_width = width; }
@@ -101,7 +105,8 @@ private:
         RECT client = ClientRect();
         SetBkColor(dc, scheme.groupArea);
         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
-        RECT separator{client.right - 1, client.top + m_ribbon.Scale(4), client.right, client.bottom - m_ribbon.Scale(4)};
+        RECT separator { client.right - 1, client.top + m_ribbon.Scale(4), client.right,
+            client.bottom - m_ribbon.Scale(4) };
         SetBkColor(dc, scheme.groupSeparator);
         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &separator, nullptr, 0, nullptr);
         std::wstring caption = GetText();
@@ -123,7 +128,10 @@ private:
 // The tab row: a real tab control, painted in the scheme's colours.
 class Ribbon::TabStrip : public Wnd {
 public:
-    explicit TabStrip(Ribbon& ribbon) : m_ribbon(ribbon) {}
+    explicit TabStrip(Ribbon& ribbon)
+        : m_ribbon(ribbon)
+    {
+    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -156,14 +164,14 @@ private:
         int selected = TabCtrl_GetCurSel(Hwnd());
         int count = TabCtrl_GetItemCount(Hwnd());
         for (int i = 0; i < count; ++i) {
-            RECT rect{};
+            RECT rect {};
             if (!TabCtrl_GetItemRect(Hwnd(), i, &rect))
                 continue;
             // The control's own rectangles leave a margin at the top; the
             // ribbon's tabs stand on the group area.
             rect.bottom = client.bottom;
             wchar_t text[128] = L"";
-            TCITEMW item{};
+            TCITEMW item {};
             item.mask = TCIF_TEXT;
             item.pszText = text;
             item.cchTextMax = 128;
@@ -184,7 +192,11 @@ private:
 // An edit box whose Enter raises the ribbon's event.
 class Ribbon::EditBox : public Wnd {
 public:
-    EditBox(Ribbon& ribbon, UINT id) : m_ribbon(ribbon), m_id(id) {}
+    EditBox(Ribbon& ribbon, UINT id)
+        : m_ribbon(ribbon)
+        , m_id(id)
+    {
+    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -195,7 +207,7 @@ protected:
             return 0;
         }
         if (message == WM_CHAR && (wParam == L'\r' || wParam == L'\n'))
-            return 0;  // no beep for the Enter that was used
+            return 0; // no beep for the Enter that was used
         return Default(message, wParam, lParam);
     }
 
@@ -213,7 +225,10 @@ HWND Ribbon::Control::Window() const
     return button.Hwnd();
 }
 
-Ribbon::Ribbon() : m_scheme(RibbonScheme::DarkGray()) {}
+Ribbon::Ribbon()
+    : m_scheme(RibbonScheme::DarkGray())
+{
+}
 
 Ribbon::~Ribbon()
 {
@@ -226,20 +241,11 @@ Ribbon::~Ribbon()
         DestroyWindow(m_tooltip);
 }
 
-int Ribbon::Scale(int px) const
-{
-    return Dpi::Scale(px);
-}
+int Ribbon::Scale(int px) const { return Dpi::Scale(px); }
 
-std::wstring Ribbon::Caption(UINT id) const
-{
-    return SplitCommandText(m_texts ? m_texts(id) : std::wstring()).caption;
-}
+std::wstring Ribbon::Caption(UINT id) const { return SplitCommandText(m_texts ? m_texts(id) : std::wstring()).caption; }
 
-std::wstring Ribbon::Tooltip(UINT id) const
-{
-    return SplitCommandText(m_texts ? m_texts(id) : std::wstring()).tooltip;
-}
+std::wstring Ribbon::Tooltip(UINT id) const { return SplitCommandText(m_texts ? m_texts(id) : std::wstring()).tooltip; }
 
 bool Ribbon::Create(HWND frame, const RibbonTable& table, RibbonTextSource texts)
 {
@@ -247,17 +253,17 @@ bool Ribbon::Create(HWND frame, const RibbonTable& table, RibbonTextSource texts
     if (!RegisterWindowClass(kRibbonClass, 0, nullptr, nullptr, nullptr, LoadCursorW(nullptr, IDC_ARROW))
         || !RegisterWindowClass(kGroupClass, 0, nullptr, nullptr, nullptr, LoadCursorW(nullptr, IDC_ARROW)))
         return false;
-    RECT client{};
+    RECT client {};
     GetClientRect(frame, &client);
     if (!Wnd::Create(kRibbonClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
-            RECT{0, 0, client.right, 1}, frame, 0))
+            RECT { 0, 0, client.right, 1 }, frame, 0))
         return false;
     m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr, nullptr, nullptr);
     if (m_tooltip) {
         SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, Scale(kTooltipWidth));
         SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, kTooltipDelay);
-        RECT margin{Scale(2), Scale(2), Scale(2), Scale(2)};
+        RECT margin { Scale(2), Scale(2), Scale(2), Scale(2) };
         SendMessageW(m_tooltip, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
     }
     m_backstage = std::make_unique<Backstage>();
@@ -273,7 +279,7 @@ bool Ribbon::Create(HWND frame, const RibbonTable& table, RibbonTextSource texts
 bool Ribbon::Build(const RibbonTable& table)
 {
     m_systemButtonId = table.systemButton.id;
-    if (!m_systemButton.Create(Hwnd(), m_systemButtonId, Caption(m_systemButtonId), RECT{0, 0, 0, 0}))
+    if (!m_systemButton.Create(Hwnd(), m_systemButtonId, Caption(m_systemButtonId), RECT { 0, 0, 0, 0 }))
         return false;
     m_systemButton.onDraw = [this](const DRAWITEMSTRUCT& item, bool hot) {
         // The system button stands out from the tab row in the backstage's blues.
@@ -291,15 +297,15 @@ bool Ribbon::Build(const RibbonTable& table)
 
     m_tabStrip = std::make_unique<TabStrip>(*this);
     if (!m_tabStrip->CreateControl(WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_FOCUSNEVER, 0,
-            RECT{0, 0, 0, 0}, Hwnd(), kTabControlId))
+            RECT { 0, 0, 0, 0 }, Hwnd(), kTabControlId))
         return false;
     m_tabControl = m_tabStrip->Hwnd();
 
     for (const RibbonTab& tabDefinition : table.tabs) {
         int tabIndex = static_cast<int>(m_tabs.size());
-        m_tabs.push_back(Tab{tabDefinition.captionId, {}});
+        m_tabs.push_back(Tab { tabDefinition.captionId, {} });
         std::wstring tabCaption = m_texts ? m_texts(tabDefinition.captionId) : std::wstring();
-        TCITEMW item{};
+        TCITEMW item {};
         item.mask = TCIF_TEXT;
         item.pszText = const_cast<wchar_t*>(tabCaption.c_str());
         TabCtrl_InsertItem(m_tabControl, tabIndex, &item);
@@ -307,7 +313,7 @@ bool Ribbon::Build(const RibbonTable& table)
             auto group = std::make_unique<Group>(*this);
             std::wstring groupCaption = m_texts ? m_texts(groupDefinition.captionId) : std::wstring();
             if (!group->Create(kGroupClass, groupCaption.c_str(), WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
-                    RECT{0, 0, 0, 0}, Hwnd(), groupDefinition.captionId))
+                    RECT { 0, 0, 0, 0 }, Hwnd(), groupDefinition.captionId))
                 return false;
             for (const RibbonItem& itemDefinition : groupDefinition.items) {
                 auto control = std::make_unique<Control>();
@@ -320,11 +326,10 @@ bool Ribbon::Build(const RibbonTable& table)
                 switch (itemDefinition.kind) {
                 case RibbonItemKind::Button:
                 case RibbonItemKind::Popup:
-                    if (!control->button.Create(group->Hwnd(), itemDefinition.id, Caption(itemDefinition.id), RECT{}))
+                    if (!control->button.Create(group->Hwnd(), itemDefinition.id, Caption(itemDefinition.id), RECT {}))
                         return false;
-                    control->button.onDraw = [this, raw](const DRAWITEMSTRUCT& item, bool hot) {
-                        DrawButton(item, hot, *raw);
-                    };
+                    control->button.onDraw
+                        = [this, raw](const DRAWITEMSTRUCT& item, bool hot) { DrawButton(item, hot, *raw); };
                     break;
                 case RibbonItemKind::Label: {
                     std::wstring text = m_texts ? m_texts(itemDefinition.id) : std::wstring();
@@ -338,13 +343,13 @@ bool Ribbon::Build(const RibbonTable& table)
                 case RibbonItemKind::Edit:
                     control->edit = std::make_unique<EditBox>(*this, itemDefinition.id);
                     if (!control->edit->CreateControl(L"EDIT", L"",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, RECT{}, group->Hwnd(),
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, RECT {}, group->Hwnd(),
                             itemDefinition.id))
                         return false;
                     break;
                 }
                 if (m_tooltip && itemDefinition.kind != RibbonItemKind::Label) {
-                    TOOLINFOW tool{};
+                    TOOLINFOW tool {};
                     tool.cbSize = TTTOOLINFOW_V2_SIZE;
                     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
                     tool.hwnd = Hwnd();
@@ -402,7 +407,7 @@ void Ribbon::Layout()
 {
     HDC dc = GetDC(Hwnd());
     HGDIOBJ oldFont = SelectObject(dc, m_font);
-    TEXTMETRICW metrics{};
+    TEXTMETRICW metrics {};
     GetTextMetricsW(dc, &metrics);
     int textHeight = metrics.tmHeight;
     m_tabRowHeight = textHeight + Scale(10);
@@ -412,7 +417,7 @@ void Ribbon::Layout()
     int groupHeight = padding + kRowsPerColumn * rowHeight + m_captionHeight;
 
     int systemWidth = TextWidth(dc, WithoutPrefix(m_systemButton.GetText())) + Scale(28);
-    m_systemButton.Move(RECT{0, 0, systemWidth, m_tabRowHeight});
+    m_systemButton.Move(RECT { 0, 0, systemWidth, m_tabRowHeight });
     TabCtrl_SetPadding(m_tabControl, Scale(10), Scale(3));
     RECT client = ClientRect();
     MoveWindow(m_tabControl, systemWidth + Scale(2), 0, std::max<int>(0, client.right - systemWidth - Scale(2)),
@@ -451,7 +456,7 @@ void Ribbon::Layout()
                     columnWidth = 0;
                 }
                 int top = padding + row * rowHeight;
-                control->rect = RECT{left, top, left + width, top + rowHeight - Scale(2)};
+                control->rect = RECT { left, top, left + width, top + rowHeight - Scale(2) };
                 columnWidth = std::max(columnWidth, width);
                 ++row;
             }
@@ -471,7 +476,7 @@ void Ribbon::Layout()
                     control->rect.right - control->rect.left, control->rect.bottom - control->rect.top, TRUE);
             }
             group->SetWidth(groupWidth);
-            group->Move(RECT{x, m_tabRowHeight, x + groupWidth, m_tabRowHeight + groupHeight});
+            group->Move(RECT { x, m_tabRowHeight, x + groupWidth, m_tabRowHeight + groupHeight });
             x += groupWidth;
         }
     }
@@ -486,10 +491,7 @@ void Ribbon::Layout()
         onHeightChanged();
 }
 
-int Ribbon::GetSelectedTab() const
-{
-    return m_tabControl ? TabCtrl_GetCurSel(m_tabControl) : -1;
-}
+int Ribbon::GetSelectedTab() const { return m_tabControl ? TabCtrl_GetCurSel(m_tabControl) : -1; }
 
 void Ribbon::SelectTab(int index)
 {
@@ -523,10 +525,7 @@ const Ribbon::Control* Ribbon::FindControl(HWND window) const
     return nullptr;
 }
 
-void Ribbon::ForwardCommand(UINT id)
-{
-    SendMessageW(GetParent(Hwnd()), WM_COMMAND, MAKEWPARAM(id, 0), 0);
-}
+void Ribbon::ForwardCommand(UINT id) { SendMessageW(GetParent(Hwnd()), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 void Ribbon::OpenBackstage()
 {
@@ -541,7 +540,7 @@ void Ribbon::OnCommand(WPARAM wParam, LPARAM lParam)
     UINT code = HIWORD(wParam);
     const Control* control = FindControl(reinterpret_cast<HWND>(lParam));
     if (!control || control->kind == RibbonItemKind::Label || control->kind == RibbonItemKind::Edit)
-        return;  // edit notifications stay here; Enter has its own event
+        return; // edit notifications stay here; Enter has its own event
     if (code != BN_CLICKED)
         return;
     if (control->kind == RibbonItemKind::Popup)
@@ -579,10 +578,10 @@ void Ribbon::DropDown(const Control& control)
     HMENU menu = BuildPopupMenu(control.id, control.tab);
     if (!menu)
         return;
-    RECT rect{};
+    RECT rect {};
     GetWindowRect(control.Window(), &rect);
-    UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON,
-        rect.left, rect.bottom, Hwnd(), nullptr));
+    UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
+        menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, rect.left, rect.bottom, Hwnd(), nullptr));
     DestroyMenu(menu);
     if (chosen != 0)
         ForwardCommand(chosen);
@@ -682,7 +681,7 @@ void Ribbon::DrawButton(const DRAWITEMSTRUCT& item, bool hot, const Control& con
         int size = Scale(3);
         int cx = text.right - Scale(kArrowWidth) / 2 - Scale(2);
         int cy = (text.top + text.bottom) / 2;
-        POINT arrow[3] = {{cx - size, cy - size / 2}, {cx + size, cy - size / 2}, {cx, cy + size / 2 + 1}};
+        POINT arrow[3] = { { cx - size, cy - size / 2 }, { cx + size, cy - size / 2 }, { cx, cy + size / 2 + 1 } };
         SetDCBrushColor(dc, colour);
         SetDCPenColor(dc, colour);
         HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
@@ -720,7 +719,7 @@ LRESULT Ribbon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SIZE: {
         RECT client = ClientRect();
-        RECT systemButton{};
+        RECT systemButton {};
         GetWindowRect(m_systemButton.Hwnd(), &systemButton);
         int left = systemButton.right - systemButton.left + Scale(2);
         MoveWindow(m_tabControl, left, 0, std::max<int>(0, client.right - left), m_tabRowHeight, TRUE);
@@ -758,4 +757,4 @@ LRESULT Ribbon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return Default(message, wParam, lParam);
 }
 
-}  // namespace kit
+} // namespace kit

@@ -85,7 +85,7 @@ public:
     void UpdateCommandStates(const CommandQuery& query) override;
 
     // Events.
-    std::function<void(int index)> onTabChanged;  // the user selected a tab
+    std::function<void(int index)> onTabChanged; // the user selected a tab
     std::function<void(UINT id, const std::wstring& text)> onEditEnter;
     std::function<void()> onHeightChanged;
 
@@ -127,7 +127,7 @@ private:
     HotButton m_systemButton;
     UINT m_systemButtonId = 0;
     std::vector<Tab> m_tabs;
-    std::vector<std::unique_ptr<Control>> m_controls;  // all tabs' controls
+    std::vector<std::unique_ptr<Control>> m_controls; // all tabs' controls
     HWND m_tooltip = nullptr;
     std::unique_ptr<Backstage> m_backstage;
     CommandQuery m_query;
@@ -138,4 +138,4 @@ private:
     int m_shownTab = -1;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -4,7 +4,7 @@ namespace kit {
 
 RibbonScheme RibbonScheme::DarkGray()
 {
-    RibbonScheme s{};
+    RibbonScheme s {};
     s.tabRow = RGB(68, 68, 68);
     s.tabText = RGB(255, 255, 255);
     s.tabSelected = RGB(212, 212, 212);
@@ -24,7 +24,7 @@ RibbonScheme RibbonScheme::DarkGray()
 
 RibbonScheme RibbonScheme::White()
 {
-    RibbonScheme s{};
+    RibbonScheme s {};
     s.tabRow = RGB(43, 87, 154);
     s.tabText = RGB(255, 255, 255);
     s.tabSelected = RGB(250, 250, 250);
@@ -42,4 +42,4 @@ RibbonScheme RibbonScheme::White()
     return s;
 }
 
-}  // namespace kit
+} // namespace kit

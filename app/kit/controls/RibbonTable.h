@@ -12,10 +12,10 @@
 namespace kit {
 
 enum class RibbonItemKind {
-    Button,  // a command button
-    Popup,  // a button that drops down a menu of commands
-    Label,  // static text: the whole string of its id
-    Edit,  // an edit box; Enter raises the ribbon's edit event
+    Button, // a command button
+    Popup, // a button that drops down a menu of commands
+    Label, // static text: the whole string of its id
+    Edit, // an edit box; Enter raises the ribbon's edit event
 };
 
 // A command of a pop-up menu. Its caption is the whole string `captionId`
@@ -30,18 +30,18 @@ struct RibbonMenuItem {
 
 struct RibbonItem {
     RibbonItemKind kind = RibbonItemKind::Button;
-    UINT id = 0;  // command id (the control's window id); the string id of a label
-    int width = 0;  // edit boxes: width in pixels at 96 DPI
-    std::vector<RibbonMenuItem> menu;  // pop-ups
+    UINT id = 0; // command id (the control's window id); the string id of a label
+    int width = 0; // edit boxes: width in pixels at 96 DPI
+    std::vector<RibbonMenuItem> menu; // pop-ups
 };
 
 struct RibbonGroup {
-    UINT captionId = 0;  // the group's title
+    UINT captionId = 0; // the group's title
     std::vector<RibbonItem> items;
 };
 
 struct RibbonTab {
-    UINT captionId = 0;  // also the tab's identity for the frame
+    UINT captionId = 0; // also the tab's identity for the frame
     std::vector<RibbonGroup> groups;
 };
 
@@ -70,4 +70,4 @@ struct CommandTexts {
 // text is the caption and there is no tooltip.
 CommandTexts SplitCommandText(const std::wstring& text);
 
-}  // namespace kit
+} // namespace kit

@@ -11,7 +11,7 @@ bool TabRow::Create(HWND parent, UINT id, const RECT& rect)
     if (!CreateControl(
             WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, rect, parent, id))
         return false;
-    if (!m_close.Create(Hwnd(), kCloseButtonId, L"\u00D7", RECT{}))
+    if (!m_close.Create(Hwnd(), kCloseButtonId, L"\u00D7", RECT {}))
         return false;
     m_close.Show(SW_HIDE);
     m_close.onDraw = [this](const DRAWITEMSTRUCT& item, bool hot) { DrawClose(item, hot); };
@@ -26,12 +26,12 @@ bool TabRow::Create(HWND parent, UINT id, const RECT& rect)
 int TabRow::AddTab(const std::wstring& caption, HWND page, bool closable)
 {
     int index = Count();
-    TCITEMW item{};
+    TCITEMW item {};
     item.mask = TCIF_TEXT;
     item.pszText = const_cast<wchar_t*>(caption.c_str());
     if (TabCtrl_InsertItem(Hwnd(), index, &item) < 0)
         return -1;
-    m_tabs.push_back(Tab{page, closable});
+    m_tabs.push_back(Tab { page, closable });
     if (index == 0)
         TabCtrl_SetCurSel(Hwnd(), 0);
     Layout();
@@ -60,10 +60,7 @@ bool TabRow::RemoveTab(int index)
     return true;
 }
 
-int TabRow::GetSelected() const
-{
-    return IsWindow() ? TabCtrl_GetCurSel(Hwnd()) : -1;
-}
+int TabRow::GetSelected() const { return IsWindow() ? TabCtrl_GetCurSel(Hwnd()) : -1; }
 
 void TabRow::Select(int index)
 {
@@ -109,14 +106,14 @@ void TabRow::Layout()
     TabCtrl_AdjustRect(Hwnd(), FALSE, &display);
     for (const Tab& tab : m_tabs) {
         if (tab.page)
-            MoveWindow(tab.page, display.left, display.top, display.right - display.left,
-                display.bottom - display.top, TRUE);
+            MoveWindow(
+                tab.page, display.left, display.top, display.right - display.left, display.bottom - display.top, TRUE);
     }
-    RECT first{};
+    RECT first {};
     int rowHeight = Count() > 0 && TabCtrl_GetItemRect(Hwnd(), 0, &first) ? first.bottom - first.top
-                                                                         : GetSystemMetrics(SM_CYMENU);
+                                                                          : GetSystemMetrics(SM_CYMENU);
     int side = std::max(0, rowHeight - 2);
-    m_close.Move(RECT{client.right - side - 2, first.top + 1, client.right - 2, first.top + 1 + side});
+    m_close.Move(RECT { client.right - side - 2, first.top + 1, client.right - 2, first.top + 1 + side });
 }
 
 void TabRow::DrawClose(const DRAWITEMSTRUCT& item, bool hot)
@@ -156,4 +153,4 @@ LRESULT TabRow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return Default(message, wParam, lParam);
 }
 
-}  // namespace kit
+} // namespace kit

@@ -58,4 +58,4 @@ private:
     HotButton m_close;
 };
 
-}  // namespace kit
+} // namespace kit

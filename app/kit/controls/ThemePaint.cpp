@@ -32,7 +32,7 @@ namespace {
             SelectObject(dc, oldFont);
     }
 
-}  // namespace
+} // namespace
 
 void PaintKeyTip(HDC dc, const RECT& rect, const std::wstring& text, HFONT font)
 {
@@ -55,8 +55,8 @@ void PaintRibbonBackground(
     }
     int shadow = Scale(1, dpi);
     int line = Scale(2, dpi);
-    RECT shadowRect{bar.left, bar.bottom - shadow, bar.right, bar.bottom};
-    RECT lineRect{bar.left, shadowRect.top - line, bar.right, shadowRect.top};
+    RECT shadowRect { bar.left, bar.bottom - shadow, bar.right, bar.bottom };
+    RECT lineRect { bar.left, shadowRect.top - line, bar.right, shadowRect.top };
     Fill(dc, lineRect, scheme.bottomLine);
     Fill(dc, shadowRect, scheme.bottomShadow);
 }
@@ -71,7 +71,7 @@ void PaintBackstageButton(HDC dc, const RECT& rect, const std::wstring& caption,
 {
     Fill(dc, rect, hot ? kBackstageHot : (selected ? kBackstageSelected : scheme.statusBar));
     int margin = Scale(2, dpi);
-    RECT text{rect.left + indent, rect.top + margin, rect.right - margin, rect.bottom - margin};
+    RECT text { rect.left + indent, rect.top + margin, rect.right - margin, rect.bottom - margin };
     DrawTextIn(dc, text, caption, font, kWhite, DT_VCENTER | DT_SINGLELINE | DT_HIDEPREFIX);
 }
 
@@ -91,4 +91,4 @@ void PaintPopupItemImage(HDC dc, const RECT& item, POINT offset, const PopupItem
     DrawIconEx(dc, item.left + offset.x, item.top + offset.y, icon, 0, 0, 0, nullptr, DI_NORMAL);
 }
 
-}  // namespace kit
+} // namespace kit

@@ -46,4 +46,4 @@ struct PopupItemImages {
 void PaintPopupItemImage(HDC dc, const RECT& item, POINT offset, const PopupItemImages& images, bool pressed,
     bool highlighted, COLORREF buttonBackground = CLR_NONE);
 
-}  // namespace kit
+} // namespace kit

@@ -9,7 +9,7 @@ namespace {
     const wchar_t kClassName[] = L"QbTrayIcon";
     const UINT_PTR kAnimationTimer = 1;
 
-}  // namespace
+} // namespace
 
 TrayIcon::~TrayIcon()
 {
@@ -23,7 +23,7 @@ bool TrayIcon::Create(HWND target, UINT iconId)
     m_iconId = iconId;
     m_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     // A top-level window (never shown): message-only windows miss broadcasts.
-    return RegisterWindowClass(kClassName, 0) && Wnd::Create(kClassName, L"", WS_POPUP, 0, RECT{}, nullptr, 0);
+    return RegisterWindowClass(kClassName, 0) && Wnd::Create(kClassName, L"", WS_POPUP, 0, RECT {}, nullptr, 0);
 }
 
 void TrayIcon::SetMenu(HMENU popup, UINT defaultItem)
@@ -34,7 +34,7 @@ void TrayIcon::SetMenu(HMENU popup, UINT defaultItem)
 
 void TrayIcon::FillData(NOTIFYICONDATAW& data, UINT flags) const
 {
-    data = NOTIFYICONDATAW{};
+    data = NOTIFYICONDATAW {};
     data.cbSize = sizeof(data);
     data.hWnd = Hwnd();
     data.uID = m_iconId;
@@ -126,7 +126,7 @@ void TrayIcon::ShowMenu()
 {
     if (!m_menu)
         return;
-    POINT cursor{};
+    POINT cursor {};
     GetCursorPos(&cursor);
     Menu::TrackPopup(m_menu, m_target, cursor, m_defaultItem);
 }
@@ -151,20 +151,20 @@ void TrayIcon::OnCallback(UINT event)
 
 RECT TrayIcon::TrayRect()
 {
-    RECT rect{};
+    RECT rect {};
     HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
     HWND area = taskbar ? FindWindowExW(taskbar, nullptr, L"TrayNotifyWnd", nullptr) : nullptr;
     if (area && GetWindowRect(area, &rect))
         return rect;
     // No taskbar to aim at: the bottom-right corner of the work area.
-    RECT work{};
+    RECT work {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    return RECT{work.right - 32, work.bottom - 32, work.right, work.bottom};
+    return RECT { work.right - 32, work.bottom - 32, work.right, work.bottom };
 }
 
 void TrayIcon::HideToTray(HWND window)
 {
-    RECT from{};
+    RECT from {};
     GetWindowRect(window, &from);
     RECT to = TrayRect();
     DrawAnimatedRects(window, IDANI_CAPTION, &from, &to);
@@ -174,7 +174,7 @@ void TrayIcon::HideToTray(HWND window)
 void TrayIcon::RestoreFromTray(HWND window, bool maximised)
 {
     RECT from = TrayRect();
-    RECT to{};
+    RECT to {};
     GetWindowRect(window, &to);
     DrawAnimatedRects(window, IDANI_CAPTION, &from, &to);
     ShowWindow(window, maximised ? SW_SHOWMAXIMIZED : SW_SHOW);
@@ -206,4 +206,4 @@ LRESULT TrayIcon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return Default(message, wParam, lParam);
 }
 
-}  // namespace kit
+} // namespace kit

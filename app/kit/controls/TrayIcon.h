@@ -26,8 +26,8 @@ namespace kit {
 class TrayIcon : public Wnd {
 public:
     static const UINT kCallbackMessage = 0x273D;
-    static const UINT kBalloonTimeout = 10000;  // milliseconds
-    static const size_t kTooltipLength = 127;  // characters that fit szTip with its NUL
+    static const UINT kBalloonTimeout = 10000; // milliseconds
+    static const size_t kTooltipLength = 127; // characters that fit szTip with its NUL
 
     TrayIcon() = default;
     ~TrayIcon() override;
@@ -89,4 +89,4 @@ private:
     bool m_animating = false;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -11,4 +11,4 @@ kit::RibbonTable MainRibbonTable();
 // "tooltip\ncaption" for commands, the whole text for tabs, groups and labels.
 std::wstring Text(UINT id);
 
-}  // namespace demo
+} // namespace demo

@@ -13,7 +13,7 @@ namespace {
 // A top-down DIB section from BGRA (32) or BGR (24) pixel values 0xAARRGGBB.
 HBITMAP MakeDib(int width, int height, int bits, const std::vector<uint32_t>& pixels)
 {
-    BITMAPINFO info{};
+    BITMAPINFO info {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
@@ -41,12 +41,12 @@ struct Target {
     explicit Target(int size, COLORREF fill)
     {
         dc = CreateCompatibleDC(nullptr);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        BITMAPINFO info {};
+        info.bmiHeader = { sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
         void* bits = nullptr;
         bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         old = SelectObject(dc, bitmap);
-        RECT all{0, 0, size, size};
+        RECT all { 0, 0, size, size };
         SetBkColor(dc, fill);
         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
     }
@@ -74,10 +74,10 @@ TEST(BitmapImageTest, AlphaBitmapBlendsOverWhatIsThere)
 {
     // Opaque red, fully transparent green, half-transparent white.
     BitmapImage image;
-    ASSERT_TRUE(image.Attach(MakeDib(3, 1, 32, {0xFFFF0000, 0x0000FF00, 0x80FFFFFF})));
+    ASSERT_TRUE(image.Attach(MakeDib(3, 1, 32, { 0xFFFF0000, 0x0000FF00, 0x80FFFFFF })));
     EXPECT_TRUE(image.HasAlpha());
     Target target(8, kBackground);
-    image.Draw(target.dc, 2, 2, RGB(9, 9, 9));  // the background argument is for keyed bitmaps only
+    image.Draw(target.dc, 2, 2, RGB(9, 9, 9)); // the background argument is for keyed bitmaps only
     EXPECT_EQ(RGB(255, 0, 0), target.Pixel(2, 2));
     EXPECT_EQ(kBackground, target.Pixel(3, 2));
     EXPECT_PRED2(Near, RGB(128, 128, 255), target.Pixel(4, 2));
@@ -87,7 +87,7 @@ TEST(BitmapImageTest, AlphaBitmapBlendsOverWhatIsThere)
 TEST(BitmapImageTest, KeyedBitmapShowsTheBackgroundForMagenta)
 {
     BitmapImage image;
-    ASSERT_TRUE(image.Attach(MakeDib(2, 2, 24, {0xFF00FF, 0x00FF00, 0x00FF00, 0xFF00FF})));
+    ASSERT_TRUE(image.Attach(MakeDib(2, 2, 24, { 0xFF00FF, 0x00FF00, 0x00FF00, 0xFF00FF })));
     EXPECT_FALSE(image.HasAlpha());
     Target target(8, RGB(0, 0, 0));
     const COLORREF rowColour = RGB(10, 120, 200);
@@ -103,9 +103,9 @@ TEST(BitmapImageTest, DrawsOnePartOfAStrip)
 {
     // Three 1x1 images: red, green, blue.
     BitmapImage strip;
-    ASSERT_TRUE(strip.Attach(MakeDib(3, 1, 32, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF})));
+    ASSERT_TRUE(strip.Attach(MakeDib(3, 1, 32, { 0xFFFF0000, 0xFF00FF00, 0xFF0000FF })));
     Target target(4, RGB(0, 0, 0));
-    strip.Draw(target.dc, 0, 0, RECT{1, 0, 2, 1}, 0);
+    strip.Draw(target.dc, 0, 0, RECT { 1, 0, 2, 1 }, 0);
     EXPECT_EQ(RGB(0, 255, 0), target.Pixel(0, 0));
     EXPECT_EQ(RGB(0, 0, 0), target.Pixel(1, 0));
 }
@@ -117,9 +117,9 @@ TEST(BitmapImageTest, PremultipliesOnlyRealAlpha)
         std::vector<uint8_t> in;
         std::vector<uint8_t> out;
     } cases[] = {
-        {"half alpha", {200, 100, 50, 128, 10, 20, 30, 255}, {100, 50, 25, 128, 10, 20, 30, 255}},
-        {"zero alpha next to opaque", {200, 100, 50, 0, 10, 20, 30, 255}, {0, 0, 0, 0, 10, 20, 30, 255}},
-        {"no alpha anywhere: opaque", {200, 100, 50, 0, 10, 20, 30, 0}, {200, 100, 50, 255, 10, 20, 30, 255}},
+        { "half alpha", { 200, 100, 50, 128, 10, 20, 30, 255 }, { 100, 50, 25, 128, 10, 20, 30, 255 } },
+        { "zero alpha next to opaque", { 200, 100, 50, 0, 10, 20, 30, 255 }, { 0, 0, 0, 0, 10, 20, 30, 255 } },
+        { "no alpha anywhere: opaque", { 200, 100, 50, 0, 10, 20, 30, 0 }, { 200, 100, 50, 255, 10, 20, 30, 255 } },
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,12 +143,12 @@ TEST(ImageListTest, StripsBecomeImagesWithTheirTransparency)
     struct Case {
         const char* what;
         int bits;
-        std::vector<uint32_t> pixels;  // two 2x1 images
+        std::vector<uint32_t> pixels; // two 2x1 images
         COLORREF image1Left;
         COLORREF image1Right;
     } cases[] = {
-        {"32-bit with alpha", 32, {0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0x00000000}, RGB(0, 255, 0), kBackground},
-        {"24-bit keyed", 24, {0xFF0000, 0xFF0000, 0x00FF00, 0xFF00FF}, RGB(0, 255, 0), kBackground},
+        { "32-bit with alpha", 32, { 0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0x00000000 }, RGB(0, 255, 0), kBackground },
+        { "24-bit keyed", 24, { 0xFF0000, 0xFF0000, 0x00FF00, 0xFF00FF }, RGB(0, 255, 0), kBackground },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,9 +164,9 @@ TEST(ImageListTest, StripsBecomeImagesWithTheirTransparency)
     }
     ImageList list;
     EXPECT_FALSE(list.FromStrip(nullptr, 2));
-    HBITMAP narrow = MakeDib(1, 1, 24, {0});
+    HBITMAP narrow = MakeDib(1, 1, 24, { 0 });
     EXPECT_FALSE(list.FromStrip(narrow, 2));
     DeleteObject(narrow);
 }
 
-}  // namespace
+} // namespace

@@ -15,11 +15,11 @@ class ReportModelTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_model.Columns().Add({0, L"Key", 80});
-        m_model.Columns().Add({1, L"Name", 200});
-        m_model.Columns().Add({2, L"Version", 70});
-        m_model.Columns().Add({3, L"Included", 20});
-        ReportColumn notes{4, L"Notes", 100};
+        m_model.Columns().Add({ 0, L"Key", 80 });
+        m_model.Columns().Add({ 1, L"Name", 200 });
+        m_model.Columns().Add({ 2, L"Version", 70 });
+        m_model.Columns().Add({ 3, L"Included", 20 });
+        ReportColumn notes { 4, L"Notes", 100 };
         notes.visible = false;
         m_model.Columns().Add(notes);
     }
@@ -27,8 +27,8 @@ protected:
     ReportRecord& AddRow(const wchar_t* key, const wchar_t* name, const wchar_t* version, double versionKey,
         bool included, const wchar_t* notes = L"")
     {
-        return m_model.Add({ReportCell::Text(key), ReportCell::Text(name), ReportCell::Number(version, versionKey),
-            ReportCell::Check(included, true), ReportCell::Text(notes)});
+        return m_model.Add({ ReportCell::Text(key), ReportCell::Text(name), ReportCell::Number(version, versionKey),
+            ReportCell::Check(included, true), ReportCell::Text(notes) });
     }
 
     void AddSample()
@@ -56,20 +56,20 @@ protected:
 TEST_F(ReportModelTest, SortsByTextNumberOrCheckKeepingTiesInOrderOfAdding)
 {
     AddSample();
-    m_model.Add(std::vector<ReportCell>{});  // a record without cells sorts as empty
+    m_model.Add(std::vector<ReportCell> {}); // a record without cells sorts as empty
 
     struct Case {
         int column;
         bool ascending;
         const wchar_t* keys;
     } cases[] = {
-        {-1, true, L"abcd-"},  // no sort column: order of adding
-        {1, true, L"-bcad"},  // text ignores case; equal names keep their order
-        {1, false, L"dabc-"},
-        {2, true, L"-dbca"},  // by value, not by the shown "9.1" / "10.0" / "100%"
-        {2, false, L"abcd-"},
-        {3, true, L"bd-ac"},  // unchecked before checked
-        {3, false, L"acbd-"},
+        { -1, true, L"abcd-" }, // no sort column: order of adding
+        { 1, true, L"-bcad" }, // text ignores case; equal names keep their order
+        { 1, false, L"dabc-" },
+        { 2, true, L"-dbca" }, // by value, not by the shown "9.1" / "10.0" / "100%"
+        { 2, false, L"abcd-" },
+        { 3, true, L"bd-ac" }, // unchecked before checked
+        { 3, false, L"acbd-" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "column " << c.column << (c.ascending ? " ascending" : " descending"));
@@ -87,12 +87,12 @@ TEST_F(ReportModelTest, FiltersOnVisibleColumnsIgnoringCase)
         const wchar_t* filter;
         const wchar_t* keys;
     } cases[] = {
-        {L"", L"bcad"},
-        {L"ALPHA", L"bc"},
-        {L"9.1", L"bc"},  // number cells filter by their shown text
-        {L"100%", L"d"},
-        {L"needle", L""},  // the notes column is hidden
-        {L"alpha editor and more", L""},
+        { L"", L"bcad" },
+        { L"ALPHA", L"bc" },
+        { L"9.1", L"bc" }, // number cells filter by their shown text
+        { L"100%", L"d" },
+        { L"needle", L"" }, // the notes column is hidden
+        { L"alpha editor and more", L"" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "filter '" << std::string(c.filter, c.filter + wcslen(c.filter)) << "'");
@@ -115,7 +115,7 @@ TEST_F(ReportModelTest, RowsChangeOnlyAtPopulateAndNeverPointToRemovedRecords)
     ASSERT_EQ(2, m_model.RowOf(c));
 
     EXPECT_TRUE(m_model.Remove(m_model.RowRecord(1)));
-    EXPECT_EQ(L"axcd", Keys());  // an empty row until the next Populate
+    EXPECT_EQ(L"axcd", Keys()); // an empty row until the next Populate
     EXPECT_EQ(2, m_model.RowOf(c));
     EXPECT_FALSE(m_model.Remove(nullptr));
     m_model.RemoveAt(0);
@@ -145,14 +145,14 @@ TEST(ReportColumnsTest, ShownOrderKeepsHiddenColumnsInTheirPlaces)
 {
     ReportColumns columns;
     for (int i = 0; i < 5; ++i)
-        columns.Add({i * 10, L"c", 50});
+        columns.Add({ i * 10, L"c", 50 });
     columns.SetVisible(1, false);
     columns.SetVisible(3, false);
-    EXPECT_EQ((std::vector<int>{0, 2, 4}), columns.VisibleOrder());
+    EXPECT_EQ((std::vector<int> { 0, 2, 4 }), columns.VisibleOrder());
 
     // The user drags column 4 to the front of what is shown.
-    ASSERT_TRUE(columns.SetVisibleOrder({4, 0, 2}));
-    EXPECT_EQ((std::vector<int>{4, 1, 0, 3, 2}), columns.Order());
+    ASSERT_TRUE(columns.SetVisibleOrder({ 4, 0, 2 }));
+    EXPECT_EQ((std::vector<int> { 4, 1, 0, 3, 2 }), columns.Order());
     EXPECT_EQ(0, columns.PositionOf(4));
     EXPECT_EQ(2, columns.FindByItemIndex(20));
     EXPECT_EQ(-1, columns.FindByItemIndex(7));
@@ -161,28 +161,28 @@ TEST(ReportColumnsTest, ShownOrderKeepsHiddenColumnsInTheirPlaces)
         const char* what;
         std::vector<int> order;
     } bad[] = {
-        {"missing one", {4, 0}},
-        {"a hidden one", {4, 0, 1}},
-        {"twice", {4, 4, 2}},
+        { "missing one", { 4, 0 } },
+        { "a hidden one", { 4, 0, 1 } },
+        { "twice", { 4, 4, 2 } },
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.what);
         EXPECT_FALSE(columns.SetVisibleOrder(b.order));
-        EXPECT_EQ((std::vector<int>{4, 1, 0, 3, 2}), columns.Order());
+        EXPECT_EQ((std::vector<int> { 4, 1, 0, 3, 2 }), columns.Order());
     }
-    EXPECT_FALSE(columns.SetOrder({0, 1, 2, 3}));
-    EXPECT_FALSE(columns.SetOrder({0, 1, 2, 3, 3}));
-    EXPECT_TRUE(columns.SetOrder({0, 1, 2, 3, 4}));
+    EXPECT_FALSE(columns.SetOrder({ 0, 1, 2, 3 }));
+    EXPECT_FALSE(columns.SetOrder({ 0, 1, 2, 3, 3 }));
+    EXPECT_TRUE(columns.SetOrder({ 0, 1, 2, 3, 4 }));
 
     EXPECT_TRUE(columns.Move(0, 99));
-    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 0}), columns.Order());
+    EXPECT_EQ((std::vector<int> { 1, 2, 3, 4, 0 }), columns.Order());
     EXPECT_FALSE(columns.Move(9, 0));
 }
 
 TEST(ReportColumnsTest, WidthNeverBelowMinimum)
 {
     ReportColumns columns;
-    ReportColumn button{11, L"Information", 50};
+    ReportColumn button { 11, L"Information", 50 };
     button.minWidth = 79;
     int index = columns.Add(button);
     EXPECT_EQ(79, columns.At(index).width);
@@ -193,4 +193,4 @@ TEST(ReportColumnsTest, WidthNeverBelowMinimum)
     EXPECT_FALSE(columns.SetWidth(3, 10));
 }
 
-}  // namespace
+} // namespace
