@@ -80,7 +80,6 @@ void ReportGrid::RebuildColumns()
 {
     if (!IsWindow())
         return;
-    SyncColumnState();
     Send(WM_SETREDRAW, FALSE);
     while (Header_GetItemCount(Header()) > 0)
         ListView_DeleteColumn(Hwnd(), 0);

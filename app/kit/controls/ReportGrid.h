@@ -10,8 +10,9 @@
 //
 // Columns: the list shows the model's visible columns in their shown order.
 // Hiding, showing or moving a column rebuilds the list's columns from the
-// model; a column the user dragged or resized is read back into the model
-// (SyncColumnState) before every rebuild and whenever the owner asks.
+// model. What the user drags or resizes is read back into the model as soon
+// as the header lets go (onColumnsChanged); an owner that changes the model's
+// columns itself calls SyncColumnState first, then RebuildColumns.
 //
 // The owner changes the model, then calls Populate(), which re-filters and
 // re-sorts and keeps the selection and focus on the same records.
@@ -66,7 +67,8 @@ public:
     // and the focused records selected and focused.
     void Populate();
     // Rebuilds the list's columns from the model (captions, widths, order,
-    // visibility) and shows the sort arrow.
+    // visibility) and shows the sort arrow; what the user changed in the
+    // list and SyncColumnState did not read yet is lost.
     void RebuildColumns();
     // Reads the user's widths and column order back into the model.
     void SyncColumnState();
