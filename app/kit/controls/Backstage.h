@@ -20,7 +20,7 @@ namespace kit {
 class Backstage : public Wnd {
 public:
     // The back button's window id.
-    static const UINT kBackButtonId = IDCANCEL;
+    static constexpr UINT kBackButtonId = IDCANCEL;
 
     Backstage();
     ~Backstage() override;

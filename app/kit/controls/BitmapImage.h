@@ -8,7 +8,7 @@ namespace kit {
 
 class BitmapImage {
 public:
-    static const COLORREF kTransparent = RGB(255, 0, 255);
+    static constexpr COLORREF kTransparent = RGB(255, 0, 255);
 
     BitmapImage() = default;
     ~BitmapImage();

@@ -14,7 +14,7 @@ namespace kit {
 
 class HyperlinkStatic : public Wnd {
 public:
-    static const COLORREF kLinkColour = RGB(0, 0, 255);
+    static constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 
     // A new static, or a dialog's static taken over (Subclass).
     bool Create(HWND parent, UINT id, const std::wstring& text, const RECT& rect);

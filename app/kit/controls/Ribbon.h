@@ -38,7 +38,7 @@ namespace kit {
 
 class Ribbon : public Wnd, public CommandSurface {
 public:
-    static const UINT kTabControlId = 9604;
+    static constexpr UINT kTabControlId = 9604;
 
     Ribbon();
     ~Ribbon() override;

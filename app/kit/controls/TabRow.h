@@ -17,7 +17,7 @@ namespace kit {
 
 class TabRow : public Wnd {
 public:
-    static const UINT kCloseButtonId = 0x7E01;
+    static constexpr UINT kCloseButtonId = 0x7E01;
 
     bool Create(HWND parent, UINT id, const RECT& rect);
 

@@ -138,7 +138,7 @@ void TrayIcon::OnCallback(UINT event)
     switch (event) {
     case WM_LBUTTONDBLCLK:
         if (m_defaultItem != 0)
-            SendMessageW(m_target, WM_COMMAND, MAKEWPARAM(m_defaultItem, 0), 0);
+            PostMessageW(m_target, WM_COMMAND, MAKEWPARAM(m_defaultItem, 0), 0);
         break;
     case WM_CONTEXTMENU:
     case NIN_KEYSELECT:

@@ -25,9 +25,9 @@ namespace kit {
 
 class TrayIcon : public Wnd {
 public:
-    static const UINT kCallbackMessage = 0x273D;
-    static const UINT kBalloonTimeout = 10000; // milliseconds
-    static const size_t kTooltipLength = 127; // characters that fit szTip with its NUL
+    static constexpr UINT kCallbackMessage = 0x273D;
+    static constexpr UINT kBalloonTimeout = 10000; // milliseconds
+    static constexpr size_t kTooltipLength = 127; // characters that fit szTip with its NUL
 
     TrayIcon() = default;
     ~TrayIcon() override;

@@ -47,3 +47,5 @@ HWND FindVisibleChild(HWND root, UINT id);
 // Every window with that id below root (any depth).
 std::vector<HWND> FindChildren(HWND root, UINT id);
 std::wstring WindowText(HWND window);
+// A square icon of one colour (the caller destroys it).
+HICON SolidIcon(int size, COLORREF colour);
