@@ -18,11 +18,17 @@ function(qlb_setup_googletest)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
 endfunction()
 
-# qlb_add_library(<name> [DEPS <targets...>] [SYSLIBS <libs...>])
-# A static library of every .cpp/.c file directly in the current folder.
+# qlb_add_library(<name> [RECURSE] [DEPS <targets...>] [SYSLIBS <libs...>])
+# A static library of every .cpp/.c file directly in the current folder, or
+# with RECURSE in its sub-folders too (except tests/).
 function(qlb_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SYSLIBS;EXTRA_SOURCES" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;SYSLIBS;EXTRA_SOURCES" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  endif()
   if(NOT srcs AND NOT ARG_EXTRA_SOURCES)
     # A subsystem without sources yet still gives its dependants its headers.
     add_library(${name} INTERFACE)
