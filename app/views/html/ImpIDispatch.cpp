@@ -2,8 +2,8 @@
 #include "views/html/ImpIDispatch.h"
 
 #include "foundation/ResourceModule.h"
+#include "res/resource.h"
 #include "views/FrameOperations.h"
-#include "views/ViewStrings.h"
 
 #include <cwchar>
 #include <cstdlib>

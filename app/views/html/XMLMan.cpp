@@ -3,6 +3,7 @@
 
 #include "foundation/QlbInfos.h"
 #include "foundation/ResourceModule.h"
+#include "res/resource.h"
 #include "foundation/ScopedHandle.h"
 #include "foundation/StrFormat.h"
 #include "inventory/model/ExportData.h"
@@ -10,7 +11,6 @@
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/model/SoftwareList.h"
 #include "views/FrameOperations.h"
-#include "views/ViewStrings.h"
 
 #include <windows.h>
 #include <msxml2.h>
@@ -194,7 +194,7 @@ std::wstring UpdateBlock(const CSoftwareItem& item)
         xml += L"<outofdate />";
     std::wstring version = item.GetCurrentVersion().GetText();
     if (version.empty())
-        version = state != STATE_CURRENT ? LoadResString(IDS_VERSION_UNKNOWN) : item.GetEffectiveVersion().GetText();
+        version = state != STATE_CURRENT ? LoadResString(IDS_UNKNOWN) : item.GetEffectiveVersion().GetText();
     xml += Element(L"version", CXMLMan::Escape(version));
     const double downloadSize = item.GetDownloadSize();
     if (downloadSize > 0)
@@ -376,11 +376,11 @@ std::wstring CXMLMan::BuildNewsList(const CNewsList* news)
 std::wstring CXMLMan::BuildColumnCaptions()
 {
     std::wstring xml = L"<strings>";
-    xml += Element(L"str_name", Escape(LoadResString(IDS_COLUMN_NAME)));
-    xml += Element(L"str_publisher", Escape(LoadResString(IDS_COLUMN_PUBLISHER)));
-    xml += Element(L"str_installedver", Escape(LoadResString(IDS_COLUMN_INSTALLED_VERSION)));
-    xml += Element(L"str_updatever", Escape(LoadResString(IDS_COLUMN_CURRENT_VERSION)));
-    xml += Element(L"str_minupdatever", Escape(LoadResString(IDS_COLUMN_MINOR_UPDATE)));
+    xml += Element(L"str_name", Escape(LoadResString(IDS_COL_NAME)));
+    xml += Element(L"str_publisher", Escape(LoadResString(IDS_COL_PUBLISHER)));
+    xml += Element(L"str_installedver", Escape(LoadResString(IDS_COL_INSTALLED_VERSION)));
+    xml += Element(L"str_updatever", Escape(LoadResString(IDS_COL_CURRENT_VERSION)));
+    xml += Element(L"str_minupdatever", Escape(LoadResString(IDS_COL_LAST_MINOR)));
     return xml + L"</strings>";
 }
 
