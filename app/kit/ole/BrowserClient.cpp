@@ -22,7 +22,7 @@ HRESULT BrowserClient::OnGetHostInfo(DOCHOSTUIINFO* info)
 {
     if (info == nullptr)
         return E_POINTER;
-    info->dwFlags |= DOCHOSTUIFLAG_THEME;
+    info->dwFlags |= DOCHOSTUIFLAG_DPI_AWARE;
     return S_OK;
 }
 

@@ -27,7 +27,7 @@ public:
     virtual HRESULT OnShowContextMenu(DWORD id, POINT* point, IUnknown* target, IDispatch* object);
     // S_FALSE and no object: the page has no window.external.
     virtual HRESULT OnGetExternal(IDispatch** external);
-    // Adds DOCHOSTUIFLAG_THEME.
+    // Adds 0x40000000 (the system's DOCHOSTUIFLAG_DPI_AWARE).
     virtual HRESULT OnGetHostInfo(DOCHOSTUIINFO* info);
     virtual HRESULT OnShowUI(DWORD id, IOleInPlaceActiveObject* activeObject, IOleCommandTarget* commandTarget,
         IOleInPlaceFrame* frame, IOleInPlaceUIWindow* document);

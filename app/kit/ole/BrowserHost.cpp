@@ -73,7 +73,7 @@ public:
 
     void Detach() { m_pClient = nullptr; }
     void SetRect(const RECT& rect) { m_rect = rect; }
-    IDispatch* Events() { return &m_events; }
+    IDispatch* EventSink() { return &m_events; }
 
     // IUnknown, shared by every nested interface.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
@@ -175,7 +175,7 @@ public:
     }
 
 private:
-    ~BrowserSite() = default;
+    virtual ~BrowserSite() = default;
 
     // Nested objects: each answers its own interface and shares the site's
     // identity and reference count.
@@ -522,7 +522,7 @@ bool BrowserHost::Create(HWND parent, const RECT& rect, BrowserClient* client)
     if (SUCCEEDED(m_pBrowser->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)))) {
         IConnectionPoint* point = nullptr;
         if (SUCCEEDED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &point))) {
-            point->Advise(m_pSite->Events(), &m_cookie);
+            point->Advise(m_pSite->EventSink(), &m_cookie);
             point->Release();
         }
         container->Release();
@@ -659,6 +659,15 @@ IUnknown* BrowserHost::Site() const
     IOleClientSite* site = m_pSite;
     site->AddRef();
     return site;
+}
+
+IDispatch* BrowserHost::EventSink() const
+{
+    if (m_pSite == nullptr)
+        return nullptr;
+    IDispatch* sink = m_pSite->EventSink();
+    sink->AddRef();
+    return sink;
 }
 
 } // namespace kit

@@ -56,9 +56,10 @@ public:
     // The browser's own accelerator handling (S_OK when it took the message).
     HRESULT TranslateAccelerator(MSG* message);
 
-    // The site's interfaces, for direct questions (tests) and for
-    // IServiceProvider; AddRef'd, null before Create.
+    // The site's interfaces and the event sink, for direct questions and
+    // events (tests); AddRef'd, null before Create.
     IUnknown* Site() const;
+    IDispatch* EventSink() const;
 
 private:
     BrowserSite* m_pSite = nullptr;
