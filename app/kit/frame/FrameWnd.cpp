@@ -38,7 +38,7 @@ bool FrameWnd::LoadFrame(UINT resourceId, const CreateContext& context)
         params.title = Hooks::AppTitle();
     if (!PreCreateWindow(params))
         return false;
-    if (!RegisterWindowClass(params.className.c_str(), CS_DBLCLKS, nullptr))
+    if (!RegisterWindowClass(params.className.c_str(), CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
         return false;
     ScopedMenu menu = ResourceChain::Menu(resourceId);
     if (!Create(params.className.c_str(), params.title.c_str(), params.style, params.exStyle, params.x, params.y,
