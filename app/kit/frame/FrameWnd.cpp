@@ -10,6 +10,17 @@
 
 namespace kit {
 
+namespace {
+
+    BOOL CALLBACK CollectView(HWND child, LPARAM list)
+    {
+        if (dynamic_cast<View*>(Wnd::FromHandle(child)) != nullptr)
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+    }
+
+} // namespace
+
 FrameWnd::~FrameWnd()
 {
     if (IsWindow())
@@ -27,7 +38,7 @@ bool FrameWnd::LoadFrame(UINT resourceId, const CreateContext& context)
         params.title = Hooks::AppTitle();
     if (!PreCreateWindow(params))
         return false;
-    if (!RegisterWindowClass(params.className.c_str(), CS_DBLCLKS, nullptr))
+    if (!RegisterWindowClass(params.className.c_str(), CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
         return false;
     ScopedMenu menu = ResourceChain::Menu(resourceId);
     if (!Create(params.className.c_str(), params.title.c_str(), params.style, params.exStyle, params.x, params.y,
@@ -51,14 +62,7 @@ void FrameWnd::InitialUpdateFrame(int showCommand)
         return;
     // Every view below the frame, in creation order.
     std::vector<HWND> views;
-    ::EnumChildWindows(
-        Hwnd(),
-        [](HWND child, LPARAM list) {
-            if (dynamic_cast<View*>(Wnd::FromHandle(child)) != nullptr)
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&views));
+    ::EnumChildWindows(Hwnd(), CollectView, reinterpret_cast<LPARAM>(&views));
     for (HWND view : views)
         ::SendMessageW(view, kWmInitialUpdate, 0, 0);
     if (m_activeView == nullptr)

@@ -90,17 +90,16 @@ protected:
     // Called after WindowProc handled a message (not for WM_NCDESTROY).
     virtual void OnAfterMessage(UINT message) { (void)message; }
 
-    enum class Binding { None, Window, Subclass, Dialog };
-    // For the dialog base: binds at WM_INITDIALOG, unbinds at WM_NCDESTROY.
-    void BindDialog(HWND dialog);
-    // The dialog thunk's bookkeeping: Default marks the message unhandled.
-    bool m_defaultCalled = false;
-
-    // Common dispatch of all three thunks: reflection, then WindowProc, under catch(...).
-    static LRESULT Dispatch(Wnd* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
-    void Unbind();
-
 private:
+    // The dialog base binds at WM_INITDIALOG and shares the dispatch.
+    friend class Dialog;
+    enum class Binding { None, Window, Subclass, Dialog };
+
+    void BindDialog(HWND dialog);
+    void Unbind();
+    // Reflection, then WindowProc, under catch(...); handled is false when
+    // the message went to Default (dialogs answer FALSE then).
+    static LRESULT Dispatch(Wnd* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
     static LRESULT CALLBACK WindowThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK SubclassThunk(
         HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR refData);
@@ -109,6 +108,7 @@ private:
     HWND m_hwnd = nullptr;
     Binding m_binding = Binding::None;
     bool m_ownsWindow = false;
+    bool m_defaultCalled = false; // Default ran for the message being dispatched
 };
 
 } // namespace kit

@@ -23,6 +23,7 @@ enum : UINT {
     kCmdUnanswered = 505 // the application runs it, nobody answers its state
 };
 const UINT kWmPrivate = WM_USER + 20;
+const UINT kWmQuitWith = WM_USER + 21; // ends the program with wParam as exit code
 
 std::vector<std::string> g_runs; // "view 500", "frame 501", ...
 
@@ -89,6 +90,11 @@ protected:
     {
         if (message == kWmPrivate)
             return 1;
+        if (message == kWmQuitWith) {
+            Destroy();
+            ::PostQuitMessage(static_cast<int>(wParam));
+            return 0;
+        }
         return FrameWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -105,6 +111,16 @@ public:
     }
     bool OnUpdateCommand(kit::CmdState& state) override { return state.id == kCmdShared || state.id == kCmdApp; }
 };
+
+kit::DocTemplate TestTemplate(UINT resourceId)
+{
+    kit::DocTemplate docTemplate;
+    docTemplate.resourceId = resourceId;
+    docTemplate.createDocument = [] { return std::make_unique<kit::Document>(); };
+    docTemplate.createFrame = [] { return std::make_unique<TestFrame>(); };
+    docTemplate.createView = [] { return std::make_unique<TestView>(); };
+    return docTemplate;
+}
 
 class RecordingSurface : public kit::CommandSurface {
 public:
@@ -124,11 +140,7 @@ protected:
     void SetUp() override
     {
         g_runs.clear();
-        kit::DocTemplate docTemplate;
-        docTemplate.createDocument = [] { return std::make_unique<kit::Document>(); };
-        docTemplate.createFrame = [] { return std::make_unique<TestFrame>(); };
-        docTemplate.createView = [] { return std::make_unique<TestView>(); };
-        app.SetDocTemplate(docTemplate);
+        app.SetDocTemplate(TestTemplate(0));
         ASSERT_TRUE(app.ProcessShellCommand());
         frame = static_cast<TestFrame*>(app.MainFrame());
     }
@@ -289,6 +301,54 @@ TEST_F(FrameTest, TheExitCommandClosesTheMainFrameAndEndsTheLoop)
     ASSERT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(0u, quit.wParam);
     frame = nullptr;
+}
+
+// The whole life of the process object: start, loop with the frame's
+// accelerators and idle time, and the end with the exit code.
+class LifeApp : public kit::App {
+public:
+    std::vector<std::string> steps;
+    std::wstring title;
+    int idles = 0;
+
+protected:
+    bool InitInstance() override
+    {
+        steps.push_back("init");
+        SetDocTemplate(TestTemplate(128));
+        if (!ProcessShellCommand())
+            return false;
+        const HWND frame = MainFrame()->Hwnd();
+        title = MainFrame()->GetText();
+        ::PostMessageW(frame, WM_KEYDOWN, VK_F5, 0);
+        return true;
+    }
+    // The queue ran empty: end the program the way its quit command does.
+    bool OnIdle(long count) override
+    {
+        if (++idles == 1)
+            ::PostMessageW(MainFrame()->Hwnd(), kWmQuitWith, 3, 0);
+        return App::OnIdle(count);
+    }
+    int ExitInstance(int exitCode) override
+    {
+        steps.push_back("exit " + std::to_string(exitCode));
+        return exitCode + 10;
+    }
+    void Shutdown() override { steps.push_back("shutdown"); }
+};
+
+TEST(AppTest, RunStartsLoopsAndEndsWithTheExitCode)
+{
+    g_runs.clear();
+    LifeApp app;
+    EXPECT_EQ(13, app.Run(::GetModuleHandleW(nullptr), SW_SHOWNORMAL));
+    EXPECT_EQ((std::vector<std::string> { "init", "exit 3", "shutdown" }), app.steps);
+    EXPECT_EQ(L"Frame Title", app.title);
+    // F5 reached the frame through its accelerator table.
+    EXPECT_EQ(std::vector<std::string> { "frame 502" }, g_runs);
+    EXPECT_GE(app.idles, 1);
+    EXPECT_EQ(nullptr, app.MainFrame());
 }
 
 } // namespace

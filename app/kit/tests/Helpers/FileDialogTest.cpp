@@ -5,7 +5,8 @@
 
 namespace {
 
-std::wstring Nuls(const wchar_t* text, size_t length) { return std::wstring(text, length); }
+// A literal with embedded NULs, all of it.
+template <size_t N> std::wstring Nuls(const wchar_t (&text)[N]) { return std::wstring(text, N - 1); }
 
 TEST(FileDialogTest, TheFilterBecomesPairsEndedByTwoNuls)
 {
@@ -14,10 +15,10 @@ TEST(FileDialogTest, TheFilterBecomesPairsEndedByTwoNuls)
         std::wstring expected;
     } cases[] = {
         { L"Quellbrook program list (*.qpl)|*.qpl|all files (*.*)|*.*||",
-            Nuls(L"Quellbrook program list (*.qpl)\0*.qpl\0all files (*.*)\0*.*\0\0", 58) },
-        { L"a|b||", Nuls(L"a\0b\0\0", 5) },
-        { L"a|b", Nuls(L"a\0b\0\0", 5) },
-        { L"a|b|||", Nuls(L"a\0b\0\0", 5) },
+            Nuls(L"Quellbrook program list (*.qpl)\0*.qpl\0all files (*.*)\0*.*\0\0") },
+        { L"a|b||", Nuls(L"a\0b\0\0") },
+        { L"a|b", Nuls(L"a\0b\0\0") },
+        { L"a|b|||", Nuls(L"a\0b\0\0") },
         { L"", L"" },
     };
     for (const Case& c : cases) {
