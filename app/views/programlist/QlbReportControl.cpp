@@ -76,7 +76,11 @@ LRESULT CQlbReportControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         NMTTDISPINFOW& info = *reinterpret_cast<NMTTDISPINFOW*>(lParam);
         m_tipText.clear();
         if (m_tipRecord && Model().RowOf(m_tipRecord) >= 0 && Model().Columns().IsValid(m_tipColumn)) {
-            if (const kit::ReportCell* cell = m_tipRecord->Cell(Model().Columns().At(m_tipColumn).itemIndex))
+            const int itemIndex = Model().Columns().At(m_tipColumn).itemIndex;
+            const kit::ReportCell* cell = m_tipRecord->Cell(itemIndex);
+            if (cellTooltip)
+                m_tipText = cellTooltip(*m_tipRecord, itemIndex);
+            else if (cell)
                 m_tipText = cell->tooltip;
         }
         info.lpszText = const_cast<wchar_t*>(m_tipText.c_str());

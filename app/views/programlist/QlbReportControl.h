@@ -22,6 +22,9 @@ public:
     bool IsKeyDown() const { return m_bKeyDown; }
     HWND Tooltip() const { return m_tooltip; }
 
+    // The tooltip of a cell (record, item index), asked when the tip shows;
+    // without it the cell's own tooltip text is shown.
+    std::function<std::wstring(const kit::ReportRecord& record, int itemIndex)> cellTooltip;
     // Page Up, Page Down, End, Home or an arrow key was released.
     std::function<void()> onNavigationKeyUp;
     // The left button went down (down true) over a drawn control, and the

@@ -121,6 +121,9 @@ int CQlbSoftwareView::OnCreate()
     m_grid.onHeaderContextMenu = [this](int column, POINT screen) { OnHeaderContextMenu(column, screen); };
     m_grid.onCheckChanged = [this](kit::ReportRecord& record, int column) { OnCheckChanged(record, column); };
     m_grid.drawControl = [this](const kit::ReportControlPaint& paint) { DrawControl(paint); };
+    m_grid.cellTooltip = [](const kit::ReportRecord& record, int itemIndex) {
+        return static_cast<const CQlbSoftwareViewRecord&>(record).TooltipOf(itemIndex);
+    };
     m_grid.onControlButton = [this](const kit::ReportHit& hit, bool down) { OnControlButton(hit, down); };
     m_grid.onControlClick = [this](const kit::ReportHit& hit) { OnControlClick(hit); };
     log.Write(LOG_INF, kComponent, L"create succeeded");
@@ -386,7 +389,6 @@ void CQlbSoftwareView::OnCheckChanged(kit::ReportRecord& record, int column)
     if (!cell)
         return;
     const bool included = cell->IsChecked();
-    SetIncludeCell(*cell, included); // its tooltip
     // The grid reads nothing of the record after this event, so the row may go.
     SetIncluded(static_cast<CQlbSoftwareViewRecord&>(record), included);
 }

@@ -66,21 +66,17 @@ void SetStatusCell(kit::ReportCell& cell, int status)
 {
     cell.text.clear();
     SStatusLook look {};
-    if (!GetStatusLook(status, look)) {
-        cell.tooltip.clear();
+    if (!GetStatusLook(status, look))
         return;
-    }
     cell.icon = look.icon;
     cell.value = look.priority;
     cell.sortByValue = true;
-    cell.tooltip = ResText(look.tooltip);
 }
 
 void SetIncludeCell(kit::ReportCell& cell, bool included)
 {
     cell.check = included ? kit::CheckState::Checked : kit::CheckState::Unchecked;
     cell.checkEditable = true;
-    cell.tooltip = ResText(included ? IDS_INCLUDE_ON_TIP : IDS_INCLUDE_OFF_TIP);
 }
 
 CQlbSoftwareViewRecord::CQlbSoftwareViewRecord(
@@ -161,15 +157,15 @@ kit::ReportCell CQlbSoftwareViewRecord::FoundOnCell() const
 void CQlbSoftwareViewRecord::AddHostedCell(int itemIndex, int control, int value, bool changeable, UINT tooltip)
 {
     kit::ReportCell cell = kit::ReportCell::Number(kBlank, value);
-    cell.tooltip = ResText(tooltip);
     cell.control.kind = control;
     cell.control.value = value;
     cell.control.size = Scaled(control == CONTROL_RATING ? kRatingSize : kLevelSize);
-    Cells()[static_cast<size_t>(itemIndex)] = cell;
+    Cells()[static_cast<size_t>(itemIndex)] = std::move(cell);
     SHostedCell& hosted = m_hosted[static_cast<size_t>(itemIndex)];
     hosted.control = control;
     hosted.value = value;
     hosted.changeable = changeable;
+    hosted.tooltip = tooltip;
 }
 
 void CQlbSoftwareViewRecord::AddButtonCell(
@@ -178,11 +174,11 @@ void CQlbSoftwareViewRecord::AddButtonCell(
     if ((mask & bit) == 0)
         return; // an empty text cell, not an inactive button
     kit::ReportCell& cell = Cells()[static_cast<size_t>(itemIndex)];
-    cell.tooltip = ResText(tooltip);
     cell.control.kind = CONTROL_BUTTON;
     cell.control.size = Scaled(kButtonSize);
     SHostedCell& hosted = m_hosted[static_cast<size_t>(itemIndex)];
     hosted.control = CONTROL_BUTTON;
+    hosted.tooltip = tooltip;
     hosted.buttonKind = kind;
     hosted.link = link;
     hosted.newsId = newsId;
@@ -252,6 +248,22 @@ void CQlbSoftwareViewRecord::CreateItems()
         AddButtonCell(CELL_DIRECT_DOWNLOAD, m_nLinkMask, LINK_DIRECT_DOWNLOAD, BUTTON_DIRECT_DOWNLOAD,
             IDS_COL_DIRECT_DOWNLOAD, m_sDirectDownloadLink, 0);
     }
+}
+
+std::wstring CQlbSoftwareViewRecord::TooltipOf(int itemIndex) const
+{
+    const kit::ReportCell* cell = Cell(itemIndex);
+    if (!cell)
+        return std::wstring();
+    if (itemIndex == CELL_STATUS) {
+        SStatusLook look {};
+        return GetStatusLook(m_nStatus, look) ? ResText(look.tooltip) : std::wstring();
+    }
+    if (itemIndex == CELL_INCLUDE && cell->check != kit::CheckState::None)
+        return ResText(cell->IsChecked() ? IDS_INCLUDE_ON_TIP : IDS_INCLUDE_OFF_TIP);
+    if (static_cast<size_t>(itemIndex) < m_hosted.size() && m_hosted[static_cast<size_t>(itemIndex)].control != 0)
+        return ResText(m_hosted[static_cast<size_t>(itemIndex)].tooltip);
+    return std::wstring();
 }
 
 CCellControl* CQlbSoftwareViewRecord::HostedControl(int itemIndex) const

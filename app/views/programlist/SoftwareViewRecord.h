@@ -64,10 +64,10 @@ struct SStatusLook {
     int priority; // sort order: outdated first, ignored last
 };
 bool GetStatusLook(int status, SStatusLook& look);
-// No caption; icon, sort value and tooltip of the status. An unknown status
-// keeps icon and sort value and clears the tooltip.
+// No caption; icon and sort value of the status. An unknown status keeps
+// icon and sort value.
 void SetStatusCell(kit::ReportCell& cell, int status);
-// Checked when included, with the tooltip of that state.
+// A check box, checked when included.
 void SetIncludeCell(kit::ReportCell& cell, bool included);
 
 // Grey text of the rows of programs that are not installed here.
@@ -91,6 +91,10 @@ public:
     // The drawn control of a hosting cell, made at the first call; null for
     // other cells, and for a rating or level whose strip cannot be loaded.
     CCellControl* HostedControl(int itemIndex) const;
+    // The tooltip of a cell as it is now (the status's, the include state's,
+    // the hosted control's); empty for the others. Looked up when the tip
+    // shows, so that thousands of rows keep no copies of a few texts.
+    std::wstring TooltipOf(int itemIndex) const;
 
     const std::wstring& GetKey() const { return m_sKey; }
     int GetStatus() const { return m_nStatus; }
@@ -135,6 +139,7 @@ private:
         int newsId = 0;
         int value = 0;
         bool changeable = false;
+        UINT tooltip = 0;
         mutable std::unique_ptr<CCellControl> made;
         mutable bool failed = false;
     };

@@ -155,7 +155,7 @@ TEST_F(SoftwareRecordTest, LinksNewsAndRatingsHostControls)
         SCOPED_TRACE(row.cell);
         const kit::ReportCell& cell = *record->Cell(row.cell);
         EXPECT_EQ(row.kind, cell.control.kind);
-        EXPECT_EQ(row.tooltip ? Text(row.tooltip) : L"", cell.tooltip);
+        EXPECT_EQ(row.tooltip ? Text(row.tooltip) : L"", record->TooltipOf(row.cell));
         EXPECT_EQ(row.kind != 0, record->HostedControl(row.cell) != nullptr);
     }
     EXPECT_EQ(L" ", record->Cell(CELL_YOUR_RATING)->text);
@@ -200,7 +200,8 @@ TEST_F(SoftwareRecordTest, StatusCellShowsAndSortsByPriority)
         cell.text = L"old";
         SetStatusCell(cell, row.status);
         EXPECT_EQ(L"", cell.text);
-        EXPECT_EQ(Text(row.tooltip), cell.tooltip);
+        std::unique_ptr<CQlbSoftwareViewRecord> record = Row(MakeProgram(L"key", L"Name", row.status));
+        EXPECT_EQ(Text(row.tooltip), record->TooltipOf(CELL_STATUS));
         EXPECT_EQ(row.icon, cell.icon);
         EXPECT_EQ(row.priority, cell.value);
         std::vector<kit::ReportCell> cells(CELL_COUNT);
@@ -210,8 +211,14 @@ TEST_F(SoftwareRecordTest, StatusCellShowsAndSortsByPriority)
     kit::ReportCell other;
     SetStatusCell(other, 4);
     SetStatusCell(other, 9);
-    EXPECT_EQ(L"", other.tooltip);
     EXPECT_EQ(6, other.value); // kept
+    std::unique_ptr<CQlbSoftwareViewRecord> record = Row(MakeProgram(L"key", L"Name", STATE_CURRENT));
+    record->SetStatus(9);
+    EXPECT_EQ(L"", record->TooltipOf(CELL_STATUS));
+    EXPECT_EQ(Text(IDS_INCLUDE_ON_TIP), record->TooltipOf(CELL_INCLUDE));
+    SetIncludeCell(*record->Cell(CELL_INCLUDE), false);
+    EXPECT_EQ(Text(IDS_INCLUDE_OFF_TIP), record->TooltipOf(CELL_INCLUDE));
+    EXPECT_EQ(L"", record->TooltipOf(CELL_NAME));
 
     model.SetSort(0, true);
     model.Populate();
