@@ -138,18 +138,18 @@ qlb_guest_make_root() {
 
   qlb_step "Making the guest's Debian root with debootstrap (log: $log)"
   qlb_guest_progress "$log" "fetching the base system" \
-    timeout "$QLB_GUEST_BUILD_TIMEOUT" debootstrap --variant=minbase --arch=amd64 "$release" "$root" "$mirror" \
+    qlb_as_root timeout "$QLB_GUEST_BUILD_TIMEOUT" debootstrap --variant=minbase --arch=amd64 "$release" "$root" "$mirror" \
     || qlb_die "debootstrap failed: see $log"
 
-  printf '%s\n' "$sources" >"$root/etc/apt/sources.list"
-  printf 'qlb-guest\n' >"$root/etc/hostname"
-  qlb_guest_init_script >"$root/sbin/qlb-init"
-  chmod 755 "$root/sbin/qlb-init"
+  printf '%s\n' "$sources" | qlb_as_root tee "$root/etc/apt/sources.list" >/dev/null
+  printf 'qlb-guest\n' | qlb_as_root tee "$root/etc/hostname" >/dev/null
+  qlb_guest_init_script | qlb_as_root tee "$root/sbin/qlb-init" >/dev/null
+  qlb_as_root chmod 755 "$root/sbin/qlb-init"
 
   qlb_step "Installing the guest's kernel, Wine (with wine32) and Xvfb"
   # A private mount namespace: the chroot's mounts go away with it, whatever happens.
   qlb_guest_progress "$log" "installing packages in the guest's root" \
-    timeout "$QLB_GUEST_BUILD_TIMEOUT" unshare --mount --propagation private -- sh -c '
+    qlb_as_root timeout "$QLB_GUEST_BUILD_TIMEOUT" unshare --mount --propagation private -- sh -c '
       root=$1; shift
       mount -t proc proc "$root/proc" && mount -t sysfs sysfs "$root/sys" && mount --bind /dev "$root/dev" &&
       chroot "$root" sh -c "$0" sh "$@"' "$(qlb_guest_root_script)" "$root" "${QLB_GUEST_PACKAGES[@]}" \
@@ -161,8 +161,10 @@ qlb_guest_prepare() {
   local release
   release=$(qlb_guest_release)
   [ -n "$release" ] || qlb_die "cannot tell this machine's Debian release (/etc/os-release)"
-  local key="guest-r$QLB_GUEST_RECIPE-$release-linux-$(qlb_guest_candidate linux-image-amd64)-wine-$(qlb_guest_candidate wine)"
-  QLB_GUEST="$QLB_CACHE/$key"
+  local linux wine
+  linux=$(qlb_guest_candidate linux-image-amd64)
+  wine=$(qlb_guest_candidate wine)
+  QLB_GUEST="$QLB_CACHE/guest-r$QLB_GUEST_RECIPE-$release-linux-$linux-wine-$wine"
   mkdir -p "$QLB_CACHE"
   # Several worktrees may set up at once: one builds, the others wait. Runs
   # hold the lock shared, so an outdated guest is never removed under them.
@@ -176,27 +178,29 @@ qlb_guest_prepare() {
   if [ ! -f "$QLB_GUEST/.complete" ]; then
     local start=$SECONDS work="$QLB_CACHE/guest-work" old
     for old in "$QLB_CACHE"/guest-r*; do
-      if [ -e "$old" ] && [ "$old" != "$QLB_GUEST" ]; then rm -rf "$old"; fi
+      if [ -e "$old" ] && [ "$old" != "$QLB_GUEST" ]; then qlb_as_root rm -rf "$old"; fi
     done
-    rm -rf "$QLB_GUEST" "$work"
+    qlb_as_root rm -rf "$QLB_GUEST" "$work"
     mkdir -p "$QLB_GUEST" "$work"
     local log="$QLB_GUEST.log"
     : >"$log"
     qlb_guest_make_root "$work/root" "$release" "$log"
 
     local kernel initrd
-    kernel=$(ls "$work/root"/boot/vmlinuz-* 2>/dev/null | sort -V | tail -n 1)
-    initrd=$(ls "$work/root"/boot/initrd.img-* 2>/dev/null | sort -V | tail -n 1)
+    kernel=$(ls "$work/root"/boot/vmlinuz-* 2>/dev/null | sort -V | tail -n 1) || true
+    initrd=$(ls "$work/root"/boot/initrd.img-* 2>/dev/null | sort -V | tail -n 1) || true
     [ -n "$kernel" ] && [ -n "$initrd" ] || qlb_die "the guest's root has no kernel or initrd in /boot: see $log"
-    cp "$kernel" "$QLB_GUEST/vmlinuz"
-    cp "$initrd" "$QLB_GUEST/initrd.img"
+    # Readable by whoever boots the guest (Debian keeps the kernel root-only).
+    qlb_as_root install -m 644 "$kernel" "$QLB_GUEST/vmlinuz"
+    qlb_as_root install -m 644 "$initrd" "$QLB_GUEST/initrd.img"
 
     qlb_step "Writing the guest's disk image"
     local used
-    used=$(du -sm "$work/root" | cut -f1)
-    mke2fs -q -t ext4 -L qlb-guest -d "$work/root" "$QLB_GUEST/root.img" "$((used + used / 4 + 512))M" >>"$log" 2>&1 \
+    used=$(qlb_as_root du -sm "$work/root" | cut -f1)
+    qlb_as_root mke2fs -q -t ext4 -L qlb-guest -d "$work/root" "$QLB_GUEST/root.img" "$((used + used / 4 + 512))M" >>"$log" 2>&1 \
       || qlb_die "making the guest's disk image failed: see $log"
-    rm -rf "$work"
+    qlb_as_root chmod 644 "$QLB_GUEST/root.img"
+    qlb_as_root rm -rf "$work"
     touch "$QLB_GUEST/.complete"
     printf 'Guest ready in %s (%d s, root %d MB)\n' "$QLB_GUEST" $((SECONDS - start)) "$used"
   fi
