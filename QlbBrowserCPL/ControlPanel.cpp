@@ -39,10 +39,7 @@ LONG CControlPanel::OnDblclk(HWND, int, LONG_PTR)
     return 0;
 }
 
-LONG CControlPanel::OnExit()
-{
-    return 0;
-}
+LONG CControlPanel::OnExit() { return 0; }
 
 LONG CControlPanel::OnInit()
 {
@@ -64,8 +61,8 @@ LONG CControlPanel::OnInquire(int, CPLINFO* info)
 
 LONG CControlPanel::OnNewInquire(int, NEWCPLINFOW* info)
 {
-    FillNewInquire(info, L"Quellbrook", L"Automatically checks for updates of your installed applications",
-        L"QUELLBROOK.CHM");
+    FillNewInquire(
+        info, L"Quellbrook", L"Automatically checks for updates of your installed applications", L"QUELLBROOK.CHM");
     return 0;
 }
 
@@ -94,7 +91,7 @@ bool CControlPanel::ReadModulePath()
         return false;
     wchar_t name[MAX_PATH + 1] = {};
     DWORD length = GetModuleFileNameW(m_hModule, name, ARRAYSIZE(name));
-    if (length == 0 || length >= ARRAYSIZE(name))  // a full buffer means a cut name
+    if (length == 0 || length >= ARRAYSIZE(name)) // a full buffer means a cut name
         return false;
     m_modulePath.m_sFileName.assign(name, length);
     size_t slash = m_modulePath.m_sFileName.rfind(L'\\');

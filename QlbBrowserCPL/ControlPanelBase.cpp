@@ -7,17 +7,11 @@ CControlPanelBase* CControlPanelBase::s_pInstance = nullptr;
 namespace {
 
 // Copies as much of the text as fits, always terminated.
-void CopyText(wchar_t* target, size_t size, const wchar_t* text)
-{
-    lstrcpynW(target, text, static_cast<int>(size));
-}
+void CopyText(wchar_t* target, size_t size, const wchar_t* text) { lstrcpynW(target, text, static_cast<int>(size)); }
 
-}  // namespace
+} // namespace
 
-CControlPanelBase::CControlPanelBase()
-{
-    s_pInstance = this;
-}
+CControlPanelBase::CControlPanelBase() { s_pInstance = this; }
 
 CControlPanelBase::~CControlPanelBase()
 {
@@ -25,30 +19,15 @@ CControlPanelBase::~CControlPanelBase()
         s_pInstance = nullptr;
 }
 
-LONG CControlPanelBase::OnDblclk(HWND, int, LONG_PTR)
-{
-    return 0;
-}
+LONG CControlPanelBase::OnDblclk(HWND, int, LONG_PTR) { return 0; }
 
-LONG CControlPanelBase::OnExit()
-{
-    return 0;
-}
+LONG CControlPanelBase::OnExit() { return 0; }
 
-LONG CControlPanelBase::OnGetCount()
-{
-    return 1;
-}
+LONG CControlPanelBase::OnGetCount() { return 1; }
 
-LONG CControlPanelBase::OnInit()
-{
-    return 1;
-}
+LONG CControlPanelBase::OnInit() { return 1; }
 
-LONG CControlPanelBase::OnInquire(int, CPLINFO*)
-{
-    return 1;
-}
+LONG CControlPanelBase::OnInquire(int, CPLINFO*) { return 1; }
 
 LONG CControlPanelBase::OnNewInquire(int, NEWCPLINFOW* info)
 {
@@ -56,20 +35,11 @@ LONG CControlPanelBase::OnNewInquire(int, NEWCPLINFOW* info)
     return 0;
 }
 
-LONG CControlPanelBase::OnSelect(int, LONG_PTR)
-{
-    return 1;
-}
+LONG CControlPanelBase::OnSelect(int, LONG_PTR) { return 1; }
 
-LONG CControlPanelBase::OnStop(int, LONG_PTR)
-{
-    return 1;
-}
+LONG CControlPanelBase::OnStop(int, LONG_PTR) { return 1; }
 
-LONG CControlPanelBase::OnStartWithParameters(int, const wchar_t*)
-{
-    return 1;
-}
+LONG CControlPanelBase::OnStartWithParameters(int, const wchar_t*) { return 1; }
 
 void CControlPanelBase::FillNewInquire(
     NEWCPLINFOW* info, const wchar_t* name, const wchar_t* description, const wchar_t* helpFile) const

@@ -34,8 +34,8 @@ public:
 
 protected:
     // Fills a zeroed extended record with the given texts and icon 128.
-    void FillNewInquire(NEWCPLINFOW* info, const wchar_t* name, const wchar_t* description,
-        const wchar_t* helpFile) const;
+    void FillNewInquire(
+        NEWCPLINFOW* info, const wchar_t* name, const wchar_t* description, const wchar_t* helpFile) const;
 
     HINSTANCE m_hModule = nullptr;
 

@@ -6,7 +6,7 @@ namespace {
 
 CControlPanel g_controlPanel;
 
-}  // namespace
+} // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
@@ -22,6 +22,6 @@ extern "C" __declspec(dllexport) LONG APIENTRY CPlApplet(HWND owner, UINT messag
     try {
         return CControlPanelBase::Dispatch(owner, message, param1, param2);
     } catch (...) {
-        return 0;  // no exception may cross into the shell
+        return 0; // no exception may cross into the shell
     }
 }

@@ -8,9 +8,9 @@
 
 enum ELauncherMode {
     MODE_NONE = 0,
-    MODE_OPEN = 1,    // open the editor at a key
-    MODE_EXPORT = 2,  // export a key to a ".reg" file
-    MODE_IMPORT = 3,  // import a ".reg" file
+    MODE_OPEN = 1, // open the editor at a key
+    MODE_EXPORT = 2, // export a key to a ".reg" file
+    MODE_IMPORT = 3, // import a ".reg" file
 };
 
 class CCmdLineInfo {
@@ -25,11 +25,11 @@ public:
     std::wstring GetKey() const { return m_sKey; }
     std::wstring GetFile() const { return m_sFile; }
 
-    int m_bValid = 1;  // cleared when the command line breaks a rule
+    int m_bValid = 1; // cleared when the command line breaks a rule
     int m_nMode = MODE_NONE;
     std::wstring m_sKey;
     std::wstring m_sFile;
-    int m_nCount = 0;  // arguments seen so far
+    int m_nCount = 0; // arguments seen so far
 };
 
 // The arguments of a whole command line by the Windows rules (blanks separate,

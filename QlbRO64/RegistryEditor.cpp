@@ -1,7 +1,7 @@
 #include "RegistryEditor.h"
 
 #include "CmdLineInfo.h"
-#include "RegKey.h"
+#include "foundation/RegKey.h"
 
 #include <shellapi.h>
 
@@ -9,12 +9,9 @@ namespace {
 
 const wchar_t kRegeditKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";
 
-bool UsesFile(int mode)
-{
-    return mode == MODE_EXPORT || mode == MODE_IMPORT;
-}
+bool UsesFile(int mode) { return mode == MODE_EXPORT || mode == MODE_IMPORT; }
 
-std::wstring ReadFolder(UINT (WINAPI* read)(LPWSTR, UINT))
+std::wstring ReadFolder(UINT(WINAPI* read)(LPWSTR, UINT))
 {
     wchar_t folder[MAX_PATH];
     UINT length = read(folder, ARRAYSIZE(folder));
@@ -23,7 +20,7 @@ std::wstring ReadFolder(UINT (WINAPI* read)(LPWSTR, UINT))
     return std::wstring(folder, length);
 }
 
-}  // namespace
+} // namespace
 
 bool IsSafeEditorText(const std::wstring& text)
 {
@@ -46,10 +43,7 @@ std::wstring BuildEditorParameters(int mode, const std::wstring& key, const std:
     }
 }
 
-const wchar_t* ChooseEditorVerb(DWORD majorVersion)
-{
-    return majorVersion < 6 ? L"open" : L"runas";
-}
+const wchar_t* ChooseEditorVerb(DWORD majorVersion) { return majorVersion < 6 ? L"open" : L"runas"; }
 
 std::wstring RegistryEditorPath()
 {
@@ -89,7 +83,7 @@ bool StartRegistryEditor(const std::wstring& key, const std::wstring& file, int 
 
     std::wstring parameters = BuildEditorParameters(mode, key, file);
     if (!UsesFile(mode))
-        WriteRegeditLastKey(key);  // the editor starts all the same, at its old key
+        WriteRegeditLastKey(key); // the editor starts all the same, at its old key
 
     std::wstring editor = RegistryEditorPath();
     if (editor.empty())

@@ -17,12 +17,13 @@
 //              file, for every listed program's folder
 // After one discarded warm-up round it prints min, median and max of each
 // figure per entry and the ratios, removes everything it made and ends.
-#include "Log.h"
-#include "RegKey.h"
-#include "ScopedHandle.h"
-#include "SoftwareList.h"
-#include "SoftwareScanner.h"
-#include "StrFormat.h"
+#include "foundation/Log.h"
+#include "foundation/ModulePath.h"
+#include "foundation/RegKey.h"
+#include "foundation/ScopedHandle.h"
+#include "inventory/model/SoftwareList.h"
+#include "inventory/scan/SoftwareScanner.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 
 #include <windows.h>
@@ -38,20 +39,14 @@ namespace {
 
 enum EPlace { kMachine32, kMachine64, kCurrentUser, kPlaceCount };
 
-HKEY HiveOf(int place)
-{
-    return place == kCurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
-}
+HKEY HiveOf(int place) { return place == kCurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
 
-REGSAM ViewOf(int place)
-{
-    return place == kMachine64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
-}
+REGSAM ViewOf(int place) { return place == kMachine64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY; }
 
 struct SGenerated {
     size_t perPlace[kPlaceCount] = {};
     size_t shown = 0;
-    std::vector<std::wstring> folders;  // the install folders of the shown entries
+    std::vector<std::wstring> folders; // the install folders of the shown entries
 };
 
 void Print(const std::wstring& text)
@@ -93,9 +88,10 @@ bool Generate(size_t count, const std::wstring& root, const std::wstring& folder
         const bool hotfix = i % 50 == 7;
         // The 32-bit entry before a duplicate must itself be listed.
         const bool duplicate = place == kMachine64 && i % 7 == 1 && (i - 1) % 10 != 3 && (i - 1) % 50 != 7;
-        std::wstring key = msi ? FormatW(L"{%08X-0000-4000-8000-%012X}", static_cast<unsigned>(i), static_cast<unsigned>(i))
-            : hotfix           ? FormatW(L"KB%06u", static_cast<unsigned>(i))
-                               : FormatW(L"BenchApp%05u", static_cast<unsigned>(i));
+        std::wstring key = msi
+            ? FormatW(L"{%08X-0000-4000-8000-%012X}", static_cast<unsigned>(i), static_cast<unsigned>(i))
+            : hotfix ? FormatW(L"KB%06u", static_cast<unsigned>(i))
+                     : FormatW(L"BenchApp%05u", static_cast<unsigned>(i));
         std::wstring name = FormatW(L"Bench Program %05u", static_cast<unsigned>(component || duplicate ? i - 1 : i));
         std::wstring folder = FormatW(L"%s\\App%05u", folderBase.c_str(), static_cast<unsigned>(i));
 
@@ -133,7 +129,8 @@ bool Generate(size_t count, const std::wstring& root, const std::wstring& folder
         if (!component && !hotfix && !duplicate) {
             ++generated.shown;
             generated.folders.push_back(folder);
-            if (!CreateDirectoryW(folder.c_str(), nullptr) || !LinkOrCopy(fixtures + L"\\main.exe", folder + L"\\main.exe")
+            if (!CreateDirectoryW(folder.c_str(), nullptr)
+                || !LinkOrCopy(fixtures + L"\\main.exe", folder + L"\\main.exe")
                 || !LinkOrCopy(fixtures + L"\\uninst.exe", folder + L"\\uninst.exe"))
                 return false;
         }
@@ -163,8 +160,8 @@ size_t RawEnumeration(const std::wstring& root)
         if (RegOpenKeyExW(HiveOf(place), root.c_str(), 0, KEY_READ | ViewOf(place), &key) != ERROR_SUCCESS)
             continue;
         DWORD subkeys = 0;
-        RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
-            nullptr, nullptr);
+        RegQueryInfoKeyW(
+            key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         for (DWORD index = 0; index < subkeys; ++index) {
             DWORD length = ARRAYSIZE(subkey);
             if (RegEnumKeyExW(key, index, subkey, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
@@ -255,7 +252,7 @@ void PrintFigure(const SFigure& figure, size_t perEntry)
         low * scale, figure.Median() * scale, high * scale, figure.Median()));
 }
 
-}  // namespace
+} // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -267,10 +264,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
 
-    wchar_t module[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH);
-    std::wstring programFolder(module, length);
-    programFolder.erase(programFolder.find_last_of(L'\\'));
+    const std::wstring programFolder = GetModuleFolder();
     const std::wstring fixtures = programFolder + L"\\fixtures\\bench";
     const std::wstring unique = FormatW(L"%lu_%lu", GetCurrentProcessId(), GetTickCount());
     const std::wstring benchParent = L"SOFTWARE\\QbBench";
@@ -293,17 +287,19 @@ int wmain(int argc, wchar_t** argv)
         Print(L"bench_scan: writing the entries or folders failed (are the fixtures built?)\n");
         exitCode = 1;
     } else {
-        Print(FormatW(L"  %u entries (32-bit view %u, 64-bit view %u, user hive %u), %u to be listed; written in %.2f s\n",
+        Print(FormatW(
+            L"  %u entries (32-bit view %u, 64-bit view %u, user hive %u), %u to be listed; written in %.2f s\n",
             static_cast<unsigned>(count), static_cast<unsigned>(generated.perPlace[kMachine32]),
-            static_cast<unsigned>(generated.perPlace[kMachine64]), static_cast<unsigned>(generated.perPlace[kCurrentUser]),
-            static_cast<unsigned>(generated.shown), generateSeconds));
+            static_cast<unsigned>(generated.perPlace[kMachine64]),
+            static_cast<unsigned>(generated.perPlace[kCurrentUser]), static_cast<unsigned>(generated.shown),
+            generateSeconds));
 
         // The logger as the program configures it, at INF with text lines to a file of its own.
         for (int noFlush = 0; noFlush <= 1; ++noFlush) {
             const std::wstring logKey = benchKey + (noFlush ? L"\\LogNoFlush" : L"\\Log");
             HKEY logConfig = nullptr;
-            if (RegCreateKeyExW(HKEY_CURRENT_USER, logKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &logConfig,
-                    nullptr)
+            if (RegCreateKeyExW(
+                    HKEY_CURRENT_USER, logKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &logConfig, nullptr)
                 == ERROR_SUCCESS) {
                 SetDword(logConfig, LOG_VAL_LEVEL, LOG_INF);
                 SetDword(logConfig, LOG_VAL_TO_FILE, 1);
@@ -324,7 +320,7 @@ int wmain(int argc, wchar_t** argv)
         SFigure exeFloor { L"exe version floor", {} };
         size_t listed = 0;
         size_t versions = 0;
-        for (int round = 0; round <= rounds; ++round) {  // round 0 warms up and is discarded
+        for (int round = 0; round <= rounds; ++round) { // round 0 warms up and is discarded
             size_t values = 0;
             double rawSeconds = Seconds([&] { values = RawEnumeration(root); });
             CSoftwareList list;
@@ -388,8 +384,10 @@ int wmain(int argc, wchar_t** argv)
             scan.Median() / raw.Median()));
         Print(FormatW(L"  ratio ScanInstalled with log at INF / raw enumeration: %.2f (no flush: %.2f)\n",
             scanLog.Median() / raw.Median(), scanLogNoFlush.Median() / raw.Median()));
-        Print(FormatW(L"  ratio ScanInstalled + exe versions / raw enumeration: %.2f\n", scanExe.Median() / raw.Median()));
-        Print(FormatW(L"  ratio exe version search / exe version floor:   %.2f\n", exeOnly.Median() / exeFloor.Median()));
+        Print(FormatW(
+            L"  ratio ScanInstalled + exe versions / raw enumeration: %.2f\n", scanExe.Median() / raw.Median()));
+        Print(
+            FormatW(L"  ratio exe version search / exe version floor:   %.2f\n", exeOnly.Median() / exeFloor.Median()));
         Print(FormatW(L"  listed %u of %u expected; versions found %u\n", static_cast<unsigned>(listed),
             static_cast<unsigned>(generated.shown), static_cast<unsigned>(versions)));
         if (listed != generated.shown || versions != generated.shown) {

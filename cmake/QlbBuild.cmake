@@ -18,20 +18,27 @@ function(qlb_setup_googletest)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
 endfunction()
 
-# qlb_add_library(<name> [DEPS <targets...>] [SYSLIBS <libs...>])
-# A static library of every .cpp/.c file directly in the current folder.
+# qlb_add_library(<name> [RECURSE] [DEPS <targets...>] [SYSLIBS <libs...>] [EXTRA_SOURCES <files...>])
+# A static library of every .cpp/.c file in the current folder (with RECURSE:
+# and in its sub-folders, except tests). Only app/ is on the include path, so
+# every include names its folder ("foundation/Log.h").
 function(qlb_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SYSLIBS;EXTRA_SOURCES" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;SYSLIBS;EXTRA_SOURCES" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+    list(FILTER srcs EXCLUDE REGEX "/tests/")
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  endif()
   if(NOT srcs AND NOT ARG_EXTRA_SOURCES)
-    # A subsystem without sources yet still gives its dependants its headers.
+    # A library without sources yet still gives its dependants its headers.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/app")
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/app")
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_SYSLIBS})
     return()
   endif()
   add_library(${name} STATIC ${srcs} ${ARG_EXTRA_SOURCES})
-  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/app")
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/app")
   target_compile_options(${name} PRIVATE ${QLB_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSLIBS})
 endfunction()

@@ -1,7 +1,7 @@
 // The real qbmngr.cpl of this test program's bitness, loaded from a scratch
 // folder and driven through CPlApplet as a Control Panel would; a stand-in
 // QUELLBROOK.EXE beside it records each start.
-#include "ScopedHandle.h"
+#include "foundation/ScopedHandle.h"
 #include "TestFixtures.h"
 
 #include <cpl.h>
@@ -26,8 +26,8 @@ std::vector<std::wstring> StartRecords(const std::wstring& folder)
     if (!find)
         return records;
     do {
-        CScopedFile file(CreateFileW((folder + L"\\" + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ,
-            nullptr, OPEN_EXISTING, 0, nullptr));
+        CScopedFile file(CreateFileW((folder + L"\\" + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+            OPEN_EXISTING, 0, nullptr));
         std::wstring text(found.nFileSizeLow / sizeof(wchar_t), L'\0');
         DWORD got = 0;
         if (file && !text.empty())
@@ -75,15 +75,11 @@ protected:
     {
         m_applet.Reset(LoadLibraryW(AppletFile().c_str()));
         ASSERT_TRUE(m_applet.IsValid());
-        m_proc = reinterpret_cast<APPLET_PROC>(
-            reinterpret_cast<void*>(GetProcAddress(m_applet.Get(), "CPlApplet")));
+        m_proc = reinterpret_cast<APPLET_PROC>(reinterpret_cast<void*>(GetProcAddress(m_applet.Get(), "CPlApplet")));
         ASSERT_NE(nullptr, m_proc);
     }
 
-    LONG Send(UINT message, LPARAM param1 = 0, LPARAM param2 = 0)
-    {
-        return m_proc(nullptr, message, param1, param2);
-    }
+    LONG Send(UINT message, LPARAM param1 = 0, LPARAM param2 = 0) { return m_proc(nullptr, message, param1, param2); }
 
     // Each start of the main program had no arguments and named its full path.
     void ExpectStarts(size_t count)
@@ -108,7 +104,10 @@ protected:
 // one's text and presses OK.
 class CMessageBoxWatcher {
 public:
-    CMessageBoxWatcher() : m_thread([this] { Run(); }) {}
+    CMessageBoxWatcher()
+        : m_thread([this] { Run(); })
+    {
+    }
     ~CMessageBoxWatcher() { Stop(); }
 
     // Stops watching; the texts seen so far.
@@ -154,15 +153,15 @@ private:
         }
     }
 
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stop { false };
     std::vector<std::wstring> m_texts;
     std::thread m_thread;
 };
 
-const wchar_t kMissingText[] =
-    L"Quellbrook|Missing executable! Please check your installation and re-install Quellbrook!";
+const wchar_t kMissingText[]
+    = L"Quellbrook|Missing executable! Please check your installation and re-install Quellbrook!";
 
-}  // namespace
+} // namespace
 
 TEST_F(AppletHostTest, ExportsOnlyTheUndecoratedEntry)
 {
@@ -202,7 +201,7 @@ TEST_F(AppletHostTest, AnswersEachMessage)
 
     EXPECT_EQ(1, Send(CPL_SELECT, 0, 0));
     EXPECT_EQ(1, Send(CPL_STOP, 0, 0));
-    const UINT others[] = {0, CPL_STARTWPARMSA, 11, 99};
+    const UINT others[] = { 0, CPL_STARTWPARMSA, 11, 99 };
     for (UINT message : others) {
         SCOPED_TRACE(message);
         EXPECT_EQ(1, Send(message, 0, 0));
@@ -253,8 +252,8 @@ TEST_F(AppletHostTest, ControlPanelOfThisBitnessStartsTheMainProgram)
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
-    ASSERT_TRUE(CreateProcessW(
-        control.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    ASSERT_TRUE(
+        CreateProcessW(control.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
     CScopedHandle process(info.hProcess);
     CScopedHandle thread(info.hThread);
     ExpectStarts(1);

@@ -11,9 +11,9 @@ TEST(ControlPanelTest, MainProgramPathHasOneBackslash)
         const wchar_t* folder;
         const wchar_t* path;
     } cases[] = {
-        {L"C:\\Program Files\\Quellbrook", L"C:\\Program Files\\Quellbrook\\QUELLBROOK.EXE"},
-        {L"C:\\Program Files\\Quellbrook\\", L"C:\\Program Files\\Quellbrook\\QUELLBROOK.EXE"},
-        {L"C:\\", L"C:\\QUELLBROOK.EXE"},
+        { L"C:\\Program Files\\Quellbrook", L"C:\\Program Files\\Quellbrook\\QUELLBROOK.EXE" },
+        { L"C:\\Program Files\\Quellbrook\\", L"C:\\Program Files\\Quellbrook\\QUELLBROOK.EXE" },
+        { L"C:\\", L"C:\\QUELLBROOK.EXE" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -33,7 +33,7 @@ TEST(ControlPanelTest, BaseAnswers)
     EXPECT_EQ(0, base.OnExit());
     EXPECT_EQ(0, base.OnDblclk(nullptr, 0, 0));
 
-    CPLINFO info = {7, 8, 9, 10};
+    CPLINFO info = { 7, 8, 9, 10 };
     EXPECT_EQ(1, base.OnInquire(0, &info));
     EXPECT_EQ(7, info.idIcon);
     EXPECT_EQ(10, info.lData);
@@ -44,7 +44,7 @@ TEST(ControlPanelTest, BaseAnswers)
     NEWCPLINFOW expected;
     memset(&expected, 0, sizeof(expected));
     expected.dwSize = sizeof(NEWCPLINFOW);
-    expected.hIcon = record.hIcon;  // this test program has no icon 128: null
+    expected.hIcon = record.hIcon; // this test program has no icon 128: null
     lstrcpyW(expected.szName, L"Applet");
     lstrcpyW(expected.szInfo, L"Raw Cpl Applet");
     EXPECT_EQ(0, memcmp(&expected, &record, sizeof(record)));

@@ -7,7 +7,7 @@
 namespace {
 
 struct ParseCase {
-    const wchar_t* arguments;  // what follows the program name
+    const wchar_t* arguments; // what follows the program name
     int valid;
     int mode;
     const wchar_t* key;
@@ -15,34 +15,34 @@ struct ParseCase {
     bool complete;
 };
 
-}  // namespace
+} // namespace
 
 TEST(LauncherCommandLineTest, ParsesArgumentsByTheRules)
 {
     const ParseCase cases[] = {
-        {L"/o HKEY_CURRENT_USER\\Software\\A", 1, MODE_OPEN, L"HKEY_CURRENT_USER\\Software\\A", L"", true},
-        {L"/O HKEY_CURRENT_USER\\Software\\A", 1, MODE_OPEN, L"HKEY_CURRENT_USER\\Software\\A", L"", true},
-        {L"-o HKEY_CURRENT_USER\\Software\\A", 1, MODE_OPEN, L"HKEY_CURRENT_USER\\Software\\A", L"", true},
-        {L"/B \"HKEY_LOCAL_MACHINE\\SOFTWARE\\My App\" \"C:\\Back ups\\a.reg\"", 1, MODE_EXPORT,
-            L"HKEY_LOCAL_MACHINE\\SOFTWARE\\My App", L"C:\\Back ups\\a.reg", true},
-        {L"-R none \"C:\\x.reg\"", 1, MODE_IMPORT, L"none", L"C:\\x.reg", true},
-        {L"/r none C:\\x.reg", 1, MODE_IMPORT, L"none", L"C:\\x.reg", true},
+        { L"/o HKEY_CURRENT_USER\\Software\\A", 1, MODE_OPEN, L"HKEY_CURRENT_USER\\Software\\A", L"", true },
+        { L"/O HKEY_CURRENT_USER\\Software\\A", 1, MODE_OPEN, L"HKEY_CURRENT_USER\\Software\\A", L"", true },
+        { L"-o HKEY_CURRENT_USER\\Software\\A", 1, MODE_OPEN, L"HKEY_CURRENT_USER\\Software\\A", L"", true },
+        { L"/B \"HKEY_LOCAL_MACHINE\\SOFTWARE\\My App\" \"C:\\Back ups\\a.reg\"", 1, MODE_EXPORT,
+            L"HKEY_LOCAL_MACHINE\\SOFTWARE\\My App", L"C:\\Back ups\\a.reg", true },
+        { L"-R none \"C:\\x.reg\"", 1, MODE_IMPORT, L"none", L"C:\\x.reg", true },
+        { L"/r none C:\\x.reg", 1, MODE_IMPORT, L"none", L"C:\\x.reg", true },
         // The open command ignores one more argument.
-        {L"/o HKEY_CURRENT_USER\\A extra", 1, MODE_OPEN, L"HKEY_CURRENT_USER\\A", L"extra", true},
+        { L"/o HKEY_CURRENT_USER\\A extra", 1, MODE_OPEN, L"HKEY_CURRENT_USER\\A", L"extra", true },
         // Unquoted blanks: one cuts the key, two make a fourth argument.
-        {L"/o HKEY_LOCAL_MACHINE\\SOFTWARE\\My App", 1, MODE_OPEN, L"HKEY_LOCAL_MACHINE\\SOFTWARE\\My", L"App", true},
-        {L"/o HKEY_LOCAL_MACHINE\\SOFTWARE\\My Big App", 0, MODE_OPEN, L"HKEY_LOCAL_MACHINE\\SOFTWARE\\My", L"Big",
-            false},
-        {L"", 1, MODE_NONE, L"", L"", false},
-        {L"/o", 1, MODE_OPEN, L"", L"", false},
-        {L"/o \"\"", 1, MODE_OPEN, L"", L"", false},
-        {L"/b HKEY_CURRENT_USER\\A", 1, MODE_EXPORT, L"HKEY_CURRENT_USER\\A", L"", false},
-        {L"/r none", 1, MODE_IMPORT, L"none", L"", false},
-        {L"/b HKEY_CURRENT_USER\\A C:\\a.reg extra", 0, MODE_EXPORT, L"HKEY_CURRENT_USER\\A", L"C:\\a.reg", false},
-        {L"HKEY_CURRENT_USER\\A /o", 0, MODE_NONE, L"", L"", false},
-        {L"/x HKEY_CURRENT_USER\\A", 0, MODE_NONE, L"", L"", false},
-        {L"/oo HKEY_CURRENT_USER\\A", 0, MODE_NONE, L"", L"", false},
-        {L"/x", 1, MODE_NONE, L"", L"", false},
+        { L"/o HKEY_LOCAL_MACHINE\\SOFTWARE\\My App", 1, MODE_OPEN, L"HKEY_LOCAL_MACHINE\\SOFTWARE\\My", L"App", true },
+        { L"/o HKEY_LOCAL_MACHINE\\SOFTWARE\\My Big App", 0, MODE_OPEN, L"HKEY_LOCAL_MACHINE\\SOFTWARE\\My", L"Big",
+            false },
+        { L"", 1, MODE_NONE, L"", L"", false },
+        { L"/o", 1, MODE_OPEN, L"", L"", false },
+        { L"/o \"\"", 1, MODE_OPEN, L"", L"", false },
+        { L"/b HKEY_CURRENT_USER\\A", 1, MODE_EXPORT, L"HKEY_CURRENT_USER\\A", L"", false },
+        { L"/r none", 1, MODE_IMPORT, L"none", L"", false },
+        { L"/b HKEY_CURRENT_USER\\A C:\\a.reg extra", 0, MODE_EXPORT, L"HKEY_CURRENT_USER\\A", L"C:\\a.reg", false },
+        { L"HKEY_CURRENT_USER\\A /o", 0, MODE_NONE, L"", L"", false },
+        { L"/x HKEY_CURRENT_USER\\A", 0, MODE_NONE, L"", L"", false },
+        { L"/oo HKEY_CURRENT_USER\\A", 0, MODE_NONE, L"", L"", false },
+        { L"/x", 1, MODE_NONE, L"", L"", false },
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -79,17 +79,17 @@ TEST(LauncherCommandLineTest, TextsThatWouldBreakTheQuotingAreRefused)
         const wchar_t* text;
         bool safe;
     } cases[] = {
-        {L"HKEY_CURRENT_USER\\Software\\My App 2.0 (x64)", true},
-        {L"HKEY_CURRENT_USER\\Software\\M\u00fcller \u00c9dition", true},
-        {L"C:\\Back ups\\a.reg", true},
-        {L"", true},
-        {L"HKEY_CURRENT_USER\\Software\\A\"B", false},
-        {L"C:\\a.reg\" /x \"C:\\b.reg", false},
-        {L"HKEY_CURRENT_USER\\Software\\A\tB", false},
-        {L"HKEY_CURRENT_USER\\Software\\A\nB", false},
-        {L"HKEY_CURRENT_USER\\Software\\A\x1f", false},
-        {L"HKEY_CURRENT_USER\\Software\\A\x7f", false},
-        {L"HKEY_CURRENT_USER\\Software\\A\x85", false},
+        { L"HKEY_CURRENT_USER\\Software\\My App 2.0 (x64)", true },
+        { L"HKEY_CURRENT_USER\\Software\\M\u00fcller \u00c9dition", true },
+        { L"C:\\Back ups\\a.reg", true },
+        { L"", true },
+        { L"HKEY_CURRENT_USER\\Software\\A\"B", false },
+        { L"C:\\a.reg\" /x \"C:\\b.reg", false },
+        { L"HKEY_CURRENT_USER\\Software\\A\tB", false },
+        { L"HKEY_CURRENT_USER\\Software\\A\nB", false },
+        { L"HKEY_CURRENT_USER\\Software\\A\x1f", false },
+        { L"HKEY_CURRENT_USER\\Software\\A\x7f", false },
+        { L"HKEY_CURRENT_USER\\Software\\A\x85", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -2,7 +2,7 @@
 // Each run is held in a job object, so the test sees whether the launcher
 // started anything (the job's process count) and can wait for the editor,
 // which runs on after the launcher has ended.
-#include "ScopedHandle.h"
+#include "foundation/ScopedHandle.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +25,9 @@ const REGSAM kOtherView = KEY_WOW64_64KEY;
 const wchar_t kRegeditKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";
 
 struct LauncherRun {
-    bool finished = false;       // the launcher and everything it started have ended
+    bool finished = false; // the launcher and everything it started have ended
     DWORD exitCode = 0xFFFFFFFF;
-    DWORD processes = 0;         // the launcher itself plus what it started
+    DWORD processes = 0; // the launcher itself plus what it started
 };
 
 LauncherRun RunLauncher(const std::wstring& arguments)
@@ -103,11 +103,11 @@ class CViewKey {
 public:
     CViewKey()
     {
-        std::wstring scratch = UniqueScratchKeyPath(L"Launcher Key");  // "Software\QuellbrookTests\..."
+        std::wstring scratch = UniqueScratchKeyPath(L"Launcher Key"); // "Software\QuellbrookTests\..."
         m_path = L"SOFTWARE" + scratch.substr(scratch.find(L'\\'));
         HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, m_path.c_str(), 0, nullptr, 0, KEY_WRITE | kOwnView, nullptr, &key,
-                nullptr)
+        if (RegCreateKeyExW(
+                HKEY_LOCAL_MACHINE, m_path.c_str(), 0, nullptr, 0, KEY_WRITE | kOwnView, nullptr, &key, nullptr)
             == ERROR_SUCCESS) {
             const wchar_t data[] = L"only in one view";
             RegSetValueExW(key, L"Marker", 0, REG_SZ, reinterpret_cast<const BYTE*>(data), sizeof(data));
@@ -188,7 +188,7 @@ private:
     std::vector<BYTE> m_data;
 };
 
-}  // namespace
+} // namespace
 
 TEST(LauncherProcessTest, ExportsAndRemovesAKeyOfItsOwnView)
 {

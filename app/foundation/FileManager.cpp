@@ -1,7 +1,8 @@
-#include "FileManager.h"
+#include "foundation/FileManager.h"
 
-#include "ScopedHandle.h"
-#include "StrFormat.h"
+#include "foundation/ScopedHandle.h"
+#include "foundation/StrFormat.h"
+#include "foundation/VersionResource.h"
 
 #include <cwchar>
 #include <vector>
@@ -11,23 +12,16 @@ namespace {
 const wchar_t kSource[] = L"FileManager";
 const wchar_t kShortSource[] = L"FileMan";
 
-bool IsDotEntry(const wchar_t* name)
-{
-    return wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0;
-}
+bool IsDotEntry(const wchar_t* name) { return wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0; }
 
 // The whole version block of a file; on failure the result says which step failed.
 bool LoadVersionInfo(const std::wstring& path, std::vector<BYTE>& block, CQlbResult& result)
 {
-    DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-    if (size == 0) {
-        QLB_SET_ERROR(result, static_cast<int>(GetLastError()), L"FileVersionInfoSize", kSource);
-        return false;
-    }
-    block.assign(size, 0);
-    if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data())) {
-        QLB_SET_ERROR(result, static_cast<int>(GetLastError()), L"FileVersionInfo", kSource);
+    EVersionBlockStep step = EVersionBlockStep::None;
+    const DWORD code = ReadVersionBlock(path, block, &step);
+    if (code != 0) {
+        QLB_SET_ERROR(result, static_cast<int>(code),
+            step == EVersionBlockStep::Size ? L"FileVersionInfoSize" : L"FileVersionInfo", kSource);
         return false;
     }
     return true;
@@ -59,16 +53,13 @@ bool QueryStringValue(std::vector<BYTE>& block, const wchar_t* name, std::wstrin
 // or minor is non-zero (else the result fails with code 0 and no message).
 bool QueryFixedVersion(std::vector<BYTE>& block, bool product, std::wstring& version, CQlbResult& result)
 {
-    void* data = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(block.data(), L"\\", &data, &length) || data == nullptr
-        || length < sizeof(VS_FIXEDFILEINFO)) {
+    VS_FIXEDFILEINFO info = {};
+    if (!QueryFixedFileInfo(block, info)) {
         QLB_SET_ERROR(result, 1, L"VerQueryValue", kSource);
         return false;
     }
-    const VS_FIXEDFILEINFO* info = static_cast<const VS_FIXEDFILEINFO*>(data);
-    DWORD ms = product ? info->dwProductVersionMS : info->dwFileVersionMS;
-    DWORD ls = product ? info->dwProductVersionLS : info->dwFileVersionLS;
+    DWORD ms = product ? info.dwProductVersionMS : info.dwFileVersionMS;
+    DWORD ls = product ? info.dwProductVersionLS : info.dwFileVersionLS;
     if (HIWORD(ms) == 0 && LOWORD(ms) == 0) {
         result.m_bOk = 0;
         result.m_nCode = 0;
@@ -140,7 +131,7 @@ void SearchLevel(const std::wstring& pattern, const std::wstring& fileName, std:
     } while (FindNextFileW(find.Get(), &entry));
 }
 
-}  // namespace
+} // namespace
 
 CQlbResult CFileManager::DeleteFile(const std::wstring& path)
 {
@@ -150,8 +141,8 @@ CQlbResult CFileManager::DeleteFile(const std::wstring& path)
     return result;
 }
 
-CQlbResult CFileManager::FindFile(const std::wstring& folderPattern, const std::wstring& fileName,
-    std::wstring& fullPath)
+CQlbResult CFileManager::FindFile(
+    const std::wstring& folderPattern, const std::wstring& fileName, std::wstring& fullPath)
 {
     CQlbResult result;
     std::wstring lastHit;
@@ -165,8 +156,8 @@ CQlbResult CFileManager::FindFile(const std::wstring& folderPattern, const std::
     return result;
 }
 
-CQlbResult CFileManager::FindLargestFile(const std::wstring& folder, const std::wstring& pattern,
-    std::wstring& fileName)
+CQlbResult CFileManager::FindLargestFile(
+    const std::wstring& folder, const std::wstring& pattern, std::wstring& fileName)
 {
     CQlbResult result;
     std::wstring mask = ExpandEnvironment(folder) + pattern;

@@ -3,9 +3,9 @@
 // below folder patterns, small text files and the cleaner's registry-script
 // files. Stateless: make an instance where needed. Every operation returns a
 // result; out values are written only on success unless a method says otherwise.
-#include <windows.h>  // before the class: DeleteFile is a macro there
+#include <windows.h> // before the class: DeleteFile is a macro there
 
-#include "QlbResult.h"
+#include "foundation/QlbResult.h"
 
 #include <string>
 

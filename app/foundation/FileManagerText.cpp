@@ -1,9 +1,9 @@
 // Text files, the cleaner's registry-script file, environment expansion and
 // the file-error causes of CFileManager.
-#include "FileManager.h"
+#include "foundation/FileManager.h"
 
-#include "ScopedHandle.h"
-#include "StrFormat.h"
+#include "foundation/ScopedHandle.h"
+#include "foundation/StrFormat.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -93,10 +93,7 @@ const SCauseEntry kCauseTable[] = {
     { ERROR_FILENAME_EXCED_RANGE, kCauseBadPath },
 };
 
-int LastCause()
-{
-    return CFileManager::FileErrorCause(GetLastError());
-}
+int LastCause() { return CFileManager::FileErrorCause(GetLastError()); }
 
 bool CreateForWriting(const std::wstring& path, CScopedFile& file, CQlbResult& result)
 {
@@ -148,14 +145,14 @@ size_t CutUtf8Tail(const std::string& bytes)
     for (size_t back = 1; back <= 4 && back <= size; ++back) {
         unsigned char c = static_cast<unsigned char>(bytes[size - back]);
         if ((c & 0xC0) == 0x80)
-            continue;  // a continuation byte: look further back for the lead
+            continue; // a continuation byte: look further back for the lead
         size_t needed = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
         return needed > back ? back : 0;
     }
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int CFileManager::FileErrorCause(DWORD error)
 {
@@ -198,8 +195,8 @@ std::wstring CFileManager::ExpandEnvironment(const std::wstring& text)
 CQlbResult CFileManager::ReadTextFile(const std::wstring& path, std::wstring& text)
 {
     CQlbResult result;
-    CScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    CScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER length;
     if (!file || !GetFileSizeEx(file.Get(), &length)) {
         QLB_SET_ERROR_CODE(result, LastCause(), kSource);
@@ -219,7 +216,7 @@ CQlbResult CFileManager::ReadTextFile(const std::wstring& path, std::wstring& te
             return result;
         }
         if (read == 0)
-            break;  // the file shrank meanwhile
+            break; // the file shrank meanwhile
         got += read;
     }
     bytes.resize(got);
@@ -291,7 +288,9 @@ CQlbResult CFileManager::WriteRegDeleteFile(const std::wstring& keyPath, const s
     // Version 5 format in UTF-16 with its mark: the registry editor reads a
     // "REGEDIT4" file as ANSI, so a key name with other characters would
     // silently stay.
-    std::wstring script = L"\xFEFF" L"Windows Registry Editor Version 5.00\r\n[-" + keyPath + L"]";
+    std::wstring script = L"\xFEFF"
+                          L"Windows Registry Editor Version 5.00\r\n[-"
+        + keyPath + L"]";
     CScopedFile file;
     if (!CreateForWriting(filePath, file, result))
         return result;

@@ -1,7 +1,7 @@
 // The operating-system description of the diagnostic block, and the WOW64 question.
-#include "QlbHelper.h"
+#include "foundation/QlbHelper.h"
 
-#include "StrFormat.h"
+#include "foundation/StrFormat.h"
 
 #include <cwchar>
 
@@ -49,7 +49,7 @@ const wchar_t* ProductTypeSuffix(const OSVERSIONINFOEXW& info, bool extended, co
     return L"";
 }
 
-}  // namespace
+} // namespace
 
 SOsDescription BuildOsDescription(const OSVERSIONINFOEXW& info, bool extended, const std::wstring& productTypeText)
 {
@@ -67,8 +67,8 @@ SOsDescription BuildOsDescription(const OSVERSIONINFOEXW& info, bool extended, c
     const size_t csdLength = wcsnlen(info.szCSDVersion, ARRAYSIZE(info.szCSDVersion));
     os.m_sOther.assign(info.szCSDVersion, csdLength);
     if (extended)
-        os.m_sServicePack = FormatW(L"%d.%d", static_cast<int>(info.wServicePackMajor),
-            static_cast<int>(info.wServicePackMinor));
+        os.m_sServicePack
+            = FormatW(L"%d.%d", static_cast<int>(info.wServicePackMajor), static_cast<int>(info.wServicePackMinor));
     if (os.m_sOther.empty())
         os.m_sLongName = FormatW(L"%s %s", os.m_sShortName.c_str(), os.m_sVersion.c_str());
     else

@@ -1,8 +1,8 @@
 // The process list of the diagnostic block, from the system's performance data.
-#include "QlbHelper.h"
+#include "foundation/QlbHelper.h"
 
-#include "RegKey.h"
-#include "StrFormat.h"
+#include "foundation/RegKey.h"
+#include "foundation/StrFormat.h"
 
 #include <winperf.h>
 
@@ -15,12 +15,11 @@ const wchar_t kPerflibKey[] = L"software\\microsoft\\windows nt\\currentversion\
 const DWORD kEnglishLanguageId = 0x009;
 const DWORD kInitialBufferSize = 51200;
 const DWORD kBufferGrowth = 25600;
-const size_t kMaxBufferSize = 64u << 20;  // corrupt answers must not grow the buffer forever
-const size_t kMaxImageName = 260;         // including the terminator
+const size_t kMaxBufferSize = 64u << 20; // corrupt answers must not grow the buffer forever
+const size_t kMaxImageName = 260; // including the terminator
 
 // Reads a T at offset when it lies entirely inside the block.
-template <typename T>
-bool ReadAt(const BYTE* data, size_t size, size_t offset, T& value)
+template <typename T> bool ReadAt(const BYTE* data, size_t size, size_t offset, T& value)
 {
     if (offset > size || size - offset < sizeof(T))
         return false;
@@ -41,7 +40,7 @@ std::wstring InstanceName(const BYTE* data, size_t size, size_t offset, DWORD le
     return name;
 }
 
-}  // namespace
+} // namespace
 
 bool FindPerfProcessIndexes(const std::vector<std::wstring>& counterNames, DWORD& processIndex, DWORD& idProcessIndex)
 {
@@ -117,8 +116,8 @@ int ParsePerfProcessData(const BYTE* data, size_t size, DWORD processIndex, DWOR
         const size_t blockOffset = instanceOffset + instance.ByteLength;
         PERF_COUNTER_BLOCK counters;
         DWORD id = 0;
-        if (instance.ByteLength == 0 || !ReadAt(data, size, blockOffset, counters) ||
-            !ReadAt(data, size, blockOffset + counter.CounterOffset, id))
+        if (instance.ByteLength == 0 || !ReadAt(data, size, blockOffset, counters)
+            || !ReadAt(data, size, blockOffset + counter.CounterOffset, id))
             break;
         SProcessEntry entry;
         entry.m_nProcessId = id == 0 ? -2 : static_cast<LONG>(id);
@@ -136,9 +135,9 @@ int GetProcessList(std::vector<SProcessEntry>* entries, int capacity)
 {
     CRegKey key;
     std::vector<std::wstring> counterNames;
-    if (key.Open(HKEY_LOCAL_MACHINE, FormatW(L"%s\\%03x", kPerflibKey, kEnglishLanguageId),
-            KEY_READ | KEY_WOW64_64KEY) != ERROR_SUCCESS ||
-        key.QueryMultiString(L"Counters", counterNames) != ERROR_SUCCESS)
+    if (key.Open(HKEY_LOCAL_MACHINE, FormatW(L"%s\\%03x", kPerflibKey, kEnglishLanguageId), KEY_READ | KEY_WOW64_64KEY)
+            != ERROR_SUCCESS
+        || key.QueryMultiString(L"Counters", counterNames) != ERROR_SUCCESS)
         return 0;
     DWORD processIndex = 0;
     DWORD idProcessIndex = 0;

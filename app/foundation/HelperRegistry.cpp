@@ -1,7 +1,7 @@
 // Registry helpers of the helper library.
-#include "QlbHelper.h"
+#include "foundation/QlbHelper.h"
 
-#include "RegKey.h"
+#include "foundation/RegKey.h"
 
 BOOL ReadRegistryString(HKEY root, const wchar_t* subkey, const wchar_t* valueName, std::wstring& value, REGSAM view)
 {
@@ -26,7 +26,7 @@ BOOL ReadRegistryDword(HKEY root, const wchar_t* subkey, const wchar_t* valueNam
 LONG DeleteRegistryTree(HKEY root, const wchar_t* subkey, REGSAM view)
 {
     if (root == nullptr || subkey == nullptr || *subkey == L'\0')
-        return ERROR_INVALID_PARAMETER;  // an empty path would delete the root's whole tree
+        return ERROR_INVALID_PARAMETER; // an empty path would delete the root's whole tree
     CRegKey key;
     LONG rc = key.Open(root, subkey, KEY_ALL_ACCESS | view);
     if (rc != ERROR_SUCCESS)

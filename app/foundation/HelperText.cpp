@@ -1,5 +1,5 @@
 // Path and text helpers and the local timestamp.
-#include "QlbHelper.h"
+#include "foundation/QlbHelper.h"
 
 #include <ctime>
 #include <cwchar>

@@ -1,8 +1,10 @@
 // Packed versions, version resources and the language library loader.
-#include "QlbHelper.h"
+#include "foundation/QlbHelper.h"
 
-#include "MessageSink.h"
-#include "StrFormat.h"
+#include "foundation/MessageSink.h"
+#include "foundation/ModulePath.h"
+#include "foundation/StrFormat.h"
+#include "foundation/VersionResource.h"
 
 #include <vector>
 
@@ -15,20 +17,15 @@ enum class EVersionKind { File, Product };
 
 HRESULT ReadFixedVersion(const std::wstring& path, EVersionKind kind, SPackedVersion& version)
 {
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-    if (size == 0)
-        return E_UNEXPECTED;
-    std::vector<BYTE> block(size);
-    if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data()))
+    std::vector<BYTE> block;
+    EVersionBlockStep step = EVersionBlockStep::None;
+    if (ReadVersionBlock(path, block, &step) != 0)
+        return step == EVersionBlockStep::Size ? E_UNEXPECTED : E_FAIL;
+    VS_FIXEDFILEINFO fixed = {};
+    if (!QueryFixedFileInfo(block, fixed))
         return E_FAIL;
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT fixedSize = 0;
-    if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize) || fixed == nullptr ||
-        fixedSize < sizeof(VS_FIXEDFILEINFO))
-        return E_FAIL;
-    const DWORD ms = kind == EVersionKind::File ? fixed->dwFileVersionMS : fixed->dwProductVersionMS;
-    const DWORD ls = kind == EVersionKind::File ? fixed->dwFileVersionLS : fixed->dwProductVersionLS;
+    const DWORD ms = kind == EVersionKind::File ? fixed.dwFileVersionMS : fixed.dwProductVersionMS;
+    const DWORD ls = kind == EVersionKind::File ? fixed.dwFileVersionLS : fixed.dwProductVersionLS;
     version = MakePackedVersion(HIWORD(ms), LOWORD(ms), HIWORD(ls), LOWORD(ls));
     return S_OK;
 }
@@ -39,25 +36,6 @@ bool IsFullyQualified(const std::wstring& path)
     if (path.size() >= 3 && iswalpha(path[0]) && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/'))
         return true;
     return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\';
-}
-
-std::wstring ModuleFolder(HMODULE module)
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0)
-            return std::wstring();
-        if (length < buffer.size())
-            break;
-        if (buffer.size() >= 32768)
-            return std::wstring();
-        buffer.resize(buffer.size() * 2);
-    }
-    std::wstring folder;
-    std::wstring name;
-    SplitPath(buffer.data(), folder, name);
-    return folder;
 }
 
 HMODULE LoadAsData(const std::wstring& path)
@@ -73,7 +51,7 @@ void ShowLoadError(const std::wstring& text, const wchar_t* caption)
     ShowMessageBox(text, caption, MB_OK | MB_ICONERROR);
 }
 
-}  // namespace
+} // namespace
 
 SPackedVersion MakePackedVersion(DWORD major, DWORD minor, DWORD build, DWORD revision)
 {
@@ -101,23 +79,23 @@ HRESULT GetProductVersionPacked(const std::wstring& path, SPackedVersion& versio
 }
 
 HMODULE LoadResourceDll(HMODULE module, const wchar_t* libraryName, const wchar_t* programFileName,
-    const SPackedVersion* required, const wchar_t* fallbackPath, const wchar_t* caption,
-    SPackedVersion* foundVersion, std::wstring* loadedPath)
+    const SPackedVersion* required, const wchar_t* fallbackPath, const wchar_t* caption, SPackedVersion* foundVersion,
+    std::wstring* loadedPath)
 {
-    if (libraryName == nullptr || *libraryName == L'\0' || required == nullptr || caption == nullptr ||
-        wcslen(caption) > kMaxCaptionLength)
+    if (libraryName == nullptr || *libraryName == L'\0' || required == nullptr || caption == nullptr
+        || wcslen(caption) > kMaxCaptionLength)
         return nullptr;
 
     std::vector<std::wstring> candidates;
-    const std::wstring moduleFolder = ModuleFolder(module);
+    const std::wstring moduleFolder = GetModuleFolder(module);
     if (!moduleFolder.empty())
         candidates.push_back(moduleFolder + L"\\" + libraryName);
     if (programFileName != nullptr && *programFileName != L'\0') {
         std::wstring folder;
         // The program is 32-bit: its installer registers it in the 32-bit view.
         if (ReadRegistryString(HKEY_LOCAL_MACHINE, (std::wstring(kAppPathsKey) + programFileName).c_str(), L"Path",
-                folder, KEY_WOW64_32KEY) &&
-            !folder.empty()) {
+                folder, KEY_WOW64_32KEY)
+            && !folder.empty()) {
             if (folder.back() != L'\\')
                 folder += L'\\';
             candidates.push_back(folder + libraryName);
@@ -142,9 +120,9 @@ HMODULE LoadResourceDll(HMODULE module, const wchar_t* libraryName, const wchar_
             *foundVersion = version;
         if (version.m_dwVersion != required->m_dwVersion) {
             FreeLibrary(library);
-            ShowLoadError(FormatW(L"The version of resource DLL is not compatible (%s, required is %s).\n\n%s",
-                              FormatPackedVersion(version).c_str(), FormatPackedVersion(*required).c_str(),
-                              path.c_str()),
+            ShowLoadError(
+                FormatW(L"The version of resource DLL is not compatible (%s, required is %s).\n\n%s",
+                    FormatPackedVersion(version).c_str(), FormatPackedVersion(*required).c_str(), path.c_str()),
                 caption);
             return nullptr;
         }

@@ -1,8 +1,8 @@
-#include "LanguageDll.h"
+#include "foundation/LanguageDll.h"
 
-#include "LocaleInfo.h"
-#include "QlbRegistryManager.h"
-#include "ScopedHandle.h"
+#include "foundation/LocaleInfo.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/ScopedHandle.h"
 
 #include <cwchar>
 
@@ -125,7 +125,7 @@ std::wstring GetLanguageDllPath(const std::wstring& langFolder, const std::wstri
 std::wstring GetLanguageDllPath(const std::wstring& langFolder)
 {
     std::wstring choice;
-    CQlbRegistryManager().ReadString(SET_LANGUAGEDLL, choice);
+    CQlbSettingsStore().ReadString(SET_LANGUAGEDLL, choice);
     return GetLanguageDllPath(langFolder, choice, ::GetUserDefaultLCID());
 }
 

@@ -3,7 +3,7 @@
 // (named by its language code: de, en, pt-br, ...) of the program folder's
 // "lang". Finds the installed ones, names them after the matching system
 // locale, and decides which one to load at start-up.
-#include "QlbResult.h"
+#include "foundation/QlbResult.h"
 
 #include <windows.h>
 

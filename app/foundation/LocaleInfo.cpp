@@ -1,6 +1,6 @@
-#include "LocaleInfo.h"
+#include "foundation/LocaleInfo.h"
 
-#include "StrFormat.h"
+#include "foundation/StrFormat.h"
 
 namespace {
 

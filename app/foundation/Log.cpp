@@ -1,9 +1,9 @@
-#include "Log.h"
+#include "foundation/Log.h"
 
-#include "LogFormat.h"
-#include "QlbHelper.h"
-#include "RegKey.h"
-#include "StrFormat.h"
+#include "foundation/LogFormat.h"
+#include "foundation/QlbHelper.h"
+#include "foundation/RegKey.h"
+#include "foundation/StrFormat.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ void WriteBytes(HANDLE file, const std::string& bytes)
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 CLog::CLog()
 {
@@ -38,10 +38,7 @@ void CLog::SetLevel(int level)
     m_level = level < 0 ? 0 : level;
 }
 
-int CLog::GetLevel() const
-{
-    return m_level.load();
-}
+int CLog::GetLevel() const { return m_level.load(); }
 
 bool CLog::HasConsole() const
 {
@@ -185,8 +182,8 @@ void CLog::WriteV(int level, const wchar_t* component, const wchar_t* format, va
     }
 }
 
-void CLog::WriteToChannels(int level, const FILETIME& time, const std::wstring& component,
-    const std::wstring& message, const std::wstring& line)
+void CLog::WriteToChannels(int level, const FILETIME& time, const std::wstring& component, const std::wstring& message,
+    const std::wstring& line)
 {
     std::string lineBytes;
     std::string componentBytes;
@@ -221,7 +218,7 @@ void CLog::WriteToChannels(int level, const FILETIME& time, const std::wstring& 
 }
 
 namespace {
-std::atomic<CLog*> g_appLog{nullptr};
+std::atomic<CLog*> g_appLog { nullptr };
 }
 
 CLog& GetAppLog()
@@ -231,7 +228,4 @@ CLog& GetAppLog()
     return log ? *log : fallback;
 }
 
-void SetAppLog(CLog* log)
-{
-    g_appLog = log;
-}
+void SetAppLog(CLog* log) { g_appLog = log; }

@@ -13,7 +13,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "ScopedHandle.h"
+#include "foundation/ScopedHandle.h"
 
 enum ELogLevel {
     LOG_OFF = 0,
@@ -41,12 +41,12 @@ enum ELogLevel {
 };
 
 // Registry values read by CLog::Configure below the key its caller names.
-#define LOG_VAL_LEVEL       L"__LogLevel__"
-#define LOG_VAL_TO_FILE     L"__LogToFile__"
-#define LOG_VAL_FILE        L"__LogFile__"
-#define LOG_VAL_NO_ENCRYPT  L"__LogNoEncrypt_@@__"
-#define LOG_VAL_NO_FLUSH    L"__NoFlush__"
-#define LOG_VAL_CONSOLE     L"__OpenConsole__"
+#define LOG_VAL_LEVEL L"__LogLevel__"
+#define LOG_VAL_TO_FILE L"__LogToFile__"
+#define LOG_VAL_FILE L"__LogFile__"
+#define LOG_VAL_NO_ENCRYPT L"__LogNoEncrypt_@@__"
+#define LOG_VAL_NO_FLUSH L"__NoFlush__"
+#define LOG_VAL_CONSOLE L"__OpenConsole__"
 
 // __LogNoEncrypt_@@__ equal to this switches the file to text lines.
 const DWORD kLogTextSwitch = 7346;
@@ -83,7 +83,7 @@ public:
 private:
     struct SChannel {
         int m_kind = 0;
-        std::wstring m_path;  // expanded, at most MAX_PATH - 1 characters
+        std::wstring m_path; // expanded, at most MAX_PATH - 1 characters
         CScopedFile m_file;
         bool m_scramble = false;
         unsigned char m_scrambleCount = 0;
@@ -91,7 +91,11 @@ private:
 
     class CLock {
     public:
-        explicit CLock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
+        explicit CLock(CRITICAL_SECTION& cs)
+            : m_cs(cs)
+        {
+            EnterCriticalSection(&m_cs);
+        }
         ~CLock() { LeaveCriticalSection(&m_cs); }
         CLock(const CLock&) = delete;
         CLock& operator=(const CLock&) = delete;
@@ -104,11 +108,11 @@ private:
     void SetConsole(HANDLE console, bool echo);
     // An empty path closes the channel and tells whether it had been open.
     bool OpenChannel(int index, const std::wstring& path, bool scramble, unsigned char scrambleCount);
-    void WriteToChannels(int level, const FILETIME& time, const std::wstring& component,
-        const std::wstring& message, const std::wstring& line);
+    void WriteToChannels(int level, const FILETIME& time, const std::wstring& component, const std::wstring& message,
+        const std::wstring& line);
 
-    std::atomic<int> m_level{0};
-    HANDLE m_console = nullptr;  // not owned: the process's console output
+    std::atomic<int> m_level { 0 };
+    HANDLE m_console = nullptr; // not owned: the process's console output
     bool m_echo = false;
     SChannel m_channels[kChannelCount];
     bool m_flush = true;

@@ -1,34 +1,18 @@
 // The diagnostic block the logger writes when it is configured: who runs what,
 // where, on which system, with which tasks, at what time.
-#include "Log.h"
+#include "foundation/Log.h"
 
 #include <lmcons.h>
 #include <locale.h>
 
 #include <vector>
 
-#include "QlbHelper.h"
+#include "foundation/ModulePath.h"
+#include "foundation/QlbHelper.h"
 
 namespace {
 
 const wchar_t kComponent[] = L"LOGD";
-
-bool ModulePath(HMODULE module, std::wstring& path)
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        DWORD length = GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0)
-            return false;
-        if (length < buffer.size()) {
-            path.assign(buffer.data(), length);
-            return true;
-        }
-        if (buffer.size() >= 32768)
-            return false;
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 void WriteVersions(CLog& log, int level, const std::wstring& path)
 {
@@ -80,7 +64,7 @@ void WriteTasks(CLog& log, int level)
             static_cast<unsigned>(entries[i].m_nProcessId), entries[i].m_sImageName.c_str());
 }
 
-}  // namespace
+} // namespace
 
 void CLog::WriteDiagnostics(HMODULE module, int diagFlags, int level)
 {
@@ -97,14 +81,15 @@ void CLog::WriteDiagnostics(HMODULE module, int diagFlags, int level)
         Write(level, kComponent, L"Getting module (EXE)...");
         Write(level, kComponent, L"module=0x%x", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(exe)));
         Write(level, kComponent, L"Getting module path...");
-        std::wstring exePath;
-        std::wstring dllPath;
-        if (!ModulePath(exe, exePath)) {
-            Write(level, kComponent, L"Error getting module path, dw=%lu, @err=%d", 0ul, static_cast<int>(GetLastError()));
+        std::wstring exePath = GetModulePath(exe);
+        std::wstring dllPath = GetModulePath(module);
+        if (exePath.empty()) {
+            Write(level, kComponent, L"Error getting module path, dw=%lu, @err=%d", 0ul,
+                static_cast<int>(GetLastError()));
         } else {
             Write(level, kComponent, L"module_path_exe='%s'", exePath.c_str());
             Write(level, kComponent, L"Getting module path (DLL)...");
-            if (!ModulePath(module, dllPath))
+            if (dllPath.empty())
                 Write(level, kComponent, L"Error getting module path, dw=%lu, @err=%d", 0ul,
                     static_cast<int>(GetLastError()));
             else
@@ -148,10 +133,10 @@ void CLog::WriteDiagnostics(HMODULE module, int diagFlags, int level)
         GetSystemTime(&utc);
         SYSTEMTIME local;
         GetLocalTime(&local);
-        Write(level, kComponent, L"TIME: SYSTEM UTC: %02lu.%02lu.%04lu %02lu:%02lu:%02lu", static_cast<unsigned long>(utc.wDay),
-            static_cast<unsigned long>(utc.wMonth), static_cast<unsigned long>(utc.wYear),
-            static_cast<unsigned long>(utc.wHour), static_cast<unsigned long>(utc.wMinute),
-            static_cast<unsigned long>(utc.wSecond));
+        Write(level, kComponent, L"TIME: SYSTEM UTC: %02lu.%02lu.%04lu %02lu:%02lu:%02lu",
+            static_cast<unsigned long>(utc.wDay), static_cast<unsigned long>(utc.wMonth),
+            static_cast<unsigned long>(utc.wYear), static_cast<unsigned long>(utc.wHour),
+            static_cast<unsigned long>(utc.wMinute), static_cast<unsigned long>(utc.wSecond));
         Write(level, kComponent, L"TIME: SYSTEM LOCAL: %02lu.%02lu.%04lu %02lu:%02lu:%02lu",
             static_cast<unsigned long>(local.wDay), static_cast<unsigned long>(local.wMonth),
             static_cast<unsigned long>(local.wYear), static_cast<unsigned long>(local.wHour),

@@ -1,16 +1,36 @@
-#include "LogFormat.h"
+#include "foundation/LogFormat.h"
 
 #include <locale.h>
 
-#include "Log.h"
-#include "QlbHelper.h"
-#include "StrFormat.h"
+#include "foundation/Log.h"
+#include "foundation/QlbHelper.h"
+#include "foundation/StrFormat.h"
 
 namespace {
 
 const wchar_t* const kLevelNames[] = {
-    L"off", L"CRI", L"ERR", L"WAR", L"INF", L"AUD", L"DB1", L"DB2", L"DB3", L"DB4", L"RS1",
-    L"RS2", L"RS3", L"RS4", L"RS5", L"ALW", L"RS6", L"RS7", L"RS8", L"RS9", L"RSA", L"TRM",
+    L"off",
+    L"CRI",
+    L"ERR",
+    L"WAR",
+    L"INF",
+    L"AUD",
+    L"DB1",
+    L"DB2",
+    L"DB3",
+    L"DB4",
+    L"RS1",
+    L"RS2",
+    L"RS3",
+    L"RS4",
+    L"RS5",
+    L"ALW",
+    L"RS6",
+    L"RS7",
+    L"RS8",
+    L"RS9",
+    L"RSA",
+    L"TRM",
 };
 
 std::string ConvertPrefix(UINT codePage, const wchar_t* text, size_t length)
@@ -28,7 +48,8 @@ std::string ConvertPrefix(UINT codePage, const wchar_t* text, size_t length)
     if (needed <= 0)
         return std::string();
     std::string out(static_cast<size_t>(needed), '\0');
-    int written = WideCharToMultiByte(codePage, 0, text, static_cast<int>(length), &out[0], needed, useDefault, nullptr);
+    int written
+        = WideCharToMultiByte(codePage, 0, text, static_cast<int>(length), &out[0], needed, useDefault, nullptr);
     out.resize(written > 0 ? static_cast<size_t>(written) : 0);
     return out;
 }
@@ -57,7 +78,7 @@ void AppendText(std::string& out, const std::string& text, bool scramble, unsign
     out += field;
 }
 
-}  // namespace
+} // namespace
 
 const wchar_t* LogLevelName(int level)
 {
@@ -119,14 +140,14 @@ void UnscrambleLogBytes(std::string& bytes, unsigned char count)
         c = static_cast<char>(RotateLeft(static_cast<unsigned char>(c), 8u - (count & 7u)));
 }
 
-std::string BuildLogRecord(int level, const FILETIME& time, const std::string& component,
-    const std::string& message, bool scramble, unsigned char count)
+std::string BuildLogRecord(int level, const FILETIME& time, const std::string& component, const std::string& message,
+    bool scramble, unsigned char count)
 {
     const DWORD length = static_cast<DWORD>(44 + (component.size() + 1) + (message.size() + 1) + 1);
     std::string out;
     out.reserve(length);
     AppendDword(out, 0x00010000);
-    AppendDword(out, 0);  // reserved word of the record
+    AppendDword(out, 0); // reserved word of the record
     AppendDword(out, length);
     AppendDword(out, 4);
     AppendDword(out, static_cast<DWORD>(level));

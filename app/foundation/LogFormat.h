@@ -4,11 +4,11 @@
 
 #include <string>
 
-const size_t kLogFormatChars = 12288;     // format buffer, terminator included
-const size_t kLogComponentChars = 19;     // component name in a record
-const size_t kLogMessageChars = 4096;     // prefixed message in a line or record
-const size_t kLogMessageBytes = 4095;     // multibyte message of a binary record
-const size_t kLogLineBytes = 8191;        // multibyte text line before CR LF
+const size_t kLogFormatChars = 12288; // format buffer, terminator included
+const size_t kLogComponentChars = 19; // component name in a record
+const size_t kLogMessageChars = 4096; // prefixed message in a line or record
+const size_t kLogMessageBytes = 4095; // multibyte message of a binary record
+const size_t kLogLineBytes = 8191; // multibyte text line before CR LF
 
 // Printed name of a level; anything above LOG_TRM prints as "TRM".
 const wchar_t* LogLevelName(int level);
@@ -33,5 +33,5 @@ void UnscrambleLogBytes(std::string& bytes, unsigned char count);
 
 // One binary record (format word 0x00010000), text fields NUL-terminated and
 // scrambled when scramble is set. component and message are multibyte text.
-std::string BuildLogRecord(int level, const FILETIME& time, const std::string& component,
-    const std::string& message, bool scramble, unsigned char count);
+std::string BuildLogRecord(int level, const FILETIME& time, const std::string& component, const std::string& message,
+    bool scramble, unsigned char count);

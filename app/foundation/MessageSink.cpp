@@ -1,4 +1,4 @@
-#include "MessageSink.h"
+#include "foundation/MessageSink.h"
 
 #include <mutex>
 
@@ -7,9 +7,9 @@ namespace {
 std::mutex g_sinkLock;
 MessageBoxSink g_sink;
 
-}  // namespace
+} // namespace
 
-MessageBoxSink SetMessageBoxSink(MessageBoxSink sink)
+MessageBoxSink SetAppMessageBoxSink(MessageBoxSink sink)
 {
     std::lock_guard<std::mutex> lock(g_sinkLock);
     MessageBoxSink previous = std::move(g_sink);

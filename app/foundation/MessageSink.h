@@ -10,7 +10,7 @@ using MessageBoxSink = std::function<int(const std::wstring& text, const std::ws
 
 // Installs a sink and returns the one it replaces; an empty sink restores the
 // default, a MessageBoxW without owner window.
-MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
+MessageBoxSink SetAppMessageBoxSink(MessageBoxSink sink);
 
 // Shows the message through the current sink; returns what it returned.
 int ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT type);

@@ -4,13 +4,13 @@
 #include <windows.h>
 
 // Registry keys, all in the current user's hive unless a caller says otherwise.
-#define REG_KEY_PRODUCT   L"SOFTWARE\\Quellbrook"
-#define REG_KEY_ROOT      L"SOFTWARE\\Quellbrook\\1.0"
-#define REG_KEY_SETTINGS  L"SOFTWARE\\Quellbrook\\1.0\\Settings"
-#define REG_KEY_PRODUCTS  L"SOFTWARE\\Quellbrook\\1.0\\Products"
-#define REG_KEY_MESSAGES  L"SOFTWARE\\Quellbrook\\1.0\\Messages"
-#define REG_KEY_HISTORY   L"SOFTWARE\\Quellbrook\\1.0\\History"
-#define REG_KEY_RUN       L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"
+#define REG_KEY_PRODUCT L"SOFTWARE\\Quellbrook"
+#define REG_KEY_ROOT L"SOFTWARE\\Quellbrook\\1.0"
+#define REG_KEY_SETTINGS L"SOFTWARE\\Quellbrook\\1.0\\Settings"
+#define REG_KEY_PRODUCTS L"SOFTWARE\\Quellbrook\\1.0\\Products"
+#define REG_KEY_MESSAGES L"SOFTWARE\\Quellbrook\\1.0\\Messages"
+#define REG_KEY_HISTORY L"SOFTWARE\\Quellbrook\\1.0\\History"
+#define REG_KEY_RUN L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"
 #define REG_KEY_UNINSTALL L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 
 // The program's own version, 15.0.1962.
@@ -20,14 +20,14 @@ const int kQlbVersionBuild = 1962;
 const DWORD kQlbPackedVersion = 0x0F0007AA;
 
 // Private messages to the main frame (the tray window for WM_SECOND_INSTANCE).
-#define WM_AUTOUPDATE_DUE     (WM_USER + 0x01)
-#define WM_QUIT_APP           (WM_USER + 0x02)
-#define WM_NEWS_RECEIVED      (WM_USER + 0x03)
-#define WM_PRODUCTS_RECEIVED  (WM_USER + 0x04)
-#define WM_SECOND_INSTANCE    (WM_USER + 0x05)
-#define WM_SHOW_UPDATE_POPUP  (WM_USER + 0x06)
-#define WM_START_SELFUPDATE   (WM_USER + 0x07)
-#define WM_SOFTWARE_CHANGED   (WM_USER + 0x08)
-#define WM_REQUEST_FAILED     (WM_USER + 0x09)
-#define WM_PRICE_RECEIVED     (WM_USER + 0x0B)
-#define WM_CLEANER_DONE       (WM_USER + 0x0E)
+#define WM_AUTOUPDATE_DUE (WM_USER + 0x01)
+#define WM_QUIT_APP (WM_USER + 0x02)
+#define WM_NEWS_RECEIVED (WM_USER + 0x03)
+#define WM_PRODUCTS_RECEIVED (WM_USER + 0x04)
+#define WM_SECOND_INSTANCE (WM_USER + 0x05)
+#define WM_SHOW_UPDATE_POPUP (WM_USER + 0x06)
+#define WM_START_SELFUPDATE (WM_USER + 0x07)
+#define WM_SOFTWARE_CHANGED (WM_USER + 0x08)
+#define WM_REQUEST_FAILED (WM_USER + 0x09)
+#define WM_PRICE_RECEIVED (WM_USER + 0x0B)
+#define WM_CLEANER_DONE (WM_USER + 0x0E)

@@ -39,8 +39,8 @@ HRESULT GetProductVersionPacked(const std::wstring& path, SPackedVersion& versio
 // returns null and shows nothing. foundVersion receives the version read (also
 // on a mismatch), loadedPath the path that loaded; either may be null.
 HMODULE LoadResourceDll(HMODULE module, const wchar_t* libraryName, const wchar_t* programFileName,
-    const SPackedVersion* required, const wchar_t* fallbackPath, const wchar_t* caption,
-    SPackedVersion* foundVersion, std::wstring* loadedPath);
+    const SPackedVersion* required, const wchar_t* fallbackPath, const wchar_t* caption, SPackedVersion* foundVersion,
+    std::wstring* loadedPath);
 
 // Registry helpers. view is KEY_WOW64_32KEY, KEY_WOW64_64KEY or 0 for the
 // process's own view. On failure the out-parameter is unchanged.
@@ -87,16 +87,16 @@ bool IsRunningUnderWow64();
 
 // The operating system for the diagnostic block.
 struct SOsDescription {
-    DWORD m_dwFlags = 0;         // kOsFlag* bits
-    std::wstring m_sShortName;   // e.g. "Microsoft Windows XP Workstation"
-    std::wstring m_sLongName;    // "%s %s %s" or "%s %s" of short name, version text, further text
-    std::wstring m_sVersion;     // "%d.%d (%d)" of major, minor, build
-    std::wstring m_sOther;       // further text: the service-pack text the system reports
+    DWORD m_dwFlags = 0; // kOsFlag* bits
+    std::wstring m_sShortName; // e.g. "Microsoft Windows XP Workstation"
+    std::wstring m_sLongName; // "%s %s %s" or "%s %s" of short name, version text, further text
+    std::wstring m_sVersion; // "%d.%d (%d)" of major, minor, build
+    std::wstring m_sOther; // further text: the service-pack text the system reports
     std::wstring m_sServicePack; // "%d.%d" of the service pack's major and minor number
-    std::wstring m_sBuild;       // build number
+    std::wstring m_sBuild; // build number
 };
 
-const DWORD kOsFlagExtended = 0x1;            // the extended version record was read
+const DWORD kOsFlagExtended = 0x1; // the extended version record was read
 const DWORD kOsFlagProductTypeRegistry = 0x2; // the product type came from the registry
 
 // S_OK, E_POINTER for a null argument, E_FAIL when no version record can be read.

@@ -1,11 +1,11 @@
-#include "QlbInfos.h"
+#include "foundation/QlbInfos.h"
 
-#include "Log.h"
-#include "QlbDefs.h"
-#include "QlbRegistryManager.h"
-#include "RegKey.h"
-#include "ResourceModule.h"
-#include "StrFormat.h"
+#include "foundation/Log.h"
+#include "foundation/QlbDefs.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/RegKey.h"
+#include "foundation/ResourceModule.h"
+#include "foundation/StrFormat.h"
 #include "res/resource.h"
 
 #include <rpc.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-using Store = CQlbRegistryManager;
+using Store = CQlbSettingsStore;
 
 // Stored sizes, terminating NUL included; a longer value is not read.
 const DWORD kMaxBrandingKeyBytes = 512 * sizeof(wchar_t);

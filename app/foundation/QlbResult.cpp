@@ -1,6 +1,6 @@
-#include "QlbResult.h"
+#include "foundation/QlbResult.h"
 
-#include "StrFormat.h"
+#include "foundation/StrFormat.h"
 
 void CQlbResult::SetError(int code, const std::wstring& text, const wchar_t* source, int line)
 {

@@ -6,7 +6,10 @@
 class CQlbResult {
 public:
     CQlbResult() = default;
-    explicit CQlbResult(int ok) : m_bOk(ok) {}
+    explicit CQlbResult(int ok)
+        : m_bOk(ok)
+    {
+    }
 
     void SetError(int code, const std::wstring& text, const wchar_t* source, int line);
     void SetInvalidParameter(const std::wstring& text, const wchar_t* source, int line);

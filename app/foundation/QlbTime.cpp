@@ -1,4 +1,4 @@
-#include "QlbTime.h"
+#include "foundation/QlbTime.h"
 
 #include <ctime>
 

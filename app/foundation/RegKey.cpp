@@ -1,8 +1,11 @@
-#include "RegKey.h"
+#include "foundation/RegKey.h"
 
 #include <utility>
 
-CRegKey::CRegKey(CRegKey&& other) noexcept : m_key(std::exchange(other.m_key, nullptr)) {}
+CRegKey::CRegKey(CRegKey&& other) noexcept
+    : m_key(std::exchange(other.m_key, nullptr))
+{
+}
 
 CRegKey& CRegKey::operator=(CRegKey&& other) noexcept
 {
@@ -183,7 +186,7 @@ LONG CRegKey::EnumSubKeys(std::vector<std::wstring>& names) const
     if (m_key == nullptr)
         return ERROR_INVALID_HANDLE;
     std::vector<std::wstring> found;
-    wchar_t name[256];  // registry key names are at most 255 characters
+    wchar_t name[256]; // registry key names are at most 255 characters
     for (DWORD index = 0;; ++index) {
         DWORD length = ARRAYSIZE(name);
         LONG rc = RegEnumKeyExW(m_key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
@@ -202,7 +205,7 @@ LONG CRegKey::EnumValueNames(std::vector<std::wstring>& names) const
     if (m_key == nullptr)
         return ERROR_INVALID_HANDLE;
     std::vector<std::wstring> found;
-    std::vector<wchar_t> name(16384);  // value names are at most 16,383 characters
+    std::vector<wchar_t> name(16384); // value names are at most 16,383 characters
     for (DWORD index = 0;; ++index) {
         DWORD length = static_cast<DWORD>(name.size());
         LONG rc = RegEnumValueW(m_key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);

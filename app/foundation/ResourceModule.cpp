@@ -1,4 +1,4 @@
-#include "ResourceModule.h"
+#include "foundation/ResourceModule.h"
 
 #include <atomic>
 

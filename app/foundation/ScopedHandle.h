@@ -2,17 +2,24 @@
 // Small owners of Windows handles: each closes what it holds exactly once.
 #include <windows.h>
 
+#include <io.h>
+
 #include <utility>
 
-template <typename T, typename Traits>
-class CScopedHandleT {
+template <typename T, typename Traits> class CScopedHandleT {
 public:
     CScopedHandleT() = default;
-    explicit CScopedHandleT(T handle) : m_handle(handle) {}
+    explicit CScopedHandleT(T handle)
+        : m_handle(handle)
+    {
+    }
     ~CScopedHandleT() { Reset(); }
     CScopedHandleT(const CScopedHandleT&) = delete;
     CScopedHandleT& operator=(const CScopedHandleT&) = delete;
-    CScopedHandleT(CScopedHandleT&& other) noexcept : m_handle(other.Release()) {}
+    CScopedHandleT(CScopedHandleT&& other) noexcept
+        : m_handle(other.Release())
+    {
+    }
     CScopedHandleT& operator=(CScopedHandleT&& other) noexcept
     {
         if (this != &other)
@@ -41,13 +48,13 @@ private:
     T m_handle = Traits::Invalid();
 };
 
-struct KernelHandleTraits {  // handles whose "none" is null: events, threads, processes
+struct KernelHandleTraits { // handles whose "none" is null: events, threads, processes
     static HANDLE Invalid() { return nullptr; }
     static bool IsValid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
     static void Close(HANDLE h) { ::CloseHandle(h); }
 };
 
-struct FileHandleTraits {  // CreateFileW and snapshots, whose "none" is INVALID_HANDLE_VALUE
+struct FileHandleTraits { // CreateFileW and snapshots, whose "none" is INVALID_HANDLE_VALUE
     static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
     static bool IsValid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
     static void Close(HANDLE h) { ::CloseHandle(h); }
@@ -71,14 +78,16 @@ using CScopedFind = CScopedHandleT<HANDLE, FindHandleTraits>;
 using CScopedModule = CScopedHandleT<HMODULE, ModuleHandleTraits>;
 
 // Owner of one COM interface pointer: releases it exactly once.
-template <typename T>
-class CScopedComPtr {
+template <typename T> class CScopedComPtr {
 public:
     CScopedComPtr() = default;
     ~CScopedComPtr() { Reset(); }
     CScopedComPtr(const CScopedComPtr&) = delete;
     CScopedComPtr& operator=(const CScopedComPtr&) = delete;
-    CScopedComPtr(CScopedComPtr&& other) noexcept : m_pointer(other.Detach()) {}
+    CScopedComPtr(CScopedComPtr&& other) noexcept
+        : m_pointer(other.Detach())
+    {
+    }
     CScopedComPtr& operator=(CScopedComPtr&& other) noexcept
     {
         if (this != &other)
@@ -106,4 +115,26 @@ public:
 
 private:
     T* m_pointer = nullptr;
+};
+
+// Closes a C runtime file descriptor exactly once.
+class CScopedFd {
+public:
+    CScopedFd() = default;
+    ~CScopedFd() { Close(); }
+    CScopedFd(const CScopedFd&) = delete;
+    CScopedFd& operator=(const CScopedFd&) = delete;
+    int* Receive() { return &m_fd; }
+    int Get() const { return m_fd; }
+    int Close()
+    {
+        int result = 0;
+        if (m_fd != -1)
+            result = _close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd = -1;
 };

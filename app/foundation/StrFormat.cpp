@@ -1,11 +1,10 @@
-#include "StrFormat.h"
+#include "foundation/StrFormat.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <vector>
-
 
 std::wstring FormatWV(const wchar_t* format, va_list args)
 {
@@ -19,7 +18,7 @@ std::wstring FormatWV(const wchar_t* format, va_list args)
         va_end(copy);
         if (written >= 0 && static_cast<size_t>(written) < buffer.size() - 1)
             return std::wstring(buffer.data(), static_cast<size_t>(written));
-        if (buffer.size() >= (64u << 20))  // a runaway format: cut, never loop forever
+        if (buffer.size() >= (64u << 20)) // a runaway format: cut, never loop forever
             return std::wstring(buffer.data(), buffer.size() - 1);
         buffer.assign(buffer.size() * 2, L'\0');
     }
@@ -46,10 +45,7 @@ std::string ToUtf8(const wchar_t* text, size_t length)
     return out;
 }
 
-std::string ToUtf8(const std::wstring& text)
-{
-    return ToUtf8(text.data(), text.size());
-}
+std::string ToUtf8(const std::wstring& text) { return ToUtf8(text.data(), text.size()); }
 
 std::wstring FromUtf8(const char* text, size_t length)
 {
@@ -63,7 +59,4 @@ std::wstring FromUtf8(const char* text, size_t length)
     return out;
 }
 
-std::wstring FromUtf8(const std::string& text)
-{
-    return FromUtf8(text.data(), text.size());
-}
+std::wstring FromUtf8(const std::string& text) { return FromUtf8(text.data(), text.size()); }

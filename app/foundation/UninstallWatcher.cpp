@@ -1,8 +1,8 @@
-#include "UninstallWatcher.h"
+#include "foundation/UninstallWatcher.h"
 
-#include "RegKey.h"
-#include "ScopedHandle.h"
-#include "Worker.h"
+#include "foundation/RegKey.h"
+#include "foundation/ScopedHandle.h"
+#include "foundation/Worker.h"
 
 namespace {
 
@@ -16,28 +16,28 @@ void UninstallWatchThread(const CWorkerRun& run, const SUninstallWatchSettings& 
 {
     CRegKey key;
     if (key.Open(settings.root, settings.path, KEY_NOTIFY | settings.view) != ERROR_SUCCESS)
-        return;  // no access: the watch does not run, nothing is reported
+        return; // no access: the watch does not run, nothing is reported
     while (!run.IsCancelled()) {
         // A fresh event per pass: the registration signals it once.
         CScopedHandle changed(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         if (!changed)
             return;
-        if (RegNotifyChangeKeyValue(key.Get(), TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
-                                    changed.Get(), TRUE)
+        if (RegNotifyChangeKeyValue(
+                key.Get(), TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, changed.Get(), TRUE)
             != ERROR_SUCCESS)
             return;
         if (settings.onArmed)
             settings.onArmed();
-        HANDLE handles[2] = {changed.Get(), run.CancelEvent()};
+        HANDLE handles[2] = { changed.Get(), run.CancelEvent() };
         if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0)
-            return;  // stopped, or the wait failed
+            return; // stopped, or the wait failed
         if (run.WaitCancelled(settings.settleMs))
             return;
         run.Send(WM_SOFTWARE_CHANGED, 0, 0);
     }
 }
 
-}  // namespace
+} // namespace
 
 bool CUninstallWatcher::Start(HWND window, const SUninstallWatchSettings& settings)
 {
@@ -50,7 +50,4 @@ void CUninstallWatcher::Stop()
     WatchSlot().Join();
 }
 
-bool CUninstallWatcher::IsRunning()
-{
-    return WatchSlot().IsRunning();
-}
+bool CUninstallWatcher::IsRunning() { return WatchSlot().IsRunning(); }

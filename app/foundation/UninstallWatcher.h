@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "QlbDefs.h"
+#include "foundation/QlbDefs.h"
 
 #ifdef _WIN64
 const REGSAM kNativeRegistryView = KEY_WOW64_64KEY;

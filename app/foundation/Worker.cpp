@@ -1,4 +1,4 @@
-#include "Worker.h"
+#include "foundation/Worker.h"
 
 #include <process.h>
 
@@ -73,24 +73,24 @@ unsigned __stdcall WorkerThreadProc(void* param)
     std::shared_ptr<std::atomic<unsigned>> state = context->state;
     unsigned word = context->word;
     try {
-        delete context;  // drops the thread's reference to the job object
+        delete context; // drops the thread's reference to the job object
     } catch (...) {
     }
     ClearIfCurrent(*state, word);
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 CWorkerRun::CWorkerRun(std::shared_ptr<std::atomic<unsigned>> state, unsigned word, HWND owner)
-    : m_state(std::move(state)), m_word(word), m_owner(owner), m_cancelEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    : m_state(std::move(state))
+    , m_word(word)
+    , m_owner(owner)
+    , m_cancelEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
 }
 
-bool CWorkerRun::IsCancelled() const
-{
-    return m_state->load() != m_word;
-}
+bool CWorkerRun::IsCancelled() const { return m_state->load() != m_word; }
 
 bool CWorkerRun::WaitCancelled(DWORD timeoutMs) const
 {
@@ -113,7 +113,11 @@ LRESULT CWorkerRun::Send(UINT message, WPARAM wParam, LPARAM lParam) const
     return SendMessageW(target, message, wParam, lParam);
 }
 
-CWorkerSlot::CWorkerSlot() : m_state(std::make_shared<std::atomic<unsigned>>(0u)), m_starter(BeginThread) {}
+CWorkerSlot::CWorkerSlot()
+    : m_state(std::make_shared<std::atomic<unsigned>>(0u))
+    , m_starter(BeginThread)
+{
+}
 
 CWorkerSlot::~CWorkerSlot()
 {
@@ -140,13 +144,12 @@ bool CWorkerSlot::Start(HWND owner, Body body)
     std::shared_ptr<CWorkerRun> run(new CWorkerRun(m_state, word, owner));
     // The relay must live on the owner's thread to check the token in order
     // with Stop; an owner of another thread is sent to directly.
-    if (owner != nullptr && GetWindowThreadProcessId(owner, nullptr) == GetCurrentThreadId()
-        && RegisterRelayClass()) {
-        run->m_relay = CreateWindowExW(0, kRelayClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                       GetModuleHandleW(nullptr), &run);
+    if (owner != nullptr && GetWindowThreadProcessId(owner, nullptr) == GetCurrentThreadId() && RegisterRelayClass()) {
+        run->m_relay = CreateWindowExW(
+            0, kRelayClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), &run);
     }
 
-    SThreadContext* context = new SThreadContext{run, std::move(body), m_state, word};
+    SThreadContext* context = new SThreadContext { run, std::move(body), m_state, word };
     HANDLE thread = m_starter(WorkerThreadProc, context);
     if (thread == nullptr) {
         delete context;
@@ -165,16 +168,12 @@ bool CWorkerSlot::Start(HWND owner, Body body)
 void CWorkerSlot::Stop()
 {
     unsigned current = m_state->load();
-    while (!m_state->compare_exchange_weak(current, ((current >> 1) + 1u) << 1)) {
-    }
+    while (!m_state->compare_exchange_weak(current, ((current >> 1) + 1u) << 1)) { }
     for (SRunRecord& record : m_runs)
         SetEvent(record.run->CancelEvent());
 }
 
-bool CWorkerSlot::IsRunning() const
-{
-    return (m_state->load() & 1u) != 0;
-}
+bool CWorkerSlot::IsRunning() const { return (m_state->load() & 1u) != 0; }
 
 bool CWorkerSlot::Join(DWORD timeoutMs)
 {
@@ -183,8 +182,8 @@ bool CWorkerSlot::Join(DWORD timeoutMs)
     std::vector<CScopedHandle> threads;
     for (SRunRecord& record : m_runs) {
         HANDLE copy = nullptr;
-        if (DuplicateHandle(GetCurrentProcess(), record.thread.Get(), GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE,
-                            0))
+        if (DuplicateHandle(
+                GetCurrentProcess(), record.thread.Get(), GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0))
             threads.emplace_back(copy);
     }
     DWORD start = GetTickCount();

@@ -32,7 +32,7 @@
 #include <memory>
 #include <vector>
 
-#include "ScopedHandle.h"
+#include "foundation/ScopedHandle.h"
 
 class CWorkerRun {
 public:
@@ -54,7 +54,7 @@ private:
     CWorkerRun(std::shared_ptr<std::atomic<unsigned>> state, unsigned word, HWND owner);
 
     std::shared_ptr<std::atomic<unsigned>> m_state;
-    unsigned m_word;  // the slot's state word while this run is current
+    unsigned m_word; // the slot's state word while this run is current
     HWND m_owner;
     HWND m_relay = nullptr;
     CScopedHandle m_cancelEvent;
@@ -92,8 +92,8 @@ private:
     };
     void Prune();
 
-    std::shared_ptr<std::atomic<unsigned>> m_state;  // generation << 1 | running
-    std::vector<SRunRecord> m_runs;                   // owner thread only
+    std::shared_ptr<std::atomic<unsigned>> m_state; // generation << 1 | running
+    std::vector<SRunRecord> m_runs; // owner thread only
     ThreadStarter m_starter;
 };
 

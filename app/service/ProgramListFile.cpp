@@ -1,4 +1,4 @@
-#include "ProgramListFile.h"
+#include "service/ProgramListFile.h"
 
 #include <algorithm>
 
@@ -8,13 +8,13 @@ namespace {
 // the unprefixed "programs".
 const char kRootTag[] = "programs";
 
-}  // namespace
+} // namespace
 
 int WriteProgramList(struct soap* soap, const _ns1__Programs& list)
 {
     if (soap == nullptr)
         return SOAP_ERR;
-    soap_free_temp(soap);  // as the generated soap_write_<T> does
+    soap_free_temp(soap); // as the generated soap_write_<T> does
     list.soap_serialize(soap);
     if (soap_begin_send(soap) != SOAP_OK || list.soap_put(soap, kRootTag, "") != SOAP_OK)
         return soap->error;

@@ -1,15 +1,18 @@
-#include "ServiceEndpoint.h"
+#include "service/ServiceEndpoint.h"
 
-#include "QlbRegistryManager.h"
-#include "StrFormat.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StrFormat.h"
 
 #include <cstdlib>
 
-CServiceEndpoint::CServiceEndpoint(const SServiceHosts& hosts) : m_hosts(hosts) {}
+CServiceEndpoint::CServiceEndpoint(const SServiceHosts& hosts)
+    : m_hosts(hosts)
+{
+}
 
 std::string CServiceEndpoint::GetServiceUrl() const
 {
-    CQlbRegistryManager registry;
+    CQlbSettingsStore registry;
     std::wstring server;
     std::wstring serverSecure;
     std::wstring endpoint;
@@ -28,14 +31,14 @@ std::string CServiceEndpoint::GetServiceUrl() const
 
 DWORD CServiceEndpoint::UseSSL() const
 {
-    CQlbRegistryManager registry;
+    CQlbSettingsStore registry;
     DWORD ssl = 0;
     return registry.ReadDword(SET_SSL, ssl) ? ssl : 0;
 }
 
 BOOL CServiceEndpoint::GetProxy(std::wstring& host, int& port, std::wstring& user, std::wstring& password) const
 {
-    CQlbRegistryManager registry;
+    CQlbSettingsStore registry;
     DWORD proxy = 0;
     DWORD auth = 0;
     if (!registry.ReadDword(SET_PROXY, proxy) || !registry.ReadDword(SET_AUTH, auth))
@@ -56,16 +59,24 @@ BOOL CServiceEndpoint::GetProxy(std::wstring& host, int& port, std::wstring& use
 void CServiceEndpoint::FlipBackupHost()
 {
     int current = m_backupHost.load();
-    while (!m_backupHost.compare_exchange_weak(current, current == 0 ? 1 : 0)) {
-    }
+    while (!m_backupHost.compare_exchange_weak(current, current == 0 ? 1 : 0)) { }
 }
 
-void CServiceEndpoint::UsePrimaryHost()
+void CServiceEndpoint::UsePrimaryHost() { m_backupHost.store(0); }
+
+bool CServiceEndpoint::IsBackupHost() const { return m_backupHost.load() != 0; }
+
+namespace {
+
+std::atomic<CServiceEndpoint*> g_appEndpoint { nullptr };
+
+} // namespace
+
+CServiceEndpoint& GetAppServiceEndpoint()
 {
-    m_backupHost.store(0);
+    static CServiceEndpoint builtIn;
+    CServiceEndpoint* endpoint = g_appEndpoint.load();
+    return endpoint ? *endpoint : builtIn;
 }
 
-bool CServiceEndpoint::IsBackupHost() const
-{
-    return m_backupHost.load() != 0;
-}
+void SetAppServiceEndpoint(CServiceEndpoint* endpoint) { g_appEndpoint = endpoint; }

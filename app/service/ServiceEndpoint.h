@@ -53,5 +53,12 @@ public:
 
 private:
     SServiceHosts m_hosts;
-    std::atomic<int> m_backupHost{0};
+    std::atomic<int> m_backupHost { 0 };
 };
+
+// The endpoint settings every service connection uses unless it is given its
+// own: the application object hands over the instance it owns; until then one
+// with the built-in hosts stands in. The backup-host toggle lives there, so it
+// is shared by all connections of the process.
+CServiceEndpoint& GetAppServiceEndpoint();
+void SetAppServiceEndpoint(CServiceEndpoint* endpoint);

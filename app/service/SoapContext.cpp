@@ -1,6 +1,6 @@
-#include "SoapContext.h"
+#include "service/SoapContext.h"
 
-#include "QlbDefs.h"
+#include "foundation/QlbDefs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,7 +28,7 @@ int PostHeaderWithUserAgent(struct soap* soap, const char* key, const char* valu
 
 int CopyUserAgentPlugin(struct soap* soap, struct soap_plugin* dst, struct soap_plugin* src)
 {
-    (void)soap;  // SOAP_MALLOC ignores it in this build
+    (void)soap; // SOAP_MALLOC ignores it in this build
     auto* copy = static_cast<SUserAgentPlugin*>(SOAP_MALLOC(soap, sizeof(SUserAgentPlugin)));
     if (copy == nullptr)
         return SOAP_EOM;
@@ -58,14 +58,18 @@ int CreateUserAgentPlugin(struct soap* soap, struct soap_plugin* p, void*)
     return SOAP_OK;
 }
 
-}  // namespace
+} // namespace
 
 const char* ServiceUserAgent()
 {
     // No allocation: the header hook calls this, and nothing may throw there.
     struct SText {
         char m_text[48];
-        SText() { snprintf(m_text, sizeof(m_text), "Quellbrook %i.%i.%i", kQlbVersionMajor, kQlbVersionMinor, kQlbVersionBuild); }
+        SText()
+        {
+            snprintf(
+                m_text, sizeof(m_text), "Quellbrook %i.%i.%i", kQlbVersionMajor, kQlbVersionMinor, kQlbVersionBuild);
+        }
     };
     static const SText text;
     return text.m_text;
@@ -98,5 +102,5 @@ void FreeServiceContext(struct soap* soap)
         return;
     soap_destroy(soap);
     soap_end(soap);
-    soap_free(soap);  // soap_done, then the memory
+    soap_free(soap); // soap_done, then the memory
 }

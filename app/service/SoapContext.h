@@ -22,7 +22,10 @@ int InstallServiceUserAgent(struct soap* soap);
 // Owns one context made by NewServiceContext.
 class CSoapContext {
 public:
-    CSoapContext() : m_soap(NewServiceContext()) {}
+    CSoapContext()
+        : m_soap(NewServiceContext())
+    {
+    }
     ~CSoapContext() { FreeServiceContext(m_soap); }
     CSoapContext(const CSoapContext&) = delete;
     CSoapContext& operator=(const CSoapContext&) = delete;

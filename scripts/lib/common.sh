@@ -17,7 +17,7 @@ QLB_PACKAGES=(
   cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-tools
   wine wine32:i386 wine64 xvfb xauth x11-utils
-  gsoap msitools wixl osslsigncode openssl python3 dpkg-dev googletest
+  gsoap msitools wixl osslsigncode openssl python3 dpkg-dev googletest clang-format
 )
 
 qlb_as_root() {
@@ -92,6 +92,26 @@ qlb_setup_wine() {
   # It exits with 2 when a server already runs for this prefix: that one serves.
   wineserver -p || [ $? -eq 2 ] || qlb_die "wineserver did not start for $WINEPREFIX"
   wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+# The project's sources that clang-format keeps in the repository's style.
+qlb_format_sources() {
+  (cd "$QLB_ROOT" && git ls-files -- 'app/*.cpp' 'app/*.h' 'QlbRO64/*.cpp' 'QlbRO64/*.h' \
+    'QlbBrowserCPL/*.cpp' 'QlbBrowserCPL/*.h' 'tests/*.cpp' 'tests/*.h' 'benchmarks/*.cpp' 'benchmarks/*.h' \
+    | grep -v '/binding/')
+}
+
+# Fails, naming the files, when a source is not formatted as .clang-format says.
+qlb_check_format() {
+  qlb_step "Checking the formatting (clang-format)"
+  local files out
+  mapfile -t files < <(qlb_format_sources)
+  if out=$(cd "$QLB_ROOT" && clang-format --dry-run -Werror "${files[@]}" 2>&1); then
+    return 0
+  fi
+  printf '%s\n' "$out" | grep -oE '^[^:]+\.(cpp|h):' | sort -u | sed 's/:$//; s/^/  not formatted: /'
+  echo "error: these sources are not formatted as .clang-format says; run scripts/format" >&2
+  return 1
 }
 
 qlb_cleanup() {

@@ -59,17 +59,11 @@ std::wstring CommandLineFromUtf8(const std::string& command)
     return wide;
 }
 
-std::string Quote(const std::string& argument)
-{
-    return "\"" + argument + "\"";
-}
+std::string Quote(const std::string& argument) { return "\"" + argument + "\""; }
 
-}  // namespace
+} // namespace
 
-std::string SLoggedRequest::RequestLine() const
-{
-    return m_head.substr(0, m_head.find("\r\n"));
-}
+std::string SLoggedRequest::RequestLine() const { return m_head.substr(0, m_head.find("\r\n")); }
 
 std::string SLoggedRequest::Header(const char* name) const
 {
@@ -81,8 +75,9 @@ std::string SLoggedRequest::Header(const char* name) const
         std::string line = m_head.substr(start, end == std::string::npos ? std::string::npos : end - start);
         size_t colon = line.find(':');
         if (colon != std::string::npos && colon == wanted.size()
-            && std::equal(wanted.begin(), wanted.end(), line.begin(),
-                          [](char a, char b) { return tolower(static_cast<unsigned char>(a)) == tolower(static_cast<unsigned char>(b)); })) {
+            && std::equal(wanted.begin(), wanted.end(), line.begin(), [](char a, char b) {
+                   return tolower(static_cast<unsigned char>(a)) == tolower(static_cast<unsigned char>(b));
+               })) {
             size_t value = line.find_first_not_of(' ', colon + 1);
             return value == std::string::npos ? std::string() : line.substr(value);
         }
@@ -94,8 +89,9 @@ std::string SLoggedRequest::Header(const char* name) const
 bool SLoggedRequest::HasHeader(const char* name) const
 {
     std::string needle = std::string("\r\n") + name + ":";
-    auto it = std::search(m_head.begin(), m_head.end(), needle.begin(), needle.end(),
-                          [](char a, char b) { return tolower(static_cast<unsigned char>(a)) == tolower(static_cast<unsigned char>(b)); });
+    auto it = std::search(m_head.begin(), m_head.end(), needle.begin(), needle.end(), [](char a, char b) {
+        return tolower(static_cast<unsigned char>(a)) == tolower(static_cast<unsigned char>(b));
+    });
     return it != m_head.end();
 }
 
@@ -135,12 +131,14 @@ bool CTestServer::Start(const STestServerOptions& options)
     std::string python = EnvText("QLB_PYTHON", "/usr/bin/python3");
     std::string certs = bin + "/test-certs/";
 
-    std::string command = Quote(WideToAscii(UnixToWindows(python))) + " " + Quote(source + "/tests/server/qlb_test_server.py")
-        + " --port-file " + Quote(m_unixFolder + "/port") + " --log-dir " + Quote(m_unixFolder + "/log");
+    std::string command = Quote(WideToAscii(UnixToWindows(python))) + " "
+        + Quote(source + "/tests/server/qlb_test_server.py") + " --port-file " + Quote(m_unixFolder + "/port")
+        + " --log-dir " + Quote(m_unixFolder + "/log");
     if (options.m_proxy)
         command += " --role proxy";
     if (!options.m_proxyUser.empty())
-        command += " --proxy-user " + Quote(options.m_proxyUser) + " --proxy-password " + Quote(options.m_proxyPassword);
+        command
+            += " --proxy-user " + Quote(options.m_proxyUser) + " --proxy-password " + Quote(options.m_proxyPassword);
     if (m_tls) {
         command += " --tls-cert " + Quote(certs + options.m_tlsCertificate + ".pem") + " --tls-key "
             + Quote(certs + options.m_tlsCertificate + ".key") + " --client-ca " + Quote(certs + "ca.pem")
@@ -169,7 +167,8 @@ bool CTestServer::Start(const STestServerOptions& options)
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<u_short>(controlPort));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (m_control == INVALID_SOCKET || connect(m_control, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    if (m_control == INVALID_SOCKET
+        || connect(m_control, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
         closesocket(m_control);
         m_control = INVALID_SOCKET;
         m_port = 0;
@@ -187,8 +186,7 @@ void CTestServer::Stop()
         SendLine("{\"op\": \"stop\"}", answer);
         // The instance closes the connection once it has shut down.
         char buffer[64];
-        while (recv(m_control, buffer, sizeof(buffer), 0) > 0) {
-        }
+        while (recv(m_control, buffer, sizeof(buffer), 0) > 0) { }
         closesocket(m_control);
         m_control = INVALID_SOCKET;
     }
@@ -233,20 +231,14 @@ bool CTestServer::SetCatalogue(const std::string& membersJson)
     return Control("{\"op\": \"catalogue\", " + membersJson + "}");
 }
 
-bool CTestServer::Clear()
-{
-    return Control("{\"op\": \"clear\"}");
-}
+bool CTestServer::Clear() { return Control("{\"op\": \"clear\"}"); }
 
 std::string CTestServer::Url(const char* path) const
 {
     return std::string(m_tls ? "https://" : "http://") + HostPort() + path;
 }
 
-std::string CTestServer::HostPort() const
-{
-    return "127.0.0.1:" + std::to_string(m_port);
-}
+std::string CTestServer::HostPort() const { return "127.0.0.1:" + std::to_string(m_port); }
 
 std::vector<SLoggedRequest> CTestServer::Requests() const
 {

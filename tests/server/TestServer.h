@@ -33,7 +33,7 @@ struct STestServerOptions {
 
 // One request as the instance received it.
 struct SLoggedRequest {
-    std::string m_head;  // request line and headers, byte for byte, with the closing empty line
+    std::string m_head; // request line and headers, byte for byte, with the closing empty line
     std::string m_body;
 
     std::string RequestLine() const;

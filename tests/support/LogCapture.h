@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Log.h"
+#include "foundation/Log.h"
 #include "TestFixtures.h"
 
 class CLogCapture {

@@ -11,7 +11,7 @@ namespace {
 
 std::wstring UniqueSuffix()
 {
-    static std::atomic<unsigned> counter{0};
+    static std::atomic<unsigned> counter { 0 };
     wchar_t text[64];
     _snwprintf(text, ARRAYSIZE(text), L"%lu_%lu_%u", GetCurrentProcessId(), GetTickCount(), counter++);
     return text;
@@ -23,7 +23,7 @@ void DeleteTree(const std::wstring& path)
     RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str());
 }
 
-}  // namespace
+} // namespace
 
 std::wstring UniqueScratchKeyPath(const wchar_t* purpose)
 {
@@ -31,7 +31,8 @@ std::wstring UniqueScratchKeyPath(const wchar_t* purpose)
 }
 
 CScopedRegistryOverride::CScopedRegistryOverride(HKEY predefined)
-    : m_predefined(predefined), m_path(UniqueScratchKeyPath(L"override"))
+    : m_predefined(predefined)
+    , m_path(UniqueScratchKeyPath(L"override"))
 {
     HKEY scratch = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &scratch, nullptr)

@@ -17,8 +17,8 @@ CTestMessageWindow::CTestMessageWindow()
         return RegisterClassExW(&wc) != 0;
     }();
     if (registered)
-        m_window = CreateWindowExW(0, kSinkClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                   GetModuleHandleW(nullptr), this);
+        m_window = CreateWindowExW(
+            0, kSinkClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), this);
 }
 
 CTestMessageWindow::~CTestMessageWindow()
@@ -60,7 +60,7 @@ LRESULT CALLBACK CTestMessageWindow::WindowProc(HWND window, UINT message, WPARA
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     if (self != nullptr && message >= WM_USER) {
         try {
-            self->m_received.push_back({message, wParam, lParam});
+            self->m_received.push_back({ message, wParam, lParam });
             auto handler = self->m_handlers.find(message);
             if (handler != self->m_handlers.end())
                 return handler->second(wParam, lParam);

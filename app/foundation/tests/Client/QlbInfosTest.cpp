@@ -1,9 +1,9 @@
-#include "QlbInfos.h"
+#include "foundation/QlbInfos.h"
 
-#include "QlbDefs.h"
-#include "RegKey.h"
-#include "ResourceModule.h"
-#include "ScopedHandle.h"
+#include "foundation/QlbDefs.h"
+#include "foundation/RegKey.h"
+#include "foundation/ResourceModule.h"
+#include "foundation/ScopedHandle.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "QlbResult.h"
+#include "foundation/QlbResult.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "StrFormat.h"
+#include "foundation/StrFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,9 @@ TEST(StrFormatTest, Utf8RoundTrip)
 {
     const std::wstring text = L"Gr\u00fc\u00dfe \u65e5\u672c \U0001F600";
     const std::string utf8 = ToUtf8(text);
-    EXPECT_EQ("Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80", utf8);
+    EXPECT_EQ("Gr\xC3\xBC\xC3\x9F"
+              "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",
+        utf8);
     EXPECT_EQ(text, FromUtf8(utf8));
     EXPECT_EQ(L"", FromUtf8(std::string()));
 }

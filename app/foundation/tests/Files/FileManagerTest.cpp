@@ -1,5 +1,5 @@
-#include "FileManager.h"
-#include "RegKey.h"
+#include "foundation/FileManager.h"
+#include "foundation/RegKey.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,7 @@
 
 namespace {
 
-std::wstring Fixture(const wchar_t* name)
-{
-    return TestProgramFolder() + L"\\fixtures\\files\\" + name;
-}
+std::wstring Fixture(const wchar_t* name) { return TestProgramFolder() + L"\\fixtures\\files\\" + name; }
 
 std::string ReadBytes(const std::wstring& path)
 {
@@ -41,14 +38,12 @@ std::string Utf16Be(const std::wstring& text)
     return bytes;
 }
 
-bool FileExists(const std::wstring& path)
-{
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 class CScopedEnv {
 public:
-    CScopedEnv(const wchar_t* name, const std::wstring& value) : m_name(name)
+    CScopedEnv(const wchar_t* name, const std::wstring& value)
+        : m_name(name)
     {
         SetEnvironmentVariableW(name, value.c_str());
     }
@@ -58,7 +53,7 @@ private:
     const wchar_t* m_name;
 };
 
-}  // namespace
+} // namespace
 
 TEST(FileManagerTest, VersionResourceTable)
 {
@@ -68,7 +63,7 @@ TEST(FileManagerTest, VersionResourceTable)
         EOp op;
         bool ok;
         int code;
-        const wchar_t* expected;  // the value on success, a part of the text on failure
+        const wchar_t* expected; // the value on success, a part of the text on failure
     };
     const Row rows[] = {
         { L"normal.exe", kFile, true, 0, L"7.1.2.3" },
@@ -97,11 +92,21 @@ TEST(FileManagerTest, VersionResourceTable)
         std::wstring value = L"unchanged";
         CQlbResult result;
         switch (row.op) {
-        case kFile: result = files.GetFileVersion(path, value); break;
-        case kProduct: result = files.GetProductVersion(path, value); break;
-        case kFileString: result = files.GetFileVersionString(path, value); break;
-        case kProductString: result = files.GetProductVersionString(path, value); break;
-        case kDescription: result = files.GetFileDescription(path, value); break;
+        case kFile:
+            result = files.GetFileVersion(path, value);
+            break;
+        case kProduct:
+            result = files.GetProductVersion(path, value);
+            break;
+        case kFileString:
+            result = files.GetFileVersionString(path, value);
+            break;
+        case kProductString:
+            result = files.GetProductVersionString(path, value);
+            break;
+        case kDescription:
+            result = files.GetFileDescription(path, value);
+            break;
         }
         EXPECT_EQ(row.ok ? 1 : 0, result.m_bOk) << result.GetText();
         if (row.ok) {
@@ -122,7 +127,7 @@ TEST(FileManagerTest, ReadTextFileTable)
     std::string hundredK(100000, 'x');
     std::string cutUtf8 = "\xEF\xBB\xBF";
     for (int i = 0; i < 40000; ++i)
-        cutUtf8 += "\xC3\xA9";  // the limit falls inside the 32,767th character
+        cutUtf8 += "\xC3\xA9"; // the limit falls inside the 32,767th character
     struct Row {
         const char* name;
         std::string bytes;
@@ -179,7 +184,9 @@ TEST(FileManagerTest, WriteTextFileIsUtf8WithoutMark)
     CFileManager files;
     std::wstring path = folder.File(L"out.txt");
     ASSERT_EQ(1, files.WriteTextFile(L"gr\u00FC\u00DFe\r\n", path).m_bOk);
-    EXPECT_EQ("gr\xC3\xBC\xC3\x9F" "e\r\n", ReadBytes(path));
+    EXPECT_EQ("gr\xC3\xBC\xC3\x9F"
+              "e\r\n",
+        ReadBytes(path));
 
     // An empty text is a failure and leaves an empty file behind.
     CQlbResult empty = files.WriteTextFile(L"", path);
@@ -189,7 +196,7 @@ TEST(FileManagerTest, WriteTextFileIsUtf8WithoutMark)
 
     CQlbResult badPath = files.WriteTextFile(L"x", folder.File(L"no\\such\\folder.txt"));
     EXPECT_EQ(0, badPath.m_bOk);
-    EXPECT_EQ(3, badPath.m_nCode);  // the class library's "bad path"
+    EXPECT_EQ(3, badPath.m_nCode); // the class library's "bad path"
 }
 
 TEST(FileManagerTest, RemovalFileBytesAndRefusals)
@@ -198,7 +205,8 @@ TEST(FileManagerTest, RemovalFileBytesAndRefusals)
     CFileManager files;
     std::wstring path = folder.File(L"del0.reg");
     ASSERT_EQ(1, files.WriteRegDeleteFile(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Tool", path).m_bOk);
-    EXPECT_EQ("\xFF\xFE" + Utf16Le(L"Windows Registry Editor Version 5.00\r\n[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Tool]"),
+    EXPECT_EQ(
+        "\xFF\xFE" + Utf16Le(L"Windows Registry Editor Version 5.00\r\n[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Tool]"),
         ReadBytes(path));
 
     const wchar_t* refused[] = {
@@ -263,7 +271,7 @@ TEST(FileManagerTest, FindFileDescendsOnlyIntoMatchingFolders)
     struct Row {
         const wchar_t* pattern;
         const wchar_t* name;
-        const wchar_t* expected;  // below the root; null = not found
+        const wchar_t* expected; // below the root; null = not found
     };
     const Row rows[] = {
         { L"%QLBTEST_ROOT%\\*\\Tools", L"app.exe", L"A\\Tools\\app.exe" },
@@ -376,7 +384,7 @@ TEST(FileManagerTest, ExpandEnvironmentTable)
         { L"%QLBTEST_A%-%QLBTEST_A%", L"alpha-alpha" },
         { L"50%", L"50%" },
         { L"a%QLBTEST_A%b%c", L"aalphab%c" },
-        { L"%QLBTEST_B%", L"%QLBTEST_A%" },  // a value is not expanded again
+        { L"%QLBTEST_B%", L"%QLBTEST_A%" }, // a value is not expanded again
         { L"%%x", L"x" },
         { L"", L"" },
         { L"C:\\plain", L"C:\\plain" },
@@ -393,9 +401,17 @@ TEST(FileManagerTest, FileErrorCauses)
         DWORD error;
         int cause;
     } rows[] = {
-        { NO_ERROR, 0 }, { ERROR_FILE_NOT_FOUND, 2 }, { ERROR_PATH_NOT_FOUND, 3 }, { ERROR_ACCESS_DENIED, 5 },
-        { ERROR_INVALID_HANDLE, 2 }, { ERROR_SHARING_VIOLATION, 11 }, { ERROR_LOCK_VIOLATION, 12 },
-        { ERROR_DISK_FULL, 13 }, { ERROR_HANDLE_EOF, 14 }, { ERROR_INVALID_NAME, 3 }, { 12345, 1 },
+        { NO_ERROR, 0 },
+        { ERROR_FILE_NOT_FOUND, 2 },
+        { ERROR_PATH_NOT_FOUND, 3 },
+        { ERROR_ACCESS_DENIED, 5 },
+        { ERROR_INVALID_HANDLE, 2 },
+        { ERROR_SHARING_VIOLATION, 11 },
+        { ERROR_LOCK_VIOLATION, 12 },
+        { ERROR_DISK_FULL, 13 },
+        { ERROR_HANDLE_EOF, 14 },
+        { ERROR_INVALID_NAME, 3 },
+        { 12345, 1 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.error);

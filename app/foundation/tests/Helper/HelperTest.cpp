@@ -1,5 +1,5 @@
-#include "QlbHelper.h"
-#include "RegKey.h"
+#include "foundation/QlbHelper.h"
+#include "foundation/RegKey.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +17,12 @@ TEST(HelperTest, SplitPath)
         const wchar_t* name;
     };
     const Row rows[] = {
-        {L"C:\\a\\b.dll", L"C:\\a", L"b.dll"},
-        {L"b.dll", L"", L"b.dll"},
-        {L"C:\\", L"C:", L""},
-        {L"\\\\srv\\share\\f.txt", L"\\\\srv\\share", L"f.txt"},
-        {L"C:/a/b.dll", L"", L"C:/a/b.dll"},  // only backslashes separate
-        {L"", L"", L""},
+        { L"C:\\a\\b.dll", L"C:\\a", L"b.dll" },
+        { L"b.dll", L"", L"b.dll" },
+        { L"C:\\", L"C:", L"" },
+        { L"\\\\srv\\share\\f.txt", L"\\\\srv\\share", L"f.txt" },
+        { L"C:/a/b.dll", L"", L"C:/a/b.dll" }, // only backslashes separate
+        { L"", L"", L"" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.path)));
@@ -43,13 +43,13 @@ TEST(HelperTest, ReplaceAll)
         const wchar_t* result;
     };
     const Row rows[] = {
-        {L"log_%P_%P", L"%P", L"12", L"log_12_12"},
-        {L"log_%p", L"%P", L"12", L"log_%p"},  // case-sensitive
-        {L"aaa", L"a", L"aa", L"aaaaaa"},      // the replacement is not searched again
-        {L"aaa", L"aa", L"X", L"Xa"},
-        {L"abc", L"", L"X", L"abc"},
-        {L"", L"a", L"X", L""},
-        {L"%D%D", L"%D", L"", L""},
+        { L"log_%P_%P", L"%P", L"12", L"log_12_12" },
+        { L"log_%p", L"%P", L"12", L"log_%p" }, // case-sensitive
+        { L"aaa", L"a", L"aa", L"aaaaaa" }, // the replacement is not searched again
+        { L"aaa", L"aa", L"X", L"Xa" },
+        { L"abc", L"", L"X", L"abc" },
+        { L"", L"a", L"X", L"" },
+        { L"%D%D", L"%D", L"", L"" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.text)));
@@ -104,7 +104,7 @@ TEST(HelperTest, RegistryReadsAndTreeDeletion)
     DWORD number = 1;
     EXPECT_TRUE(ReadRegistryDword(HKEY_CURRENT_USER, L"Software\\T\\A\\B\\C", L"d", number, view));
     EXPECT_EQ(42u, number);
-    EXPECT_TRUE(ReadRegistryDword(nullptr, L"Software\\M", L"d", number, view));  // no root: HKLM
+    EXPECT_TRUE(ReadRegistryDword(nullptr, L"Software\\M", L"d", number, view)); // no root: HKLM
     EXPECT_EQ(7u, number);
     EXPECT_FALSE(ReadRegistryDword(HKEY_CURRENT_USER, L"Software\\T\\A\\B\\C", L"s", number, view));
     EXPECT_EQ(7u, number);
@@ -128,7 +128,7 @@ public:
     static const DWORD kProcessIndex = 230;
     static const DWORD kIdProcessIndex = 784;
 
-    void AddProcess(const std::wstring& name, DWORD id) { m_processes.push_back({name, id}); }
+    void AddProcess(const std::wstring& name, DWORD id) { m_processes.push_back({ name, id }); }
 
     std::vector<BYTE> Build() const
     {
@@ -190,8 +190,7 @@ public:
     }
 
 private:
-    template <typename T>
-    static void Append(std::vector<BYTE>& out, const T& value)
+    template <typename T> static void Append(std::vector<BYTE>& out, const T& value)
     {
         const BYTE* bytes = reinterpret_cast<const BYTE*>(&value);
         out.insert(out.end(), bytes, bytes + sizeof(T));
@@ -200,15 +199,15 @@ private:
     std::vector<std::pair<std::wstring, DWORD>> m_processes;
 };
 
-}  // namespace
+} // namespace
 
 TEST(ProcessListTest, ParsesThePerformanceDataBlock)
 {
     CPerfBlockBuilder builder;
     builder.AddProcess(L"Idle", 0);
     builder.AddProcess(L"explorer", 0x4d2);
-    builder.AddProcess(std::wstring(256, L'x'), 77);  // with ".exe" it would not fit in 260 characters
-    builder.AddProcess(std::wstring(255, L'y'), 78);  // just fits
+    builder.AddProcess(std::wstring(256, L'x'), 77); // with ".exe" it would not fit in 260 characters
+    builder.AddProcess(std::wstring(255, L'y'), 78); // just fits
     const std::vector<BYTE> block = builder.Build();
     const DWORD process = CPerfBlockBuilder::kProcessIndex;
     const DWORD id = CPerfBlockBuilder::kIdProcessIndex;
@@ -246,12 +245,12 @@ TEST(ProcessListTest, FindsTheCounterIndexes)
 {
     DWORD process = 0;
     DWORD id = 0;
-    EXPECT_TRUE(FindPerfProcessIndexes({L"1", L"1847", L"230", L"PROCESS", L"784", L"ID Process", L"231", L"Process"},
-        process, id));
+    EXPECT_TRUE(FindPerfProcessIndexes(
+        { L"1", L"1847", L"230", L"PROCESS", L"784", L"ID Process", L"231", L"Process" }, process, id));
     EXPECT_EQ(230u, process);
     EXPECT_EQ(784u, id);
     process = id = 5;
-    EXPECT_FALSE(FindPerfProcessIndexes({L"1", L"1847", L"230", L"Process"}, process, id));
+    EXPECT_FALSE(FindPerfProcessIndexes({ L"1", L"1847", L"230", L"Process" }, process, id));
     EXPECT_FALSE(FindPerfProcessIndexes({}, process, id));
     EXPECT_EQ(5u, process);
 }
@@ -268,25 +267,25 @@ TEST(OsDescriptionTest, NamesFromVersionRecords)
         const wchar_t* longName;
     };
     const Row rows[] = {
-        {0, 3, 1, 0, false, 0, L"", L"", L"Microsoft Windows 32", L"Microsoft Windows 32 3.1 (0)"},
-        {1, 4, 0, 950, false, 0, L"", L"", L"Microsoft Windows 95", L"Microsoft Windows 95 4.0 (950)"},
-        {1, 4, 10, 2222, false, 0, L"", L" A ", L"Microsoft Windows 98", L"Microsoft Windows 98 4.10 (2222)  A "},
-        {2, 4, 0, 1381, false, 0, L"WINNT", L"Service Pack 6", L"Microsoft Windows NT Workstation",
-            L"Microsoft Windows NT Workstation 4.0 (1381) Service Pack 6"},
-        {2, 5, 0, 2195, true, VER_NT_SERVER, L"", L"", L"Microsoft Windows 2000 Server",
-            L"Microsoft Windows 2000 Server 5.0 (2195)"},
-        {2, 5, 1, 2600, true, VER_NT_WORKSTATION, L"", L"Service Pack 3", L"Microsoft Windows XP Workstation",
-            L"Microsoft Windows XP Workstation 5.1 (2600) Service Pack 3"},
-        {2, 5, 2, 3790, true, VER_NT_DOMAIN_CONTROLLER, L"", L"", L"Microsoft Windows 2003",
-            L"Microsoft Windows 2003 5.2 (3790)"},
-        {2, 6, 1, 7601, true, VER_NT_WORKSTATION, L"", L"Service Pack 1", L"Microsoft Windows Workstation",
-            L"Microsoft Windows Workstation 6.1 (7601) Service Pack 1"},
+        { 0, 3, 1, 0, false, 0, L"", L"", L"Microsoft Windows 32", L"Microsoft Windows 32 3.1 (0)" },
+        { 1, 4, 0, 950, false, 0, L"", L"", L"Microsoft Windows 95", L"Microsoft Windows 95 4.0 (950)" },
+        { 1, 4, 10, 2222, false, 0, L"", L" A ", L"Microsoft Windows 98", L"Microsoft Windows 98 4.10 (2222)  A " },
+        { 2, 4, 0, 1381, false, 0, L"WINNT", L"Service Pack 6", L"Microsoft Windows NT Workstation",
+            L"Microsoft Windows NT Workstation 4.0 (1381) Service Pack 6" },
+        { 2, 5, 0, 2195, true, VER_NT_SERVER, L"", L"", L"Microsoft Windows 2000 Server",
+            L"Microsoft Windows 2000 Server 5.0 (2195)" },
+        { 2, 5, 1, 2600, true, VER_NT_WORKSTATION, L"", L"Service Pack 3", L"Microsoft Windows XP Workstation",
+            L"Microsoft Windows XP Workstation 5.1 (2600) Service Pack 3" },
+        { 2, 5, 2, 3790, true, VER_NT_DOMAIN_CONTROLLER, L"", L"", L"Microsoft Windows 2003",
+            L"Microsoft Windows 2003 5.2 (3790)" },
+        { 2, 6, 1, 7601, true, VER_NT_WORKSTATION, L"", L"Service Pack 1", L"Microsoft Windows Workstation",
+            L"Microsoft Windows Workstation 6.1 (7601) Service Pack 1" },
         // Only the basic record: the type comes from the registry, in any letter case.
-        {2, 5, 1, 2600, false, 0, L"WinNT", L"", L"Microsoft Windows XP Workstation",
-            L"Microsoft Windows XP Workstation 5.1 (2600)"},
-        {2, 5, 2, 3790, false, 0, L"ServerNT", L"", L"Microsoft Windows 2003 Server",
-            L"Microsoft Windows 2003 Server 5.2 (3790)"},
-        {2, 5, 2, 3790, false, 0, L"LanmanNT", L"", L"Microsoft Windows 2003", L"Microsoft Windows 2003 5.2 (3790)"},
+        { 2, 5, 1, 2600, false, 0, L"WinNT", L"", L"Microsoft Windows XP Workstation",
+            L"Microsoft Windows XP Workstation 5.1 (2600)" },
+        { 2, 5, 2, 3790, false, 0, L"ServerNT", L"", L"Microsoft Windows 2003 Server",
+            L"Microsoft Windows 2003 Server 5.2 (3790)" },
+        { 2, 5, 2, 3790, false, 0, L"LanmanNT", L"", L"Microsoft Windows 2003", L"Microsoft Windows 2003 5.2 (3790)" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.longName)));

@@ -1,6 +1,6 @@
-#include "MessageSink.h"
-#include "QlbHelper.h"
-#include "RegKey.h"
+#include "foundation/MessageSink.h"
+#include "foundation/QlbHelper.h"
+#include "foundation/RegKey.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +20,12 @@ class CCapturedBoxes {
 public:
     CCapturedBoxes()
     {
-        m_previous = SetMessageBoxSink([this](const std::wstring& text, const std::wstring& caption, UINT type) {
-            m_boxes.push_back({text, caption, type});
+        m_previous = SetAppMessageBoxSink([this](const std::wstring& text, const std::wstring& caption, UINT type) {
+            m_boxes.push_back({ text, caption, type });
             return IDOK;
         });
     }
-    ~CCapturedBoxes() { SetMessageBoxSink(m_previous); }
+    ~CCapturedBoxes() { SetAppMessageBoxSink(m_previous); }
 
     const std::vector<SShownBox>& Boxes() const { return m_boxes; }
 
@@ -48,7 +48,7 @@ bool HasVersionResource(HMODULE library)
     return FindResourceW(library, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16)) != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LoadResourceDllTest, AcceptsTheRequiredVersionWhateverTheRevision)
 {
@@ -56,8 +56,8 @@ TEST(LoadResourceDllTest, AcceptsTheRequiredVersionWhateverTheRevision)
     SPackedVersion found;
     std::wstring path;
     const std::wstring fixture = Fixture(L"ok");
-    HMODULE library = LoadResourceDll(nullptr, L"qlbfixture.dll", nullptr, &kRequired, fixture.c_str(), kCaption,
-        &found, &path);
+    HMODULE library
+        = LoadResourceDll(nullptr, L"qlbfixture.dll", nullptr, &kRequired, fixture.c_str(), kCaption, &found, &path);
     ASSERT_NE(nullptr, library);
     EXPECT_TRUE(HasVersionResource(library));
     FreeLibrary(library);
@@ -77,21 +77,21 @@ TEST(LoadResourceDllTest, RefusalsShowTheirMessage)
     const std::wstring newer = Fixture(L"new");
     const std::wstring noVersion = Fixture(L"nover");
     const Row rows[] = {
-        {newer, L"qlbfixture.dll",
-            L"The version of resource DLL is not compatible (15.0.1963.0, required is 15.0.1962.0).\n\n" + newer},
-        {noVersion, L"qlbfixture.dll", L"Failed querying revision of resource DLL:\n\n" + noVersion},
-        {TestProgramFolder() + L"\\fixtures\\helper\\none\\qlbmissing.dll", L"qlbmissing.dll",
-            L"Resource DLL qlbmissing.dll could not be loaded."},
+        { newer, L"qlbfixture.dll",
+            L"The version of resource DLL is not compatible (15.0.1963.0, required is 15.0.1962.0).\n\n" + newer },
+        { noVersion, L"qlbfixture.dll", L"Failed querying revision of resource DLL:\n\n" + noVersion },
+        { TestProgramFolder() + L"\\fixtures\\helper\\none\\qlbmissing.dll", L"qlbmissing.dll",
+            L"Resource DLL qlbmissing.dll could not be loaded." },
         // Never through the search path: a relative candidate is not tried.
-        {L"fixtures\\helper\\ok\\qlbfixture.dll", L"qlbfixture.dll",
-            L"Resource DLL qlbfixture.dll could not be loaded."},
+        { L"fixtures\\helper\\ok\\qlbfixture.dll", L"qlbfixture.dll",
+            L"Resource DLL qlbfixture.dll could not be loaded." },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.fallback));
         CCapturedBoxes boxes;
         std::wstring path;
-        HMODULE library = LoadResourceDll(nullptr, row.library, nullptr, &kRequired, row.fallback.c_str(), kCaption,
-            nullptr, &path);
+        HMODULE library = LoadResourceDll(
+            nullptr, row.library, nullptr, &kRequired, row.fallback.c_str(), kCaption, nullptr, &path);
         EXPECT_EQ(nullptr, library);
         ASSERT_EQ(1u, boxes.Boxes().size());
         EXPECT_EQ(row.message, boxes.Boxes()[0].text);
@@ -102,8 +102,8 @@ TEST(LoadResourceDllTest, RefusalsShowTheirMessage)
     // The version found is handed out also when it does not match.
     CCapturedBoxes boxes;
     SPackedVersion found;
-    EXPECT_EQ(nullptr, LoadResourceDll(nullptr, L"qlbfixture.dll", nullptr, &kRequired, newer.c_str(), kCaption,
-                           &found, nullptr));
+    EXPECT_EQ(nullptr,
+        LoadResourceDll(nullptr, L"qlbfixture.dll", nullptr, &kRequired, newer.c_str(), kCaption, &found, nullptr));
     EXPECT_EQ(L"15.0.1963.0", FormatPackedVersion(found));
 }
 
@@ -113,18 +113,19 @@ TEST(LoadResourceDllTest, MissingArgumentsFailSilently)
     const std::wstring fixture = Fixture(L"ok");
     const std::wstring caption81(81, L'c');
     EXPECT_EQ(nullptr,
-        LoadResourceDll(nullptr, L"qlbfixture.dll", nullptr, &kRequired, fixture.c_str(), caption81.c_str(), nullptr,
-            nullptr));
-    EXPECT_EQ(nullptr, LoadResourceDll(nullptr, nullptr, nullptr, &kRequired, fixture.c_str(), kCaption, nullptr, nullptr));
-    EXPECT_EQ(nullptr, LoadResourceDll(nullptr, L"qlbfixture.dll", nullptr, nullptr, fixture.c_str(), kCaption, nullptr,
-                           nullptr));
-    EXPECT_EQ(nullptr, LoadResourceDll(nullptr, L"qlbfixture.dll", nullptr, &kRequired, fixture.c_str(), nullptr,
-                           nullptr, nullptr));
+        LoadResourceDll(
+            nullptr, L"qlbfixture.dll", nullptr, &kRequired, fixture.c_str(), caption81.c_str(), nullptr, nullptr));
+    EXPECT_EQ(
+        nullptr, LoadResourceDll(nullptr, nullptr, nullptr, &kRequired, fixture.c_str(), kCaption, nullptr, nullptr));
+    EXPECT_EQ(nullptr,
+        LoadResourceDll(nullptr, L"qlbfixture.dll", nullptr, nullptr, fixture.c_str(), kCaption, nullptr, nullptr));
+    EXPECT_EQ(nullptr,
+        LoadResourceDll(nullptr, L"qlbfixture.dll", nullptr, &kRequired, fixture.c_str(), nullptr, nullptr, nullptr));
     EXPECT_TRUE(boxes.Boxes().empty());
 
     const std::wstring caption80(80, L'c');
-    HMODULE library = LoadResourceDll(nullptr, L"qlbfixture.dll", nullptr, &kRequired, fixture.c_str(),
-        caption80.c_str(), nullptr, nullptr);
+    HMODULE library = LoadResourceDll(
+        nullptr, L"qlbfixture.dll", nullptr, &kRequired, fixture.c_str(), caption80.c_str(), nullptr, nullptr);
     EXPECT_NE(nullptr, library);
     FreeLibrary(library);
 }
@@ -136,8 +137,8 @@ TEST(LoadResourceDllTest, SearchOrder)
 
     // The program's own folder comes before the fallback.
     std::wstring path;
-    HMODULE library = LoadResourceDll(nullptr, L"qlbhelperbeside.dll", nullptr, &kRequired, newer.c_str(), kCaption,
-        nullptr, &path);
+    HMODULE library = LoadResourceDll(
+        nullptr, L"qlbhelperbeside.dll", nullptr, &kRequired, newer.c_str(), kCaption, nullptr, &path);
     ASSERT_NE(nullptr, library);
     FreeLibrary(library);
     EXPECT_EQ(TestProgramFolder() + L"\\qlbhelperbeside.dll", path);
@@ -149,8 +150,8 @@ TEST(LoadResourceDllTest, SearchOrder)
         appPaths.Create(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\QlbFixture.exe",
             KEY_READ | KEY_WRITE | KEY_WOW64_32KEY));
     ASSERT_EQ(ERROR_SUCCESS, appPaths.SetString(L"Path", TestProgramFolder() + L"\\fixtures\\helper\\ok"));
-    library = LoadResourceDll(nullptr, L"qlbfixture.dll", L"QlbFixture.exe", &kRequired, newer.c_str(), kCaption,
-        nullptr, &path);
+    library = LoadResourceDll(
+        nullptr, L"qlbfixture.dll", L"QlbFixture.exe", &kRequired, newer.c_str(), kCaption, nullptr, &path);
     ASSERT_NE(nullptr, library);
     FreeLibrary(library);
     EXPECT_EQ(Fixture(L"ok"), path);
@@ -165,11 +166,11 @@ TEST(PackedVersionTest, PackAndFormat)
         const wchar_t* text;
     };
     const Row rows[] = {
-        {15, 0, 1962, 0, 0x0F0007AA, L"15.0.1962.0"},
-        {15, 0, 1962, 7, 0x0F0007AA, L"15.0.1962.7"},
-        {1, 2, 3, 4, 0x01020003, L"1.2.3.4"},
-        {0x1FF, 0x1AB, 0x12345, 9, 0xFFAB2345, L"255.171.9029.9"},  // each part cut to its width
-        {0, 0, 0, 65535, 0, L"0.0.0.65535"},
+        { 15, 0, 1962, 0, 0x0F0007AA, L"15.0.1962.0" },
+        { 15, 0, 1962, 7, 0x0F0007AA, L"15.0.1962.7" },
+        { 1, 2, 3, 4, 0x01020003, L"1.2.3.4" },
+        { 0x1FF, 0x1AB, 0x12345, 9, 0xFFAB2345, L"255.171.9029.9" }, // each part cut to its width
+        { 0, 0, 0, 65535, 0, L"0.0.0.65535" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.text)));

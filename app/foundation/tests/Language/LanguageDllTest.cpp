@@ -1,11 +1,11 @@
-#include "LanguageDll.h"
+#include "foundation/LanguageDll.h"
 
-#include "LocaleInfo.h"
-#include "QlbDefs.h"
-#include "RegKey.h"
-#include "ResourceModule.h"
-#include "ScopedHandle.h"
-#include "StrFormat.h"
+#include "foundation/LocaleInfo.h"
+#include "foundation/QlbDefs.h"
+#include "foundation/RegKey.h"
+#include "foundation/ResourceModule.h"
+#include "foundation/ScopedHandle.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 #include "res/resource.h"
 

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "Log.h"
-#include "LogFormat.h"
-#include "StrFormat.h"
+#include "foundation/Log.h"
+#include "foundation/LogFormat.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 
 namespace {
@@ -16,7 +16,8 @@ namespace {
 // A logger configuration key of its own below HKCU, removed afterwards.
 class CConfigKey {
 public:
-    CConfigKey() : m_path(UniqueScratchKeyPath(L"log"))
+    CConfigKey()
+        : m_path(UniqueScratchKeyPath(L"log"))
     {
         RegCreateKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
     }
@@ -50,10 +51,7 @@ std::string ReadBytes(const std::wstring& path)
     return bytes;
 }
 
-bool FileExists(const std::wstring& path)
-{
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::vector<std::string> SplitLines(const std::string& text)
 {
@@ -85,7 +83,7 @@ struct SRecord {
     DWORD length = 0;
     DWORD level = 0;
     ULONGLONG time = 0;
-    std::string component;  // unscrambled, with its NUL
+    std::string component; // unscrambled, with its NUL
     std::string message;
     std::string third;
 };
@@ -102,7 +100,7 @@ bool DecodeRecord(const std::string& bytes, size_t& offset, unsigned char count,
     record.level = ReadDword(bytes, offset + 16);
     record.time = (static_cast<ULONGLONG>(ReadDword(bytes, offset + 28)) << 32) | ReadDword(bytes, offset + 24);
     size_t pos = offset + 32;
-    std::string* fields[] = {&record.component, &record.message, &record.third};
+    std::string* fields[] = { &record.component, &record.message, &record.third };
     for (std::string* field : fields) {
         if (bytes.size() < pos + 4)
             return false;
@@ -119,37 +117,34 @@ bool DecodeRecord(const std::string& bytes, size_t& offset, unsigned char count,
     return true;
 }
 
-std::string ThreadPrefix()
-{
-    return ToUtf8(FormatW(L"[08%x] ", GetCurrentThreadId()));
-}
+std::string ThreadPrefix() { return ToUtf8(FormatW(L"[08%x] ", GetCurrentThreadId())); }
 
-}  // namespace
+} // namespace
 
 TEST(LogTest, ConfigurationTable)
 {
     enum EFile { kNoFile, kText, kBinary };
     struct SRow {
         const char* name;
-        DWORD level;          // 0: value absent
+        DWORD level; // 0: value absent
         bool toFile;
-        const wchar_t* file;  // nullptr: value absent
-        DWORD noEncrypt;      // 0: value absent
-        DWORD console;        // 0: value absent
+        const wchar_t* file; // nullptr: value absent
+        DWORD noEncrypt; // 0: value absent
+        DWORD console; // 0: value absent
         DWORD noFlush;
         int expectLevel;
         EFile expectFile;
     };
     const SRow rows[] = {
-        {"no values", 0, false, nullptr, 0, 0, 0, 0, kNoFile},
-        {"file without LogToFile", 5, false, L"a.log", kLogTextSwitch, 0, 0, 5, kNoFile},
-        {"LogToFile without a path", 5, true, L"", kLogTextSwitch, 0, 0, 5, kNoFile},
-        {"level 4 text", 4, true, L"a.log", kLogTextSwitch, 0, 0, 4, kText},
-        {"level -3 stores 0", static_cast<DWORD>(-3), true, L"a.log", kLogTextSwitch, 0, 0, 0, kText},
-        {"level 30", 30, true, L"a.log", kLogTextSwitch, 0, 0, 30, kText},
-        {"other switch value gives binary", 5, true, L"a.log", 7345, 0, 0, 5, kBinary},
-        {"absent switch gives binary", 5, true, L"a.log", 0, 0, 0, 5, kBinary},
-        {"console 2 and no-flush 2 act as absent", 5, true, L"a.log", kLogTextSwitch, 2, 2, 5, kText},
+        { "no values", 0, false, nullptr, 0, 0, 0, 0, kNoFile },
+        { "file without LogToFile", 5, false, L"a.log", kLogTextSwitch, 0, 0, 5, kNoFile },
+        { "LogToFile without a path", 5, true, L"", kLogTextSwitch, 0, 0, 5, kNoFile },
+        { "level 4 text", 4, true, L"a.log", kLogTextSwitch, 0, 0, 4, kText },
+        { "level -3 stores 0", static_cast<DWORD>(-3), true, L"a.log", kLogTextSwitch, 0, 0, 0, kText },
+        { "level 30", 30, true, L"a.log", kLogTextSwitch, 0, 0, 30, kText },
+        { "other switch value gives binary", 5, true, L"a.log", 7345, 0, 0, 5, kBinary },
+        { "absent switch gives binary", 5, true, L"a.log", 0, 0, 0, 5, kBinary },
+        { "console 2 and no-flush 2 act as absent", 5, true, L"a.log", kLogTextSwitch, 2, 2, 5, kText },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -208,8 +203,8 @@ TEST(LogTest, ConfigurationTable)
         EXPECT_TRUE(AnyLineContains(lines, "always line"));
         // The diagnostic block is written at LOG_AUD.
         EXPECT_EQ(level >= LOG_AUD, AnyLineContains(lines, "-> (diag_level=0x1, log_level=0x5"));
-        for (const char* part : {"module_path_exe='", "fver=", "OS: (OSVI) pid=", "computername='", "#tasks=",
-                 "TIME: SYSTEM LOCAL: ", "LOGD"}) {
+        for (const char* part : { "module_path_exe='", "fver=", "OS: (OSVI) pid=", "computername='",
+                 "#tasks=", "TIME: SYSTEM LOCAL: ", "LOGD" }) {
             EXPECT_EQ(level >= LOG_AUD, AnyLineContains(lines, part)) << part;
         }
         if (row.expectFile == kText && level >= 30) {
@@ -279,7 +274,7 @@ TEST(LogTest, BinaryRecordLayout)
         unsigned char configured;
         unsigned char used;
     };
-    const SRow rows[] = {{"default count", 0, kLogDefaultScrambleCount}, {"given count", 5, 5}};
+    const SRow rows[] = { { "default count", 0, kLogDefaultScrambleCount }, { "given count", 5, 5 } };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.name);
         CLogFile file(false, LOG_ERR, row.configured);
@@ -301,7 +296,7 @@ TEST(LogTest, BinaryRecordLayout)
         EXPECT_EQ(std::string(1, '\0'), record.third);
         EXPECT_EQ(44 + 9 + message.size() + 1 + 1, record.length);
         ULONGLONG start = (static_cast<ULONGLONG>(before.dwHighDateTime) << 32) | before.dwLowDateTime;
-        EXPECT_GE(record.time + 20000000, start);  // within 2 s of the call
+        EXPECT_GE(record.time + 20000000, start); // within 2 s of the call
         EXPECT_LE(record.time, start + 20000000);
         // The texts are not stored in the clear.
         EXPECT_EQ(std::string::npos, bytes.find("Registry"));
@@ -345,7 +340,7 @@ TEST(LogTest, MultibyteCutKeepsWholeCharacters)
     // "\x00E9" takes one byte in a Western code page, two in UTF-8: either
     // way a cut never leaves half a character or more than the limit.
     std::wstring text(100, L'\x00E9');
-    for (size_t limit : {0u, 1u, 7u, 50u, 99u}) {
+    for (size_t limit : { 0u, 1u, 7u, 50u, 99u }) {
         SCOPED_TRACE(limit);
         std::string cut = ToLogMultibyte(text, limit);
         EXPECT_LE(cut.size(), limit);
@@ -368,12 +363,12 @@ TEST(LogTest, FilePathExpansion)
     // Expands to exactly MAX_PATH - 1 characters, the longest that fits.
     const std::wstring longest = L"C:\\" + std::wstring(MAX_PATH - 1 - 3 - 14, L'y') + L"%D";
     const SRow rows[] = {
-        {L"C:\\logs\\app_%D_%P.log", true, L"C:\\logs\\app_20160307140509_4242.log"},
-        {L"C:\\logs\\app_%d_%p.log", true, L"C:\\logs\\app_%d_%p.log"},
-        {L"%D%D-%P%P", true, L"2016030714050920160307140509-42424242"},
-        {L"C:\\plain.log", true, L"C:\\plain.log"},
-        {longest, true, L"C:\\" + std::wstring(MAX_PATH - 1 - 3 - 14, L'y') + ts},
-        {longest + L"%P", false, L"untouched"},
+        { L"C:\\logs\\app_%D_%P.log", true, L"C:\\logs\\app_20160307140509_4242.log" },
+        { L"C:\\logs\\app_%d_%p.log", true, L"C:\\logs\\app_%d_%p.log" },
+        { L"%D%D-%P%P", true, L"2016030714050920160307140509-42424242" },
+        { L"C:\\plain.log", true, L"C:\\plain.log" },
+        { longest, true, L"C:\\" + std::wstring(MAX_PATH - 1 - 3 - 14, L'y') + ts },
+        { longest + L"%P", false, L"untouched" },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(ToUtf8(row.path));

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Log.h"
+#include "foundation/Log.h"
 #include "LogCapture.h"
-#include "QlbRegistryManager.h"
-#include "StrFormat.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 
 namespace {
@@ -60,11 +60,11 @@ protected:
     }
 
     CScopedRegistryOverride m_override;
-    CLogCapture m_log{LOG_INF};
-    CQlbRegistryManager m_store;
+    CLogCapture m_log { LOG_INF };
+    CQlbSettingsStore m_store;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SettingsTest, TypedValuesRoundTrip)
 {
@@ -79,12 +79,12 @@ TEST_F(SettingsTest, TypedValuesRoundTrip)
         bool withNul;
     };
     const SRow rows[] = {
-        {SET_HOST, L"proxy.example", true},
-        {SET_IMPORT, L"C:\\lists\\mine.qpl", false},
-        {SET_LANGUAGEDLL, L"de-at", false},
-        {SET_TIME, L"", true},
+        { SET_HOST, L"proxy.example", true },
+        { SET_IMPORT, L"C:\\lists\\mine.qpl", false },
+        { SET_LANGUAGEDLL, L"de-at", false },
+        { SET_TIME, L"", true },
         // Longer than any fixed read buffer, up to the bound the store reads back.
-        {SET_USER, std::wstring(CQlbRegistryManager::kMaxTextBytes / 2 - 1, L'u'), true},
+        { SET_USER, std::wstring(CQlbSettingsStore::kMaxTextBytes / 2 - 1, L'u'), true },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(ToUtf8(row.name));
@@ -118,8 +118,8 @@ TEST_F(SettingsTest, TypedValuesRoundTrip)
     EXPECT_TRUE(m_store.ReadString(SET_HOST, read));
     EXPECT_EQ(L"first", read);
     // What could not be read back is not written.
-    EXPECT_FALSE(m_store.WriteString(SET_USER, std::wstring(CQlbRegistryManager::kMaxTextBytes / 2, L'u'),
-        CQlbRegistryManager::kMaxTextBytes + 2));
+    EXPECT_FALSE(m_store.WriteString(
+        SET_USER, std::wstring(CQlbSettingsStore::kMaxTextBytes / 2, L'u'), CQlbSettingsStore::kMaxTextBytes + 2));
     // A byte count past the text and its NUL is refused.
     EXPECT_FALSE(m_store.WriteString(SET_HOST, L"abc", 10));
     EXPECT_TRUE(m_store.WriteString(SET_HOST, L"abc", 8));
@@ -139,7 +139,7 @@ TEST_F(SettingsTest, MissingValuesKeepDefaultsAndLogByName)
 {
     NewLogLines();
     DWORD value = 7;
-    EXPECT_FALSE(m_store.ReadDword(SET_SSL, value));  // the settings key does not exist yet
+    EXPECT_FALSE(m_store.ReadDword(SET_SSL, value)); // the settings key does not exist yet
     EXPECT_EQ(7u, value);
     std::vector<std::string> lines = NewLogLines();
     ASSERT_EQ(1u, lines.size());
@@ -161,7 +161,7 @@ TEST_F(SettingsTest, MissingValuesKeepDefaultsAndLogByName)
     EXPECT_EQ("] LastScan, Code: 2", lines[1].substr(lines[1].find(']')));
 
     // A binary value of another size is not read, reports its size and logs nothing.
-    DWORD old[2] = {5, 1};
+    DWORD old[2] = { 5, 1 };
     m_store.WriteBinary(SET_FILTER, old, sizeof(old));
     NewLogLines();
     SFilterSettings filter;
@@ -182,39 +182,39 @@ TEST_F(SettingsTest, RecordsWithinBounds)
     struct SRow {
         const char* name;
         const wchar_t* value;
-        std::vector<LONG> fields;  // stored as 32-bit little-endian words
+        std::vector<LONG> fields; // stored as 32-bit little-endian words
         bool ok;
     };
     auto mainFrame = [](LONG left, LONG top, LONG width, LONG height, LONG splitter) {
-        std::vector<LONG> fields(11, 0);  // the 44-byte window placement
+        std::vector<LONG> fields(11, 0); // the 44-byte window placement
         fields[0] = sizeof(WINDOWPLACEMENT);
-        fields.insert(fields.end(), {left, top, width, height, splitter});
+        fields.insert(fields.end(), { left, top, width, height, splitter });
         return fields;
     };
     const SRow rows[] = {
-        {"filter old form", SET_FILTER, {5, 1}, true},
-        {"filter", SET_FILTER, {63, 0, 1}, true},
-        {"filter mask 64", SET_FILTER, {64, 1, 0}, false},
-        {"filter flag 2", SET_FILTER, {7, 2, 0}, false},
-        {"filter system flag 2", SET_FILTER, {7, 1, 2}, false},
-        {"filter old form flag 2", SET_FILTER, {7, 2}, false},
-        {"filter 4 bytes", SET_FILTER, {7}, false},
-        {"filter 100 bytes", SET_FILTER, std::vector<LONG>(25, 1), false},
-        {"sort 17", SET_SORT, {17, 0}, true},
-        {"sort 18", SET_SORT, {18, 1}, false},
-        {"sort ascending 2", SET_SORT, {1, 2}, false},
-        {"sort 12 bytes", SET_SORT, {1, 1, 1}, false},
-        {"frame at its bounds", SET_MAINFRAME, mainFrame(-32, 6144, 8192, 6144, 3072), true},
-        {"frame other bounds", SET_MAINFRAME, mainFrame(8192, -32, 0, 0, 0), true},
-        {"frame left -33", SET_MAINFRAME, mainFrame(-33, 0, 100, 100, 0), false},
-        {"frame left 8193", SET_MAINFRAME, mainFrame(8193, 0, 100, 100, 0), false},
-        {"frame top -33", SET_MAINFRAME, mainFrame(0, -33, 100, 100, 0), false},
-        {"frame top 6145", SET_MAINFRAME, mainFrame(0, 6145, 100, 100, 0), false},
-        {"frame width -1", SET_MAINFRAME, mainFrame(0, 0, -1, 100, 0), false},
-        {"frame width 8193", SET_MAINFRAME, mainFrame(0, 0, 8193, 100, 0), false},
-        {"frame height 6145", SET_MAINFRAME, mainFrame(0, 0, 100, 6145, 0), false},
-        {"frame splitter 3073", SET_MAINFRAME, mainFrame(0, 0, 100, 100, 3073), false},
-        {"frame 60 bytes", SET_MAINFRAME, std::vector<LONG>(15, 0), false},
+        { "filter old form", SET_FILTER, { 5, 1 }, true },
+        { "filter", SET_FILTER, { 63, 0, 1 }, true },
+        { "filter mask 64", SET_FILTER, { 64, 1, 0 }, false },
+        { "filter flag 2", SET_FILTER, { 7, 2, 0 }, false },
+        { "filter system flag 2", SET_FILTER, { 7, 1, 2 }, false },
+        { "filter old form flag 2", SET_FILTER, { 7, 2 }, false },
+        { "filter 4 bytes", SET_FILTER, { 7 }, false },
+        { "filter 100 bytes", SET_FILTER, std::vector<LONG>(25, 1), false },
+        { "sort 17", SET_SORT, { 17, 0 }, true },
+        { "sort 18", SET_SORT, { 18, 1 }, false },
+        { "sort ascending 2", SET_SORT, { 1, 2 }, false },
+        { "sort 12 bytes", SET_SORT, { 1, 1, 1 }, false },
+        { "frame at its bounds", SET_MAINFRAME, mainFrame(-32, 6144, 8192, 6144, 3072), true },
+        { "frame other bounds", SET_MAINFRAME, mainFrame(8192, -32, 0, 0, 0), true },
+        { "frame left -33", SET_MAINFRAME, mainFrame(-33, 0, 100, 100, 0), false },
+        { "frame left 8193", SET_MAINFRAME, mainFrame(8193, 0, 100, 100, 0), false },
+        { "frame top -33", SET_MAINFRAME, mainFrame(0, -33, 100, 100, 0), false },
+        { "frame top 6145", SET_MAINFRAME, mainFrame(0, 6145, 100, 100, 0), false },
+        { "frame width -1", SET_MAINFRAME, mainFrame(0, 0, -1, 100, 0), false },
+        { "frame width 8193", SET_MAINFRAME, mainFrame(0, 0, 8193, 100, 0), false },
+        { "frame height 6145", SET_MAINFRAME, mainFrame(0, 0, 100, 6145, 0), false },
+        { "frame splitter 3073", SET_MAINFRAME, mainFrame(0, 0, 100, 100, 3073), false },
+        { "frame 60 bytes", SET_MAINFRAME, std::vector<LONG>(15, 0), false },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -236,7 +236,7 @@ TEST_F(SettingsTest, RecordsWithinBounds)
         }
         std::vector<LONG> expected = row.fields;
         if (wcscmp(row.value, SET_FILTER) == 0 && expected.size() == 2)
-            expected.push_back(0);  // the old form reads with the third field 0
+            expected.push_back(0); // the old form reads with the third field 0
         EXPECT_EQ(0, memcmp(expected.data(), record.data(), expected.size() * 4));
     }
     // No stored record at all.
@@ -251,7 +251,7 @@ TEST_F(SettingsTest, SecureValuesRoundTrip)
     const std::wstring texts[] = {
         L"",
         L"s3cr\x00E9t \x4E2D",
-        std::wstring(CQlbRegistryManager::kMaxSecureChars, L'p'),
+        std::wstring(CQlbSettingsStore::kMaxSecureChars, L'p'),
     };
     for (const std::wstring& text : texts) {
         SCOPED_TRACE(text.size());
@@ -273,7 +273,7 @@ TEST_F(SettingsTest, SecureValuesRoundTrip)
     }
     NewLogLines();
     // Over 255 characters: refused, the stored value stays.
-    EXPECT_FALSE(m_store.SecureWrite(SET_PASS, std::wstring(CQlbRegistryManager::kMaxSecureChars + 1, L'q')));
+    EXPECT_FALSE(m_store.SecureWrite(SET_PASS, std::wstring(CQlbSettingsStore::kMaxSecureChars + 1, L'q')));
     std::wstring read;
     EXPECT_TRUE(m_store.SecureRead(SET_PASS, read));
     EXPECT_EQ(texts[2], read);
@@ -287,15 +287,15 @@ TEST_F(SettingsTest, SecureReadFailures)
 {
     NewLogLines();
     std::wstring text = L"keep";
-    EXPECT_FALSE(m_store.SecureRead(SET_PASS, text));  // no settings key
+    EXPECT_FALSE(m_store.SecureRead(SET_PASS, text)); // no settings key
     ASSERT_TRUE(m_store.SecureWrite(SET_PASS, L"password"));
     DWORD type = 0;
     std::vector<BYTE> raw;
     ASSERT_EQ(ERROR_SUCCESS, RawValue(REG_KEY_SETTINGS, SET_PASS, type, raw));
     raw[raw.size() / 2] ^= 0x40;
     SetRaw(REG_KEY_SETTINGS, SET_PASS, REG_BINARY, raw.data(), static_cast<DWORD>(raw.size()));
-    EXPECT_FALSE(m_store.SecureRead(SET_PASS, text));  // tampered
-    std::vector<BYTE> huge(CQlbRegistryManager::kMaxSecureBytes + 1, 1);
+    EXPECT_FALSE(m_store.SecureRead(SET_PASS, text)); // tampered
+    std::vector<BYTE> huge(CQlbSettingsStore::kMaxSecureBytes + 1, 1);
     SetRaw(REG_KEY_SETTINGS, SET_PASS, REG_BINARY, huge.data(), static_cast<DWORD>(huge.size()));
     EXPECT_FALSE(m_store.SecureRead(SET_PASS, text));
     m_store.DeleteValue(SET_PASS);
@@ -325,20 +325,20 @@ TEST_F(SettingsTest, AutoStartEntry)
         return true;
     };
 
-    EXPECT_TRUE(m_store.WriteAutoStart(FALSE, path));  // off while absent
+    EXPECT_TRUE(m_store.WriteAutoStart(FALSE, path)); // off while absent
     EXPECT_TRUE(m_store.WriteAutoStart(TRUE, path));
     std::wstring text;
     ASSERT_TRUE(stored(text));
-    EXPECT_EQ(command + L'\0', text);  // with its terminating NUL
+    EXPECT_EQ(command + L'\0', text); // with its terminating NUL
     BOOL matches = FALSE;
     EXPECT_TRUE(m_store.ReadAutoStart(path, matches));
     EXPECT_TRUE(matches);
     EXPECT_TRUE(m_store.ReadAutoStart(L"C:\\Other\\Quellbrook.exe", matches));
     EXPECT_FALSE(matches);
     EXPECT_TRUE(m_store.ReadAutoStart(L"c:\\program files\\quellbrook\\quellbrook.exe", matches));
-    EXPECT_FALSE(matches);  // compared case-sensitively
+    EXPECT_FALSE(matches); // compared case-sensitively
 
-    EXPECT_FALSE(m_store.WriteAutoStart(FALSE, L""));  // no program path: nothing changes
+    EXPECT_FALSE(m_store.WriteAutoStart(FALSE, L"")); // no program path: nothing changes
     EXPECT_FALSE(m_store.WriteAutoStart(TRUE, L""));
     ASSERT_TRUE(stored(text));
     EXPECT_EQ(command + L'\0', text);
@@ -358,20 +358,20 @@ TEST_F(SettingsTest, RegistryErrorLoggingRules)
     struct SRow {
         LONG code;
         const wchar_t* name;
-        const char* expected;  // nullptr: nothing logged
+        const char* expected; // nullptr: nothing logged
     };
     const SRow rows[] = {
-        {0, L"SSL", nullptr},
-        {2, L"SSL", "ERR: Registry: SSL, Code: 2"},
-        {2, L"SOFTWARE\\Quellbrook\\1.0\\Messages", nullptr},
-        {2, L"Software\\Quellbrook", "ERR: Registry: Software\\Quellbrook, Code: 2"},
-        {5, L"SOFTWARE\\Quellbrook", "ERR: Registry: SOFTWARE\\Quellbrook, Code: 5"},
-        {234, L"Filter", "ERR: Registry: Filter, Code: 234"},
+        { 0, L"SSL", nullptr },
+        { 2, L"SSL", "ERR: Registry: SSL, Code: 2" },
+        { 2, L"SOFTWARE\\Quellbrook\\1.0\\Messages", nullptr },
+        { 2, L"Software\\Quellbrook", "ERR: Registry: Software\\Quellbrook, Code: 2" },
+        { 5, L"SOFTWARE\\Quellbrook", "ERR: Registry: SOFTWARE\\Quellbrook, Code: 5" },
+        { 234, L"Filter", "ERR: Registry: Filter, Code: 234" },
     };
     NewLogLines();
     for (const SRow& row : rows) {
         SCOPED_TRACE(ToUtf8(row.name));
-        CQlbRegistryManager::LogRegistryError(row.code, row.name);
+        CQlbSettingsStore::LogRegistryError(row.code, row.name);
         std::vector<std::string> messages = NewLogMessages();
         if (row.expected == nullptr) {
             EXPECT_TRUE(messages.empty());
@@ -380,8 +380,8 @@ TEST_F(SettingsTest, RegistryErrorLoggingRules)
             EXPECT_EQ(row.expected, messages[0]);
         }
     }
-    CQlbRegistryManager::LogSecureError(87, TRUE, L"Encrypt");
-    CQlbRegistryManager::LogSecureError(13, FALSE, L"Decrypt");
+    CQlbSettingsStore::LogSecureError(87, TRUE, L"Encrypt");
+    CQlbSettingsStore::LogSecureError(13, FALSE, L"Decrypt");
     std::vector<std::string> messages = NewLogMessages();
     ASSERT_EQ(2u, messages.size());
     EXPECT_EQ("ERR: SecureWrite: Encrypt Code: 87", messages[0]);

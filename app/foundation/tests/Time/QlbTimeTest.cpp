@@ -1,4 +1,4 @@
-#include "QlbTime.h"
+#include "foundation/QlbTime.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>

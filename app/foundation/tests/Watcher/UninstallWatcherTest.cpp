@@ -1,11 +1,11 @@
-#include "UninstallWatcher.h"
+#include "foundation/UninstallWatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 #include "TestMessageWindow.h"
-#include "RegKey.h"
+#include "foundation/RegKey.h"
 #include "TestFixtures.h"
 
 namespace {
@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         m_path = UniqueScratchKeyPath(L"watch");
-        for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        for (REGSAM view : { KEY_WOW64_32KEY, KEY_WOW64_64KEY }) {
             CRegKey key;
             ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_LOCAL_MACHINE, m_path, KEY_ALL_ACCESS | view));
         }
@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         CUninstallWatcher::Stop();
-        for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY})
+        for (REGSAM view : { KEY_WOW64_32KEY, KEY_WOW64_64KEY })
             DeleteView(view);
     }
 
@@ -66,10 +66,10 @@ protected:
 
     std::wstring m_path;
     SUninstallWatchSettings m_settings;
-    std::atomic<int> m_armed{0};
+    std::atomic<int> m_armed { 0 };
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(UninstallWatcherTest, BurstOfChangesGivesOneMessageAfterTheSettleTime)
 {
@@ -85,12 +85,12 @@ TEST_F(UninstallWatcherTest, BurstOfChangesGivesOneMessageAfterTheSettleTime)
     });
     ASSERT_TRUE(StartAndWaitArmed(sink.Handle()));
     EXPECT_TRUE(CUninstallWatcher::IsRunning());
-    EXPECT_FALSE(CUninstallWatcher::Start(sink.Handle(), m_settings));  // one watcher per process
+    EXPECT_FALSE(CUninstallWatcher::Start(sink.Handle(), m_settings)); // one watcher per process
 
     DWORD firstChange = GetTickCount();
     WriteEntry(L"BurstApp", kWatchedView);
     ASSERT_TRUE(sink.WaitForMessage(WM_SOFTWARE_CHANGED));
-    EXPECT_GE(arrived - firstChange, kSettleMs - 20);  // tick granularity
+    EXPECT_GE(arrived - firstChange, kSettleMs - 20); // tick granularity
     EXPECT_EQ(0u, wParam);
     EXPECT_EQ(0, lParam);
     // Re-registered after the send, then stopped: the burst gave exactly one message.

@@ -1,11 +1,11 @@
-#include "Worker.h"
+#include "foundation/Worker.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 #include "TestMessageWindow.h"
-#include "ScopedHandle.h"
+#include "foundation/ScopedHandle.h"
 #include "TestFixtures.h"
 
 namespace {
@@ -15,7 +15,10 @@ const UINT kResultMessage = WM_USER + 100;
 // A gate a worker waits at until the test opens it.
 class CGate {
 public:
-    CGate() : m_event(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    CGate()
+        : m_event(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+    }
     void Open() { SetEvent(m_event.Get()); }
     void Pass() const { WaitForSingleObject(m_event.Get(), 30000); }
 
@@ -24,17 +27,17 @@ private:
 };
 
 struct SJob {
-    explicit SJob(std::atomic<int>* destroyed) : m_destroyed(destroyed) {}
+    explicit SJob(std::atomic<int>* destroyed)
+        : m_destroyed(destroyed)
+    {
+    }
     ~SJob() { ++*m_destroyed; }
     std::atomic<int>* m_destroyed;
 };
 
-HANDLE FailingStarter(unsigned(__stdcall*)(void*), void*)
-{
-    return nullptr;
-}
+HANDLE FailingStarter(unsigned(__stdcall*)(void*), void*) { return nullptr; }
 
-}  // namespace
+} // namespace
 
 TEST(WorkerTest, RunDeliversOnceAndASecondStartDoesNothing)
 {
@@ -61,7 +64,7 @@ TEST(WorkerTest, NewRunAfterStopReceivesOnlyItsOwnResult)
     CTestMessageWindow sink;
     CWorkerSlot slot;
     CGate oldGate, newGate;
-    std::atomic<int> oldSendResult{-1};
+    std::atomic<int> oldSendResult { -1 };
     sink.OnMessage(kResultMessage, [](WPARAM, LPARAM) -> LRESULT { return 1; });
     ASSERT_TRUE(slot.Start(sink.Handle(), [&](const CWorkerRun& run) {
         oldGate.Pass();
@@ -106,7 +109,7 @@ TEST(WorkerTest, JoinKeepsDispatchingAWorkersSend)
 {
     CTestMessageWindow sink;
     CWorkerSlot slot;
-    std::atomic<LRESULT> answer{0};
+    std::atomic<LRESULT> answer { 0 };
     sink.OnMessage(kResultMessage, [](WPARAM wParam, LPARAM) -> LRESULT { return static_cast<LRESULT>(wParam) + 1; });
     ASSERT_TRUE(slot.Start(sink.Handle(), [&](const CWorkerRun& run) { answer = run.Send(kResultMessage, 41, 0); }));
     // Joining at once, without a message loop, must not deadlock the blocked send.
@@ -119,7 +122,7 @@ TEST(WorkerTest, StopWakesAWaitingRun)
 {
     CTestMessageWindow sink;
     CWorkerSlot slot;
-    std::atomic<bool> woke{false};
+    std::atomic<bool> woke { false };
     ASSERT_TRUE(slot.Start(sink.Handle(), [&](const CWorkerRun& run) {
         woke = run.WaitCancelled(INFINITE);
         run.Send(kResultMessage, 0, 0);
@@ -135,15 +138,15 @@ TEST(WorkerTest, JobObjectLivesAsLongAsItsThreadNeedsIt)
 {
     CWorkerSlot slot;
     CGate gate;
-    std::atomic<int> destroyed{0};
-    std::atomic<bool> sawLiveJob{false};
+    std::atomic<int> destroyed { 0 };
+    std::atomic<bool> sawLiveJob { false };
     auto job = std::make_shared<SJob>(&destroyed);
     std::weak_ptr<SJob> watch = job;
     ASSERT_TRUE(slot.Start(nullptr, [&gate, &sawLiveJob, job](const CWorkerRun&) {
         gate.Pass();
         sawLiveJob = job->m_destroyed != nullptr;
     }));
-    job.reset();  // the owner lets go while the worker still runs
+    job.reset(); // the owner lets go while the worker still runs
     EXPECT_FALSE(watch.expired());
     EXPECT_EQ(0, destroyed);
     gate.Open();
@@ -156,15 +159,15 @@ TEST(WorkerTest, JobObjectLivesAsLongAsItsThreadNeedsIt)
 TEST(WorkerTest, FailedThreadStartClearsTheFlag)
 {
     CWorkerSlot slot;
-    std::atomic<int> destroyed{0};
+    std::atomic<int> destroyed { 0 };
     auto job = std::make_shared<SJob>(&destroyed);
     slot.SetThreadStarter(FailingStarter);
     EXPECT_FALSE(slot.Start(nullptr, [job](const CWorkerRun&) {}));
     EXPECT_FALSE(slot.IsRunning());
-    EXPECT_EQ(1, job.use_count());  // the failed start kept no reference
+    EXPECT_EQ(1, job.use_count()); // the failed start kept no reference
 
     CWorkerSlot working;
-    std::atomic<bool> ran{false};
+    std::atomic<bool> ran { false };
     ASSERT_TRUE(working.Start(nullptr, [&](const CWorkerRun&) { ran = true; }));
     ASSERT_TRUE(working.Join(10000));
     EXPECT_TRUE(ran);

@@ -1,11 +1,11 @@
-#include "ZombieSearch.h"
+#include "inventory/scan/ZombieSearch.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "QlbDefs.h"
-#include "RegKey.h"
+#include "foundation/QlbDefs.h"
+#include "foundation/RegKey.h"
 #include "TestFixtures.h"
 #include "TestMessageWindow.h"
 #include "UninstallFixture.h"
@@ -26,7 +26,7 @@ std::string Bytes(const std::wstring& text)
     return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t));
 }
 
-}  // namespace
+} // namespace
 
 TEST(ZombieSearchTest, CommandRules)
 {
@@ -35,24 +35,24 @@ TEST(ZombieSearchTest, CommandRules)
         const wchar_t* exe;
     };
     const SRow rows[] = {
-        {L"\"C:\\Program Files\\App\\unins000.exe\" /S", L"c:\\program files\\app\\unins000.exe"},
-        {L"C:\\Prog\\Setup.EXE -remove", L"c:\\prog\\setup.exe"},
-        {L"MsiExec.exe /X{12345678-1234-1234-1234-123456789012}", L""},
-        {L"\"C:\\Windows\\MSIEXEC.exe\" /x app", L""},
-        {L"RunDll32.exe C:\\Prog\\app.dll,Remove", L""},
-        {L"unins000.exe /S", L""},                          // no drive letter
-        {L":\\at\\the\\start.exe", L""},                    // no letter before the colon
-        {L"1:\\digit\\first.exe", L""},
-        {L"x 1:\\a.exe D:\\Tools\\rm.exe", L"d:\\tools\\rm.exe"},  // the first drive path with a letter
-        {L"C:\\Prog\\uninstall.bat", L""},                  // no ".exe" after the drive
-        {L"", L""},
+        { L"\"C:\\Program Files\\App\\unins000.exe\" /S", L"c:\\program files\\app\\unins000.exe" },
+        { L"C:\\Prog\\Setup.EXE -remove", L"c:\\prog\\setup.exe" },
+        { L"MsiExec.exe /X{12345678-1234-1234-1234-123456789012}", L"" },
+        { L"\"C:\\Windows\\MSIEXEC.exe\" /x app", L"" },
+        { L"RunDll32.exe C:\\Prog\\app.dll,Remove", L"" },
+        { L"unins000.exe /S", L"" }, // no drive letter
+        { L":\\at\\the\\start.exe", L"" }, // no letter before the colon
+        { L"1:\\digit\\first.exe", L"" },
+        { L"x 1:\\a.exe D:\\Tools\\rm.exe", L"d:\\tools\\rm.exe" }, // the first drive path with a letter
+        { L"C:\\Prog\\uninstall.bat", L"" }, // no ".exe" after the drive
+        { L"", L"" },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.command)));
         EXPECT_EQ(row.exe, CZombieSearch::GetUninstallExe(row.command));
     }
     EXPECT_EQ(L"c:\\windows\\msiexec.exe", CZombieSearch::ExtractExePath(L"\"C:\\Windows\\MSIEXEC.exe\" /x app"));
-    EXPECT_TRUE(CZombieSearch::FileExists(L""));  // nothing to check
+    EXPECT_TRUE(CZombieSearch::FileExists(L"")); // nothing to check
 }
 
 TEST(ZombieSearchTest, OrphanedEntriesInBothViewsAndTheUserHive)
@@ -64,32 +64,36 @@ TEST(ZombieSearchTest, OrphanedEntriesInBothViewsAndTheUserHive)
     const std::wstring quotedMissing = L"\"" + missing + L"\" /S";
 
     CUninstallFixture fixture(L"zombies");
-    ASSERT_TRUE(fixture.Add(kMachine32, L"Orphan", {Sz(L"UninstallString", quotedMissing)}));
-    ASSERT_TRUE(fixture.Add(kMachine32, L"Present", {Sz(L"UninstallString", L"\"" + present + L"\" /S")}));
-    ASSERT_TRUE(fixture.Add(kMachine32, L"Msi", {Sz(L"UninstallString", L"MsiExec.exe /X{1} " + missing)}));
-    ASSERT_TRUE(fixture.Add(kMachine32, L"Bare", {Sz(L"UninstallString", L"unins000.exe /S")}));
-    ASSERT_TRUE(fixture.Add(kMachine32, L"NoValue", {Sz(L"DisplayName", L"No uninstaller")}));
-    ASSERT_TRUE(fixture.Add(kMachine32, L"Dword", {Dword(L"UninstallString", 1)}));
-    ASSERT_TRUE(fixture.Add(kMachine32, L"Binary", {Raw(L"UninstallString", REG_BINARY, Bytes(missing))}));
-    ASSERT_TRUE(fixture.Add(kMachine32, L"NoNul", {SzNoNul(L"UninstallString", missing)}));
-    ASSERT_TRUE(fixture.Add(kMachine32, L"Expand", {Sz(L"UninstallString", missing, REG_EXPAND_SZ)}));
-    ASSERT_TRUE(fixture.Add(kMachine32, L"Both", {Sz(L"UninstallString", missing)}));
-    ASSERT_TRUE(fixture.Add(kMachine64, L"Both", {Sz(L"UninstallString", missing)}));
-    ASSERT_TRUE(fixture.Add(kMachine64, L"Only64", {Sz(L"UninstallString", quotedMissing)}));
-    ASSERT_TRUE(fixture.Add(kMachine64, L"Present64", {Sz(L"UninstallString", present)}));
-    ASSERT_TRUE(fixture.Add(kCurrentUser, L"User", {Sz(L"UninstallString", quotedMissing)}));
-    ASSERT_TRUE(fixture.Add(kCurrentUser, L"UserPresent", {Sz(L"UninstallString", present)}));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Orphan", { Sz(L"UninstallString", quotedMissing) }));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Present", { Sz(L"UninstallString", L"\"" + present + L"\" /S") }));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Msi", { Sz(L"UninstallString", L"MsiExec.exe /X{1} " + missing) }));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Bare", { Sz(L"UninstallString", L"unins000.exe /S") }));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"NoValue", { Sz(L"DisplayName", L"No uninstaller") }));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Dword", { Dword(L"UninstallString", 1) }));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Binary", { Raw(L"UninstallString", REG_BINARY, Bytes(missing)) }));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"NoNul", { SzNoNul(L"UninstallString", missing) }));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Expand", { Sz(L"UninstallString", missing, REG_EXPAND_SZ) }));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Both", { Sz(L"UninstallString", missing) }));
+    ASSERT_TRUE(fixture.Add(kMachine64, L"Both", { Sz(L"UninstallString", missing) }));
+    ASSERT_TRUE(fixture.Add(kMachine64, L"Only64", { Sz(L"UninstallString", quotedMissing) }));
+    ASSERT_TRUE(fixture.Add(kMachine64, L"Present64", { Sz(L"UninstallString", present) }));
+    ASSERT_TRUE(fixture.Add(kCurrentUser, L"User", { Sz(L"UninstallString", quotedMissing) }));
+    ASSERT_TRUE(fixture.Add(kCurrentUser, L"UserPresent", { Sz(L"UninstallString", present) }));
 
     CZombieSearch search(fixture.Root());
     CQlbResult result = search.Scan();
     EXPECT_EQ(1, result.m_bOk) << result.GetText();
 
     const std::map<std::wstring, std::pair<int, int>> expected = {
-        {L"Orphan", {0, 1}}, {L"NoNul", {0, 1}}, {L"Expand", {0, 1}}, {L"Both", {0, 1}},
-        {L"Only64", {1, 1}}, {L"User", {0, 0}},
+        { L"Orphan", { 0, 1 } },
+        { L"NoNul", { 0, 1 } },
+        { L"Expand", { 0, 1 } },
+        { L"Both", { 0, 1 } },
+        { L"Only64", { 1, 1 } },
+        { L"User", { 0, 0 } },
     };
     EXPECT_EQ(expected, Found(search));
-    EXPECT_EQ(static_cast<int>(expected.size()), search.GetCount());  // nothing listed twice
+    EXPECT_EQ(static_cast<int>(expected.size()), search.GetCount()); // nothing listed twice
     EXPECT_EQ(L"", search.GetKeyName(search.GetCount()));
 
     std::wstring command;
@@ -105,7 +109,7 @@ TEST(ZombieSearchTest, MissingKeysLetTheLaterPassesRun)
 {
     // No machine key in either view: the user hive is still searched.
     CUninstallFixture userOnly(L"useronly");
-    ASSERT_TRUE(userOnly.Add(kCurrentUser, L"User", {Sz(L"UninstallString", L"C:\\QbNowhere\\x.exe")}));
+    ASSERT_TRUE(userOnly.Add(kCurrentUser, L"User", { Sz(L"UninstallString", L"C:\\QbNowhere\\x.exe") }));
     CZombieSearch search(userOnly.Root());
     CQlbResult result = search.Scan();
     EXPECT_EQ(1, result.m_bOk) << result.GetText();
@@ -115,7 +119,7 @@ TEST(ZombieSearchTest, MissingKeysLetTheLaterPassesRun)
 
     // No user key: the last passes end with code 2, which counts as success.
     CUninstallFixture machineOnly(L"machineonly");
-    ASSERT_TRUE(machineOnly.Add(kMachine64, L"M", {Sz(L"UninstallString", L"C:\\QbNowhere\\x.exe")}));
+    ASSERT_TRUE(machineOnly.Add(kMachine64, L"M", { Sz(L"UninstallString", L"C:\\QbNowhere\\x.exe") }));
     CZombieSearch second(machineOnly.Root());
     result = second.Scan();
     EXPECT_EQ(1, result.m_bOk) << result.GetText();
@@ -129,12 +133,12 @@ TEST(ZombieSearchTest, MissingKeysLetTheLaterPassesRun)
 TEST(ZombieSearchTest, AnUnreadableEntryIsSkippedAndTheUserHiveStillSearched)
 {
     CUninstallFixture fixture(L"unreadable");
-    ASSERT_TRUE(fixture.Add(kMachine32, L"Orphan", {Sz(L"UninstallString", L"C:\\QbNowhere\\a.exe")}));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Orphan", { Sz(L"UninstallString", L"C:\\QbNowhere\\a.exe") }));
     // Larger than any value the registry reader takes: the read fails with
     // another code than "missing". Named to come last in the pass.
     const std::string huge(CRegKey::kMaxValueSize + 2, 'x');
-    ASSERT_TRUE(fixture.Add(kMachine32, L"zzzHuge", {Raw(L"UninstallString", REG_SZ, huge)}));
-    ASSERT_TRUE(fixture.Add(kCurrentUser, L"User", {Sz(L"UninstallString", L"C:\\QbNowhere\\b.exe")}));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"zzzHuge", { Raw(L"UninstallString", REG_SZ, huge) }));
+    ASSERT_TRUE(fixture.Add(kCurrentUser, L"User", { Sz(L"UninstallString", L"C:\\QbNowhere\\b.exe") }));
 
     std::wstring command = L"untouched";
     CQlbResult read = CZombieSearch::ReadUninstallString(HKEY_LOCAL_MACHINE, fixture.Root() + L"\\zzzHuge", 0, command);
@@ -145,7 +149,7 @@ TEST(ZombieSearchTest, AnUnreadableEntryIsSkippedAndTheUserHiveStillSearched)
     CZombieSearch search(fixture.Root());
     CQlbResult result = search.Scan();
     EXPECT_EQ(1, result.m_bOk) << result.GetText();
-    const std::map<std::wstring, std::pair<int, int>> expected = {{L"Orphan", {0, 1}}, {L"User", {0, 0}}};
+    const std::map<std::wstring, std::pair<int, int>> expected = { { L"Orphan", { 0, 1 } }, { L"User", { 0, 0 } } };
     EXPECT_EQ(expected, Found(search));
 }
 
@@ -157,8 +161,8 @@ TEST(ZombieSearchTest, SystemFolderIsSkippedOnlyUnderWow64)
     EXPECT_EQ(system32.size() - 9, system32.rfind(L"\\system32"));
 
     CUninstallFixture fixture(L"system32");
-    ASSERT_TRUE(fixture.Add(kMachine32, L"Sys", {Sz(L"UninstallString", L"C:\\WINDOWS\\System32\\qbgone_1.exe /u")}));
-    for (bool skip : {true, false}) {
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Sys", { Sz(L"UninstallString", L"C:\\WINDOWS\\System32\\qbgone_1.exe /u") }));
+    for (bool skip : { true, false }) {
         SCOPED_TRACE(skip);
         CZombieSearch search(fixture.Root());
         search.SetSkipSystemFolder(skip);
@@ -170,7 +174,7 @@ TEST(ZombieSearchTest, SystemFolderIsSkippedOnlyUnderWow64)
 TEST(ZombieSearchTest, WorkerReportsOnceAndNotAfterStop)
 {
     CUninstallFixture fixture(L"worker");
-    ASSERT_TRUE(fixture.Add(kMachine32, L"Orphan", {Sz(L"UninstallString", L"C:\\QbNowhere\\x.exe")}));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Orphan", { Sz(L"UninstallString", L"C:\\QbNowhere\\x.exe") }));
     CTestMessageWindow frame;
     size_t countInHandler = 0;
     auto search = std::make_unique<CZombieSearch>(fixture.Root());
@@ -180,7 +184,7 @@ TEST(ZombieSearchTest, WorkerReportsOnceAndNotAfterStop)
     });
 
     ASSERT_TRUE(search->Start(frame.Handle()));
-    EXPECT_FALSE(search->Start(frame.Handle()));  // one search at a time
+    EXPECT_FALSE(search->Start(frame.Handle())); // one search at a time
     ASSERT_TRUE(frame.WaitForMessage(WM_CLEANER_DONE));
     EXPECT_EQ(1u, frame.Received()[0].wParam);
     EXPECT_EQ(0, frame.Received()[0].lParam);

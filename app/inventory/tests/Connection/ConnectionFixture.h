@@ -2,8 +2,8 @@
 // The service connection against the local test service: settings in a
 // scratch HKCU, endpoints on 127.0.0.1, and the certificate file beside this
 // test program (which has a folder of its own, so no other program sees it).
-#include "SoapCon.h"
-#include "SoapConCall.h"
+#include "inventory/connection/SoapCon.h"
+#include "inventory/connection/SoapConCall.h"
 #include "TestServer.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "QlbRegistryManager.h"
-#include "StrFormat.h"
+#include "inventory/store/QlbRegistryManager.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 
 class ConnectionTest : public testing::Test {
@@ -27,8 +27,8 @@ protected:
 
     void WriteSetting(const wchar_t* name, const std::wstring& text)
     {
-        ASSERT_TRUE(CQlbRegistryManager().WriteString(
-            name, text, static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))));
+        ASSERT_TRUE(
+            CQlbRegistryManager().WriteString(name, text, static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))));
     }
     void WriteSetting(const wchar_t* name, DWORD value) { ASSERT_TRUE(CQlbRegistryManager().WriteDword(name, value)); }
 

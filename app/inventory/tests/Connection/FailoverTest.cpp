@@ -6,15 +6,15 @@
 // "127.0.0.1", the backup "localhost", told apart by the Host header.
 #include "ConnectionFixture.h"
 
-#include "GetPriceData.h"
-#include "ServiceEndpoint.h"
+#include "inventory/model/GetPriceData.h"
+#include "service/ServiceEndpoint.h"
 
 namespace {
 
-const char kFault[] =
-    "{\"fault\": {\"code\": \"soap:Server\", \"string\": \"backup down\", \"detail\": \"maintenance\"}}";
+const char kFault[]
+    = "{\"fault\": {\"code\": \"soap:Server\", \"string\": \"backup down\", \"detail\": \"maintenance\"}}";
 
-}  // namespace
+} // namespace
 
 class FailoverTest : public ConnectionTest {
 protected:
@@ -85,7 +85,7 @@ TEST_F(FailoverTest, BothEndpointsFailing)
     EXPECT_EQ(12, result.m_nCode);
     EXPECT_NE(std::wstring::npos, result.GetText().find(L"backup down : maintenance"))
         << testing::PrintToString(result.GetText());
-    EXPECT_EQ(42, serverTime);  // untouched on failure
+    EXPECT_EQ(42, serverTime); // untouched on failure
     EXPECT_EQ("pb", Hosts());
 }
 

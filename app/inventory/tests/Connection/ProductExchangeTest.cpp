@@ -4,8 +4,8 @@
 
 #include <regex>
 
-#include "ProductInfos.h"
-#include "RegKey.h"
+#include "inventory/model/ProductInfos.h"
+#include "foundation/RegKey.h"
 
 namespace {
 
@@ -50,20 +50,20 @@ std::string Joined(const std::vector<std::string>& values)
 std::string ProductsAnswer(const std::string& infos)
 {
     return "<GetProductsInfosV4Response xmlns=\"" QLB_TEST_NS "\"><GetProductsInfosV4Result>"
-           "<LastServerUpdate>2024-05-01T12:00:00Z</LastServerUpdate><ProductInfos>" +
-           infos + "</ProductInfos></GetProductsInfosV4Result></GetProductsInfosV4Response>";
+           "<LastServerUpdate>2024-05-01T12:00:00Z</LastServerUpdate><ProductInfos>"
+        + infos + "</ProductInfos></GetProductsInfosV4Result></GetProductsInfosV4Response>";
 }
 
 std::string PatternAnswer(int requestId)
 {
-    return "<ProductInfosV4><RequestId>" + std::to_string(requestId) +
-           "</RequestId><ProductId>9</ProductId><IsUpdateAvailable>false</IsUpdateAvailable>"
-           "<IsSystem>false</IsSystem><AverageRating>0</AverageRating><SecurityLevel>0</SecurityLevel>"
-           "<VersionPatterns><Pattern><Id>3</Id><Attribute>RegistryKey</Attribute><Path>HKCU\\Software</Path>"
-           "</Pattern></VersionPatterns></ProductInfosV4>";
+    return "<ProductInfosV4><RequestId>" + std::to_string(requestId)
+        + "</RequestId><ProductId>9</ProductId><IsUpdateAvailable>false</IsUpdateAvailable>"
+          "<IsSystem>false</IsSystem><AverageRating>0</AverageRating><SecurityLevel>0</SecurityLevel>"
+          "<VersionPatterns><Pattern><Id>3</Id><Attribute>RegistryKey</Attribute><Path>HKCU\\Software</Path>"
+          "</Pattern></VersionPatterns></ProductInfosV4>";
 }
 
-}  // namespace
+} // namespace
 
 class ProductExchangeTest : public ConnectionTest {
 protected:
@@ -75,8 +75,8 @@ protected:
 
     CQlbResult Send(CSoapCon& connection, int packageIndex, std::vector<SProductInfos>& records, int first, int last)
     {
-        return connection.GetProductsInfosV4(packageIndex, records, first, last, L"1031", L"Windows 7", L"{guid}",
-                                             L"partner", L"15.0.1962");
+        return connection.GetProductsInfosV4(
+            packageIndex, records, first, last, L"1031", L"Windows 7", L"{guid}", L"partner", L"15.0.1962");
     }
 
     CTestServer m_server;
@@ -89,7 +89,7 @@ TEST_F(ProductExchangeTest, FortyFiveRecordsGoOutInThreePackages)
         " \"Prog 44\": {\"ProductId\": 4400, \"InstalledVersion\": \"1.0.5\"}}"));
     std::vector<SProductInfos> records = Records(45);
     CSoapCon connection;
-    const int packages[][3] = {{1, 0, 19}, {2, 20, 39}, {3, 40, 44}};
+    const int packages[][3] = { { 1, 0, 19 }, { 2, 20, 39 }, { 3, 40, 44 } };
     for (const auto& package : packages) {
         CQlbResult result = Send(connection, package[0], records, package[1], package[2]);
         ASSERT_TRUE(result.m_bOk) << testing::PrintToString(result.GetText());
@@ -98,15 +98,15 @@ TEST_F(ProductExchangeTest, FortyFiveRecordsGoOutInThreePackages)
     ASSERT_EQ(3u, bodies.size());
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(std::vector<std::string>{std::to_string(i + 1)}, Values(bodies[i], "PackageIndex"));
+        EXPECT_EQ(std::vector<std::string> { std::to_string(i + 1) }, Values(bodies[i], "PackageIndex"));
         // Full packages of 20, not rounded up.
-        EXPECT_EQ(std::vector<std::string>{"2"}, Values(bodies[i], "PackageCount"));
+        EXPECT_EQ(std::vector<std::string> { "2" }, Values(bodies[i], "PackageCount"));
         EXPECT_EQ(Range(packages[i][1], packages[i][2]), Joined(Values(bodies[i], "RequestId")));
     }
     EXPECT_NE(std::string::npos,
-              bodies[0].find("<ns1:productsRequest><ns1:UserGuid>{guid}</ns1:UserGuid><ns1:PartnerId>partner"
-                             "</ns1:PartnerId><ns1:OperatingSystem>Windows 7</ns1:OperatingSystem><ns1:Language>1031"
-                             "</ns1:Language><ns1:PackageIndex>1</ns1:PackageIndex>"));
+        bodies[0].find("<ns1:productsRequest><ns1:UserGuid>{guid}</ns1:UserGuid><ns1:PartnerId>partner"
+                       "</ns1:PartnerId><ns1:OperatingSystem>Windows 7</ns1:OperatingSystem><ns1:Language>1031"
+                       "</ns1:Language><ns1:PackageIndex>1</ns1:PackageIndex>"));
     EXPECT_EQ(std::string::npos, bodies[0].find("PatternId"));
 
     EXPECT_EQ(700, records[7].m_nProductId);
@@ -123,7 +123,7 @@ TEST_F(ProductExchangeTest, RequestEntriesCarryTheRecordFields)
     std::vector<SProductInfos> records = Records(5);
     SProductInfos& full = records[0];
     full.m_sKey = L"{K}";
-    full.m_sName = L"N & <M> \u00FC\x000C";  // the form feed is not sent
+    full.m_sName = L"N & <M> \u00FC\x000C"; // the form feed is not sent
     full.m_sFileVersion = L"1.0.0.1";
     full.m_sPublisher = L"Pub";
     full.m_sContact = L"c@example.org";
@@ -136,7 +136,7 @@ TEST_F(ProductExchangeTest, RequestEntriesCarryTheRecordFields)
     full.m_nInstallDay = 15;
     full.m_nLocaleId = 1031;
     // Only 0-2 name an architecture; anything else goes out as 32-bit.
-    const int architectures[] = {0, 1, 2, 3, -1};
+    const int architectures[] = { 0, 1, 2, 3, -1 };
     for (size_t i = 0; i < records.size(); ++i)
         records[i].m_nArchitecture = architectures[i];
     CSoapCon connection;
@@ -147,9 +147,17 @@ TEST_F(ProductExchangeTest, RequestEntriesCarryTheRecordFields)
     ASSERT_EQ(1u, bodies.size());
     const std::string& body = bodies[0];
     const std::pair<const char*, const char*> fields[] = {
-        {"ProductCode", "{K}"}, {"Name", "N &amp; &lt;M&gt; \xC3\xBC"}, {"Version", "1.0"},
-        {"FileVersion", "1.0.0.1"}, {"Publisher", "Pub"}, {"Contact", "c@example.org"}, {"HelpLink", "http://h"},
-        {"HelpTelephone", "123"}, {"AboutLink", "http://a"}, {"UpdateLink", "http://u"}, {"LocaleId", "1031"},
+        { "ProductCode", "{K}" },
+        { "Name", "N &amp; &lt;M&gt; \xC3\xBC" },
+        { "Version", "1.0" },
+        { "FileVersion", "1.0.0.1" },
+        { "Publisher", "Pub" },
+        { "Contact", "c@example.org" },
+        { "HelpLink", "http://h" },
+        { "HelpTelephone", "123" },
+        { "AboutLink", "http://a" },
+        { "UpdateLink", "http://u" },
+        { "LocaleId", "1031" },
     };
     for (const auto& field : fields) {
         SCOPED_TRACE(field.first);
@@ -171,11 +179,17 @@ TEST_F(ProductExchangeTest, PackageCountAndBoundsOfThePackage)
 {
     struct Row {
         int count, first, last;
-        const char* packageCount;  // null: refused, nothing sent
+        const char* packageCount; // null: refused, nothing sent
     };
     const Row rows[] = {
-        {20, 0, 19, "1"}, {21, 0, 19, "1"}, {40, 0, 19, "2"}, {19, 0, 18, "1"},
-        {20, 0, 20, nullptr}, {20, 5, 4, nullptr}, {20, -1, 3, nullptr}, {0, 0, 0, nullptr},
+        { 20, 0, 19, "1" },
+        { 21, 0, 19, "1" },
+        { 40, 0, 19, "2" },
+        { 19, 0, 18, "1" },
+        { 20, 0, 20, nullptr },
+        { 20, 5, 4, nullptr },
+        { 20, -1, 3, nullptr },
+        { 0, 0, 0, nullptr },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.count << " " << row.first << "-" << row.last);
@@ -193,7 +207,7 @@ TEST_F(ProductExchangeTest, PackageCountAndBoundsOfThePackage)
         }
         ASSERT_TRUE(result.m_bOk) << testing::PrintToString(result.GetText());
         ASSERT_EQ(1u, bodies.size());
-        EXPECT_EQ(std::vector<std::string>{row.packageCount}, Values(bodies[0], "PackageCount"));
+        EXPECT_EQ(std::vector<std::string> { row.packageCount }, Values(bodies[0], "PackageCount"));
     }
 }
 
@@ -201,12 +215,12 @@ TEST_F(ProductExchangeTest, AnswersForOtherRecordsAreIgnored)
 {
     // The package covers records 40 to 44: an answer for 45, and pattern
     // answers naming records far outside the array.
-    ASSERT_TRUE(m_server.QueueAnswers(
-        "GetProductsInfosV4",
-        "[" + BodyAnswer(ProductsAnswer("<ProductInfosV4><RequestId>45</RequestId><ProductId>5</ProductId>"
-                                        "<InstalledVersion>9.9</InstalledVersion></ProductInfosV4>" +
-                                        PatternAnswer(9999) + PatternAnswer(-1) + PatternAnswer(39))) +
-            "]"));
+    ASSERT_TRUE(m_server.QueueAnswers("GetProductsInfosV4",
+        "["
+            + BodyAnswer(ProductsAnswer("<ProductInfosV4><RequestId>45</RequestId><ProductId>5</ProductId>"
+                                        "<InstalledVersion>9.9</InstalledVersion></ProductInfosV4>"
+                + PatternAnswer(9999) + PatternAnswer(-1) + PatternAnswer(39)))
+            + "]"));
     std::vector<SProductInfos> records = Records(46);
     CSoapCon connection;
     CQlbResult result = Send(connection, 3, records, 40, 44);
@@ -227,18 +241,21 @@ TEST_F(ProductExchangeTest, PatternAnswersAreLookedUpOnce)
     // Record 1 is found by its second pattern, record 2 by none: it goes out
     // with an empty version and the last pattern tried. The lookup answer
     // carries patterns again; they are not acted on.
-    ASSERT_TRUE(m_server.SetCatalogue(
-        "\"products\": {"
-        "\"Prog 0\": {\"ProductId\": 100},"
-        "\"Prog 1\": {\"ProductId\": 101, \"LastVersion\": \"8.0\", \"VersionPatterns\": ["
-        "  {\"Id\": 5, \"Attribute\": \"Foo\", \"Path\": \"x\"},"
-        "  {\"Id\": 4, \"Path\": \"no attribute\"},"
-        "  {\"Id\": 6, \"Attribute\": \"RegistryData\", \"Path\": \"HKCU\\\\Software\\\\QlbLookup\", \"File\": \"Version\"},"
-        "  {\"Id\": 7, \"Attribute\": \"RegistryData\", \"Path\": \"HKCU\\\\Software\\\\QlbLookup\", \"File\": \"Other\"}]},"
-        "\"Prog 2\": {\"ProductId\": 102, \"VersionPatterns\": ["
-        "  {\"Id\": 8, \"Attribute\": \"Foo\", \"Path\": \"x\"},"
-        "  {\"Id\": 9, \"Attribute\": \"RegistryData\", \"Path\": \"HKCU\\\\Software\\\\QlbLookup\", \"File\": \"Missing\"},"
-        "  {\"Id\": 10, \"File\": \"no path or attribute\"}]}}"));
+    ASSERT_TRUE(
+        m_server.SetCatalogue("\"products\": {"
+                              "\"Prog 0\": {\"ProductId\": 100},"
+                              "\"Prog 1\": {\"ProductId\": 101, \"LastVersion\": \"8.0\", \"VersionPatterns\": ["
+                              "  {\"Id\": 5, \"Attribute\": \"Foo\", \"Path\": \"x\"},"
+                              "  {\"Id\": 4, \"Path\": \"no attribute\"},"
+                              "  {\"Id\": 6, \"Attribute\": \"RegistryData\", \"Path\": "
+                              "\"HKCU\\\\Software\\\\QlbLookup\", \"File\": \"Version\"},"
+                              "  {\"Id\": 7, \"Attribute\": \"RegistryData\", \"Path\": "
+                              "\"HKCU\\\\Software\\\\QlbLookup\", \"File\": \"Other\"}]},"
+                              "\"Prog 2\": {\"ProductId\": 102, \"VersionPatterns\": ["
+                              "  {\"Id\": 8, \"Attribute\": \"Foo\", \"Path\": \"x\"},"
+                              "  {\"Id\": 9, \"Attribute\": \"RegistryData\", \"Path\": "
+                              "\"HKCU\\\\Software\\\\QlbLookup\", \"File\": \"Missing\"},"
+                              "  {\"Id\": 10, \"File\": \"no path or attribute\"}]}}"));
     std::vector<SProductInfos> records = Records(3);
     CSoapCon connection;
     CQlbResult result = Send(connection, 1, records, 0, 2);
@@ -246,8 +263,8 @@ TEST_F(ProductExchangeTest, PatternAnswersAreLookedUpOnce)
 
     std::vector<std::string> lookups = Bodies(m_server, "GetProductInfosAfterLookup");
     ASSERT_EQ(1u, lookups.size());
-    EXPECT_EQ(std::vector<std::string>{"0"}, Values(lookups[0], "PackageIndex"));
-    EXPECT_EQ(std::vector<std::string>{"1"}, Values(lookups[0], "PackageCount"));
+    EXPECT_EQ(std::vector<std::string> { "0" }, Values(lookups[0], "PackageIndex"));
+    EXPECT_EQ(std::vector<std::string> { "1" }, Values(lookups[0], "PackageCount"));
     EXPECT_EQ("1,2", Joined(Values(lookups[0], "RequestId")));
     EXPECT_EQ("7.1.2,", Joined(Values(lookups[0], "Version")));
     EXPECT_EQ("6,9", Joined(Values(lookups[0], "PatternId")));
@@ -255,7 +272,7 @@ TEST_F(ProductExchangeTest, PatternAnswersAreLookedUpOnce)
     EXPECT_EQ(1u, Bodies(m_server, "GetProductsInfosV4").size());
 
     EXPECT_EQ(100, records[0].m_nProductId);
-    EXPECT_EQ(101, records[1].m_nProductId);  // filled from the lookup answer
+    EXPECT_EQ(101, records[1].m_nProductId); // filled from the lookup answer
     EXPECT_EQ(L"8.0", records[1].m_sNewestVersion);
     EXPECT_EQ(102, records[2].m_nProductId);
 }

@@ -2,33 +2,33 @@
 // and through a proxy, and how failures of the peer come back.
 #include "ConnectionFixture.h"
 
-#include "GetPriceData.h"
-#include "NewsItem.h"
-#include "RatingChange.h"
+#include "inventory/model/GetPriceData.h"
+#include "inventory/model/NewsItem.h"
+#include "inventory/model/RatingChange.h"
 
 namespace {
 
-const char kMessagesAnswer[] =
-    "<GetMessagesV2Response xmlns=\"" QLB_TEST_NS "\"><GetMessagesV2Result>"
-    "<MessageInfos><Url>u1</Url><ExternUrl>e1</ExternUrl><Title>T&#228;st</Title>"
-    "<Date>2024-04-30T08:00:00Z</Date><Type>news</Type><Id>11</Id><CultureName>de-DE</CultureName></MessageInfos>"
-    "<MessageInfos><Url>u2</Url><ExternUrl>e2</ExternUrl><Title>no culture</Title>"
-    "<Date>2024-04-30T08:00:00Z</Date><Type>news</Type><Id>12</Id></MessageInfos>"
-    "<MessageInfos xsi:nil=\"true\"/>"
-    "<MessageInfos><Id>13</Id><CultureName>en-US</CultureName><Type>info</Type><Title>Third</Title>"
-    "<ExternUrl>e3</ExternUrl><Url>u3</Url><Date>2024-04-29T08:00:00Z</Date></MessageInfos>"
-    "</GetMessagesV2Result></GetMessagesV2Response>";
+const char kMessagesAnswer[]
+    = "<GetMessagesV2Response xmlns=\"" QLB_TEST_NS "\"><GetMessagesV2Result>"
+      "<MessageInfos><Url>u1</Url><ExternUrl>e1</ExternUrl><Title>T&#228;st</Title>"
+      "<Date>2024-04-30T08:00:00Z</Date><Type>news</Type><Id>11</Id><CultureName>de-DE</CultureName></MessageInfos>"
+      "<MessageInfos><Url>u2</Url><ExternUrl>e2</ExternUrl><Title>no culture</Title>"
+      "<Date>2024-04-30T08:00:00Z</Date><Type>news</Type><Id>12</Id></MessageInfos>"
+      "<MessageInfos xsi:nil=\"true\"/>"
+      "<MessageInfos><Id>13</Id><CultureName>en-US</CultureName><Type>info</Type><Title>Third</Title>"
+      "<ExternUrl>e3</ExternUrl><Url>u3</Url><Date>2024-04-29T08:00:00Z</Date></MessageInfos>"
+      "</GetMessagesV2Result></GetMessagesV2Response>";
 
 std::string PricesAnswer(const std::string& strings)
 {
-    return "<GetPricesResponse xmlns=\"" QLB_TEST_NS "\"><GetPricesResult>" + strings +
-           "</GetPricesResult></GetPricesResponse>";
+    return "<GetPricesResponse xmlns=\"" QLB_TEST_NS "\"><GetPricesResult>" + strings
+        + "</GetPricesResult></GetPricesResponse>";
 }
 
-const char kFault[] =
-    "{\"fault\": {\"code\": \"soap:Server\", \"string\": \"price service down\", \"detail\": \"db timeout\"}}";
+const char kFault[]
+    = "{\"fault\": {\"code\": \"soap:Server\", \"string\": \"price service down\", \"detail\": \"db timeout\"}}";
 
-}  // namespace
+} // namespace
 
 TEST_F(ConnectionTest, OperationsOverHttpConvertRequestsAndAnswers)
 {
@@ -40,7 +40,7 @@ TEST_F(ConnectionTest, OperationsOverHttpConvertRequestsAndAnswers)
     __time64_t serverTime = 0;
     CQlbResult result = connection.GetLastServerUpdate(serverTime);
     ASSERT_TRUE(result.m_bOk) << testing::PrintToString(result.GetText());
-    EXPECT_EQ(1714564800, serverTime);  // 2024-05-01T12:00:00Z
+    EXPECT_EQ(1714564800, serverTime); // 2024-05-01T12:00:00Z
     std::vector<SLoggedRequest> requests = server.Requests();
     ASSERT_EQ(1u, requests.size());
     EXPECT_EQ("Quellbrook 15.0.1962", requests[0].Header("User-Agent"));
@@ -49,7 +49,7 @@ TEST_F(ConnectionTest, OperationsOverHttpConvertRequestsAndAnswers)
     std::vector<std::unique_ptr<CNewsItem>> news;
     result = connection.GetMessagesV2(L"1031", L"Windows 7", L"{guid}", L"partner\f", L"15.0.1962", news);
     ASSERT_TRUE(result.m_bOk) << testing::PrintToString(result.GetText());
-    ASSERT_EQ(2u, news.size());  // the one without a culture and the nil one are skipped
+    ASSERT_EQ(2u, news.size()); // the one without a culture and the nil one are skipped
     EXPECT_EQ(11, news[0]->m_nNewsId);
     EXPECT_EQ(L"T\u00E4st", news[0]->GetTitle());
     EXPECT_EQ(L"u1", news[0]->GetUrl());
@@ -64,15 +64,16 @@ TEST_F(ConnectionTest, OperationsOverHttpConvertRequestsAndAnswers)
     std::vector<std::string> bodies = Bodies(server, "GetMessagesV2");
     ASSERT_EQ(1u, bodies.size());
     EXPECT_NE(std::string::npos,
-              bodies[0].find("<ns1:messageRequest><ns1:Language>1031</ns1:Language><ns1:PartnerId>partner"
-                             "</ns1:PartnerId><ns1:QuellbrookVersion>15.0.1962</ns1:QuellbrookVersion>"
-                             "<ns1:UserGuid>{guid}</ns1:UserGuid><ns1:OperatingSystem>Windows 7"
-                             "</ns1:OperatingSystem></ns1:messageRequest>"))
+        bodies[0].find("<ns1:messageRequest><ns1:Language>1031</ns1:Language><ns1:PartnerId>partner"
+                       "</ns1:PartnerId><ns1:QuellbrookVersion>15.0.1962</ns1:QuellbrookVersion>"
+                       "<ns1:UserGuid>{guid}</ns1:UserGuid><ns1:OperatingSystem>Windows 7"
+                       "</ns1:OperatingSystem></ns1:messageRequest>"))
         << bodies[0];
 
     // A price only when the answer holds exactly one.
-    ASSERT_TRUE(server.QueueAnswers("GetPrices", "[" + BodyAnswer(PricesAnswer("<string>1</string><string>2</string>")) +
-                                                     "," + BodyAnswer(PricesAnswer("")) + "]"));
+    ASSERT_TRUE(server.QueueAnswers("GetPrices",
+        "[" + BodyAnswer(PricesAnswer("<string>1</string><string>2</string>")) + "," + BodyAnswer(PricesAnswer(""))
+            + "]"));
     SGetPriceData price;
     price.m_nLinkId = 77;
     price.m_sPrice = L"before";
@@ -80,7 +81,7 @@ TEST_F(ConnectionTest, OperationsOverHttpConvertRequestsAndAnswers)
     EXPECT_EQ(L"before", price.m_sPrice);
     EXPECT_TRUE(connection.GetPrices(price).m_bOk);
     EXPECT_EQ(L"before", price.m_sPrice);
-    EXPECT_TRUE(connection.GetPrices(price).m_bOk);  // the catalogue: "<id>.99 EUR"
+    EXPECT_TRUE(connection.GetPrices(price).m_bOk); // the catalogue: "<id>.99 EUR"
     EXPECT_EQ(L"77.99 EUR", price.m_sPrice);
     bodies = Bodies(server, "GetPrices");
     ASSERT_EQ(3u, bodies.size());
@@ -91,10 +92,10 @@ TEST_F(ConnectionTest, OperationsOverHttpConvertRequestsAndAnswers)
     bodies = Bodies(server, "SendMyQBData");
     ASSERT_EQ(1u, bodies.size());
     EXPECT_NE(std::string::npos,
-              bodies[0].find("<ns1:myQBData><ns1:FirstName>J\xC3\xBCrgen</ns1:FirstName><ns1:EMailAddy>j@example.org"
-                             "</ns1:EMailAddy><ns1:Newsletter>true</ns1:Newsletter><ns1:LocaleId>1031</ns1:LocaleId>"
-                             "<ns1:QuellbrookVersion>15.0.1962</ns1:QuellbrookVersion><ns1:PartnerId>partner"
-                             "</ns1:PartnerId><ns1:OperatingSystem>Windows 7</ns1:OperatingSystem></ns1:myQBData>"))
+        bodies[0].find("<ns1:myQBData><ns1:FirstName>J\xC3\xBCrgen</ns1:FirstName><ns1:EMailAddy>j@example.org"
+                       "</ns1:EMailAddy><ns1:Newsletter>true</ns1:Newsletter><ns1:LocaleId>1031</ns1:LocaleId>"
+                       "<ns1:QuellbrookVersion>15.0.1962</ns1:QuellbrookVersion><ns1:PartnerId>partner"
+                       "</ns1:PartnerId><ns1:OperatingSystem>Windows 7</ns1:OperatingSystem></ns1:myQBData>"))
         << bodies[0];
 
     // Nothing to rate: nothing sent.
@@ -112,19 +113,20 @@ TEST_F(ConnectionTest, FailuresOnBothAttemptsCarryCodeAndFaultText)
 
     struct Row {
         const char* name;
-        std::string answers;  // the two attempts
+        std::string answers; // the two attempts
         bool ok;
-        int code;             // 0: only "not ok" is checked
-        const wchar_t* text;  // a part of the result text, or null
+        int code; // 0: only "not ok" is checked
+        const wchar_t* text; // a part of the result text, or null
     };
     const std::string ok = BodyAnswer(PricesAnswer("<string>5 EUR</string>"));
     const Row rows[] = {
-        {"a fault twice", std::string("[") + kFault + "," + kFault + "]", false, 12, L"price service down : db timeout"},
-        {"a fault, then an answer", std::string("[") + kFault + "," + ok + "]", true, 0, nullptr},
-        {"dropped twice", "[{\"drop\": true},{\"drop\": true}]", false, 0, nullptr},
-        {"dropped, then an answer", "[{\"drop\": true}," + ok + "]", true, 0, nullptr},
-        {"too slow twice", "[{\"delay\": 3},{\"delay\": 3}]", false, -1, nullptr},
-        {"HTTP 503 twice", "[{\"status\": 503},{\"status\": 503}]", false, 503, nullptr},
+        { "a fault twice", std::string("[") + kFault + "," + kFault + "]", false, 12,
+            L"price service down : db timeout" },
+        { "a fault, then an answer", std::string("[") + kFault + "," + ok + "]", true, 0, nullptr },
+        { "dropped twice", "[{\"drop\": true},{\"drop\": true}]", false, 0, nullptr },
+        { "dropped, then an answer", "[{\"drop\": true}," + ok + "]", true, 0, nullptr },
+        { "too slow twice", "[{\"delay\": 3},{\"delay\": 3}]", false, -1, nullptr },
+        { "HTTP 503 twice", "[{\"status\": 503},{\"status\": 503}]", false, 503, nullptr },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -157,8 +159,9 @@ TEST_F(ConnectionTest, RateProductStopsAtTheFirstChangeThatFailsTwice)
     CTestServer server;
     ASSERT_TRUE(server.Start()) << server.Error();
     UseEndpoints(server.Url(), "https://127.0.0.1:1/unused", false);
-    ASSERT_TRUE(server.QueueAnswers("RateProduct", std::string("[") + BodyAnswer("<RateProductResponse xmlns=\"" QLB_TEST_NS "\"/>") +
-                                                       "," + kFault + "," + kFault + "]"));
+    ASSERT_TRUE(server.QueueAnswers("RateProduct",
+        std::string("[") + BodyAnswer("<RateProductResponse xmlns=\"" QLB_TEST_NS "\"/>") + "," + kFault + "," + kFault
+            + "]"));
     CSoapCon connection;
     std::vector<SRatingChange> changes(3);
     for (int i = 0; i < 3; ++i) {
@@ -169,14 +172,14 @@ TEST_F(ConnectionTest, RateProductStopsAtTheFirstChangeThatFailsTwice)
     CQlbResult result = connection.RateProduct(changes);
     EXPECT_FALSE(result.m_bOk);
     std::vector<std::string> bodies = Bodies(server, "RateProduct");
-    ASSERT_EQ(3u, bodies.size());  // 1, 2, 2 again, and never 3
-    const char* expected[] = {"<ns1:productId>1</ns1:productId>", "<ns1:productId>2</ns1:productId>",
-                              "<ns1:productId>2</ns1:productId>"};
+    ASSERT_EQ(3u, bodies.size()); // 1, 2, 2 again, and never 3
+    const char* expected[] = { "<ns1:productId>1</ns1:productId>", "<ns1:productId>2</ns1:productId>",
+        "<ns1:productId>2</ns1:productId>" };
     for (size_t i = 0; i < 3; ++i)
         EXPECT_NE(std::string::npos, bodies[i].find(expected[i])) << bodies[i];
     EXPECT_NE(std::string::npos,
-              bodies[0].find("<ns1:RateProduct><ns1:productId>1</ns1:productId><ns1:previousRating>0"
-                             "</ns1:previousRating><ns1:currentRating>4</ns1:currentRating></ns1:RateProduct>"));
+        bodies[0].find("<ns1:RateProduct><ns1:productId>1</ns1:productId><ns1:previousRating>0"
+                       "</ns1:previousRating><ns1:currentRating>4</ns1:currentRating></ns1:RateProduct>"));
 }
 
 TEST_F(ConnectionTest, HttpsNeedsTheCertificateFileAndTheRightServer)
@@ -184,22 +187,22 @@ TEST_F(ConnectionTest, HttpsNeedsTheCertificateFileAndTheRightServer)
     struct Row {
         const char* name;
         const char* serverCertificate;
-        const char* clientFile;           // null: no certificate file
-        const wchar_t* keyPassword;       // null: the setting is absent
+        const char* clientFile; // null: no certificate file
+        const wchar_t* keyPassword; // null: the setting is absent
         bool ok;
-        bool sent;                        // whether the peer saw a request
+        bool sent; // whether the peer saw a request
         const wchar_t* text;
     };
     const std::wstring password = Wide(TestCertificatePassword());
     const Row rows[] = {
-        {"the certificate file, default key password", "server", "client.pem", nullptr, true, true, nullptr},
-        {"the key password from the setting", "server", "client.pem", password.c_str(), true, true, nullptr},
-        {"no certificate file", "server", nullptr, nullptr, false, false, L"Can't read CA PEM file"},
-        {"a wrong key password", "server", "client.pem", L"wrong", false, false, L"Can't read private key"},
-        {"a server certificate for another host", "wronghost", "client.pem", nullptr, false, false, nullptr},
-        {"a server of an unknown authority", "unknownca-server", "client.pem", nullptr, false, false, nullptr},
-        {"a client certificate the server does not trust", "server", "client-unknownca.pem", nullptr, false, false,
-         nullptr},
+        { "the certificate file, default key password", "server", "client.pem", nullptr, true, true, nullptr },
+        { "the key password from the setting", "server", "client.pem", password.c_str(), true, true, nullptr },
+        { "no certificate file", "server", nullptr, nullptr, false, false, L"Can't read CA PEM file" },
+        { "a wrong key password", "server", "client.pem", L"wrong", false, false, L"Can't read private key" },
+        { "a server certificate for another host", "wronghost", "client.pem", nullptr, false, false, nullptr },
+        { "a server of an unknown authority", "unknownca-server", "client.pem", nullptr, false, false, nullptr },
+        { "a client certificate the server does not trust", "server", "client-unknownca.pem", nullptr, false, false,
+            nullptr },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -241,10 +244,10 @@ TEST_F(ConnectionTest, ProxyWithBasicAuthentication)
         bool ok;
     };
     const Row rows[] = {
-        {"HTTP, right password", false, L"pa\u00DF word", true},
-        {"HTTP, wrong password", false, L"wrong", false},
-        {"HTTPS through CONNECT, right password", true, L"pa\u00DF word", true},
-        {"HTTPS through CONNECT, wrong password", true, L"wrong", false},
+        { "HTTP, right password", false, L"pa\u00DF word", true },
+        { "HTTP, wrong password", false, L"wrong", false },
+        { "HTTPS through CONNECT, right password", true, L"pa\u00DF word", true },
+        { "HTTPS through CONNECT, wrong password", true, L"wrong", false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -260,7 +263,7 @@ TEST_F(ConnectionTest, ProxyWithBasicAuthentication)
         proxyOptions.m_proxyPassword = "pa\xC3\x9F word";
         ASSERT_TRUE(proxy.Start(proxyOptions)) << proxy.Error();
         UseEndpoints(row.https ? "http://127.0.0.1:1/unused" : service.Url(),
-                     row.https ? service.Url() : "https://127.0.0.1:1/unused", row.https);
+            row.https ? service.Url() : "https://127.0.0.1:1/unused", row.https);
         UseProxy(proxy, L"qlb user", row.password);
         if (row.https)
             InstallCertificateFile("client.pem");
@@ -269,7 +272,7 @@ TEST_F(ConnectionTest, ProxyWithBasicAuthentication)
         __time64_t serverTime = 0;
         CQlbResult result = connection.GetLastServerUpdate(serverTime);
         EXPECT_EQ(row.ok, result.m_bOk != 0) << testing::PrintToString(result.GetText());
-        EXPECT_FALSE(proxy.Requests().empty());  // it went through the proxy
+        EXPECT_FALSE(proxy.Requests().empty()); // it went through the proxy
         EXPECT_EQ(row.ok, !service.Requests().empty());
         if (!row.ok && !row.https) {
             EXPECT_EQ(407, result.m_nCode);

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <set>
 
-#include "PriceList.h"
-#include "QlbDefs.h"
-#include "QlbInfos.h"
-#include "RatingQueue.h"
+#include "inventory/jobs/PriceList.h"
+#include "foundation/QlbDefs.h"
+#include "foundation/QlbInfos.h"
+#include "inventory/jobs/RatingQueue.h"
 #include "TestMessageWindow.h"
-#include "UserDataSender.h"
+#include "inventory/jobs/UserDataSender.h"
 
 namespace {
 
@@ -24,18 +24,15 @@ std::string Held(const std::string& gate, const std::string& body)
 
 std::string PricesAnswer(const std::string& strings)
 {
-    return "<GetPricesResponse xmlns=\"" QLB_TEST_NS "\"><GetPricesResult>" + strings +
-           "</GetPricesResult></GetPricesResponse>";
+    return "<GetPricesResponse xmlns=\"" QLB_TEST_NS "\"><GetPricesResult>" + strings
+        + "</GetPricesResult></GetPricesResponse>";
 }
 
 const char kRated[] = "<RateProductResponse xmlns=\"" QLB_TEST_NS "\"/>";
-const char kUserDataAnswer[] =
-    "<SendMyQBDataResponse xmlns=\"" QLB_TEST_NS "\"><SendMyQBDataResult>1</SendMyQBDataResult></SendMyQBDataResponse>";
+const char kUserDataAnswer[] = "<SendMyQBDataResponse xmlns=\"" QLB_TEST_NS
+                               "\"><SendMyQBDataResult>1</SendMyQBDataResult></SendMyQBDataResponse>";
 
-HANDLE FailingStarter(unsigned(__stdcall*)(void*), void*)
-{
-    return nullptr;
-}
+HANDLE FailingStarter(unsigned(__stdcall*)(void*), void*) { return nullptr; }
 
 HANDLE RealStarter(unsigned(__stdcall* proc)(void*), void* context)
 {
@@ -62,7 +59,7 @@ std::vector<int> RatedProducts(const CTestServer& server)
     return ids;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ConnectionTest, RatingChangesDuringAnUploadGoWithTheNextChange)
 {
@@ -72,7 +69,7 @@ TEST_F(ConnectionTest, RatingChangesDuringAnUploadGoWithTheNextChange)
     ASSERT_TRUE(server.QueueAnswers("RateProduct", "[" + Held("first", kRated) + "]"));
 
     CRatingQueue queue;
-    queue.Add(0, 1, 2);  // no product: ignored
+    queue.Add(0, 1, 2); // no product: ignored
     EXPECT_FALSE(CRatingQueue::IsUploading());
     queue.Add(1, 0, 4);
     ASSERT_TRUE(WaitFor([&] { return RatedProducts(server).size() == 1; }));
@@ -84,15 +81,16 @@ TEST_F(ConnectionTest, RatingChangesDuringAnUploadGoWithTheNextChange)
 
     ASSERT_TRUE(Release(server, "first"));
     ASSERT_TRUE(WaitFor([] { return !CRatingQueue::IsUploading(); }));
-    EXPECT_EQ(std::vector<int>({1}), RatedProducts(server));  // the waiting changes are not sent on their own
+    EXPECT_EQ(std::vector<int>({ 1 }), RatedProducts(server)); // the waiting changes are not sent on their own
 
     queue.Add(4, 2, 1);
     EXPECT_TRUE(queue.GetPending().empty());
     ASSERT_TRUE(WaitFor([&] { return RatedProducts(server).size() == 4 && !CRatingQueue::IsUploading(); }));
-    EXPECT_EQ(std::vector<int>({1, 2, 3, 4}), RatedProducts(server));
+    EXPECT_EQ(std::vector<int>({ 1, 2, 3, 4 }), RatedProducts(server));
     const std::string last = Bodies(server, "RateProduct")[3];
-    EXPECT_NE(std::string::npos, last.find("<ns1:previousRating>2</ns1:previousRating><ns1:currentRating>1"
-                                           "</ns1:currentRating>"))
+    EXPECT_NE(std::string::npos,
+        last.find("<ns1:previousRating>2</ns1:previousRating><ns1:currentRating>1"
+                  "</ns1:currentRating>"))
         << last;
 }
 
@@ -101,8 +99,9 @@ TEST_F(ConnectionTest, PriceRequestsRunInParallelEachIntoItsOwnRecord)
     CTestServer server;
     ASSERT_TRUE(server.Start()) << server.Error();
     UseEndpoints(server.Url(), "https://127.0.0.1:1/unused", false);
-    ASSERT_TRUE(server.QueueAnswers("GetPrices", "[" + Held("prices", PricesAnswer("<string>1 EUR</string>")) + "," +
-                                                     Held("prices", PricesAnswer("<string>2 EUR</string>")) + "]"));
+    ASSERT_TRUE(server.QueueAnswers("GetPrices",
+        "[" + Held("prices", PricesAnswer("<string>1 EUR</string>")) + ","
+            + Held("prices", PricesAnswer("<string>2 EUR</string>")) + "]"));
 
     CTestMessageWindow frame;
     struct SAnswer {
@@ -113,7 +112,7 @@ TEST_F(ConnectionTest, PriceRequestsRunInParallelEachIntoItsOwnRecord)
     std::vector<SAnswer> answers;
     frame.OnMessage(WM_PRICE_RECEIVED, [&](WPARAM wParam, LPARAM lParam) {
         const SGetPriceData* request = reinterpret_cast<const SGetPriceData*>(lParam);
-        answers.push_back(SAnswer{request, wParam, request->m_sPrice});
+        answers.push_back(SAnswer { request, wParam, request->m_sPrice });
         return LRESULT(0);
     });
     CPriceList prices(frame.Handle());
@@ -142,7 +141,7 @@ TEST_F(ConnectionTest, PriceRequestsRunInParallelEachIntoItsOwnRecord)
         EXPECT_EQ(frame.Handle(), answer.request->m_hReplyWnd);
         seen.insert(answer.price);
     }
-    EXPECT_EQ(std::set<std::wstring>({L"1 EUR", L"2 EUR"}), seen);
+    EXPECT_EQ(std::set<std::wstring>({ L"1 EUR", L"2 EUR" }), seen);
 
     // A failed look-up is still answered: the code in wParam, no price.
     const std::string fault = "{\"fault\": {\"code\": \"soap:Server\", \"string\": \"down\"}}";
@@ -195,7 +194,7 @@ int RelayWindows()
     return count;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ConnectionTest, AnsweredPriceRequestsKeepNoWindows)
 {
@@ -244,10 +243,11 @@ TEST_F(ConnectionTest, UserDataIsSentOnceWithItsOwnTexts)
     std::vector<std::string> bodies = Bodies(server, "SendMyQBData");
     ASSERT_EQ(1u, bodies.size());
     EXPECT_NE(std::string::npos,
-              bodies[0].find("<ns1:FirstName>J\xC3\xBCrgen</ns1:FirstName><ns1:EMailAddy>j@example.org</ns1:EMailAddy>"))
+        bodies[0].find("<ns1:FirstName>J\xC3\xBCrgen</ns1:FirstName><ns1:EMailAddy>j@example.org</ns1:EMailAddy>"))
         << bodies[0];
     EXPECT_NE(std::string::npos, bodies[0].find("<ns1:LocaleId>1031</ns1:LocaleId>")) << bodies[0];
-    EXPECT_NE(std::string::npos, bodies[0].find("<ns1:PartnerId>" + ToUtf8(infos.GetBrandingKey()) + "</ns1:PartnerId>"))
+    EXPECT_NE(
+        std::string::npos, bodies[0].find("<ns1:PartnerId>" + ToUtf8(infos.GetBrandingKey()) + "</ns1:PartnerId>"))
         << bodies[0];
     EXPECT_NE(std::string::npos, bodies[0].find("<ns1:QuellbrookVersion>15.0.1962</ns1:QuellbrookVersion>"))
         << bodies[0];
@@ -264,10 +264,10 @@ TEST_F(ConnectionTest, UploadsThatCannotStartLeaveNothingBusy)
     queue.Add(5, 0, 2);
     CRatingQueue::SetThreadStarterForTests(RealStarter);
     EXPECT_FALSE(CRatingQueue::IsUploading());
-    EXPECT_EQ(1u, queue.GetPending().size());  // kept for the next change
+    EXPECT_EQ(1u, queue.GetPending().size()); // kept for the next change
     queue.Add(6, 0, 3);
     ASSERT_TRUE(WaitFor([&] { return RatedProducts(server).size() == 2 && !CRatingQueue::IsUploading(); }));
-    EXPECT_EQ(std::vector<int>({5, 6}), RatedProducts(server));
+    EXPECT_EQ(std::vector<int>({ 5, 6 }), RatedProducts(server));
 
     CQlbInfos infos;
     CUserDataSender sender(&infos, 1033);

@@ -1,5 +1,5 @@
-#include "IncludeList.h"
-#include "SoftwareList.h"
+#include "inventory/model/IncludeList.h"
+#include "inventory/model/SoftwareList.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,10 @@ namespace {
 // A settings key of the test's own below HKCU, removed afterwards.
 class CSettingsKey {
 public:
-    CSettingsKey() : m_path(UniqueScratchKeyPath(L"includes") + L"\\Settings") {}
+    CSettingsKey()
+        : m_path(UniqueScratchKeyPath(L"includes") + L"\\Settings")
+    {
+    }
     ~CSettingsKey()
     {
         std::wstring parent = m_path.substr(0, m_path.rfind(L'\\'));
@@ -28,8 +31,8 @@ public:
         HKEY key = nullptr;
         if (RegCreateKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr))
             return false;
-        LONG rc = RegSetValueExW(key, L"Includes", 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
-            static_cast<DWORD>(bytes.size()));
+        LONG rc = RegSetValueExW(
+            key, L"Includes", 0, type, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
         RegCloseKey(key);
         return rc == ERROR_SUCCESS;
     }
@@ -50,8 +53,8 @@ public:
         std::vector<BYTE> buffer(4096);
         ULONG length = 0;
         const int kKeyValuePartialInformation = 2;
-        LONG status = query(key, &valueName, kKeyValuePartialInformation, buffer.data(),
-            static_cast<ULONG>(buffer.size()), &length);
+        LONG status = query(
+            key, &valueName, kKeyValuePartialInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &length);
         RegCloseKey(key);
         if (status != 0)
             return false;
@@ -82,7 +85,7 @@ std::vector<std::wstring> Excluded(const CIncludeList& list)
     return names;
 }
 
-}  // namespace
+} // namespace
 
 TEST(IncludeListTest, LoadReadsTheStoredForms)
 {

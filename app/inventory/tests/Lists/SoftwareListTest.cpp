@@ -1,5 +1,5 @@
-#include "SoftwareList.h"
-#include "ZombieList.h"
+#include "inventory/model/SoftwareList.h"
+#include "inventory/model/ZombieList.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,11 @@ public:
 
 class CCountedZombie : public CZombieItem {
 public:
-    CCountedZombie() : CZombieItem(L"n", L"p", L"1.0", L"k", 0, 1) { ++g_liveItems; }
+    CCountedZombie()
+        : CZombieItem(L"n", L"p", L"1.0", L"k", 0, 1)
+    {
+        ++g_liveItems;
+    }
     ~CCountedZombie() override { --g_liveItems; }
 };
 
@@ -29,7 +33,7 @@ CSoftwareItem* Item(const wchar_t* name, const wchar_t* publisher)
     return item;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SoftwareListTest, SortRanksAreStableAndUpperCased)
 {
@@ -62,12 +66,12 @@ TEST(SoftwareListTest, Counters)
         int system;
     };
     const Row rows[] = {
-        { 1, 1, 3, 0 },  // counted by all three
-        { 1, 1, 2, 0 },  // security 2 is not important
-        { 1, 1, 6, 0 },  // nor is 6
-        { 1, 1, 5, 1 },  // a system program: left out only when asked
-        { 0, 1, 4, 0 },  // excluded: counted by none
-        { 1, 0, 4, 0 },  // no update
+        { 1, 1, 3, 0 }, // counted by all three
+        { 1, 1, 2, 0 }, // security 2 is not important
+        { 1, 1, 6, 0 }, // nor is 6
+        { 1, 1, 5, 1 }, // a system program: left out only when asked
+        { 0, 1, 4, 0 }, // excluded: counted by none
+        { 1, 0, 4, 0 }, // no update
         { 1, 1, 4, 0 },
     };
     CSoftwareList list;

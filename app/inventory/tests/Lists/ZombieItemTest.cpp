@@ -1,4 +1,4 @@
-#include "ZombieItem.h"
+#include "inventory/model/ZombieItem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ProgramVersion.h"
+#include "inventory/model/ProgramVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ CProgramVersion Parsed(const wchar_t* text)
     return version;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ProgramVersionTest, ParseKeyAndFormat)
 {
@@ -31,30 +31,30 @@ TEST(ProgramVersionTest, ParseKeyAndFormat)
         const wchar_t* formatted;
     };
     const Row rows[] = {
-        {L"1.2.3.4", 1, 2, 3, 4, PackedKey(1, 2, 3, 4), L"1.2.3"},
-        {L"abc 10", 10, 0, 0, 0, PackedKey(10, 0, 0, 0), L"10.0"},
-        {L"v9", 9, 0, 0, 0, PackedKey(9, 0, 0, 0), L"9.0"},
-        {L"2013", 2013, 0, 0, 0, (2013.0 + 0xF0000000u) * 100000.0, L"2013.0"},
-        {L"", 0, 0, 0, 0, 0.0, L""},
-        {L"beta", 0, 0, 0, 0, 0.0, L""},
-        {L"x", 0, 0, 0, 0, 0.0, L""},
-        {L"0.0.0", 0, 0, 0, 0, 0.0, L""},
-        {L"1.2.3.", 1, 2, 3, 0, PackedKey(1, 2, 3, 0), L"1.2.3"},
-        {L"1.2.3.beta4", 1, 2, 3, 4, PackedKey(1, 2, 3, 4), L"1.2.3"},
-        {L"1.2.3.100000", 1, 2, 3, 100000, PackedKey(1, 2, 3, 0), L"1.2.3"},
-        {L"1.2 beta", 1, 2, 0, 0, PackedKey(1, 2, 0, 0), L"1.2"},
-        {L"1. 5", 1, 5, 0, 0, PackedKey(1, 5, 0, 0), L"1.5"},
-        {L"Version 3.10.2", 3, 10, 2, 0, PackedKey(3, 10, 2, 0), L"3.10.2"},
-        {L"9.300", 9, 300, 0, 0, PackedKey(9, 255, 0, 0), L"9.300"},
-        {L"1.2.70000", 1, 2, 70000, 0, PackedKey(1, 2, 70000 & 0xFFFF, 0), L"1.2.70000"},
-        {L"1.-2.3", 1, -2, 3, 0, PackedKey(1, 255, 3, 0), L"1.-2.3"},
-        {L"-5.1", 5, 1, 0, 0, PackedKey(5, 1, 0, 0), L"5.1"},
-        {L"255.255.65535.99999", 255, 255, 65535, 99999, PackedKey(255, 255, 65535, 99999), L"255.255.65535"},
-        {L"99999999999.1", INT_MAX, 1, 0, 0, static_cast<double>(0x7FFFFFFFu - 0x10000000u) * 100000.0,
-            L"2147483647.1"},
-        {L"1.99999999999", 1, INT_MAX, 0, 0, PackedKey(1, 255, 0, 0), L"1.2147483647"},
-        {L"1.2.3.4.5", 1, 2, 3, 4, PackedKey(1, 2, 3, 4), L"1.2.3"},
-        {L"0.0.0.7", 0, 0, 0, 7, 7.0, L""},
+        { L"1.2.3.4", 1, 2, 3, 4, PackedKey(1, 2, 3, 4), L"1.2.3" },
+        { L"abc 10", 10, 0, 0, 0, PackedKey(10, 0, 0, 0), L"10.0" },
+        { L"v9", 9, 0, 0, 0, PackedKey(9, 0, 0, 0), L"9.0" },
+        { L"2013", 2013, 0, 0, 0, (2013.0 + 0xF0000000u) * 100000.0, L"2013.0" },
+        { L"", 0, 0, 0, 0, 0.0, L"" },
+        { L"beta", 0, 0, 0, 0, 0.0, L"" },
+        { L"x", 0, 0, 0, 0, 0.0, L"" },
+        { L"0.0.0", 0, 0, 0, 0, 0.0, L"" },
+        { L"1.2.3.", 1, 2, 3, 0, PackedKey(1, 2, 3, 0), L"1.2.3" },
+        { L"1.2.3.beta4", 1, 2, 3, 4, PackedKey(1, 2, 3, 4), L"1.2.3" },
+        { L"1.2.3.100000", 1, 2, 3, 100000, PackedKey(1, 2, 3, 0), L"1.2.3" },
+        { L"1.2 beta", 1, 2, 0, 0, PackedKey(1, 2, 0, 0), L"1.2" },
+        { L"1. 5", 1, 5, 0, 0, PackedKey(1, 5, 0, 0), L"1.5" },
+        { L"Version 3.10.2", 3, 10, 2, 0, PackedKey(3, 10, 2, 0), L"3.10.2" },
+        { L"9.300", 9, 300, 0, 0, PackedKey(9, 255, 0, 0), L"9.300" },
+        { L"1.2.70000", 1, 2, 70000, 0, PackedKey(1, 2, 70000 & 0xFFFF, 0), L"1.2.70000" },
+        { L"1.-2.3", 1, -2, 3, 0, PackedKey(1, 255, 3, 0), L"1.-2.3" },
+        { L"-5.1", 5, 1, 0, 0, PackedKey(5, 1, 0, 0), L"5.1" },
+        { L"255.255.65535.99999", 255, 255, 65535, 99999, PackedKey(255, 255, 65535, 99999), L"255.255.65535" },
+        { L"99999999999.1", INT_MAX, 1, 0, 0, static_cast<double>(0x7FFFFFFFu - 0x10000000u) * 100000.0,
+            L"2147483647.1" },
+        { L"1.99999999999", 1, INT_MAX, 0, 0, PackedKey(1, 255, 0, 0), L"1.2147483647" },
+        { L"1.2.3.4.5", 1, 2, 3, 4, PackedKey(1, 2, 3, 4), L"1.2.3" },
+        { L"0.0.0.7", 0, 0, 0, 7, 7.0, L"" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "text '" << testing::PrintToString(std::wstring(row.text)) << "'");
@@ -73,22 +73,22 @@ TEST(ProgramVersionTest, KeysOrderVersions)
 {
     struct Row {
         const wchar_t* lower;
-        const wchar_t* higher;  // nullptr: equal to lower
+        const wchar_t* higher; // nullptr: equal to lower
         const wchar_t* equal;
     };
     const Row rows[] = {
-        {L"240", L"2013", nullptr},
-        {L"2013", L"241", nullptr},
-        {L"1.9", L"1.10", nullptr},
-        {L"1.2.3.4", L"1.2.3.5", nullptr},
-        {L"1.2.3.99999", L"1.2.4", nullptr},
-        {L"9.300", nullptr, L"9.255"},
-        {L"1.2.70000", nullptr, L"1.2.4464"},
-        {L"1.2.3.100000", nullptr, L"1.2.3"},
-        {L"99999999999", nullptr, L"2147483647"},  // out-of-range pieces clamp to the 32-bit range
-        {L"255.255.65534.99999", L"255.255.65535.99999", nullptr},
-        {L"268435455", L"255.255.65535.99999", nullptr},
-        {L"99999999999", L"255.255.65535.99999", nullptr},
+        { L"240", L"2013", nullptr },
+        { L"2013", L"241", nullptr },
+        { L"1.9", L"1.10", nullptr },
+        { L"1.2.3.4", L"1.2.3.5", nullptr },
+        { L"1.2.3.99999", L"1.2.4", nullptr },
+        { L"9.300", nullptr, L"9.255" },
+        { L"1.2.70000", nullptr, L"1.2.4464" },
+        { L"1.2.3.100000", nullptr, L"1.2.3" },
+        { L"99999999999", nullptr, L"2147483647" }, // out-of-range pieces clamp to the 32-bit range
+        { L"255.255.65534.99999", L"255.255.65535.99999", nullptr },
+        { L"268435455", L"255.255.65535.99999", nullptr },
+        { L"99999999999", L"255.255.65535.99999", nullptr },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.lower)));

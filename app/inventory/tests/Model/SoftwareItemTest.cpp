@@ -1,5 +1,5 @@
-#include "SoftwareItem.h"
-#include "SoftwareItemClient.h"
+#include "inventory/model/SoftwareItem.h"
+#include "inventory/model/SoftwareItemEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,13 @@ namespace {
 
 const wchar_t kProductCode[] = L"{12345678-1234-1234-1234-123456789012}";
 
-class CFakeClient : public ISoftwareItemClient {
+class CFakeClient : public ISoftwareItemEnvironment {
 public:
-    CFakeClient(DWORD lcid, const wchar_t* branding) : m_lcid(lcid), m_branding(branding) {}
+    CFakeClient(DWORD lcid, const wchar_t* branding)
+        : m_lcid(lcid)
+        , m_branding(branding)
+    {
+    }
     DWORD GetLocaleId() const override { return m_lcid; }
     std::wstring GetBrandingKey() const override { return m_branding; }
 
@@ -23,8 +27,12 @@ private:
 // Installs a client for one test and removes it again.
 class CScopedClient {
 public:
-    CScopedClient(DWORD lcid, const wchar_t* branding) : m_client(lcid, branding) { SetSoftwareItemClient(&m_client); }
-    ~CScopedClient() { SetSoftwareItemClient(nullptr); }
+    CScopedClient(DWORD lcid, const wchar_t* branding)
+        : m_client(lcid, branding)
+    {
+        SetAppSoftwareItemEnvironment(&m_client);
+    }
+    ~CScopedClient() { SetAppSoftwareItemEnvironment(nullptr); }
 
 private:
     CFakeClient m_client;
@@ -186,7 +194,7 @@ void ExpectSameFields(CSoftwareItem& expected, CSoftwareItem& actual)
     EXPECT_EQ(expected.GetNewsId(1), actual.GetNewsId(1));
 }
 
-}  // namespace
+} // namespace
 
 TEST(SoftwareItemTest, NewItemStartValues)
 {
@@ -222,14 +230,14 @@ TEST(SoftwareItemTest, StateFollowsTheTestOrder)
         int state;
     };
     const Row rows[] = {
-        {0, 0, 0, L"", 1, 4},       // excluded wins over everything
-        {0, 1, 5, L"1.0", 1, 4},
-        {1, 0, 0, L"", 0, 5},       // a new item: not installed here
-        {1, 0, 5, L"1.0", 1, 5},
-        {1, 1, 0, L"1.0", 1, 3},    // unknown to the service before the version check
-        {1, 1, 5, L"", 1, 2},       // no installed version before the update flag
-        {1, 1, 5, L"1.0", 1, 1},
-        {1, 1, 5, L"1.0", 0, 0},
+        { 0, 0, 0, L"", 1, 4 }, // excluded wins over everything
+        { 0, 1, 5, L"1.0", 1, 4 },
+        { 1, 0, 0, L"", 0, 5 }, // a new item: not installed here
+        { 1, 0, 5, L"1.0", 1, 5 },
+        { 1, 1, 0, L"1.0", 1, 3 }, // unknown to the service before the version check
+        { 1, 1, 5, L"", 1, 2 }, // no installed version before the update flag
+        { 1, 1, 5, L"1.0", 1, 1 },
+        { 1, 1, 5, L"1.0", 0, 0 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "included " << row.included << " here " << row.installedHere << " id "
@@ -251,26 +259,26 @@ TEST(SoftwareItemTest, InstallDateIsNormalised)
         const wchar_t* stored;
     };
     const Row rows[] = {
-        {L"05.03.2011", L"20110305"},  // day first
-        {L"03/05/2011", L"20110305"},  // month first
-        {L"2011-03-05", L"20070101"},
-        {L"5.3.2011", L"20070101"},
-        {L"05.03.11", L"20070101"},
-        {L"3/5/2011", L"20070101"},
-        {L"20110305", L"20110305"},
-        {L"abcdefgh", L"abcdefgh"},  // eight characters are kept as they are
-        {L"2011035", L"20070101"},
-        {L"1234567890", L"20070101"},
-        {L"", L"20070101"},
-        {L"01.01.1980", L"20070101"},
-        {L"01.01.1981", L"19810101"},
-        {L"31.12.2099", L"20991231"},
-        {L"01.01.2100", L"20070101"},
-        {L"00.03.2011", L"20070101"},
-        {L"32.03.2011", L"20070101"},
-        {L"05.13.2011", L"20070101"},
-        {L"05/00/2011", L"20070101"},
-        {L"2011/03/05", L"20070101"},
+        { L"05.03.2011", L"20110305" }, // day first
+        { L"03/05/2011", L"20110305" }, // month first
+        { L"2011-03-05", L"20070101" },
+        { L"5.3.2011", L"20070101" },
+        { L"05.03.11", L"20070101" },
+        { L"3/5/2011", L"20070101" },
+        { L"20110305", L"20110305" },
+        { L"abcdefgh", L"abcdefgh" }, // eight characters are kept as they are
+        { L"2011035", L"20070101" },
+        { L"1234567890", L"20070101" },
+        { L"", L"20070101" },
+        { L"01.01.1980", L"20070101" },
+        { L"01.01.1981", L"19810101" },
+        { L"31.12.2099", L"20991231" },
+        { L"01.01.2100", L"20070101" },
+        { L"00.03.2011", L"20070101" },
+        { L"32.03.2011", L"20070101" },
+        { L"05.13.2011", L"20070101" },
+        { L"05/00/2011", L"20070101" },
+        { L"2011/03/05", L"20070101" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.text)));
@@ -299,14 +307,14 @@ TEST(SoftwareItemTest, InstallDatePartsAndFormat)
         const wchar_t* text;
     };
     const Row rows[] = {
-        {L"20110305", L"%d.%m.%Y", L"05.03.2011"},
-        {L"20110305", L"%A", L"Saturday"},
-        {L"19690101", L"%Y", L""},  // before 1970
-        {L"30010101", L"%Y", L""},
-        {L"20111301", L"%Y", L""},
-        {L"20110132", L"%Y", L""},
-        {L"20110100", L"%Y", L""},
-        {L"abcdefgh", L"%Y", L""},
+        { L"20110305", L"%d.%m.%Y", L"05.03.2011" },
+        { L"20110305", L"%A", L"Saturday" },
+        { L"19690101", L"%Y", L"" }, // before 1970
+        { L"30010101", L"%Y", L"" },
+        { L"20111301", L"%Y", L"" },
+        { L"20110132", L"%Y", L"" },
+        { L"20110100", L"%Y", L"" },
+        { L"abcdefgh", L"%Y", L"" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.date)));
@@ -320,18 +328,18 @@ TEST(SoftwareItemTest, WindowsInstallerCommands)
     struct Row {
         const wchar_t* command;
         int noRemove;
-        const wchar_t* result;  // nullptr: unchanged
+        const wchar_t* result; // nullptr: unchanged
     };
     const std::wstring removeCommand = std::wstring(L"MsiExec.exe /x") + kProductCode;
     const Row rows[] = {
-        {L"MSIEXEC.EXE /I{AAAAAAAA-1234-1234-1234-123456789012}", 0, removeCommand.c_str()},
-        {L"msiexec.exe /X{AAAAAAAA-1234-1234-1234-123456789012} /qb", 0, removeCommand.c_str()},
-        {L"MsiExec.exe", 0, removeCommand.c_str()},
-        {L"MSIEXEC.EXE /I{AAAAAAAA-1234-1234-1234-123456789012}", 1, nullptr},
-        {L"msiexec", 0, nullptr},  // shorter than the installer's file name
-        {L"C:\\Windows\\System32\\msiexec.exe /x{A}", 0, nullptr},
-        {L"\"C:\\Program Files\\App\\uninst.exe\"", 0, nullptr},
-        {L"", 0, nullptr},
+        { L"MSIEXEC.EXE /I{AAAAAAAA-1234-1234-1234-123456789012}", 0, removeCommand.c_str() },
+        { L"msiexec.exe /X{AAAAAAAA-1234-1234-1234-123456789012} /qb", 0, removeCommand.c_str() },
+        { L"MsiExec.exe", 0, removeCommand.c_str() },
+        { L"MSIEXEC.EXE /I{AAAAAAAA-1234-1234-1234-123456789012}", 1, nullptr },
+        { L"msiexec", 0, nullptr }, // shorter than the installer's file name
+        { L"C:\\Windows\\System32\\msiexec.exe /x{A}", 0, nullptr },
+        { L"\"C:\\Program Files\\App\\uninst.exe\"", 0, nullptr },
+        { L"", 0, nullptr },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.command)));
@@ -368,14 +376,14 @@ TEST(SoftwareItemTest, ProductCodeShape)
         BOOL shape;
     };
     const Row rows[] = {
-        {kProductCode, TRUE},
-        {L"{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}", TRUE},  // only the separators count
-        {L"{12345678-1234-1234-1234-123456789012}x", FALSE},
-        {L"{12345678-1234-1234-1234-12345678901}", FALSE},
-        {L"{12345678-1234-1234-1234x123456789012}", FALSE},
-        {L"(12345678-1234-1234-1234-123456789012}", FALSE},
-        {L"{12345678-1234-1234-1234-123456789012)", FALSE},
-        {L"", FALSE},
+        { kProductCode, TRUE },
+        { L"{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}", TRUE }, // only the separators count
+        { L"{12345678-1234-1234-1234-123456789012}x", FALSE },
+        { L"{12345678-1234-1234-1234-12345678901}", FALSE },
+        { L"{12345678-1234-1234-1234x123456789012}", FALSE },
+        { L"(12345678-1234-1234-1234-123456789012}", FALSE },
+        { L"{12345678-1234-1234-1234-123456789012)", FALSE },
+        { L"", FALSE },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.key)));
@@ -390,7 +398,7 @@ TEST(SoftwareItemTest, CopyFromMakesAnIndependentCopy)
 {
     CSoftwareItem source;
     FillAll(source);
-    source.AddDownloadInfo(DownloadLink(L"", 3.0));  // never added
+    source.AddDownloadInfo(DownloadLink(L"", 3.0)); // never added
     int priceRequest = 0;
     source.m_PriceRequests.push_back(reinterpret_cast<SGetPriceData*>(&priceRequest));
     source.m_pWorkingCopySource = reinterpret_cast<CSoftwareList*>(&priceRequest);
@@ -425,14 +433,14 @@ TEST(SoftwareItemTest, LanguageComesFromTheClientWhenUnknown)
         CSoftwareItem source;
         CSoftwareItem copy;
         copy.CopyFrom(&source);
-        EXPECT_EQ(0u, copy.m_nLanguage);  // no client information: stays unknown
+        EXPECT_EQ(0u, copy.m_nLanguage); // no client information: stays unknown
     }
     CScopedClient client(0x0c07, L"acme");
     CSoftwareItem source;
     CSoftwareItem copy;
     copy.CopyFrom(&source);
     EXPECT_EQ(0x0c07u, copy.m_nLanguage);
-    EXPECT_EQ(0x0c07u, source.m_nLanguage);  // the source received it on the way
+    EXPECT_EQ(0x0c07u, source.m_nLanguage); // the source received it on the way
 
     CSoftwareItem ownLanguage;
     ownLanguage.m_nLanguage = 0x0409;
@@ -498,14 +506,14 @@ TEST(SoftwareItemTest, EffectiveVersion)
         const wchar_t* effective;
     };
     const Row rows[] = {
-        {L"", 0, L"3.1"},      // only case that falls back to the registry version
-        {L"", 1, L""},
-        {L"4.0", 0, L"4.0"},
-        {L"4.0", 1, L"4.0"},
+        { L"", 0, L"3.1" }, // only case that falls back to the registry version
+        { L"", 1, L"" },
+        { L"4.0", 0, L"4.0" },
+        { L"4.0", 1, L"4.0" },
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << testing::PrintToString(std::wstring(row.installed)) << " flag "
-                                        << row.serverUpdate);
+        SCOPED_TRACE(
+            testing::Message() << testing::PrintToString(std::wstring(row.installed)) << " flag " << row.serverUpdate);
         CSoftwareItem item;
         item.SetRegVersionText(L"3.1", false);
         item.SetInstalledVersion(row.installed);
@@ -527,7 +535,7 @@ TEST(SoftwareItemTest, RegistryVersionSetters)
     both.SetRegVersionFromDword(0x0F0207AA);
     EXPECT_EQ(L"15.2 beta", both.GetRegVersion().GetText());
     EXPECT_EQ(1962, both.GetRegVersion().GetBuild());
-    both.SetRegVersionText(L"16.0", false);  // numbers exist: not parsed again
+    both.SetRegVersionText(L"16.0", false); // numbers exist: not parsed again
     EXPECT_EQ(15, both.GetRegVersion().GetMajor());
     both.SyncRegVersionText();
     EXPECT_EQ(L"16.0", both.GetRegVersionText());
@@ -550,11 +558,11 @@ TEST(SoftwareItemTest, SubmitUrl)
         const wchar_t* query;
     };
     const Row rows[] = {
-        {L"A+B & Co.", L"1.2", L"Pub Ltd", L"http://help", L"mail@x",
-            L"name=A%2BB+%26+Co%2E&version=1%2E2&publisher=Pub+Ltd&link=http%3A%2F%2Fhelp"},
-        {L"App", L"", L"", L"", L"mail@x", L"name=App&link=mail@x"},
-        {L"App", L"", L"", L"", L"", L"name=App"},
-        {L"", L"2", L"", L"", L"", L"&version=2"},
+        { L"A+B & Co.", L"1.2", L"Pub Ltd", L"http://help", L"mail@x",
+            L"name=A%2BB+%26+Co%2E&version=1%2E2&publisher=Pub+Ltd&link=http%3A%2F%2Fhelp" },
+        { L"App", L"", L"", L"", L"mail@x", L"name=App&link=mail@x" },
+        { L"App", L"", L"", L"", L"", L"name=App" },
+        { L"", L"2", L"", L"", L"", L"&version=2" },
     };
     {
         CScopedClient client(0x0407, L"acme");

@@ -1,5 +1,5 @@
 #include "NewsFixtures.h"
-#include "NewsList.h"
+#include "inventory/model/NewsList.h"
 
 #include <gtest/gtest.h>
 

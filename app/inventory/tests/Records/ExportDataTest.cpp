@@ -1,4 +1,4 @@
-#include "ExportData.h"
+#include "inventory/model/ExportData.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,6 @@ TEST(ExportDataTest, Utf8GettersConvertEverythingAndCopiesStartWithoutBuffers)
     EXPECT_EQ(L"Other", copy.m_sName);
     EXPECT_EQ(1031, copy.m_nLocaleId);
     EXPECT_STREQ("Notes", copy.GetNotesUtf8());
-    EXPECT_NE(before, copy.GetNotesUtf8());  // its own buffer
-    EXPECT_STREQ("Notes", before);           // the original's still holds
+    EXPECT_NE(before, copy.GetNotesUtf8()); // its own buffer
+    EXPECT_STREQ("Notes", before); // the original's still holds
 }

@@ -1,4 +1,4 @@
-#include "SoapCon.h"
+#include "inventory/connection/SoapCon.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "ScopedHandle.h"
-#include "StrFormat.h"
+#include "foundation/ScopedHandle.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 std::string ReadBytes(const std::wstring& path)
 {
     CScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr));
+        nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file)
         return std::string();
     std::string bytes;
@@ -27,7 +27,7 @@ std::string ReadBytes(const std::wstring& path)
 }
 
 CExportData Program(const std::wstring& name, const std::wstring& publisher, const std::wstring& productCode,
-                    const std::wstring& notes, int locale)
+    const std::wstring& notes, int locale)
 {
     CExportData data;
     data.m_sName = name;
@@ -39,8 +39,8 @@ CExportData Program(const std::wstring& name, const std::wstring& publisher, con
     return data;
 }
 
-void WriteList(const std::wstring& path, const std::wstring& title, const std::vector<CExportData>& programs,
-               CQlbResult& result)
+void WriteList(
+    const std::wstring& path, const std::wstring& title, const std::vector<CExportData>& programs, CQlbResult& result)
 {
     CSoapCon connection;
     result = connection.CreateProgramList(path, title);
@@ -68,7 +68,7 @@ int CountFiles(const std::wstring& folder)
     return count;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ProgramListTest, RoundTripKeepsNonAsciiPathNamesAndMarkup)
 {
@@ -78,7 +78,7 @@ TEST(ProgramListTest, RoundTripKeepsNonAsciiPathNamesAndMarkup)
     std::wstring path = folder + L"\\Liste \u20AC.qpl";
     const std::vector<CExportData> written = {
         Program(L"\u00DCn\u00EFcode <b>&amp;</b>", L"P&G \"Ltd\"", L"{12345678-1234-1234-1234-123456789012}",
-                L"line 1\r\nline 2 \u65E5\u672C", 1031),
+            L"line 1\r\nline 2 \u65E5\u672C", 1031),
         Program(L"", L"", L"", L"", 0),
         Program(L"Only a name", L"", L"", L"", -5),
     };
@@ -90,17 +90,19 @@ TEST(ProgramListTest, RoundTripKeepsNonAsciiPathNamesAndMarkup)
     EXPECT_EQ(0u, bytes.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<programs "));
     EXPECT_NE(std::string::npos, bytes.find(" version=\"15.0.1962\""));
     EXPECT_NE(std::string::npos, bytes.find(" title=\"Tom &amp; Jerry &lt;1>\""));
-    EXPECT_NE(std::string::npos, bytes.find("<ns1:name>\xC3\x9Cn\xC3\xAF" "code &lt;b&gt;&amp;amp;&lt;/b&gt;</ns1:name>"));
+    EXPECT_NE(std::string::npos,
+        bytes.find("<ns1:name>\xC3\x9Cn\xC3\xAF"
+                   "code &lt;b&gt;&amp;amp;&lt;/b&gt;</ns1:name>"));
     // An empty program is a name element and nothing else; locale 0 and below is not written.
     EXPECT_NE(std::string::npos, bytes.find("<ns1:program><ns1:name/></ns1:program>"));
     EXPECT_NE(std::string::npos, bytes.find("<ns1:program><ns1:name>Only a name</ns1:name></ns1:program>"));
     EXPECT_EQ(std::string::npos, bytes.find("never written"));
-    EXPECT_EQ(1, CountFiles(folder));  // no temporary file left beside it
+    EXPECT_EQ(1, CountFiles(folder)); // no temporary file left beside it
 
     CSoapCon reader;
     ASSERT_EQ(3, reader.ReadProgramList(path));
     EXPECT_EQ(L"Tom & Jerry <1>", reader.GetProgramListTitle());
-    EXPECT_EQ(0, reader.ReadProgramList(path));  // already open
+    EXPECT_EQ(0, reader.ReadProgramList(path)); // already open
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         CExportData read = reader.GetProgram(i);
@@ -114,7 +116,7 @@ TEST(ProgramListTest, RoundTripKeepsNonAsciiPathNamesAndMarkup)
     EXPECT_TRUE(reader.GetProgram(3).m_sName.empty());
     EXPECT_TRUE(reader.GetProgram(-1).m_sName.empty());
     reader.CloseProgramList();
-    EXPECT_EQ(3, reader.ReadProgramList(path));  // open again after closing
+    EXPECT_EQ(3, reader.ReadProgramList(path)); // open again after closing
 }
 
 TEST(ProgramListTest, EmptyTitleIsNotWrittenAndAnOverwrittenLongerFileLeavesNoTail)
@@ -123,7 +125,7 @@ TEST(ProgramListTest, EmptyTitleIsNotWrittenAndAnOverwrittenLongerFileLeavesNoTa
     std::wstring path = temp.File(L"list.qpl");
     ASSERT_TRUE(temp.WriteFile(L"list.qpl", std::string(20000, 'x')));
     CQlbResult result;
-    WriteList(path, L"", {Program(L"A", L"", L"", L"", 0)}, result);
+    WriteList(path, L"", { Program(L"A", L"", L"", L"", 0) }, result);
     ASSERT_TRUE(result.m_bOk) << testing::PrintToString(result.GetText());
 
     std::string bytes = ReadBytes(path);
@@ -145,13 +147,13 @@ TEST(ProgramListTest, ReadingReportsMissingFilesAndDropsNilEntries)
     EXPECT_EQ(0, missing.ReadProgramList(L""));
 
     // A crafted file: a nil entry between two programs.
-    const char nilFile[] =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<programs xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:ns1=\"%NS%\" title=\"t\">"
-        "<ns1:program><ns1:name>first</ns1:name></ns1:program>"
-        "<ns1:program xsi:nil=\"true\"/>"
-        "<ns1:program><ns1:notes>n</ns1:notes><ns1:name>second</ns1:name></ns1:program>"
-        "</programs>";
+    const char nilFile[]
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<programs xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:ns1=\"%NS%\" title=\"t\">"
+          "<ns1:program><ns1:name>first</ns1:name></ns1:program>"
+          "<ns1:program xsi:nil=\"true\"/>"
+          "<ns1:program><ns1:notes>n</ns1:notes><ns1:name>second</ns1:name></ns1:program>"
+          "</programs>";
     std::string text = nilFile;
     // The service namespace of this build, taken from a file it wrote.
     std::wstring reference = temp.File(L"reference.qpl");
@@ -195,7 +197,7 @@ TEST(ProgramListTest, WritingChecksItsState)
     ASSERT_TRUE(connection.CreateProgramList(temp.File(L"no\\such\\folder.qpl"), L"t").m_bOk);
     result = connection.WriteProgramList();
     EXPECT_FALSE(result.m_bOk);
-    EXPECT_EQ(2, result.m_nCode);  // ENOENT
+    EXPECT_EQ(2, result.m_nCode); // ENOENT
 }
 
 TEST(ProgramListTest, AFailedWriteKeepsTheOldFile)
@@ -207,18 +209,18 @@ TEST(ProgramListTest, AFailedWriteKeepsTheOldFile)
     // Another program holds the old file open for reading and writing and has
     // locked its bytes: the new list cannot be written over it.
     CScopedFile holder(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   nullptr, OPEN_EXISTING, 0, nullptr));
+        nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(holder.IsValid());
     OVERLAPPED range = {};
     ASSERT_TRUE(LockFileEx(holder.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1 << 20, 0, &range));
 
     CQlbResult result;
-    WriteList(path, L"new", {Program(L"A", L"", L"", L"", 0)}, result);
+    WriteList(path, L"new", { Program(L"A", L"", L"", L"", 0) }, result);
     EXPECT_FALSE(result.m_bOk);
     EXPECT_NE(0, result.m_nCode);
 
     UnlockFileEx(holder.Get(), 0, 1 << 20, 0, &range);
     holder.Reset();
     EXPECT_EQ(old, ReadBytes(path));
-    EXPECT_EQ(1, CountFiles(temp.Path()));  // the temporary file is gone
+    EXPECT_EQ(1, CountFiles(temp.Path())); // the temporary file is gone
 }

@@ -1,4 +1,4 @@
-#include "SoapCon.h"
+#include "inventory/connection/SoapCon.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,13 @@ TEST(TextConversionTest, WideToUtf8DropsControlCharactersButTabAndLineBreaks)
         std::string out;
     };
     const Row rows[] = {
-        {L"", ""},
-        {L"plain", "plain"},
-        {L"a\fb\tc", "ab\tc"},                        // form feed dropped, tab kept
-        {L"l1\r\nl2", "l1\r\nl2"},                    // CR LF kept
-        {std::wstring(L"x\0y", 3), "xy"},             // NUL dropped, not a cut
-        {L"\x01\x08\x0B\x0C\x0E\x1F", ""},            // every dropped class
-        {L"\x7F\x80", "\x7F\xC2\x80"},                // not control characters here
-        {L"T\u00E4st <&> \u20AC", "T\xC3\xA4st <&> \xE2\x82\xAC"},
-        {L"\U0001F600", "\xF0\x9F\x98\x80"},          // a surrogate pair is one character
+        { L"", "" }, { L"plain", "plain" }, { L"a\fb\tc", "ab\tc" }, // form feed dropped, tab kept
+        { L"l1\r\nl2", "l1\r\nl2" }, // CR LF kept
+        { std::wstring(L"x\0y", 3), "xy" }, // NUL dropped, not a cut
+        { L"\x01\x08\x0B\x0C\x0E\x1F", "" }, // every dropped class
+        { L"\x7F\x80", "\x7F\xC2\x80" }, // not control characters here
+        { L"T\u00E4st <&> \u20AC", "T\xC3\xA4st <&> \xE2\x82\xAC" },
+        { L"\U0001F600", "\xF0\x9F\x98\x80" }, // a surrogate pair is one character
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.out));
@@ -36,7 +34,7 @@ TEST(TextConversionTest, Utf8ToWideLeavesTheOutputAloneForEmptyInput)
     EXPECT_EQ(L"kept", out);
 
     EXPECT_TRUE(CSoapCon::Utf8ToWide("T\xC3\xA4st\f", out));
-    EXPECT_EQ(L"T\u00E4st\f", out);  // the way in filters nothing
+    EXPECT_EQ(L"T\u00E4st\f", out); // the way in filters nothing
     std::string text = "\xE2\x82\xAC";
     EXPECT_TRUE(CSoapCon::Utf8ToWide(&text, out));
     EXPECT_EQ(L"\u20AC", out);

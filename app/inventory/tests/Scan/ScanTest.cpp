@@ -1,8 +1,8 @@
-#include "Log.h"
+#include "foundation/Log.h"
 #include "LogCapture.h"
-#include "SoftwareList.h"
-#include "SoftwareScanner.h"
-#include "StrFormat.h"
+#include "inventory/model/SoftwareList.h"
+#include "inventory/scan/SoftwareScanner.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 #include "UninstallFixture.h"
 
@@ -48,7 +48,7 @@ std::vector<SFixtureValue> With(std::vector<SFixtureValue> values, const std::ve
     return values;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ScanTest, ShowAndHideRules)
 {
@@ -58,7 +58,7 @@ TEST(ScanTest, ShowAndHideRules)
     struct Row {
         const wchar_t* key;
         std::vector<SFixtureValue> values;
-        const wchar_t* name;  // the display name looked for
+        const wchar_t* name; // the display name looked for
         int shown;
         int hidden;
     };
@@ -70,8 +70,8 @@ TEST(ScanTest, ShowAndHideRules)
             0 },
         { L"SysComp", With(Program(L"Component"), { Dword(L"SystemComponent", 1) }), L"Component", 0, 1 },
         { L"SysComp2", With(Program(L"Component two"), { Dword(L"SystemComponent", 2) }), L"Component two", 1, 0 },
-        { L"OsUpdate", { Sz(L"DisplayName", L"Os update"), Sz(L"ParentKeyName", L"OperatingSystem") }, L"Os update",
-            0, 1 },
+        { L"OsUpdate", { Sz(L"DisplayName", L"Os update"), Sz(L"ParentKeyName", L"OperatingSystem") }, L"Os update", 0,
+            1 },
         { L"Child", With(Program(L"Child"), { Sz(L"ParentKeyName", L"Other") }), L"Child", 0, 0 },
         { L"KB123456", Program(L"Hotfix"), L"Hotfix", 0, 0 },
         { L"KB1234567", Program(L"Nine letters"), L"Nine letters", 1, 0 },
@@ -81,7 +81,8 @@ TEST(ScanTest, ShowAndHideRules)
             L"Expand name", 0, 0 },
         { L"Self", With(Program(L"Quellbrook"), { Dword(L"SystemComponent", 1) }), L"Quellbrook", 0, 0 },
         // A SystemComponent of 2 bytes is no DWORD: the entry counts as a normal program.
-        { L"ShortFlag", With(Program(L"Short flag"), { Raw(L"SystemComponent", REG_DWORD, std::string("\x01\x00", 2)) }),
+        { L"ShortFlag",
+            With(Program(L"Short flag"), { Raw(L"SystemComponent", REG_DWORD, std::string("\x01\x00", 2)) }),
             L"Short flag", 1, 0 },
         { L"NoNul", { SzNoNul(L"DisplayName", L"No terminator"), SzNoNul(L"UninstallString", L"u.exe") },
             L"No terminator", 1, 0 },
@@ -122,13 +123,13 @@ TEST(ScanTest, ValuesAreTakenOnlyWithTheirType)
             Sz(L"HelpLink", L"http://help.example", REG_EXPAND_SZ), Sz(L"Readme", L"readme.txt", REG_EXPAND_SZ),
             Sz(L"Comments", L"c"), Sz(L"Contact", L"me"), Sz(L"HelpTelephone", L"123"),
             Sz(L"URLUpdateInfo", L"http://u.example"), Sz(L"URLInfoAbout", L"http://a.example"),
-            Sz(L"InstallSource", L"D:\\src"), Sz(L"InstallLocation", L"C:\\full"), Sz(L"DisplayIcon", L"C:\\full\\f.exe"),
-            Sz(L"InstallDate", L"20110305"), Dword(L"Language", 1031), Dword(L"EstimatedSize", 4096),
-            Dword(L"NoModify", 1), Dword(L"NoRepair", 1), Dword(L"NoRemove", 1) }));
+            Sz(L"InstallSource", L"D:\\src"), Sz(L"InstallLocation", L"C:\\full"),
+            Sz(L"DisplayIcon", L"C:\\full\\f.exe"), Sz(L"InstallDate", L"20110305"), Dword(L"Language", 1031),
+            Dword(L"EstimatedSize", 4096), Dword(L"NoModify", 1), Dword(L"NoRepair", 1), Dword(L"NoRemove", 1) }));
     ASSERT_TRUE(fixture.Add(kMachine32, L"WrongTypes",
-        { Sz(L"DisplayName", L"Wrong types"), Sz(L"UninstallString", L"u.exe"),
-            Sz(L"HelpLink", L"http://sz.example"), Sz(L"Readme", L"r", REG_SZ), Sz(L"Publisher", L"p", REG_EXPAND_SZ),
-            Sz(L"Language", L"1031"), Raw(L"NoRemove", REG_DWORD, std::string("\x01\x00", 2)),
+        { Sz(L"DisplayName", L"Wrong types"), Sz(L"UninstallString", L"u.exe"), Sz(L"HelpLink", L"http://sz.example"),
+            Sz(L"Readme", L"r", REG_SZ), Sz(L"Publisher", L"p", REG_EXPAND_SZ), Sz(L"Language", L"1031"),
+            Raw(L"NoRemove", REG_DWORD, std::string("\x01\x00", 2)),
             Raw(L"EstimatedSize", REG_DWORD, std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8)),
             Sz(L"displayversion", L"9.9") }));
     CSoftwareList list;
@@ -156,7 +157,7 @@ TEST(ScanTest, ValuesAreTakenOnlyWithTheirType)
     EXPECT_EQ(1, full->m_nNoModify);
     EXPECT_EQ(1, full->m_nNoRepair);
     EXPECT_EQ(1, full->m_nNoRemove);
-    EXPECT_EQ(L"", full->GetRepairCommand());  // no product code
+    EXPECT_EQ(L"", full->GetRepairCommand()); // no product code
 
     CSoftwareItem* wrong = ByKey(list, L"WrongTypes");
     ASSERT_NE(nullptr, wrong);
@@ -166,7 +167,7 @@ TEST(ScanTest, ValuesAreTakenOnlyWithTheirType)
     EXPECT_EQ(0u, wrong->m_nLanguage);
     EXPECT_EQ(0, wrong->m_nNoRemove);
     EXPECT_EQ(0, wrong->m_nEstimatedSize);
-    EXPECT_EQ(L"", wrong->GetRegVersionText());  // value names are case-sensitive
+    EXPECT_EQ(L"", wrong->GetRegVersionText()); // value names are case-sensitive
 }
 
 TEST(ScanTest, VersionSourcesAndTheirOrder)
@@ -267,8 +268,8 @@ TEST(ScanTest, HiddenEntriesLendTheirData)
     ASSERT_EQ(3u, list.GetCount());
     CSoftwareItem* suite = ByKey(list, L"Shown");
     ASSERT_NE(nullptr, suite);
-    EXPECT_EQ(L"20110305", suite->GetInstallDate());  // the first hidden namesake decides
-    EXPECT_EQ(L"Suite Maker", suite->GetPublisher());  // the first one with a publisher
+    EXPECT_EQ(L"20110305", suite->GetInstallDate()); // the first hidden namesake decides
+    EXPECT_EQ(L"Suite Maker", suite->GetPublisher()); // the first one with a publisher
     EXPECT_EQ(1036u, suite->m_nLanguage);
     CSoftwareItem* bare = ByKey(list, L"Bare");
     ASSERT_NE(nullptr, bare);
@@ -283,7 +284,7 @@ TEST(ScanTest, WindowsInstallerCommands)
 {
     CUninstallFixture fixture(L"msi");
     const std::wstring code = kMsiCode;
-    const std::wstring shortCode = code.substr(0, 36) + L"}";  // 37 characters
+    const std::wstring shortCode = code.substr(0, 36) + L"}"; // 37 characters
     for (const std::wstring& key : { code, shortCode }) {
         ASSERT_TRUE(fixture.Add(kMachine32, key,
             { Sz(L"DisplayName", L"Msi " + key), Sz(L"UninstallString", L"MsiExec.exe /I" + key, REG_EXPAND_SZ),
@@ -404,7 +405,7 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& expected)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ScanTest, LogLines)
 {
@@ -427,7 +428,7 @@ TEST(ScanTest, LogLines)
     const std::string root = ToUtf8(fixture.Root());
     const std::string expected[] = {
         "INF: QueryValues:" + root + "\\A : 2",
-        "ERR: SwScan:2: SwScan(",  // the 64-bit pass finds no root: only logged
+        "ERR: SwScan:2: SwScan(", // the 64-bit pass finds no root: only logged
         "INF: SwScan:QueryKey done",
         "INF: SwScan:Sync done",
         "INF: QueryValues:" + root + "\\Missing : 2",

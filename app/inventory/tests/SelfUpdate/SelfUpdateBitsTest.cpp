@@ -3,7 +3,7 @@
 // the product's jobs before and after it.
 #include <winsock2.h>
 
-#include "SelfUpdater.h"
+#include "inventory/selfupdate/SelfUpdater.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "SelfUpdateFixture.h"
-#include "StrFormat.h"
+#include "foundation/StrFormat.h"
 #include "TestServer.h"
 
 namespace {
@@ -22,7 +22,7 @@ const wchar_t kOwnJob[] = L"QuellbrookJob_15_0_1962";
 const wchar_t kOlderJob[] = L"QuellbrookJob_14_0_1";
 const wchar_t kOtherJob[] = L"OtherProductJob";
 
-}  // namespace
+} // namespace
 
 class SelfUpdateBitsTest : public testing::Test {
 protected:
@@ -69,9 +69,8 @@ protected:
         if (hold)
             m_held.push_back(path);
         // A held download waits at the gate named after its path.
-        return m_server.Control(std::string("{\"op\": \"files\", \"files\": {") + JsonQuote(path) +
-                                ": {\"content\": " + JsonQuote(content) +
-                                (hold ? ", \"hold\": " + JsonQuote(path) : std::string()) + "}}}");
+        return m_server.Control(std::string("{\"op\": \"files\", \"files\": {") + JsonQuote(path) + ": {\"content\": "
+            + JsonQuote(content) + (hold ? ", \"hold\": " + JsonQuote(path) : std::string()) + "}}}");
     }
     bool Release(const char* path)
     {
@@ -104,17 +103,20 @@ protected:
     CScopedComPtr<IBackgroundCopyJob> HoldTheQueue()
     {
         EXPECT_TRUE(Serve("/pkg/blocker.bin", "blocker", true));
-        CScopedComPtr<IBackgroundCopyJob> blocker = m_jobs.Create(kOtherJob, Url("/pkg/blocker.bin"), TempFile(L"blocker.bin"));
+        CScopedComPtr<IBackgroundCopyJob> blocker
+            = m_jobs.Create(kOtherJob, Url("/pkg/blocker.bin"), TempFile(L"blocker.bin"));
         EXPECT_TRUE(blocker && CBitsJobs::WaitForState(blocker.Get(), BG_JOB_STATE_TRANSFERRING));
         return blocker;
     }
 
     bool OwnJobIn(BG_JOB_STATE state)
     {
-        return WaitFor([&] {
-            std::vector<BG_JOB_STATE> states = OwnStates();
-            return states.size() == 1 && states[0] == state;
-        }, 30000);
+        return WaitFor(
+            [&] {
+                std::vector<BG_JOB_STATE> states = OwnStates();
+                return states.size() == 1 && states[0] == state;
+            },
+            30000);
     }
 
     CScopedTempVariable m_temp;
@@ -130,7 +132,7 @@ TEST_F(SelfUpdateBitsTest, OwnJobDownloadsThePackageIntoTemp)
     const std::wstring url = Url("/pkg/QuellbrookSetup.msi");
     const std::wstring local = CSelfUpdater::GetTempFolder() + L"\\" + CSelfUpdater::GetFileNameFromUrl(url);
     EXPECT_EQ(TempFile(L"QuellbrookSetup.msi"), local);
-    std::atomic<int> outcome{-1};
+    std::atomic<int> outcome { -1 };
     RunInThread([&] {
         CSelfUpdater updater;
         outcome = updater.InitBits() ? updater.StartDownload(url, local) : -2;
@@ -152,7 +154,7 @@ TEST_F(SelfUpdateBitsTest, OwnJobDownloadsThePackageIntoTemp)
 
 TEST_F(SelfUpdateBitsTest, FailedJobsAreNotActiveAndOnlyTheProductsAreCancelled)
 {
-    CSelfUpdater idle;  // not initialised: no job is asked about or made
+    CSelfUpdater idle; // not initialised: no job is asked about or made
     std::wstring file = L"unchanged";
     EXPECT_FALSE(idle.IsDownloadActive());
     EXPECT_FALSE(idle.WaitForDownload(file));
@@ -163,8 +165,8 @@ TEST_F(SelfUpdateBitsTest, FailedJobsAreNotActiveAndOnlyTheProductsAreCancelled)
     CSelfUpdater updater;
     ASSERT_TRUE(updater.InitBits());
     const std::wstring local = TempFile(L"QuellbrookSetup.msi");
-    EXPECT_FALSE(updater.StartDownload(Url("/missing/QuellbrookSetup.msi"), local));  // 404
-    EXPECT_EQ(std::vector<BG_JOB_STATE>{BG_JOB_STATE_ERROR}, OwnStates());
+    EXPECT_FALSE(updater.StartDownload(Url("/missing/QuellbrookSetup.msi"), local)); // 404
+    EXPECT_EQ(std::vector<BG_JOB_STATE> { BG_JOB_STATE_ERROR }, OwnStates());
     EXPECT_FALSE(updater.IsDownloadActive());
     EXPECT_FALSE(FileExists(local));
 
@@ -194,7 +196,7 @@ TEST_F(SelfUpdateBitsTest, CancelledJobOrStoppedWaiterEndsTheWait)
     const std::wstring local = TempFile(L"QuellbrookSetup.msi");
 
     // Cancelled by someone else while it waits.
-    std::atomic<int> outcome{-1};
+    std::atomic<int> outcome { -1 };
     RunInThread([&] {
         CSelfUpdater updater;
         outcome = updater.InitBits() ? updater.StartDownload(url, local) : -2;
@@ -219,7 +221,7 @@ TEST_F(SelfUpdateBitsTest, CancelledJobOrStoppedWaiterEndsTheWait)
     SetEvent(stop.Get());
     JoinThreads();
     EXPECT_EQ(FALSE, outcome.load());
-    EXPECT_EQ(std::vector<BG_JOB_STATE>{BG_JOB_STATE_QUEUED}, OwnStates());
+    EXPECT_EQ(std::vector<BG_JOB_STATE> { BG_JOB_STATE_QUEUED }, OwnStates());
     EXPECT_TRUE(watcher.IsDownloadActive());
 }
 
@@ -244,7 +246,7 @@ TEST_F(SelfUpdateBitsTest, OlderVersionsJobIsWaitedForBeforeTheOwnPackageIsRetur
     ASSERT_TRUE(older);
     ASSERT_TRUE(CBitsJobs::WaitForState(older.Get(), BG_JOB_STATE_TRANSFERRING));
 
-    std::atomic<int> outcome{-1};
+    std::atomic<int> outcome { -1 };
     std::wstring found;
     RunInThread([&] {
         CSelfUpdater updater;
@@ -270,7 +272,7 @@ TEST_F(SelfUpdateBitsTest, FinishedOwnJobNamesThePackageThoughAnotherOwnJobFaile
     ASSERT_TRUE(Serve("/pkg/QuellbrookSetup.msi", "new package"));
     // Both orders of making them, so the failed job is listed after the
     // finished one in either order of the list.
-    for (bool finishedFirst : {true, false}) {
+    for (bool finishedFirst : { true, false }) {
         SCOPED_TRACE(finishedFirst ? "finished job made first" : "failed job made first");
         const std::wstring finishedFile = TempFile(finishedFirst ? L"QuellbrookA.msi" : L"QuellbrookB.msi");
         CScopedComPtr<IBackgroundCopyJob> finished;
@@ -306,8 +308,8 @@ TEST_F(SelfUpdateBitsTest, RefusedPackageCancelsTheOwnJob)
     ASSERT_TRUE(blocker);
     ASSERT_TRUE(Serve("/pkg/QuellbrookSetup.msi", "package bytes"));
     ASSERT_TRUE(m_temp.Folder().WriteFile(L"QuellbrookSetup.msi", "unsigned package"));
-    CScopedComPtr<IBackgroundCopyJob> own =
-        m_jobs.Create(kOwnJob, Url("/pkg/QuellbrookSetup.msi"), TempFile(L"QuellbrookSetup.msi"));
+    CScopedComPtr<IBackgroundCopyJob> own
+        = m_jobs.Create(kOwnJob, Url("/pkg/QuellbrookSetup.msi"), TempFile(L"QuellbrookSetup.msi"));
     ASSERT_TRUE(own);
     ASSERT_TRUE(OwnJobIn(BG_JOB_STATE_QUEUED));
 

@@ -1,13 +1,13 @@
 // The check of the own product against the local test service.
 #include <winsock2.h>
 
-#include "SelfUpdater.h"
+#include "inventory/selfupdate/SelfUpdater.h"
 
 #include <gtest/gtest.h>
 
-#include "QlbInfos.h"
-#include "QlbRegistryManager.h"
-#include "StrFormat.h"
+#include "foundation/QlbInfos.h"
+#include "inventory/store/QlbRegistryManager.h"
+#include "foundation/StrFormat.h"
 #include "TestServer.h"
 
 class SelfUpdateCheckTest : public testing::Test {
@@ -21,10 +21,10 @@ protected:
         ASSERT_TRUE(settings.WriteString(SET_SERVERSEC, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
         ASSERT_TRUE(settings.WriteDword(SET_SSL, 0));
         const wchar_t product[] = L"Quellbrook";
-        ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_CURRENT_USER, REG_KEY_PRODUCT, L"ProductName", REG_SZ, product,
-                                                 sizeof(product)));
-        ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_CURRENT_USER, REG_KEY_PRODUCT, L"Title", REG_SZ, product,
-                                                 sizeof(product)));
+        ASSERT_EQ(ERROR_SUCCESS,
+            RegSetKeyValueW(HKEY_CURRENT_USER, REG_KEY_PRODUCT, L"ProductName", REG_SZ, product, sizeof(product)));
+        ASSERT_EQ(ERROR_SUCCESS,
+            RegSetKeyValueW(HKEY_CURRENT_USER, REG_KEY_PRODUCT, L"Title", REG_SZ, product, sizeof(product)));
         ASSERT_TRUE(m_infos.ReadBranding());
         m_infos.InitLcid();
         m_infos.InitOsVersion();
@@ -60,9 +60,9 @@ TEST_F(SelfUpdateCheckTest, AsksForTheOwnProductAndTakesTheFirstDownload)
     ASSERT_EQ(1u, bodies.size());
     const std::string& body = bodies[0];
     for (const std::string& part :
-         {std::string("<ns1:Name>Quellbrook</ns1:Name>"), std::string("<ns1:Version>15.0.1962</ns1:Version>"),
-          std::string("<ns1:LocaleId>1033</ns1:LocaleId>"), std::string("<ns1:RequestId>0</ns1:RequestId>"),
-          "<ns1:Language>" + ToUtf8(m_infos.GetLcidString()) + "</ns1:Language>"}) {
+        { std::string("<ns1:Name>Quellbrook</ns1:Name>"), std::string("<ns1:Version>15.0.1962</ns1:Version>"),
+            std::string("<ns1:LocaleId>1033</ns1:LocaleId>"), std::string("<ns1:RequestId>0</ns1:RequestId>"),
+            "<ns1:Language>" + ToUtf8(m_infos.GetLcidString()) + "</ns1:Language>" }) {
         SCOPED_TRACE(part);
         EXPECT_NE(std::string::npos, body.find(part)) << body;
     }
@@ -82,7 +82,8 @@ TEST_F(SelfUpdateCheckTest, NoUpdateWithoutClientInformationAnUnknownProductOrAF
                                       " \"DownloadInfos\": [{\"Url\": \"http://127.0.0.1/x/a.msi\"}]}}"));
     EXPECT_FALSE(updater.CheckForUpdate(&m_infos));
     // Known and current.
-    ASSERT_TRUE(m_server.SetCatalogue("\"products\": {\"Quellbrook\": {\"ProductId\": 7, \"LastVersion\": \"15.0.1962\"}}"));
+    ASSERT_TRUE(
+        m_server.SetCatalogue("\"products\": {\"Quellbrook\": {\"ProductId\": 7, \"LastVersion\": \"15.0.1962\"}}"));
     EXPECT_FALSE(updater.CheckForUpdate(&m_infos));
     // A fault on both tries.
     ASSERT_TRUE(m_server.QueueAnswers(

@@ -1,22 +1,8 @@
 #include "SelfUpdateFixture.h"
 
+#include "inventory/selfupdate/BitsJobs.h"
+
 #include <cstdio>
-
-namespace {
-
-const CLSID kClsidManager = {0x4991D34B, 0x80A1, 0x4291, {0x83, 0xB6, 0x33, 0x28, 0x36, 0x6B, 0x90, 0x97}};
-
-std::wstring DisplayName(IBackgroundCopyJob* job)
-{
-    LPWSTR name = nullptr;
-    if (FAILED(job->GetDisplayName(&name)) || name == nullptr)
-        return std::wstring();
-    std::wstring text(name);
-    CoTaskMemFree(name);
-    return text;
-}
-
-}  // namespace
 
 CScopedTempVariable::CScopedTempVariable()
 {
@@ -29,15 +15,9 @@ CScopedTempVariable::CScopedTempVariable()
     SetEnvironmentVariableW(L"TEMP", m_folder.Path().c_str());
 }
 
-CScopedTempVariable::~CScopedTempVariable()
-{
-    SetEnvironmentVariableW(L"TEMP", m_hadOld ? m_old.c_str() : nullptr);
-}
+CScopedTempVariable::~CScopedTempVariable() { SetEnvironmentVariableW(L"TEMP", m_hadOld ? m_old.c_str() : nullptr); }
 
-std::wstring SelfUpdateFixture(const wchar_t* name)
-{
-    return TestProgramFolder() + L"\\fixtures\\selfupdate\\" + name;
-}
+std::wstring SelfUpdateFixture(const wchar_t* name) { return TestProgramFolder() + L"\\fixtures\\selfupdate\\" + name; }
 
 std::string ReadWholeFile(const std::wstring& path)
 {
@@ -51,8 +31,7 @@ bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str
 CBitsJobs::CBitsJobs()
 {
     m_com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    CoCreateInstance(kClsidManager, nullptr, CLSCTX_LOCAL_SERVER, IID_IBackgroundCopyManager,
-                     reinterpret_cast<void**>(m_manager.Receive()));
+    CreateBitsManager(m_manager);
 }
 
 CBitsJobs::~CBitsJobs()
@@ -62,8 +41,8 @@ CBitsJobs::~CBitsJobs()
         CoUninitialize();
 }
 
-CScopedComPtr<IBackgroundCopyJob> CBitsJobs::Create(const std::wstring& name, const std::wstring& url,
-                                                    const std::wstring& localFile)
+CScopedComPtr<IBackgroundCopyJob> CBitsJobs::Create(
+    const std::wstring& name, const std::wstring& url, const std::wstring& localFile)
 {
     CScopedComPtr<IBackgroundCopyJob> job;
     GUID id;
@@ -86,7 +65,7 @@ std::vector<BG_JOB_STATE> CBitsJobs::States(const std::wstring& name)
         CScopedComPtr<IBackgroundCopyJob> job;
         if (jobs->Next(1, job.Receive(), nullptr) != S_OK || !job)
             return states;
-        if (DisplayName(job.Get()) == name)
+        if (GetBitsJobName(job.Get()) == name)
             states.push_back(State(job.Get()));
     }
 }
@@ -114,7 +93,7 @@ void CBitsJobs::CancelAll(const std::wstring& prefix)
         if (jobs->Next(1, job.Receive(), nullptr) != S_OK || !job)
             return;
         BG_JOB_STATE state = State(job.Get());
-        if (DisplayName(job.Get()).compare(0, prefix.size(), prefix) == 0 && state != BG_JOB_STATE_CANCELLED
+        if (GetBitsJobName(job.Get()).compare(0, prefix.size(), prefix) == 0 && state != BG_JOB_STATE_CANCELLED
             && state != BG_JOB_STATE_ACKNOWLEDGED)
             job->Cancel();
     }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ScopedHandle.h"
+#include "foundation/ScopedHandle.h"
 #include "TestFixtures.h"
 
 // Points TEMP at a fresh scratch folder for this process and restores it.
@@ -44,8 +44,8 @@ public:
 
     bool IsReady() const { return static_cast<bool>(m_manager); }
     // A resumed download job of one file; null on failure.
-    CScopedComPtr<IBackgroundCopyJob> Create(const std::wstring& name, const std::wstring& url,
-                                             const std::wstring& localFile);
+    CScopedComPtr<IBackgroundCopyJob> Create(
+        const std::wstring& name, const std::wstring& url, const std::wstring& localFile);
     // The states of the jobs with this display name, in list order.
     std::vector<BG_JOB_STATE> States(const std::wstring& name);
     static BG_JOB_STATE State(IBackgroundCopyJob* job);

@@ -5,13 +5,13 @@
 // Under Wine 8 WinVerifyTrust checks that a program is signed and unaltered
 // but does not refuse a chain that ends at an untrusted root, so here the
 // signer setting is what refuses the signature of an unknown CA.
-#include "SelfUpdater.h"
-#include "SelfUpdateVerifier.h"
+#include "inventory/selfupdate/SelfUpdater.h"
+#include "inventory/selfupdate/SelfUpdateVerifier.h"
 
 #include <gtest/gtest.h>
 #include <wintrust.h>
 
-#include "QlbRegistryManager.h"
+#include "inventory/store/QlbRegistryManager.h"
 #include "SelfUpdateFixture.h"
 
 namespace {
@@ -37,7 +37,7 @@ std::wstring SpacedLowerThumbprint()
     return spaced;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SelfUpdateVerifier, TrustsOnlyIntactSignaturesOfTheExpectedSigner)
 {
@@ -47,18 +47,18 @@ TEST(SelfUpdateVerifier, TrustsOnlyIntactSignaturesOfTheExpectedSigner)
         std::wstring signer;
         bool ok;
     } cases[] = {
-        {L"signed.exe", L"", true},
-        {L"signed.exe", L"Quellbrook Test Signer", true},
-        {L"signed.exe", L"QUELLBROOK test signer", true},
-        {L"signed.exe", Thumbprint(), true},
-        {L"signed.exe", SpacedLowerThumbprint(), true},
-        {L"signed.exe", L"Someone Else", false},
-        {L"signed.exe", L"Quellbrook Code Signing Test CA", false},  // the issuer is not the signer
-        {L"signed.exe", L"Quellbrook Test", false},
-        {L"unsigned.exe", L"", false},
-        {L"tampered.exe", L"", false},
-        {L"unknownca.exe", L"Quellbrook Test Signer", false},
-        {L"unknownca.exe", Thumbprint(), false},
+        { L"signed.exe", L"", true },
+        { L"signed.exe", L"Quellbrook Test Signer", true },
+        { L"signed.exe", L"QUELLBROOK test signer", true },
+        { L"signed.exe", Thumbprint(), true },
+        { L"signed.exe", SpacedLowerThumbprint(), true },
+        { L"signed.exe", L"Someone Else", false },
+        { L"signed.exe", L"Quellbrook Code Signing Test CA", false }, // the issuer is not the signer
+        { L"signed.exe", L"Quellbrook Test", false },
+        { L"unsigned.exe", L"", false },
+        { L"tampered.exe", L"", false },
+        { L"unknownca.exe", L"Quellbrook Test Signer", false },
+        { L"unknownca.exe", Thumbprint(), false },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.file) + L" / " + c.signer));
@@ -69,8 +69,8 @@ TEST(SelfUpdateVerifier, TrustsOnlyIntactSignaturesOfTheExpectedSigner)
         }
     }
     // Judged through an open handle as well.
-    CScopedFile file(CreateFileW(SelfUpdateFixture(L"signed.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, 0, nullptr));
+    CScopedFile file(CreateFileW(
+        SelfUpdateFixture(L"signed.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(file.IsValid());
     EXPECT_TRUE(CSelfUpdateVerifier::Verify(SelfUpdateFixture(L"signed.exe"), file.Get(), L"").m_bOk);
 }
@@ -96,14 +96,14 @@ protected:
 TEST_F(SelfUpdateInstallTest, PackagesThatFailTheCheckAreRefusedAndDeleted)
 {
     struct SCase {
-        const wchar_t* fixture;  // null: a file that is no signed program at all
+        const wchar_t* fixture; // null: a file that is no signed program at all
         const wchar_t* signer;
     } cases[] = {
-        {L"unsigned.exe", L""},
-        {L"tampered.exe", L""},
-        {L"unknownca.exe", L"Quellbrook Test Signer"},
-        {nullptr, L""},
-        {L"signed.exe", L"Someone Else"},
+        { L"unsigned.exe", L"" },
+        { L"tampered.exe", L"" },
+        { L"unknownca.exe", L"Quellbrook Test Signer" },
+        { nullptr, L"" },
+        { L"signed.exe", L"Someone Else" },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.fixture ? c.fixture : L"(junk)") + L" / " + c.signer));
@@ -114,7 +114,7 @@ TEST_F(SelfUpdateInstallTest, PackagesThatFailTheCheckAreRefusedAndDeleted)
         } else {
             ASSERT_TRUE(m_temp.Folder().WriteFile(L"QuellbrookSetup.exe", "MZ not really a package"));
         }
-        CSelfUpdater updater;  // the settings' signer and the system's check
+        CSelfUpdater updater; // the settings' signer and the system's check
         EXPECT_FALSE(updater.Install(path, 0, true));
         EXPECT_FALSE(FileExists(path));
     }
@@ -129,10 +129,10 @@ TEST_F(SelfUpdateInstallTest, VerifierJudgesThePackageWhileItIsHeldOpen)
         ++calls;
         char first[2] = {};
         DWORD read = 0;
-        CScopedFile writer(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, 0, nullptr));
+        CScopedFile writer(CreateFileW(
+            path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
         heldAgainstWriters = !writer.IsValid() && GetLastError() == ERROR_SHARING_VIOLATION
-                             && ReadFile(file, first, 2, &read, nullptr) && read == 2 && first[0] == 'M';
+            && ReadFile(file, first, 2, &read, nullptr) && read == 2 && first[0] == 'M';
         CQlbResult verdict;
         QLB_SET_ERROR(verdict, 5, L"refused by the test", L"Test");
         return verdict;

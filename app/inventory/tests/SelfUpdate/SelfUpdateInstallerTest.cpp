@@ -1,6 +1,6 @@
 // An accepted package really runs in the Windows Installer, with the
 // parameters the self-update passes: the probe package records them in HKCU.
-#include "SelfUpdater.h"
+#include "inventory/selfupdate/SelfUpdater.h"
 
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
@@ -51,7 +51,7 @@ void RemoveProbe()
     RegDeleteTreeW(HKEY_CURRENT_USER, kProbeKey);
 }
 
-}  // namespace
+} // namespace
 
 TEST(SelfUpdateInstaller, AcceptedPackageRunsInTheInstallerWithTheParameters)
 {
@@ -71,10 +71,12 @@ TEST(SelfUpdateInstaller, AcceptedPackageRunsInTheInstallerWithTheParameters)
     ASSERT_TRUE(updater.Install(package, 4321, true));
     EXPECT_EQ(1, calls);
 
-    bool recorded = WaitFor([] {
-        return ReadProbe(L"RestartApp") == L"1" && ReadProbe(L"WaitPid") == L"4321"
-               && ReadProbe(L"WaitTimeout") == L"10000" && ReadProbe(L"RestartParams") == L"-A";
-    }, 120000, 100);
+    bool recorded = WaitFor(
+        [] {
+            return ReadProbe(L"RestartApp") == L"1" && ReadProbe(L"WaitPid") == L"4321"
+                && ReadProbe(L"WaitTimeout") == L"10000" && ReadProbe(L"RestartParams") == L"-A";
+        },
+        120000, 100);
     EXPECT_TRUE(recorded);
     EXPECT_EQ(L"-A", ReadProbe(L"RestartParams"));
     EXPECT_EQ(L"4321", ReadProbe(L"WaitPid"));

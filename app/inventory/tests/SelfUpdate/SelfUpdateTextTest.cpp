@@ -1,6 +1,6 @@
 // What the self-update derives without a peer: its version, job name, package
 // names and places, and the installer's command line.
-#include "SelfUpdater.h"
+#include "inventory/selfupdate/SelfUpdater.h"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +24,25 @@ TEST(SelfUpdateText, FileNameFromDownloadAddress)
         const wchar_t* url;
         const wchar_t* name;
     } cases[] = {
-        {L"http://dl.example/pub/setup.msi", L"setup.msi"},
-        {L"https://dl.example/a/b/QuellbrookSetup_15.1.msi", L"QuellbrookSetup_15.1.msi"},
-        {L"setup.msi", L""},                                    // no slash
-        {L"/setup.msi", L""},                                   // only the first character
-        {L"http://dl.example/pub/", L""},                       // nothing after the slash
-        {L"http://dl.example/get?file=setup.msi", L"get"},      // the query is no part of it
-        {L"http://dl.example/setup.msi?x=1/y.msi", L"setup.msi"},
-        {L"http://dl.example/setup.msi#part", L"setup.msi"},
-        {L"http://dl.example/pub/?file=/x", L""},
-        {L"http://dl.example/..\\..\\evil.msi", L"evil.msi"},   // a backslash separates too
-        {L"http://dl.example/..", L""},
-        {L"http://dl.example/.", L""},
-        {L"http://dl.example/C:evil.msi", L""},
-        {L"http://dl.example/a\"b.msi", L""},
-        {L"http://dl.example/a<b>.msi", L""},
-        {L"http://dl.example/a|b.msi", L""},
-        {L"http://dl.example/a*.msi", L""},
-        {L"http://dl.example/a\tb.msi", L""},
-        {L"", L""},
+        { L"http://dl.example/pub/setup.msi", L"setup.msi" },
+        { L"https://dl.example/a/b/QuellbrookSetup_15.1.msi", L"QuellbrookSetup_15.1.msi" },
+        { L"setup.msi", L"" }, // no slash
+        { L"/setup.msi", L"" }, // only the first character
+        { L"http://dl.example/pub/", L"" }, // nothing after the slash
+        { L"http://dl.example/get?file=setup.msi", L"get" }, // the query is no part of it
+        { L"http://dl.example/setup.msi?x=1/y.msi", L"setup.msi" },
+        { L"http://dl.example/setup.msi#part", L"setup.msi" },
+        { L"http://dl.example/pub/?file=/x", L"" },
+        { L"http://dl.example/..\\..\\evil.msi", L"evil.msi" }, // a backslash separates too
+        { L"http://dl.example/..", L"" },
+        { L"http://dl.example/.", L"" },
+        { L"http://dl.example/C:evil.msi", L"" },
+        { L"http://dl.example/a\"b.msi", L"" },
+        { L"http://dl.example/a<b>.msi", L"" },
+        { L"http://dl.example/a|b.msi", L"" },
+        { L"http://dl.example/a*.msi", L"" },
+        { L"http://dl.example/a\tb.msi", L"" },
+        { L"", L"" },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.url)));
@@ -57,13 +57,13 @@ TEST(SelfUpdateText, InstallerCommandLine)
         bool hidden;
         const wchar_t* expected;
     } cases[] = {
-        {4242, false,
-         L"/i \"C:\\Temp\\setup.msi\" WAITPID=4242 WAITTIMEOUT=10000 RESTARTAPP=1 RESTART_PARAMS=\"\" /qn"},
-        {4242, true,
-         L"/i \"C:\\Temp\\setup.msi\" WAITPID=4242 WAITTIMEOUT=10000 RESTARTAPP=1 RESTART_PARAMS=\"-A\" /qn"},
-        {0, false, L"/i \"C:\\Temp\\setup.msi\" RESTARTAPP=1 RESTART_PARAMS=\"\" /qn"},
-        {0, true, L"/i \"C:\\Temp\\setup.msi\" RESTARTAPP=1 RESTART_PARAMS=\"-A\" /qn"},
-        {-1, true, L"/i \"C:\\Temp\\setup.msi\" RESTARTAPP=1 RESTART_PARAMS=\"-A\" /qn"},
+        { 4242, false,
+            L"/i \"C:\\Temp\\setup.msi\" WAITPID=4242 WAITTIMEOUT=10000 RESTARTAPP=1 RESTART_PARAMS=\"\" /qn" },
+        { 4242, true,
+            L"/i \"C:\\Temp\\setup.msi\" WAITPID=4242 WAITTIMEOUT=10000 RESTARTAPP=1 RESTART_PARAMS=\"-A\" /qn" },
+        { 0, false, L"/i \"C:\\Temp\\setup.msi\" RESTARTAPP=1 RESTART_PARAMS=\"\" /qn" },
+        { 0, true, L"/i \"C:\\Temp\\setup.msi\" RESTARTAPP=1 RESTART_PARAMS=\"-A\" /qn" },
+        { -1, true, L"/i \"C:\\Temp\\setup.msi\" RESTARTAPP=1 RESTART_PARAMS=\"-A\" /qn" },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.processId << (c.hidden ? " hidden" : " shown"));

@@ -1,7 +1,7 @@
 #include "ServiceJobFixture.h"
 
 #include "NewsFixtures.h"
-#include "NewsList.h"
+#include "inventory/model/NewsList.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST_F(NewsDownloadTest, CancelDuringTheCallDeliversNothing)
 
 TEST_F(NewsDownloadTest, WithoutClientInformationNothingHappens)
 {
-    SetServiceClientTexts(nullptr);
+    SetAppRequestTexts(nullptr);
     auto list = MakeRefreshList();
     ASSERT_TRUE(list->StartRefresh());
     ASSERT_TRUE(WaitFor([&] { return Ended(list); }));

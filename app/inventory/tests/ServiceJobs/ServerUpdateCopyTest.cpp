@@ -1,8 +1,8 @@
-#include "ServerUpdate.h"
+#include "inventory/jobs/ServerUpdate.h"
 
 #include <gtest/gtest.h>
 
-#include "IncludeList.h"
+#include "inventory/model/IncludeList.h"
 #include "TestFixtures.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <ctime>
 
-#include "ServerUpdate.h"
-#include "ServiceEndpoint.h"
-#include "SoapCon.h"
+#include "inventory/jobs/ServerUpdate.h"
+#include "service/ServiceEndpoint.h"
+#include "inventory/connection/SoapCon.h"
 
 namespace {
 
@@ -355,7 +355,7 @@ TEST_F(ServerUpdateTest, StopThenANewRunDeliversOnlyTheNewResult)
 
 TEST_F(ServerUpdateTest, WithoutClientInformationTheRunFails)
 {
-    SetServiceClientTexts(nullptr);
+    SetAppRequestTexts(nullptr);
     CSoftwareList installed;
     installed.Add(MakeProgram(L"Any"));
     RunToEnd(MakeUpdate(installed), WM_REQUEST_FAILED);

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "QlbRegistryManager.h"
-#include "QlbSettings.h"
-#include "ServerUpdateResult.h"
-#include "ServiceClient.h"
-#include "StrFormat.h"
+#include "inventory/store/QlbRegistryManager.h"
+#include "foundation/QlbSettings.h"
+#include "inventory/jobs/ServerUpdateResult.h"
+#include "inventory/connection/RequestTexts.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 #include "TestMessageWindow.h"
 
@@ -28,13 +28,13 @@ protected:
     {
         ASSERT_TRUE(m_service.Start()) << m_service.Error();
         UseService(m_service);
-        auto texts = std::make_shared<SServiceClientTexts>();
+        auto texts = std::make_shared<SRequestTexts>();
         texts->m_sLanguage = L"1033";
         texts->m_sOperatingSystem = L"Windows 7,Service Pack 1";
         texts->m_sUserGuid = L"{11111111-2222-3333-4444-555555555555}";
         texts->m_sPartnerId = L"default";
         texts->m_sProgramVersion = L"15.0.1962";
-        SetServiceClientTexts(texts);
+        SetAppRequestTexts(texts);
         // What the handlers of the main window read while the worker waits.
         m_window.OnMessage(WM_PRODUCTS_RECEIVED, [this](WPARAM, LPARAM lParam) -> LRESULT {
             m_block = *reinterpret_cast<const SServerUpdateResult*>(lParam);
@@ -46,7 +46,7 @@ protected:
         });
     }
 
-    void TearDown() override { SetServiceClientTexts(nullptr); }
+    void TearDown() override { SetAppRequestTexts(nullptr); }
 
     static void WriteText(const wchar_t* name, const std::string& text)
     {

@@ -1,11 +1,11 @@
-#include "QlbRegistryManager.h"
+#include "inventory/store/QlbRegistryManager.h"
 
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
-#include "NewsList.h"
-#include "SoftwareItem.h"
-#include "StrFormat.h"
+#include "inventory/model/NewsList.h"
+#include "inventory/model/SoftwareItem.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "QlbRegistryManager.h"
+#include "inventory/store/QlbRegistryManager.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "LogCapture.h"
-#include "SoftwareItem.h"
-#include "SoftwareList.h"
-#include "StrFormat.h"
+#include "inventory/model/SoftwareItem.h"
+#include "inventory/model/SoftwareList.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "NewsList.h"
+#include "inventory/model/NewsList.h"
 
 // A new item (the caller or the list it is added to owns it).
 CNewsItem* MakeNews(int id, int productId, const std::wstring& title);

@@ -12,7 +12,7 @@ std::string BytesOf(const std::wstring& text, bool withNul)
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 SFixtureValue Sz(const std::wstring& name, const std::wstring& text, DWORD type)
 {
@@ -37,14 +37,13 @@ SFixtureValue Raw(const std::wstring& name, DWORD type, const std::string& bytes
 bool WriteFixtureKey(HKEY hive, REGSAM view, const std::wstring& path, const std::vector<SFixtureValue>& values)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(hive, path.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &key, nullptr)
-        != ERROR_SUCCESS)
+    if (RegCreateKeyExW(hive, path.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     bool ok = true;
     for (const SFixtureValue& value : values) {
         ok = ok
-            && RegSetValueExW(key, value.name.c_str(), 0, value.type,
-                   reinterpret_cast<const BYTE*>(value.bytes.data()), static_cast<DWORD>(value.bytes.size()))
+            && RegSetValueExW(key, value.name.c_str(), 0, value.type, reinterpret_cast<const BYTE*>(value.bytes.data()),
+                   static_cast<DWORD>(value.bytes.size()))
                 == ERROR_SUCCESS;
     }
     RegCloseKey(key);
@@ -93,8 +92,8 @@ bool CUninstallFixture::CreateRoot(EUninstallLocation where)
     return WriteFixtureKey(HiveOf(where), ViewOf(where), m_root, {});
 }
 
-bool CUninstallFixture::Add(EUninstallLocation where, const std::wstring& keyName,
-    const std::vector<SFixtureValue>& values)
+bool CUninstallFixture::Add(
+    EUninstallLocation where, const std::wstring& keyName, const std::vector<SFixtureValue>& values)
 {
     return WriteFixtureKey(HiveOf(where), ViewOf(where), m_root + L"\\" + keyName, values);
 }

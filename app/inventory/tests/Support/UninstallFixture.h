@@ -41,7 +41,7 @@ public:
     static REGSAM ViewOf(EUninstallLocation where);
 
 private:
-    std::wstring m_base;  // "SOFTWARE\QbTest\<purpose>_<unique>"
+    std::wstring m_base; // "SOFTWARE\QbTest\<purpose>_<unique>"
     std::wstring m_root;
 };
 

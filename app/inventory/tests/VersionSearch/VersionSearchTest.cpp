@@ -1,5 +1,5 @@
-#include "SoftwareItem.h"
-#include "SoftwareScanner.h"
+#include "inventory/model/SoftwareItem.h"
+#include "inventory/scan/SoftwareScanner.h"
 #include "TestFixtures.h"
 #include "UninstallFixture.h"
 
@@ -18,15 +18,13 @@ std::wstring Env(const wchar_t* name)
     return length < MAX_PATH ? std::wstring(value, length) : std::wstring();
 }
 
-std::wstring FixtureExe(const wchar_t* name)
-{
-    return TestProgramFolder() + L"\\fixtures\\versionsearch\\" + name;
-}
+std::wstring FixtureExe(const wchar_t* name) { return TestProgramFolder() + L"\\fixtures\\versionsearch\\" + name; }
 
 // A folder "QbTest_<unique>" below a base folder, removed with its contents.
 class CScratchFolder {
 public:
-    CScratchFolder(const std::wstring& base, const std::wstring& name) : m_path(base + L"\\" + name)
+    CScratchFolder(const std::wstring& base, const std::wstring& name)
+        : m_path(base + L"\\" + name)
     {
         CreateDirectoryW(base.c_str(), nullptr);
         CreateDirectoryW(m_path.c_str(), nullptr);
@@ -75,7 +73,7 @@ std::wstring UniqueFolderName()
     return scratch.substr(scratch.rfind(L'\\') + 1);
 }
 
-}  // namespace
+} // namespace
 
 // The two program folders are the test's own, named by the environment as
 // Windows names them for a 32-bit program on 64-bit Windows (a 64-bit
@@ -126,7 +124,7 @@ TEST_F(VersionSearchTest, FindExeVersionSourcesInOrder)
         std::wstring location;
         std::wstring icon;
         std::wstring uninstall;
-        const wchar_t* version;  // null: none found
+        const wchar_t* version; // null: none found
     };
     const Row rows[] = {
         { "location without backslash", p + L"\\App", L"", L"", L"7.1.0.0" },
@@ -222,7 +220,7 @@ TEST_F(VersionSearchTest, ProgramFolderCandidatesInOrder)
 
     CQlbResult both = scanner.SearchVersion(m_name + L"\\Both", L"app.exe", L"ProductVersion", value);
     ASSERT_EQ(1, both.m_bOk) << both.GetText();
-    EXPECT_EQ(L"9.9.0.0", value);  // the first candidate wins
+    EXPECT_EQ(L"9.9.0.0", value); // the first candidate wins
 
     scanner.Set64BitWindows(false);
     value = L"unchanged";
@@ -287,7 +285,7 @@ TEST(RegistryPatternTest, AttributeTable)
         const wchar_t* name;
         const wchar_t* attribute;
         int ok;
-        std::wstring expected;  // the value; "unchanged" when it is left alone
+        std::wstring expected; // the value; "unchanged" when it is left alone
     };
     const std::wstring hkcu = L"HKCU\\" + reg;
     const Row rows[] = {

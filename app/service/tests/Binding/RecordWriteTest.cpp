@@ -11,7 +11,7 @@ std::string Doc(const std::string& tag, const std::string& children)
     return kXmlDeclaration + ("<" + tag) + NamespaceDeclarations() + ">" + children + "</" + tag + ">";
 }
 
-}  // namespace
+} // namespace
 
 TEST(RecordWrite, ProductPropertiesOptionalChildren)
 {
@@ -29,16 +29,16 @@ TEST(RecordWrite, ProductPropertiesOptionalChildren)
                                  "<ns1:InstallDate>2021-03-04T05:06:07Z</ns1:InstallDate>"
                                  "<ns1:ArchitectureType>x64Bit</ns1:ArchitectureType>";
     const SRow rows[] = {
-        {"all pointers null: required children only, in schema order", false, nullptr, required},
-        {"optional children in schema order, no pattern id", true, nullptr,
-         "<ns1:RequestId>7</ns1:RequestId><ns1:Name>Editor &lt;Pro&gt; &amp; Co</ns1:Name>"
-         "<ns1:LocaleId>1031</ns1:LocaleId><ns1:InstallDate>2021-03-04T05:06:07Z</ns1:InstallDate>"
-         "<ns1:ArchitectureType>x64Bit</ns1:ArchitectureType><ns1:UpdateLink>http://u/</ns1:UpdateLink>"},
-        {"pattern id comes last, after UpdateLink", true, &pattern,
-         "<ns1:RequestId>7</ns1:RequestId><ns1:Name>Editor &lt;Pro&gt; &amp; Co</ns1:Name>"
-         "<ns1:LocaleId>1031</ns1:LocaleId><ns1:InstallDate>2021-03-04T05:06:07Z</ns1:InstallDate>"
-         "<ns1:ArchitectureType>x64Bit</ns1:ArchitectureType><ns1:UpdateLink>http://u/</ns1:UpdateLink>"
-         "<ns1:PatternId>5</ns1:PatternId>"},
+        { "all pointers null: required children only, in schema order", false, nullptr, required },
+        { "optional children in schema order, no pattern id", true, nullptr,
+            "<ns1:RequestId>7</ns1:RequestId><ns1:Name>Editor &lt;Pro&gt; &amp; Co</ns1:Name>"
+            "<ns1:LocaleId>1031</ns1:LocaleId><ns1:InstallDate>2021-03-04T05:06:07Z</ns1:InstallDate>"
+            "<ns1:ArchitectureType>x64Bit</ns1:ArchitectureType><ns1:UpdateLink>http://u/</ns1:UpdateLink>" },
+        { "pattern id comes last, after UpdateLink", true, &pattern,
+            "<ns1:RequestId>7</ns1:RequestId><ns1:Name>Editor &lt;Pro&gt; &amp; Co</ns1:Name>"
+            "<ns1:LocaleId>1031</ns1:LocaleId><ns1:InstallDate>2021-03-04T05:06:07Z</ns1:InstallDate>"
+            "<ns1:ArchitectureType>x64Bit</ns1:ArchitectureType><ns1:UpdateLink>http://u/</ns1:UpdateLink>"
+            "<ns1:PatternId>5</ns1:PatternId>" },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.m_name);
@@ -46,7 +46,7 @@ TEST(RecordWrite, ProductPropertiesOptionalChildren)
         ns1__ProductPropertiesV3 props;
         props.RequestId = 7;
         props.LocaleId = 1031;
-        props.InstallDate = 1614834367;  // 2021-03-04T05:06:07Z
+        props.InstallDate = 1614834367; // 2021-03-04T05:06:07Z
         props.ArchitectureType = ns1__ArchitectureTypes__x64Bit;
         if (row.m_setOptional) {
             props.Name = &name;
@@ -55,7 +55,7 @@ TEST(RecordWrite, ProductPropertiesOptionalChildren)
         props.PatternId = row.m_patternId;
         int error = -1;
         EXPECT_EQ(Doc("ns1:ProductPropertiesV3", row.m_children),
-                  WriteXml(soap.Get(), props, "ns1:ProductPropertiesV3", &error));
+            WriteXml(soap.Get(), props, "ns1:ProductPropertiesV3", &error));
         EXPECT_EQ(SOAP_OK, error);
     }
 }
@@ -64,22 +64,22 @@ TEST(RecordWrite, ArrayItemsAndEmptyArrays)
 {
     CSoapContext soap;
     ns1__ArrayOfInt ints;
-    ints.int_ = {3, -1};
+    ints.int_ = { 3, -1 };
     EXPECT_EQ(Doc("ns1:ArrayOfInt", "<ns1:int>3</ns1:int><ns1:int>-1</ns1:int>"),
-              WriteXml(soap.Get(), ints, "ns1:ArrayOfInt"));
+        WriteXml(soap.Get(), ints, "ns1:ArrayOfInt"));
 
     ns1__ArrayOfString strings;
-    strings.string = {"a", ""};
+    strings.string = { "a", "" };
     EXPECT_EQ(Doc("ns1:ArrayOfString", "<ns1:string>a</ns1:string><ns1:string/>"),
-              WriteXml(soap.Get(), strings, "ns1:ArrayOfString"));
+        WriteXml(soap.Get(), strings, "ns1:ArrayOfString"));
 
     // A null record entry writes nothing.
     ns1__Pattern pattern;
     pattern.Id = 2;
     ns1__ArrayOfPattern patterns;
-    patterns.Pattern = {nullptr, &pattern};
+    patterns.Pattern = { nullptr, &pattern };
     EXPECT_EQ(Doc("ns1:ArrayOfPattern", "<ns1:Pattern><ns1:Id>2</ns1:Id></ns1:Pattern>"),
-              WriteXml(soap.Get(), patterns, "ns1:ArrayOfPattern"));
+        WriteXml(soap.Get(), patterns, "ns1:ArrayOfPattern"));
 
     // An empty array round-trips to an element without children.
     ns1__ArrayOfMessageInfos empty;
@@ -98,13 +98,13 @@ TEST(RecordWrite, DateTimeForms)
         time_t m_value;
     };
     const SRow rows[] = {
-        {"2024-04-30T08:00:00Z", SOAP_OK, 1714464000},
-        {"20240430T080000Z", SOAP_OK, 1714464000},
-        {"2024-04-30T09:00:00+01:00", SOAP_OK, 1714464000},
-        {"2024-04-30T08:00:00.250Z", SOAP_OK, 1714464000},
+        { "2024-04-30T08:00:00Z", SOAP_OK, 1714464000 },
+        { "20240430T080000Z", SOAP_OK, 1714464000 },
+        { "2024-04-30T09:00:00+01:00", SOAP_OK, 1714464000 },
+        { "2024-04-30T08:00:00.250Z", SOAP_OK, 1714464000 },
         // Beyond 2038: needs the 64-bit time_t of the i686 build.
-        {"2100-01-01T00:00:00Z", SOAP_OK, static_cast<time_t>(4102444800LL)},
-        {"yesterday", SOAP_TYPE, 0},
+        { "2100-01-01T00:00:00Z", SOAP_OK, static_cast<time_t>(4102444800LL) },
+        { "yesterday", SOAP_TYPE, 0 },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.m_text);

@@ -56,7 +56,7 @@ protected:
 CTestServer* ServiceCalls::s_server = nullptr;
 bool ServiceCalls::s_started = false;
 
-}  // namespace
+} // namespace
 
 TEST_F(ServiceCalls, RequestOfEachShapeIsExact)
 {
@@ -71,55 +71,56 @@ TEST_F(ServiceCalls, RequestOfEachShapeIsExact)
         std::string m_body;
     };
     const SRow rows[] = {
-        {"GetLastServerUpdate",
-         [](struct soap* soap, const char* url) {
-             _ns1__GetLastServerUpdate request;
-             _ns1__GetLastServerUpdateResponse response;
-             return soap_call___ns2__GetLastServerUpdate(soap, url, nullptr, &request, response);
-         },
-         "<ns1:GetLastServerUpdate></ns1:GetLastServerUpdate>"},
-        {"GetMessagesV2",
-         [&](struct soap* soap, const char* url) {
-             ns1__MessageRequest message;
-             message.Language = &language;
-             message.QuellbrookVersion = &version;
-             message.UserGuid = &guid;
-             message.OperatingSystem = &system;
-             _ns1__GetMessagesV2 request;
-             request.messageRequest = &message;
-             _ns1__GetMessagesV2Response response;
-             return soap_call___ns2__GetMessagesV2(soap, url, nullptr, &request, response);
-         },
-         "<ns1:GetMessagesV2><ns1:messageRequest><ns1:Language>1031</ns1:Language>"
-         "<ns1:QuellbrookVersion>15.0.1962</ns1:QuellbrookVersion><ns1:UserGuid>{0A1B}</ns1:UserGuid>"
-         "<ns1:OperatingSystem>Windows 10 &amp; more</ns1:OperatingSystem></ns1:messageRequest></ns1:GetMessagesV2>"},
-        {"GetPrices",
-         [](struct soap* soap, const char* url) {
-             ns1__ArrayOfInt ids;
-             ids.int_ = {42};
-             _ns1__GetPrices request;
-             request.linkIds = &ids;
-             _ns1__GetPricesResponse response;
-             return soap_call___ns2__GetPrices(soap, url, nullptr, &request, response);
-         },
-         "<ns1:GetPrices><ns1:linkIds><ns1:int>42</ns1:int></ns1:linkIds></ns1:GetPrices>"},
-        {"RateProduct",
-         [](struct soap* soap, const char* url) {
-             _ns1__RateProduct request;
-             request.productId = 501;
-             request.previousRating = 0;
-             request.currentRating = 4;
-             _ns1__RateProductResponse response;
-             return soap_call___ns2__RateProduct(soap, url, nullptr, &request, response);
-         },
-         "<ns1:RateProduct><ns1:productId>501</ns1:productId><ns1:previousRating>0</ns1:previousRating>"
-         "<ns1:currentRating>4</ns1:currentRating></ns1:RateProduct>"},
-        {"GetPrices",  // a null request sends an empty body
-         [](struct soap* soap, const char* url) {
-             _ns1__GetPricesResponse response;
-             return soap_call___ns2__GetPrices(soap, url, nullptr, nullptr, response);
-         },
-         ""},
+        { "GetLastServerUpdate",
+            [](struct soap* soap, const char* url) {
+                _ns1__GetLastServerUpdate request;
+                _ns1__GetLastServerUpdateResponse response;
+                return soap_call___ns2__GetLastServerUpdate(soap, url, nullptr, &request, response);
+            },
+            "<ns1:GetLastServerUpdate></ns1:GetLastServerUpdate>" },
+        { "GetMessagesV2",
+            [&](struct soap* soap, const char* url) {
+                ns1__MessageRequest message;
+                message.Language = &language;
+                message.QuellbrookVersion = &version;
+                message.UserGuid = &guid;
+                message.OperatingSystem = &system;
+                _ns1__GetMessagesV2 request;
+                request.messageRequest = &message;
+                _ns1__GetMessagesV2Response response;
+                return soap_call___ns2__GetMessagesV2(soap, url, nullptr, &request, response);
+            },
+            "<ns1:GetMessagesV2><ns1:messageRequest><ns1:Language>1031</ns1:Language>"
+            "<ns1:QuellbrookVersion>15.0.1962</ns1:QuellbrookVersion><ns1:UserGuid>{0A1B}</ns1:UserGuid>"
+            "<ns1:OperatingSystem>Windows 10 &amp; "
+            "more</ns1:OperatingSystem></ns1:messageRequest></ns1:GetMessagesV2>" },
+        { "GetPrices",
+            [](struct soap* soap, const char* url) {
+                ns1__ArrayOfInt ids;
+                ids.int_ = { 42 };
+                _ns1__GetPrices request;
+                request.linkIds = &ids;
+                _ns1__GetPricesResponse response;
+                return soap_call___ns2__GetPrices(soap, url, nullptr, &request, response);
+            },
+            "<ns1:GetPrices><ns1:linkIds><ns1:int>42</ns1:int></ns1:linkIds></ns1:GetPrices>" },
+        { "RateProduct",
+            [](struct soap* soap, const char* url) {
+                _ns1__RateProduct request;
+                request.productId = 501;
+                request.previousRating = 0;
+                request.currentRating = 4;
+                _ns1__RateProductResponse response;
+                return soap_call___ns2__RateProduct(soap, url, nullptr, &request, response);
+            },
+            "<ns1:RateProduct><ns1:productId>501</ns1:productId><ns1:previousRating>0</ns1:previousRating>"
+            "<ns1:currentRating>4</ns1:currentRating></ns1:RateProduct>" },
+        { "GetPrices", // a null request sends an empty body
+            [](struct soap* soap, const char* url) {
+                _ns1__GetPricesResponse response;
+                return soap_call___ns2__GetPrices(soap, url, nullptr, nullptr, response);
+            },
+            "" },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.m_operation + (" " + row.m_body));
@@ -136,7 +137,8 @@ TEST_F(ServiceCalls, RequestOfEachShapeIsExact)
 
 TEST_F(ServiceCalls, AnswersAreRead)
 {
-    ASSERT_TRUE(Server().SetCatalogue("\"last_update\": \"2100-01-01T00:00:00Z\", \"prices\": {\"42\": \"9,99 \xE2\x82\xAC\"}"));
+    ASSERT_TRUE(Server().SetCatalogue(
+        "\"last_update\": \"2100-01-01T00:00:00Z\", \"prices\": {\"42\": \"9,99 \xE2\x82\xAC\"}"));
 
     _ns1__GetLastServerUpdate lastRequest;
     _ns1__GetLastServerUpdateResponse lastResponse;
@@ -144,13 +146,13 @@ TEST_F(ServiceCalls, AnswersAreRead)
     EXPECT_EQ(static_cast<time_t>(4102444800LL), lastResponse.GetLastServerUpdateResult);
 
     ns1__ArrayOfInt ids;
-    ids.int_ = {42, 7};
+    ids.int_ = { 42, 7 };
     _ns1__GetPrices priceRequest;
     priceRequest.linkIds = &ids;
     _ns1__GetPricesResponse priceResponse;
     ASSERT_EQ(SOAP_OK, soap_call___ns2__GetPrices(m_soap.Get(), Url(), nullptr, &priceRequest, priceResponse));
     ASSERT_NE(nullptr, priceResponse.GetPricesResult);
-    EXPECT_EQ((std::vector<std::string>{"9,99 \xE2\x82\xAC", "7.99 EUR"}), priceResponse.GetPricesResult->string);
+    EXPECT_EQ((std::vector<std::string> { "9,99 \xE2\x82\xAC", "7.99 EUR" }), priceResponse.GetPricesResult->string);
 
     ns1__MessageRequest message;
     _ns1__GetMessagesV2 newsRequest;
@@ -172,9 +174,9 @@ TEST_F(ServiceCalls, AnswersAreRead)
 TEST_F(ServiceCalls, EmptyRateAnswerIsSuccess)
 {
     ASSERT_TRUE(Server().QueueAnswers("RateProduct",
-                                      "[{\"envelope\": \"<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'>"
-                                      "<Body><RateProductResponse xmlns='" + std::string(kServiceNamespaceUri)
-                                          + "'></RateProductResponse></Body></Envelope>\"}]"));
+        "[{\"envelope\": \"<Envelope xmlns='http://schemas.xmlsoap.org/soap/envelope/'>"
+        "<Body><RateProductResponse xmlns='"
+            + std::string(kServiceNamespaceUri) + "'></RateProductResponse></Body></Envelope>\"}]"));
     _ns1__RateProduct request;
     _ns1__RateProductResponse response;
     EXPECT_EQ(SOAP_OK, soap_call___ns2__RateProduct(m_soap.Get(), Url(), nullptr, &request, response));
@@ -182,9 +184,9 @@ TEST_F(ServiceCalls, EmptyRateAnswerIsSuccess)
 
 TEST_F(ServiceCalls, FaultGivesItsStringAndDetail)
 {
-    ASSERT_TRUE(Server().QueueAnswers(
-        "GetPrices", "[{\"fault\": {\"code\": \"soap:Server\", \"string\": \"Price list unavailable\", "
-                     "\"detail\": \"Database offline\"}}]"));
+    ASSERT_TRUE(Server().QueueAnswers("GetPrices",
+        "[{\"fault\": {\"code\": \"soap:Server\", \"string\": \"Price list unavailable\", "
+        "\"detail\": \"Database offline\"}}]"));
     ns1__ArrayOfInt ids;
     _ns1__GetPrices request;
     request.linkIds = &ids;
@@ -205,15 +207,17 @@ TEST_F(ServiceCalls, BrokenAnswersFail)
         std::string m_answer;
     };
     const SRow rows[] = {
-        {"HTTP 503", "{\"status\": 503}"},
-        {"connection dropped", "{\"drop\": true}"},
-        {"no answer within the receive time-out", "{\"delay\": 3}"},
-        {"malformed XML", "{\"envelope\": \"<soap:Envelope xmlns:soap='http://schemas.xmlsoap.org/soap/envelope/'>"
-                          "<soap:Body><GetLastServerUpdateResponse>\"}"},
-        {"another element than the answer", "{\"body\": \"<Other xmlns='urn:x'/>\"}"},
-        {"a bad date", "{\"body\": \"<GetLastServerUpdateResponse xmlns='" + std::string(kServiceNamespaceUri)
-                           + "'><GetLastServerUpdateResult>never</GetLastServerUpdateResult>"
-                             "</GetLastServerUpdateResponse>\"}"},
+        { "HTTP 503", "{\"status\": 503}" },
+        { "connection dropped", "{\"drop\": true}" },
+        { "no answer within the receive time-out", "{\"delay\": 3}" },
+        { "malformed XML",
+            "{\"envelope\": \"<soap:Envelope xmlns:soap='http://schemas.xmlsoap.org/soap/envelope/'>"
+            "<soap:Body><GetLastServerUpdateResponse>\"}" },
+        { "another element than the answer", "{\"body\": \"<Other xmlns='urn:x'/>\"}" },
+        { "a bad date",
+            "{\"body\": \"<GetLastServerUpdateResponse xmlns='" + std::string(kServiceNamespaceUri)
+                + "'><GetLastServerUpdateResult>never</GetLastServerUpdateResult>"
+                  "</GetLastServerUpdateResponse>\"}" },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.m_name);
@@ -229,13 +233,14 @@ TEST_F(ServiceCalls, BrokenAnswersFail)
 TEST_F(ServiceCalls, ExtraElementsAreSkippedAndASecondCallResets)
 {
     const std::string ns = kServiceNamespaceUri;
-    ASSERT_TRUE(Server().QueueAnswers(
-        "GetProductsInfosV4",
-        "[{\"body\": \"<GetProductsInfosV4Response xmlns='" + ns + "'><GetProductsInfosV4Result>"
-            "<LastServerUpdate>2024-05-01T12:00:00Z</LastServerUpdate><AddedLater><x>1</x></AddedLater>"
-            "<ProductInfos><ProductInfosV4><RequestId>3</RequestId><Unknown/><ProductId>9</ProductId>"
-            "</ProductInfosV4></ProductInfos><Trailer/></GetProductsInfosV4Result></GetProductsInfosV4Response>\"},"
-            "{\"body\": \"<GetProductsInfosV4Response xmlns='" + ns + "'/>\"}]"));
+    ASSERT_TRUE(Server().QueueAnswers("GetProductsInfosV4",
+        "[{\"body\": \"<GetProductsInfosV4Response xmlns='" + ns
+            + "'><GetProductsInfosV4Result>"
+              "<LastServerUpdate>2024-05-01T12:00:00Z</LastServerUpdate><AddedLater><x>1</x></AddedLater>"
+              "<ProductInfos><ProductInfosV4><RequestId>3</RequestId><Unknown/><ProductId>9</ProductId>"
+              "</ProductInfosV4></ProductInfos><Trailer/></GetProductsInfosV4Result></GetProductsInfosV4Response>\"},"
+              "{\"body\": \"<GetProductsInfosV4Response xmlns='"
+            + ns + "'/>\"}]"));
 
     ns1__ProductsRequestV3 products;
     _ns1__GetProductsInfosV4 request;
@@ -253,15 +258,14 @@ TEST_F(ServiceCalls, ExtraElementsAreSkippedAndASecondCallResets)
     // The second call on the same context: its own connection, a reset answer.
     EXPECT_EQ(SOAP_OK, soap_call___ns2__GetProductsInfosV4(m_soap.Get(), Url(), nullptr, &request, response));
     EXPECT_EQ(nullptr, response.GetProductsInfosV4Result);
-    EXPECT_EQ(9, first->ProductInfos->ProductInfosV4[0]->ProductId);  // still owned by the context
+    EXPECT_EQ(9, first->ProductInfos->ProductInfosV4[0]->ProductId); // still owned by the context
     EXPECT_EQ(2u, Server().Requests().size());
 }
 
 TEST_F(ServiceCalls, CatalogueAnswersProducts)
 {
-    ASSERT_TRUE(Server().SetCatalogue(
-        "\"products\": {\"Editor\": {\"ProductId\": 11, \"LastVersion\": \"2.1\", "
-        "\"VersionPatterns\": [{\"Id\": 4, \"File\": \"editor.exe\"}]}}"));
+    ASSERT_TRUE(Server().SetCatalogue("\"products\": {\"Editor\": {\"ProductId\": 11, \"LastVersion\": \"2.1\", "
+                                      "\"VersionPatterns\": [{\"Id\": 4, \"File\": \"editor.exe\"}]}}"));
     std::string known = "Editor";
     std::string knownVersion = "2.0";
     std::string unknown = "Nothing";
@@ -273,7 +277,7 @@ TEST_F(ServiceCalls, CatalogueAnswersProducts)
     b.RequestId = 1;
     b.Name = &unknown;
     ns1__ArrayOfProductPropertiesV3 properties;
-    properties.ProductPropertiesV3 = {&a, &b};
+    properties.ProductPropertiesV3 = { &a, &b };
     ns1__ProductsRequestV3 products;
     products.ProductProperties = &properties;
     _ns1__GetProductInfosAfterLookup request;

@@ -1,7 +1,7 @@
 // The transport under the stubs, built from Debian's sources: HTTPS with a
 // client certificate whose key is encrypted, checked server certificates and
 // host names, and an HTTP proxy with Basic authentication (CONNECT for HTTPS).
-#include "SoapContext.h"
+#include "service/SoapContext.h"
 #include "TestServer.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +10,19 @@ namespace {
 
 struct SRoute {
     const char* m_name;
-    std::string m_serverCertificate;  // empty: HTTP
+    std::string m_serverCertificate; // empty: HTTP
     bool m_viaProxy;
     std::string m_proxyPassword;
-    std::string m_clientFile;  // certificate file of the client
+    std::string m_clientFile; // certificate file of the client
     std::string m_keyPassword;
-    int m_error;  // SOAP_OK, the expected code, or kAnyError
+    int m_error; // SOAP_OK, the expected code, or kAnyError
 };
 
 // A refused client certificate shows up as the server closing the
 // connection, at a moment that depends on the TLS version.
 const int kAnyError = -1000;
 
-}  // namespace
+} // namespace
 
 TEST(Transport, Routes)
 {
@@ -30,15 +30,17 @@ TEST(Transport, Routes)
     ASSERT_FALSE(password.empty());
     soap_ssl_init();
     const SRoute routes[] = {
-        {"HTTP through the proxy", "", true, "pa ss", "", "", SOAP_OK},
-        {"HTTP through the proxy, wrong proxy password", "", true, "wrong", "", "", 407},
-        {"HTTPS with a client certificate", "server", false, "", "client.pem", password, SOAP_OK},
-        {"HTTPS through the proxy (CONNECT)", "server", true, "pa ss", "client.pem", password, SOAP_OK},
-        {"HTTPS, server certificate for another host", "wronghost", false, "", "client.pem", password, SOAP_SSL_ERROR},
-        {"HTTPS, server certificate of an unknown CA", "unknownca-server", false, "", "client.pem", password,
-         SOAP_SSL_ERROR},
-        {"HTTPS, client certificate of an unknown CA", "server", false, "", "client-unknownca.pem", password, kAnyError},
-        {"HTTPS, wrong key password", "server", false, "", "client.pem", "wrong", SOAP_SSL_ERROR},
+        { "HTTP through the proxy", "", true, "pa ss", "", "", SOAP_OK },
+        { "HTTP through the proxy, wrong proxy password", "", true, "wrong", "", "", 407 },
+        { "HTTPS with a client certificate", "server", false, "", "client.pem", password, SOAP_OK },
+        { "HTTPS through the proxy (CONNECT)", "server", true, "pa ss", "client.pem", password, SOAP_OK },
+        { "HTTPS, server certificate for another host", "wronghost", false, "", "client.pem", password,
+            SOAP_SSL_ERROR },
+        { "HTTPS, server certificate of an unknown CA", "unknownca-server", false, "", "client.pem", password,
+            SOAP_SSL_ERROR },
+        { "HTTPS, client certificate of an unknown CA", "server", false, "", "client-unknownca.pem", password,
+            kAnyError },
+        { "HTTPS, wrong key password", "server", false, "", "client.pem", "wrong", SOAP_SSL_ERROR },
     };
     for (const SRoute& route : routes) {
         SCOPED_TRACE(route.m_name);
@@ -61,7 +63,7 @@ TEST(Transport, Routes)
             std::string file = TestCertificatePath(route.m_clientFile.c_str());
             // The program's certificate file holds certificate, key and trusted CA.
             error = soap_ssl_client_context(soap.Get(), SOAP_SSL_DEFAULT, file.c_str(), route.m_keyPassword.c_str(),
-                                            file.c_str(), nullptr, nullptr);
+                file.c_str(), nullptr, nullptr);
         }
         std::string user = "qlb";
         std::string proxyPassword = route.m_proxyPassword;
@@ -74,8 +76,9 @@ TEST(Transport, Routes)
         soap->connect_timeout = 5;
         soap->recv_timeout = soap->send_timeout = 20;
         // Plain HTTP uses the address, HTTPS the host name of the certificates.
-        std::string url = route.m_serverCertificate.empty() ? service.Url()
-                                                            : "https://localhost:" + std::to_string(service.Port()) + "/Updates.asmx";
+        std::string url = route.m_serverCertificate.empty()
+            ? service.Url()
+            : "https://localhost:" + std::to_string(service.Port()) + "/Updates.asmx";
         if (error == SOAP_OK) {
             _ns1__GetLastServerUpdate request;
             _ns1__GetLastServerUpdateResponse response;
@@ -97,10 +100,11 @@ TEST(Transport, Routes)
         if (route.m_viaProxy && route.m_error == SOAP_OK) {
             auto through = proxy.Requests();
             ASSERT_EQ(1u, through.size());
-            EXPECT_EQ(route.m_serverCertificate.empty() ? "POST " + url + " HTTP/1.1"
-                                                        : "CONNECT localhost:" + std::to_string(service.Port()) + " HTTP/1.1",
-                      through[0].RequestLine());
-            EXPECT_EQ("Basic cWxiOnBhIHNz", through[0].Header("Proxy-Authorization"));  // "qlb:pa ss"
+            EXPECT_EQ(route.m_serverCertificate.empty()
+                    ? "POST " + url + " HTTP/1.1"
+                    : "CONNECT localhost:" + std::to_string(service.Port()) + " HTTP/1.1",
+                through[0].RequestLine());
+            EXPECT_EQ("Basic cWxiOnBhIHNz", through[0].Header("Proxy-Authorization")); // "qlb:pa ss"
         }
     }
 }

@@ -1,8 +1,8 @@
 // Endpoint and proxy choice over registry fixtures (HKCU redirected to a
 // scratch key for each case).
-#include "ServiceEndpoint.h"
+#include "service/ServiceEndpoint.h"
 
-#include "QlbRegistryManager.h"
+#include "foundation/SettingsStore.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +25,17 @@ SServiceHosts TestHosts()
 
 void SetText(const wchar_t* name, const std::wstring& text)
 {
-    CQlbRegistryManager registry;
+    CQlbSettingsStore registry;
     ASSERT_TRUE(registry.WriteString(name, text, static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))));
 }
 
 void SetDword(const wchar_t* name, DWORD value)
 {
-    CQlbRegistryManager registry;
+    CQlbSettingsStore registry;
     ASSERT_TRUE(registry.WriteDword(name, value));
 }
 
-}  // namespace
+} // namespace
 
 TEST(ServiceEndpoint, UrlTable)
 {
@@ -46,37 +46,53 @@ TEST(ServiceEndpoint, UrlTable)
         std::string m_url;
     };
     const SRow rows[] = {
-        {"nothing set: HTTP, primary host", [] {}, false, "http://127.0.0.1:8080/Updates.asmx"},
-        {"own endpoints, SSL 1", [] {
-             SetText(SET_SERVER, L"http://own/a");
-             SetText(SET_SERVERSEC, L"https://own/b");
-             SetDword(SET_SSL, 1);
-         }, false, "https://own/b"},
-        {"own endpoints, SSL 0", [] {
-             SetText(SET_SERVER, L"http://own/a");
-             SetText(SET_SERVERSEC, L"https://own/b");
-             SetDword(SET_SSL, 0);
-         }, false, "http://own/a"},
-        {"own endpoints win over the toggle", [] {
-             SetText(SET_SERVER, L"http://own/a");
-             SetText(SET_SERVERSEC, L"https://own/b");
-         }, true, "http://own/a"},
-        {"an empty own endpoint is taken as it is", [] {
-             SetText(SET_SERVER, L"");
-             SetText(SET_SERVERSEC, L"https://own/b");
-         }, false, ""},
-        {"only Server: the built-in endpoints", [] {
-             SetText(SET_SERVER, L"http://own/a");
-             SetDword(SET_SSL, 1);
-         }, false, "https://127.0.0.1:8443/Updates.asmx"},
-        {"SSL 1 after a failed call: HTTPS on the backup host", [] { SetDword(SET_SSL, 1); }, true,
-         "https://localhost:8443/Updates.asmx"},
-        {"SSL 0 after a failed call: HTTP on the backup host", [] { SetDword(SET_SSL, 0); }, true,
-         "http://localhost:8080/Updates.asmx"},
-        {"a non-ASCII endpoint comes as UTF-8", [] {
-             SetText(SET_SERVER, L"http://b\u00FC" L"cher.example/s");
-             SetText(SET_SERVERSEC, L"https://x/");
-         }, false, "http://b\xC3\xBC" "cher.example/s"},
+        { "nothing set: HTTP, primary host", [] {}, false, "http://127.0.0.1:8080/Updates.asmx" },
+        { "own endpoints, SSL 1",
+            [] {
+                SetText(SET_SERVER, L"http://own/a");
+                SetText(SET_SERVERSEC, L"https://own/b");
+                SetDword(SET_SSL, 1);
+            },
+            false, "https://own/b" },
+        { "own endpoints, SSL 0",
+            [] {
+                SetText(SET_SERVER, L"http://own/a");
+                SetText(SET_SERVERSEC, L"https://own/b");
+                SetDword(SET_SSL, 0);
+            },
+            false, "http://own/a" },
+        { "own endpoints win over the toggle",
+            [] {
+                SetText(SET_SERVER, L"http://own/a");
+                SetText(SET_SERVERSEC, L"https://own/b");
+            },
+            true, "http://own/a" },
+        { "an empty own endpoint is taken as it is",
+            [] {
+                SetText(SET_SERVER, L"");
+                SetText(SET_SERVERSEC, L"https://own/b");
+            },
+            false, "" },
+        { "only Server: the built-in endpoints",
+            [] {
+                SetText(SET_SERVER, L"http://own/a");
+                SetDword(SET_SSL, 1);
+            },
+            false, "https://127.0.0.1:8443/Updates.asmx" },
+        { "SSL 1 after a failed call: HTTPS on the backup host", [] { SetDword(SET_SSL, 1); }, true,
+            "https://localhost:8443/Updates.asmx" },
+        { "SSL 0 after a failed call: HTTP on the backup host", [] { SetDword(SET_SSL, 0); }, true,
+            "http://localhost:8080/Updates.asmx" },
+        { "a non-ASCII endpoint comes as UTF-8",
+            [] {
+                SetText(SET_SERVER,
+                    L"http://b\u00FC"
+                    L"cher.example/s");
+                SetText(SET_SERVERSEC, L"https://x/");
+            },
+            false,
+            "http://b\xC3\xBC"
+            "cher.example/s" },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.m_name);
@@ -117,40 +133,54 @@ TEST(ServiceEndpoint, ProxyTable)
         SetText(SET_PORT, port);
     };
     const SRow rows[] = {
-        {"nothing set", [] {}, FALSE, 0, L"", L""},
-        {"a proxy without authentication", [&] { base(1, L"3128"); }, TRUE, 3128, L"", L""},
-        {"a port with trailing letters gives its number", [&] { base(1, L"8080abc"); }, TRUE, 8080, L"", L""},
-        {"a port without digits gives 0", [&] { base(1, L"abc"); }, TRUE, 0, L"", L""},
-        {"Proxy 0", [&] { base(0, L"3128"); }, FALSE, 3128, L"", L""},
-        {"Proxy 1 without Auth", [] {
-             SetDword(SET_PROXY, 1);
-             SetText(SET_HOST, L"proxy.local");
-             SetText(SET_PORT, L"3128");
-         }, FALSE, 0, L"", L""},
-        {"Proxy 1 without Host", [] {
-             SetDword(SET_PROXY, 1);
-             SetDword(SET_AUTH, 0);
-             SetText(SET_PORT, L"3128");
-         }, FALSE, 0, L"", L""},
-        {"with user and password", [&] {
-             base(1, L"3128");
-             SetDword(SET_AUTH, 1);
-             SetText(SET_USER, L"anna");
-             CQlbRegistryManager registry;
-             ASSERT_TRUE(registry.SecureWrite(SET_PASS, L"s\x00E9" L"cret"));
-         }, TRUE, 3128, L"anna", L"s\x00E9" L"cret"},
-        {"a password that cannot be decrypted", [&] {
-             base(1, L"3128");
-             SetDword(SET_AUTH, 1);
-             SetText(SET_USER, L"anna");
-             CQlbRegistryManager registry;
-             const BYTE garbage[] = {1, 2, 3, 4, 5, 6, 7, 8};
-             ASSERT_TRUE(registry.WriteBinary(SET_PASS, garbage, sizeof(garbage)));
-         }, FALSE, 3128, L"anna", L""},
-        {"Auth 1 without a user", [&] {
-             base(1, L"3128");
-             SetDword(SET_AUTH, 1);
-         }, FALSE, 3128, L"", L""},
+        { "nothing set", [] {}, FALSE, 0, L"", L"" },
+        { "a proxy without authentication", [&] { base(1, L"3128"); }, TRUE, 3128, L"", L"" },
+        { "a port with trailing letters gives its number", [&] { base(1, L"8080abc"); }, TRUE, 8080, L"", L"" },
+        { "a port without digits gives 0", [&] { base(1, L"abc"); }, TRUE, 0, L"", L"" },
+        { "Proxy 0", [&] { base(0, L"3128"); }, FALSE, 3128, L"", L"" },
+        { "Proxy 1 without Auth",
+            [] {
+                SetDword(SET_PROXY, 1);
+                SetText(SET_HOST, L"proxy.local");
+                SetText(SET_PORT, L"3128");
+            },
+            FALSE, 0, L"", L"" },
+        { "Proxy 1 without Host",
+            [] {
+                SetDword(SET_PROXY, 1);
+                SetDword(SET_AUTH, 0);
+                SetText(SET_PORT, L"3128");
+            },
+            FALSE, 0, L"", L"" },
+        { "with user and password",
+            [&] {
+                base(1, L"3128");
+                SetDword(SET_AUTH, 1);
+                SetText(SET_USER, L"anna");
+                CQlbSettingsStore registry;
+                ASSERT_TRUE(registry.SecureWrite(SET_PASS,
+                    L"s\x00E9"
+                    L"cret"));
+            },
+            TRUE, 3128, L"anna",
+            L"s\x00E9"
+            L"cret" },
+        { "a password that cannot be decrypted",
+            [&] {
+                base(1, L"3128");
+                SetDword(SET_AUTH, 1);
+                SetText(SET_USER, L"anna");
+                CQlbSettingsStore registry;
+                const BYTE garbage[] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+                ASSERT_TRUE(registry.WriteBinary(SET_PASS, garbage, sizeof(garbage)));
+            },
+            FALSE, 3128, L"anna", L"" },
+        { "Auth 1 without a user",
+            [&] {
+                base(1, L"3128");
+                SetDword(SET_AUTH, 1);
+            },
+            FALSE, 3128, L"", L"" },
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.m_name);
@@ -191,5 +221,5 @@ TEST(ServiceEndpoint, ToggleIsAtomic)
     }
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_FALSE(endpoint.IsBackupHost());  // 8 x 5001 flips: even
+    EXPECT_FALSE(endpoint.IsBackupHost()); // 8 x 5001 flips: even
 }

@@ -1,4 +1,4 @@
-#include "CmdLineInfo.h"
+#include "shell/app/CmdLineInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +39,9 @@ TEST(CmdLineInfoTest, Table)
         SCOPED_TRACE(::testing::Message() << std::string(row.line, row.line + wcslen(row.line)));
         CCmdLineInfo info;
         ParseCommandLine(info, row.line);
-        EXPECT_EQ(row.parsed, info.m_nParsed);
-        EXPECT_EQ(row.valid, info.m_nValid);
-        EXPECT_EQ(row.silent, info.m_nSilent);
+        EXPECT_EQ(row.parsed, info.m_bParsed);
+        EXPECT_EQ(row.valid, info.m_bValid);
+        EXPECT_EQ(row.silent, info.m_bSilent);
         EXPECT_EQ(row.files, info.m_files);
         ASSERT_EQ(static_cast<int>(row.files.size()), info.GetFileCount());
         for (size_t i = 0; i < row.files.size(); ++i)

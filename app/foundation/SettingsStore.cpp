@@ -1,0 +1,110 @@
+#include "foundation/SettingsStore.h"
+
+#include <cwchar>
+#include <vector>
+
+#include "foundation/Log.h"
+
+CQlbSettingsStore::CQlbSettingsStore(HWND notifyWindow)
+    : m_notifyWindow(notifyWindow)
+{
+}
+
+CQlbSettingsStore::~CQlbSettingsStore() = default;
+
+void CQlbSettingsStore::LogRegistryError(LONG code, const wchar_t* name)
+{
+    if (code == ERROR_SUCCESS)
+        return;
+    if (name == nullptr)
+        name = L"";
+    // A missing key named by its path is an expected state, not a fault.
+    if (code == ERROR_FILE_NOT_FOUND && wcsncmp(name, L"SOFTWARE", 8) == 0)
+        return;
+    GetAppLog().Write(LOG_ERR, L"Registry", L"%s, Code: %i", name, static_cast<int>(code));
+}
+
+void CQlbSettingsStore::LogSecureError(LONG code, BOOL writing, const wchar_t* step)
+{
+    GetAppLog().Write(
+        LOG_ERR, writing ? L"SecureWrite" : L"SecureRead", L"%s Code: %i", step ? step : L"", static_cast<int>(code));
+}
+
+LONG CQlbSettingsStore::OpenStoreKey(const std::wstring& path, REGSAM access, CRegKey& key)
+{
+    return key.Open(HKEY_CURRENT_USER, path, access | kStoreView);
+}
+
+LONG CQlbSettingsStore::CreateStoreKey(const std::wstring& path, REGSAM access, CRegKey& key)
+{
+    return key.Create(HKEY_CURRENT_USER, path, access | kStoreView);
+}
+
+LONG CQlbSettingsStore::QueryValueSize(const CRegKey& key, const wchar_t* name, DWORD& size)
+{
+    if (!key.IsOpen())
+        return ERROR_INVALID_HANDLE;
+    DWORD stored = 0;
+    LONG rc = RegQueryValueExW(key.Get(), name, nullptr, nullptr, nullptr, &stored);
+    if (rc == ERROR_SUCCESS)
+        size = stored;
+    return rc;
+}
+
+LONG CQlbSettingsStore::QueryDwordValue(const CRegKey& key, const wchar_t* name, DWORD& value)
+{
+    if (!key.IsOpen())
+        return ERROR_INVALID_HANDLE;
+    DWORD read = 0;
+    DWORD size = sizeof(read);
+    LONG rc = RegQueryValueExW(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size);
+    if (rc == ERROR_SUCCESS)
+        value = read;
+    return rc;
+}
+
+LONG CQlbSettingsStore::QueryTextValue(const CRegKey& key, const wchar_t* name, std::wstring& text, DWORD maxBytes)
+{
+    DWORD size = 0;
+    LONG rc = QueryValueSize(key, name, size);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    if (size > maxBytes)
+        return ERROR_MORE_DATA;
+    // Room for a terminator the stored value may lack.
+    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 2, L'\0');
+    DWORD got = size;
+    rc = RegQueryValueExW(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &got);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    size_t chars = got / sizeof(wchar_t);
+    size_t length = 0;
+    while (length < chars && buffer[length] != L'\0')
+        ++length;
+    text.assign(buffer.data(), length);
+    return ERROR_SUCCESS;
+}
+
+LONG CQlbSettingsStore::QueryBinaryValue(
+    const CRegKey& key, const wchar_t* name, void* buffer, DWORD size, DWORD& storedSize)
+{
+    storedSize = 0;
+    DWORD stored = 0;
+    LONG rc = QueryValueSize(key, name, stored);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    storedSize = stored;
+    if (stored != size)
+        return ERROR_MORE_DATA;
+    // Read into a copy, so that a value changed in between never half-fills the caller's buffer.
+    std::vector<BYTE> data(size);
+    DWORD got = size;
+    rc = RegQueryValueExW(key.Get(), name, nullptr, nullptr, data.data(), &got);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    if (got != size)
+        return ERROR_MORE_DATA;
+    if (size != 0)
+        memcpy(buffer, data.data(), size);
+    return ERROR_SUCCESS;
+}

@@ -1,0 +1,155 @@
+// Life cycle and context preparation of the service connection.
+#include "inventory/connection/SoapCon.h"
+
+#include <objbase.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "inventory/connection/SoapConCall.h"
+#include "foundation/ModulePath.h"
+#include "foundation/StrFormat.h"
+
+namespace {
+
+const wchar_t kSource[] = L"SoapCon";
+
+// Server and client authentication, the server's certificate checked against
+// the authorities of the certificate file only and against the host name of
+// the endpoint, TLS 1.2 or later.
+const unsigned short kTlsFlags = SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_SSL_REQUIRE_CLIENT_AUTHENTICATION
+    | SOAP_SSL_NO_DEFAULT_CA_PATH | SOAP_TLSv1_2 | SOAP_TLSv1_3;
+
+const int kReceiveSendTimeout = 60;
+const int kConnectTimeout = 5;
+const int kAcceptTimeout = 60;
+std::atomic<int> g_receiveSendTimeout { kReceiveSendTimeout };
+
+} // namespace
+
+bool PrepareCall(CSoapCon& connection, const CSoapContext& context, CQlbResult& result)
+{
+    if (context.Get() == nullptr) {
+        QLB_SET_NULL_POINTER(result, L"soap", kSource);
+        return false;
+    }
+    BOOL useProxy = FALSE;
+    result = connection.InitSoap(context.Get(), &useProxy);
+    return result.m_bOk != 0;
+}
+
+void SetCallError(CQlbResult& result, struct soap* context, int error, int line)
+{
+    std::wstring text;
+    CSoapCon::GetErrorText(text, context);
+    result.SetError(error, text, kSource, line);
+}
+
+void SetServiceTimeoutsForTests(int receiveSendSeconds)
+{
+    g_receiveSendTimeout = receiveSendSeconds > 0 ? receiveSendSeconds : kReceiveSendTimeout;
+}
+
+CSoapCon::CSoapCon(CServiceEndpoint* endpoint)
+    : m_pEndpoint(endpoint ? endpoint : &GetAppServiceEndpoint())
+{
+    // S_FALSE (already initialised on this thread) still needs its balancing
+    // CoUninitialize; RPC_E_CHANGED_MODE does not.
+    HRESULT hr = CoInitialize(nullptr);
+    m_bComInitialised = SUCCEEDED(hr);
+}
+
+CSoapCon::~CSoapCon()
+{
+    m_pEndpoint->UsePrimaryHost();
+    FreeProgramList();
+    CloseProgramList();
+    if (m_bComInitialised)
+        CoUninitialize();
+}
+
+CQlbResult CSoapCon::InitSoap(struct soap* context, BOOL* useProxy)
+{
+    CQlbResult result;
+    if (context == nullptr) {
+        QLB_SET_NULL_POINTER(result, L"soap", kSource);
+        return result;
+    }
+    if (useProxy == nullptr) {
+        QLB_SET_NULL_POINTER(result, L"useproxy", kSource);
+        return result;
+    }
+    if (m_pEndpoint->UseSSL() != 0) {
+        // OpenSSL's global set-up, once per process and never concurrently.
+        static std::once_flag sslInit;
+        std::call_once(sslInit, [] { soap_ssl_init(); });
+        std::string certPath = GetCertPath();
+        // Never a null password: OpenSSL would then ask on a console.
+        std::string password = CertificateKeyPassword();
+        int error = soap_ssl_client_context(
+            context, kTlsFlags, certPath.c_str(), password.c_str(), certPath.c_str(), nullptr, nullptr);
+        SecureZeroMemory(&password[0], password.size());
+        if (error != SOAP_OK) {
+            std::wstring text;
+            GetErrorText(text, context);
+            QLB_SET_ERROR(result, error, text, kSource);
+        }
+    }
+    context->recv_timeout = g_receiveSendTimeout;
+    context->send_timeout = g_receiveSendTimeout;
+    context->connect_timeout = kConnectTimeout;
+    context->accept_timeout = kAcceptTimeout;
+    *useProxy = SetProxy(context);
+    return result;
+}
+
+BOOL CSoapCon::SetProxy(struct soap* context)
+{
+    if (context == nullptr)
+        return FALSE;
+    std::wstring host;
+    int port = 0;
+    std::wstring user;
+    std::wstring password;
+    if (!m_pEndpoint->GetProxy(host, port, user, password)) {
+        context->proxy_host = nullptr;
+        context->proxy_port = 0;
+        context->proxy_userid = nullptr;
+        context->proxy_passwd = nullptr;
+        return FALSE;
+    }
+    // The texts live in the context and go with it.
+    context->proxy_host = soap_strdup(context, WideToUtf8(host).c_str());
+    context->proxy_port = port;
+    context->proxy_userid = user.empty() ? nullptr : soap_strdup(context, WideToUtf8(user).c_str());
+    std::string passwordUtf8 = WideToUtf8(password);
+    context->proxy_passwd = user.empty() ? nullptr : soap_strdup(context, passwordUtf8.c_str());
+    if (!passwordUtf8.empty())
+        SecureZeroMemory(&passwordUtf8[0], passwordUtf8.size());
+    if (!password.empty())
+        SecureZeroMemory(&password[0], password.size() * sizeof(wchar_t));
+    return TRUE;
+}
+
+std::string CSoapCon::GetCertPath()
+{
+    const std::wstring folder = GetModuleFolder();
+    if (folder.empty())
+        return std::string();
+    return ToUtf8(FormatW(L"%s\\qb_cert.pem", folder.c_str()));
+}
+
+void CSoapCon::GetErrorText(std::wstring& text, struct soap* context)
+{
+    text.clear();
+    if (context == nullptr)
+        return;
+    std::wstring fault;
+    if (!Utf8ToWide(soap_fault_string(context), fault))
+        return;
+    std::wstring detail;
+    if (Utf8ToWide(soap_fault_detail(context), detail))
+        text = FormatW(L"%s : %s", fault.c_str(), detail.c_str());
+    else
+        text = fault;
+}

@@ -1,0 +1,143 @@
+#pragma once
+// The client side of the update service, and the reader and writer of
+// program-list files.
+//
+// A caller makes one CSoapCon on its own stack for one job (a worker run, a
+// price request, a rating upload, a program-list file), calls one or more of
+// its operations and lets it go. Each service operation makes its own
+// protocol context (UTF-8 strings, TLS with the client certificate file when
+// the settings ask for HTTPS, time-outs, proxy), converts the program's
+// records into request records, calls the endpoint the settings choose,
+// retries once on the other endpoint when the call fails, converts the
+// answer and releases the context. The other endpoint stays chosen for the
+// later calls of the same object; its destructor switches back to the
+// primary endpoint for the next object.
+//
+// A CSoapCon and its contexts belong to the thread that made it; it
+// initialises COM for that thread.
+// The protocol runtime needs winsock2.h ahead of windows.h.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "inventory/model/ExportData.h"
+#include "foundation/QlbResult.h"
+
+struct soap;
+class _ns1__Programs;
+class ns1__ArrayOfPattern;
+class ns1__ProductInfosV4;
+class ns1__ProductPropertiesV3;
+class CNewsItem;
+class CServiceEndpoint;
+struct SGetPriceData;
+struct SProductInfos;
+struct SRatingChange;
+struct SVersionSearchResults;
+
+class CSoapCon {
+public:
+    // endpoint: where the service is reached; null for the process's own.
+    explicit CSoapCon(CServiceEndpoint* endpoint = nullptr);
+    ~CSoapCon();
+    CSoapCon(const CSoapCon&) = delete;
+    CSoapCon& operator=(const CSoapCon&) = delete;
+
+    // --- Service operations ---
+
+    // The time of the service's last data update (seconds since 1970);
+    // untouched on failure.
+    CQlbResult GetLastServerUpdate(__time64_t& serverTime);
+    // Appends one item per complete answer message (in answer order) to news.
+    CQlbResult GetMessagesV2(const std::wstring& language, const std::wstring& operatingSystem,
+        const std::wstring& userGuid, const std::wstring& partnerId, const std::wstring& programVersion,
+        std::vector<std::unique_ptr<CNewsItem>>& news);
+    // The price text becomes the answer when it holds exactly one price.
+    CQlbResult GetPrices(SGetPriceData& request);
+    // One package of a product-information batch: records first..last of
+    // infos, whose whole size gives the package count. The answers are filled
+    // into the same records.
+    CQlbResult GetProductsInfosV4(int packageIndex, std::vector<SProductInfos>& infos, int first, int last,
+        const std::wstring& language, const std::wstring& operatingSystem, const std::wstring& userGuid,
+        const std::wstring& partnerId, const std::wstring& programVersion);
+    // Sends the changes in order on one context; stops at the first change
+    // that fails on both endpoints.
+    CQlbResult RateProduct(const std::vector<SRatingChange>& changes);
+    CQlbResult SendMyQBData(const std::wstring& firstName, const std::wstring& eMail, const std::wstring& partnerId,
+        const std::wstring& programVersion, const std::wstring& operatingSystem, int localeId);
+
+    // --- Program-list files ---
+
+    // Writing: CreateProgramList, AddProgram per program, WriteProgramList,
+    // FreeProgramList.
+    CQlbResult CreateProgramList(const std::wstring& filePath, const std::wstring& title);
+    CQlbResult AddProgram(CExportData program);
+    CQlbResult WriteProgramList();
+    void FreeProgramList();
+
+    // Reading: ReadProgramList (the number of programs; 0 when a list is
+    // already open, the path is empty or nothing could be read; the bitwise
+    // complement of the C runtime's error number when the file cannot be
+    // opened; -1 on an unexpected failure), then GetProgramListTitle and
+    // GetProgram for each index below the count, then CloseProgramList.
+    int ReadProgramList(const std::wstring& filePath);
+    std::wstring GetProgramListTitle() const;
+    // An empty record for an index outside the list.
+    CExportData GetProgram(int index) const;
+    void CloseProgramList();
+
+    // --- Context preparation ---
+
+    // TLS (when the settings ask for HTTPS), time-outs and proxy of a fresh
+    // context. A failed TLS set-up fails the result; the rest still runs, but
+    // the caller sends nothing.
+    CQlbResult InitSoap(struct soap* context, BOOL* useProxy);
+    // TRUE when the settings name a proxy, which the context then uses.
+    BOOL SetProxy(struct soap* context);
+    // "<folder of the running executable>\qb_cert.pem" in UTF-8.
+    static std::string GetCertPath();
+    // "fault : detail", the fault alone, or empty.
+    static void GetErrorText(std::wstring& text, struct soap* context);
+
+    // --- Text conversions at the wire ---
+
+    // UTF-8 without the control characters 0-8, 11, 12 and 14-31 (tab, line
+    // feed and carriage return are kept).
+    static std::string WideToUtf8(const std::wstring& text);
+    // FALSE for a null or empty input, which leaves out unchanged; else out
+    // receives the text, and the result says whether it has any character.
+    static BOOL Utf8ToWide(const char* text, std::wstring& out);
+    static BOOL Utf8ToWide(const std::string* text, std::wstring& out);
+
+    // --- Product records (used by GetProductsInfosV4; public for tests) ---
+
+    // Fills record answer->RequestId when it lies within first..last.
+    static void FillProductInfos(
+        const ns1__ProductInfosV4* answer, int first, int last, std::vector<SProductInfos>* infos);
+    static void FillInfoInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos);
+    static void FillDownloadInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos);
+    static void FillBuyInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos);
+    static void FillMessageInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos);
+    // Runs the patterns in order until one finds a version. patternId receives
+    // the id of the last pattern tried (untouched when none could be tried).
+    static CQlbResult RunVersionSearch(const ns1__ArrayOfPattern* patterns, int& patternId, std::wstring& version);
+    // The install date sent for a record: that local day at midnight when the
+    // date is plausible, else 1 January 2007 local time.
+    static __time64_t MakeInstallDate(int year, int month, int day);
+
+private:
+    CQlbResult GetProductInfosAfterLookup(struct soap* context, const std::vector<SVersionSearchResults>& lookups,
+        std::vector<SProductInfos>& infos, int first, int last, const std::wstring& language,
+        const std::wstring& operatingSystem, const std::wstring& userGuid, const std::wstring& partnerId,
+        const std::wstring& programVersion);
+
+    CServiceEndpoint* m_pEndpoint; // not owned
+    _ns1__Programs* m_pPrograms = nullptr; // the list being written or read; owned
+    std::wstring m_sFilePath;
+    struct soap* m_pFileSoap = nullptr; // context that holds a read list; owned
+    bool m_bComInitialised = false; // CoUninitialize only what this object initialised
+};

@@ -1,0 +1,158 @@
+#include "inventory/model/SoftwareItem.h"
+
+#include "inventory/model/SoftwareItemEnvironment.h"
+
+#include <ctime>
+
+const wchar_t kSubmitFormUrl[] = L"https://www.quellbrook.example/newprogram";
+
+CSoftwareItem::CSoftwareItem() { Reset(); }
+
+CSoftwareItem::~CSoftwareItem() = default;
+
+int64_t CSoftwareItem::DefaultFoundOnTime()
+{
+    std::tm start = {};
+    start.tm_year = 90;
+    start.tm_mon = 0;
+    start.tm_mday = 1;
+    start.tm_isdst = -1; // whatever daylight saving says on that day
+    return _mktime64(&start);
+}
+
+void CSoftwareItem::Reset()
+{
+    m_RegVersion.Clear();
+    m_InstalledVersion.Clear();
+    m_CurrentVersion.Clear();
+    m_MinorUpdateVersion.Clear();
+    for (std::wstring* text : { &m_sRegKey, &m_sDisplayName, &m_sParentKeyName, &m_sRegVersionText, &m_sInstallDate,
+             &m_sUninstallString, &m_sModifyPath, &m_sRepairCommand, &m_sPublisher, &m_sContact, &m_sHelpLink,
+             &m_sHelpPhone, &m_sReadme, &m_sURLUpdateInfo, &m_sURLInfoAbout, &m_sComments, &m_sInstallSource,
+             &m_sInstallLocation, &m_sDisplayIcon, &m_sNotes, &m_sDescription, &m_sShortDescription, &m_sCategory,
+             &m_sRequirements, &m_sParentCategory, &m_sLicense, &m_sFileVersion })
+        text->clear();
+    m_nLanguage = 0;
+    m_nEstimatedSize = 0;
+    m_nNoModify = 0;
+    m_nNoRepair = 0;
+    m_nNoRemove = 0;
+    m_nUserRating = 0;
+    m_nUserRatingLoc = 0;
+    m_nSecurity = 0;
+    m_nProductId = 0;
+    m_nUpdateAvail = 0;
+    m_nServerUpdate = 0;
+    m_nSystemProgram = 0;
+    m_n64BitView = 0;
+    m_nAvRating = 0;
+    ClearLinks();
+    ClearNewsIds();
+    m_nMatched = 0;
+    m_nInstalledHere = 0;
+    m_nNewUpdate = 0;
+    m_nKnownToService = 0;
+    m_nIncluded = 1;
+    m_tFoundOn = DefaultFoundOnTime();
+    m_nNameRank = 0;
+    m_nPublisherRank = 0;
+    m_PriceRequests.clear();
+    m_pWorkingCopySource = nullptr;
+}
+
+void CSoftwareItem::CopyFields(CSoftwareItem* source)
+{
+    m_RegVersion = source->m_RegVersion;
+    m_InstalledVersion = source->m_InstalledVersion;
+    m_CurrentVersion = source->m_CurrentVersion;
+    m_MinorUpdateVersion = source->m_MinorUpdateVersion;
+    m_sRegKey = source->m_sRegKey;
+    m_sDisplayName = source->m_sDisplayName;
+    m_sParentKeyName = source->m_sParentKeyName;
+    m_sRegVersionText = source->m_sRegVersionText;
+    m_sInstallDate = source->m_sInstallDate;
+    m_sUninstallString = source->m_sUninstallString;
+    m_sModifyPath = source->m_sModifyPath;
+    m_sRepairCommand = source->m_sRepairCommand;
+    m_sPublisher = source->m_sPublisher;
+    m_sContact = source->m_sContact;
+    m_sHelpLink = source->m_sHelpLink;
+    m_sHelpPhone = source->m_sHelpPhone;
+    m_sReadme = source->m_sReadme;
+    m_sURLUpdateInfo = source->m_sURLUpdateInfo;
+    m_sURLInfoAbout = source->m_sURLInfoAbout;
+    m_sComments = source->m_sComments;
+    m_sInstallSource = source->m_sInstallSource;
+    m_sInstallLocation = source->m_sInstallLocation;
+    m_sDisplayIcon = source->m_sDisplayIcon;
+    m_sNotes = source->m_sNotes;
+    m_nLanguage = source->GetLocaleId();
+    m_nEstimatedSize = source->m_nEstimatedSize;
+    m_nNoModify = source->m_nNoModify;
+    m_nNoRepair = source->m_nNoRepair;
+    m_nNoRemove = source->m_nNoRemove;
+    m_nUserRating = source->m_nUserRating;
+    m_nUserRatingLoc = source->m_nUserRatingLoc;
+    m_nSecurity = source->m_nSecurity;
+    m_nProductId = source->m_nProductId;
+    m_nUpdateAvail = source->m_nUpdateAvail;
+    m_nServerUpdate = source->m_nServerUpdate;
+    m_nSystemProgram = source->m_nSystemProgram;
+    m_sDescription = source->m_sDescription;
+    m_sShortDescription = source->m_sShortDescription;
+    m_sCategory = source->m_sCategory;
+    m_sRequirements = source->m_sRequirements;
+    m_sParentCategory = source->m_sParentCategory;
+    m_sLicense = source->m_sLicense;
+    m_n64BitView = source->m_n64BitView;
+    m_nAvRating = source->m_nAvRating;
+    // Rebuilt through the Add operations, so links without a URL are dropped.
+    ClearLinks();
+    for (const SInfoInfos& info : source->m_InfoLinks)
+        AddInfoInfo(info);
+    for (const SDownloadInfos& info : source->m_DownloadLinks)
+        AddDownloadInfo(info);
+    for (const SBuyInfos& info : source->m_BuyLinks)
+        AddBuyInfo(info);
+    m_NewsIds = source->m_NewsIds;
+    m_nMatched = source->m_nMatched;
+    m_nInstalledHere = source->m_nInstalledHere;
+    m_nNewUpdate = source->m_nNewUpdate;
+    m_nKnownToService = source->m_nKnownToService;
+    m_nIncluded = source->m_nIncluded;
+    m_tFoundOn = source->m_tFoundOn;
+    m_nNameRank = source->m_nNameRank;
+    m_nPublisherRank = source->m_nPublisherRank;
+    m_sFileVersion = source->m_sFileVersion;
+}
+
+void CSoftwareItem::CopyFrom(CSoftwareItem* source)
+{
+    // Copying onto itself would clear the links before re-adding them.
+    if (source == nullptr || source == this)
+        return;
+    CopyFields(source);
+}
+
+void CSoftwareItem::CopyTo(CSoftwareItem* target)
+{
+    if (target == nullptr || target == this)
+        return;
+    target->CopyFields(this);
+    // An item without a date keeps none: normalising "" would invent 2007-01-01.
+    if (!m_sInstallDate.empty())
+        target->SetInstallDate(m_sInstallDate);
+}
+
+void CSoftwareItem::SetRegVersionFromDword(DWORD value)
+{
+    m_RegVersion.SetNumbers(
+        static_cast<int>(value >> 24), static_cast<int>((value >> 16) & 0xFF), static_cast<int>(value & 0xFFFF), 0);
+}
+
+CProgramVersion CSoftwareItem::GetEffectiveVersion() const
+{
+    if (m_InstalledVersion.GetText().empty() && m_nServerUpdate == 0)
+        return m_RegVersion;
+    return m_InstalledVersion;
+}

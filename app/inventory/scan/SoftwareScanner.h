@@ -1,0 +1,92 @@
+#pragma once
+// Turns the uninstall entries of the registry into program items, guesses a
+// program's version from its main executable, and evaluates the service's
+// version-search patterns.
+//
+// The scan reads the uninstall key three times: the machine hive in the
+// process's default view (must succeed), the machine hive in the 64-bit view,
+// and the user's hive. Entries that are system components or operating-system
+// updates are not listed; they lend install date, language and publisher to
+// listed entries of the same display name. A scanner lives for one scan or one
+// version search; it runs on one thread and locks nothing.
+#include "foundation/QlbDefs.h"
+#include "foundation/QlbResult.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+class CSoftwareItem;
+class CSoftwareList;
+
+class CSoftwareScanner {
+public:
+    // Pass flags: kMachineHive selects HKEY_LOCAL_MACHINE (else the user's
+    // hive), k64BitView the 64-bit registry view (else the default view).
+    static const int k64BitView = 1;
+    static const int kMachineHive = 2;
+
+    // uninstallKey is the key read in every hive and view; tests pass a root of their own.
+    explicit CSoftwareScanner(const std::wstring& uninstallKey = REG_KEY_UNINSTALL);
+    ~CSoftwareScanner();
+    CSoftwareScanner(const CSoftwareScanner&) = delete;
+    CSoftwareScanner& operator=(const CSoftwareScanner&) = delete;
+
+    // Empties the target list and fills it with the shown entries of the three passes.
+    CQlbResult ScanInstalled(CSoftwareList* target);
+    // Reads every subkey of one uninstall key in the hive and view of the flags.
+    CQlbResult QueryKey(const std::wstring& keyPath, int flags);
+    // Reads one entry; 0, or -1 when the subkey cannot be opened.
+    int QueryValues(const std::wstring& keyPath, const std::wstring& subkey, int flags);
+    // An item appended to the target list by this scan has exactly the same display name.
+    BOOL IsDuplicateName(const CSoftwareItem* item) const;
+    // Exactly 8 characters beginning with "KB" (case-sensitive).
+    static BOOL IsHotfixKey(const std::wstring& keyName);
+    static void BuildRepairCommand(CSoftwareItem* item);
+    // Hidden entries lend install date, language and publisher to shown namesakes.
+    void Sync();
+    static void LogRegistryError(LONG code, const wchar_t* text);
+
+    // The version of the program's main executable, stored as its file version.
+    BOOL FindExeVersion(CSoftwareItem* item);
+    BOOL VersionFromInstallLocation(const std::wstring& folder, std::wstring& version);
+    BOOL VersionFromDisplayIcon(const std::wstring& icon, std::wstring& version);
+    BOOL VersionFromUninstall(const std::wstring& command, std::wstring& version);
+    // The Windows folder is known and the lower-cased folder contains it.
+    BOOL IsInWindowsFolder(const std::wstring& folder) const;
+
+    // Evaluates one version-search pattern of the service.
+    CQlbResult SearchVersion(
+        const std::wstring& path, const std::wstring& name, const std::wstring& attribute, std::wstring& value);
+    // Each opens the key in the default view, else in the 64-bit view; FALSE
+    // when it cannot be opened or read.
+    BOOL ListSubkeys(HKEY hive, const std::wstring& keyPath, std::wstring& text);
+    BOOL ListValueNames(HKEY hive, const std::wstring& keyPath, std::wstring& text);
+    BOOL ReadValueData(HKEY hive, const std::wstring& keyPath, const std::wstring& valueName, std::wstring& text);
+
+    // Entries not shown that lend their data; null before the first scan.
+    const CSoftwareList* GetHiddenList() const { return m_pHidden.get(); }
+    // Lower case; empty when the system did not give it.
+    const std::wstring& GetWindowsFolder() const { return m_sWindowsFolder; }
+    // Whether file patterns are also looked for under %ProgramW6432%
+    // (set when the program runs on 64-bit Windows).
+    void Set64BitWindows(bool is64Bit) { m_b64BitWindows = is64Bit; }
+    bool Is64BitWindows() const { return m_b64BitWindows; }
+
+private:
+    int QueryValuesIn(HKEY parent, const std::wstring& keyPath, const std::wstring& subkey, int flags);
+    void ReadEntry(HKEY entry, const std::wstring& subkey, int flags);
+    BOOL ExeVersion(const std::wstring& path, std::wstring& version);
+    BOOL LargestExeVersion(const std::wstring& folder, std::wstring& version);
+    CQlbResult SearchFile(
+        const std::wstring& path, const std::wstring& name, const std::wstring& attribute, std::wstring& value);
+
+    CSoftwareList* m_pTarget = nullptr;
+    std::unique_ptr<CSoftwareList> m_pHidden;
+    std::unordered_set<std::wstring> m_listedNames; // display names in the target list
+    std::wstring m_sWindowsFolder;
+    std::wstring m_sUninstallKey;
+    bool m_b64BitWindows = false;
+};

@@ -1,0 +1,108 @@
+// The version of a program's main executable, guessed from its uninstall
+// entry: install location, then display icon, then uninstall command.
+#include "inventory/scan/SoftwareScanner.h"
+
+#include "foundation/FileManager.h"
+#include "foundation/Log.h"
+#include "inventory/model/SoftwareItem.h"
+
+#include <cwctype>
+
+namespace {
+
+const wchar_t kSource[] = L"SwScan";
+
+std::wstring TrimQuotes(const std::wstring& text)
+{
+    size_t first = text.find_first_not_of(L'"');
+    if (first == std::wstring::npos)
+        return std::wstring();
+    size_t last = text.find_last_not_of(L'"');
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+BOOL CSoftwareScanner::FindExeVersion(CSoftwareItem* item)
+{
+    if (item == nullptr)
+        return FALSE;
+    GetAppLog().Write(LOG_INF, kSource, L"check version for %s", item->GetDisplayName().c_str());
+    std::wstring version;
+    if (VersionFromInstallLocation(item->GetInstallLocation(), version)) {
+        item->SetFileVersion(version);
+        GetAppLog().Write(LOG_INF, kSource, L"found: install");
+        return TRUE;
+    }
+    if (VersionFromDisplayIcon(item->GetDisplayIcon(), version)) {
+        item->SetFileVersion(version);
+        GetAppLog().Write(LOG_INF, kSource, L"found: icon");
+        return TRUE;
+    }
+    if (VersionFromUninstall(item->GetUninstallString(), version)) {
+        item->SetFileVersion(version);
+        GetAppLog().Write(LOG_INF, kSource, L"found: uninstall");
+        return TRUE;
+    }
+    GetAppLog().Write(LOG_INF, kSource, L"found: none");
+    return FALSE;
+}
+
+// The fixed product version, else the fixed file version.
+BOOL CSoftwareScanner::ExeVersion(const std::wstring& path, std::wstring& version)
+{
+    CFileManager files;
+    if (files.GetProductVersion(path, version).m_bOk)
+        return TRUE;
+    return files.GetFileVersion(path, version).m_bOk ? TRUE : FALSE;
+}
+
+// folder ends with a backslash.
+BOOL CSoftwareScanner::LargestExeVersion(const std::wstring& folder, std::wstring& version)
+{
+    if (IsInWindowsFolder(folder))
+        return FALSE;
+    std::wstring name;
+    if (!CFileManager().FindLargestFile(folder, L"*.exe", name).m_bOk)
+        return FALSE;
+    return ExeVersion(folder + name, version);
+}
+
+BOOL CSoftwareScanner::VersionFromInstallLocation(const std::wstring& folder, std::wstring& version)
+{
+    if (folder.empty())
+        return FALSE;
+    return LargestExeVersion(folder.back() == L'\\' ? folder : folder + L"\\", version);
+}
+
+BOOL CSoftwareScanner::VersionFromDisplayIcon(const std::wstring& icon, std::wstring& version)
+{
+    std::wstring text = TrimQuotes(icon);
+    size_t exe = text.find(L".exe"); // case-sensitive, as the icon texts of installers write it
+    if (exe == std::wstring::npos)
+        return FALSE;
+    return ExeVersion(text.substr(0, exe + 4), version);
+}
+
+BOOL CSoftwareScanner::VersionFromUninstall(const std::wstring& command, std::wstring& version)
+{
+    std::wstring text = TrimQuotes(command);
+    size_t exe = text.find(L".exe");
+    // Only a drive path: this leaves out Windows Installer commands.
+    if (exe == std::wstring::npos || text.find(L':') != 1)
+        return FALSE;
+    size_t slash = text.rfind(L'\\', exe);
+    if (slash == std::wstring::npos)
+        return FALSE;
+    return LargestExeVersion(text.substr(0, slash + 1), version);
+}
+
+BOOL CSoftwareScanner::IsInWindowsFolder(const std::wstring& folder) const
+{
+    if (m_sWindowsFolder.empty())
+        return FALSE;
+    std::wstring lower = folder;
+    for (wchar_t& c : lower)
+        c = static_cast<wchar_t>(towlower(c));
+    return lower.find(m_sWindowsFolder) != std::wstring::npos ? TRUE : FALSE;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The orphaned-entry search: uninstall entries whose uninstaller no longer
+// exists, in the machine and the user hive, each in both registry views.
+//
+// Start runs the search on a worker thread, which reports with
+// WM_CLEANER_DONE (wParam = ok flag of the search, lParam 0), sent and waited
+// for; once the handler runs the found entries can be read here. Stop (or a
+// new search) makes a running one end without a message. The thread works on
+// a copy of the search's settings and hands its entries over under a lock, so
+// the object may go while a search still runs.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/QlbResult.h"
+
+class CWorkerRun;
+
+struct SZombieEntry {
+    int m_n64BitView = 0; // 1 when found in the 64-bit registry view
+    int m_nMachine = 0; // 1 for HKEY_LOCAL_MACHINE, 0 for HKEY_CURRENT_USER
+    std::wstring m_sKeyName;
+};
+
+class CZombieSearch {
+public:
+    // uninstallKey: the key searched in each hive; tests give a root of their own.
+    explicit CZombieSearch(const std::wstring& uninstallKey);
+    CZombieSearch();
+    ~CZombieSearch();
+    CZombieSearch(const CZombieSearch&) = delete;
+    CZombieSearch& operator=(const CZombieSearch&) = delete;
+
+    // FALSE while a search of the process runs or when its thread cannot start.
+    BOOL Start(HWND owner);
+    // Clears the search flag: a running search ends without a message.
+    static void Stop();
+    static bool IsRunning();
+
+    // Runs the four passes on this thread and keeps what they found.
+    CQlbResult Scan();
+
+    // The entries and result of the last finished search.
+    int GetCount() const;
+    // The index must lie in 0 .. count - 1; outside it: empty text, 0.
+    std::wstring GetKeyName(int index) const;
+    int IsMachineEntry(int index) const;
+    int Is64BitEntry(int index) const;
+    CQlbResult GetResult() const;
+
+    // One pass over the uninstall key of a hive in one view. Its result is that
+    // of opening and enumerating the key; an entry that cannot be read is
+    // logged and skipped.
+    CQlbResult ScanKey(int machine, const std::wstring& keyPath, int view64);
+    // The entry's UninstallString; only a REG_SZ or REG_EXPAND_SZ value counts,
+    // any other counts as missing (code 2). text is unchanged on failure.
+    static CQlbResult ReadUninstallString(HKEY hive, const std::wstring& subkeyPath, int view64, std::wstring& text);
+    // Empty for Windows Installer and rundll32 commands, else ExtractExePath.
+    static std::wstring GetUninstallExe(const std::wstring& command);
+    // The first "x:\...exe" of the command, lower-cased; empty when none.
+    static std::wstring ExtractExePath(const std::wstring& command);
+    // TRUE for an empty path (nothing to check) and for a file that is there.
+    static BOOL FileExists(const std::wstring& path);
+    // The index of an entry found so far in the running scan, or -1.
+    int FindEntry(const std::wstring& keyName) const;
+
+    // A 32-bit process on 64-bit Windows skips uninstallers in the system
+    // folder, which it cannot see; tests set it either way.
+    void SetSkipSystemFolder(bool skip) { m_config.m_bSkipSystemFolder = skip; }
+    const std::wstring& GetSystemFolder() const { return m_config.m_sSystemFolder; }
+
+private:
+    struct SConfig {
+        std::wstring m_sUninstallKey;
+        std::wstring m_sSystemFolder; // lower-case "<windows folder>\system32"
+        bool m_bSkipSystemFolder = false;
+    };
+    struct SOutcome;
+
+    CZombieSearch(const SConfig& config, std::shared_ptr<SOutcome> outcome);
+    // Runs the passes; keeps the result unless cancelled says otherwise.
+    CQlbResult ScanAndKeep(const CWorkerRun* run);
+
+    SConfig m_config;
+    std::vector<SZombieEntry> m_scanning; // the entries of the scan in progress
+    std::shared_ptr<SOutcome> m_outcome;
+};

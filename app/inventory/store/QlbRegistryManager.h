@@ -1,0 +1,75 @@
+#pragma once
+// The program's registry store: the settings store and the topics that store
+// the program model, each in its own file: QlbRegistryManagerProducts.cpp
+// (product cache), QlbRegistryManagerMessages.cpp (news messages) and
+// QlbRegistryManagerHistory.cpp (install history). The rules of the settings
+// store hold here too: no handle is kept, reads leave their out-parameter
+// unchanged on failure, failures are logged under "Registry".
+#include "foundation/SettingsStore.h"
+
+class CNewsItem;
+class CNewsList;
+class CSoftwareItem;
+class CSoftwareList;
+struct SBuyInfos;
+struct SDownloadInfos;
+struct SInfoInfos;
+
+class CQlbRegistryManager : public CQlbSettingsStore {
+public:
+    explicit CQlbRegistryManager(HWND notifyWindow = nullptr)
+        : CQlbSettingsStore(notifyWindow)
+    {
+    }
+
+    // --- Product cache (HKCU REG_KEY_PRODUCTS\<item key>) ---
+    // Writes the values (stopping at the first that fails), then, only when
+    // all were written, rewrites the links. FALSE for an item whose key is
+    // empty or holds a backslash.
+    BOOL WriteProductValues(const CSoftwareItem& item);
+    // Merges the cached data into the item; an entry cached for another
+    // version of the program is not used (TRUE, item untouched). FALSE when
+    // a value or a kind of links could not be read, though all else merged.
+    BOOL ReadProductValues(CSoftwareItem& item);
+    // Removes the keys of the programs not in the list; TRUE when at least
+    // one was removed. Never pass a list from a failed or partial scan.
+    BOOL ClearDeadProducts(const CSoftwareList& installed);
+    void WriteNotes(const CSoftwareItem& item);
+    // Store one rating and remove the other.
+    BOOL WriteUserRating(const CSoftwareItem& item);
+    BOOL WriteLocalUserRating(const CSoftwareItem& item);
+    BOOL WriteProductFields(CRegKey& key, const CSoftwareItem& item);
+    BOOL WriteInfoUrl(const std::wstring& path, const SInfoInfos& info);
+    BOOL WriteDownloadUrl(const std::wstring& path, const SDownloadInfos& info);
+    BOOL WriteBuyUrl(const std::wstring& path, const SBuyInfos& info);
+    // kind 0 information, 1 download, 2 purchase links; read in numeric order.
+    BOOL ReadLinks(const std::wstring& path, int kind, CSoftwareItem& item);
+    BOOL ReadInfoValues(const std::wstring& path, CSoftwareItem& item);
+    BOOL ReadDownloadValues(const std::wstring& path, CSoftwareItem& item);
+    BOOL ReadBuyValues(const std::wstring& path, CSoftwareItem& item);
+    // Deletes the key and its direct subkeys; the code of the last deletion
+    // (1 for an empty path).
+    static LONG DeleteKeyTree(const std::wstring& path);
+    // "(%s, %s) = %i" under "ReadProductValues" (codes 0 and 2 are not
+    // logged) or "WriteProductValues" (code 0 is not).
+    static void LogReadProductError(LONG code, const wchar_t* displayName, const wchar_t* valueName);
+    static void LogWriteProductError(LONG code, const wchar_t* displayName, const wchar_t* valueName);
+
+    // --- Stored news messages (HKCU REG_KEY_MESSAGES\<id>) ---
+    BOOL WriteMessage(const CNewsItem& item);
+    // Appends one item per completely read message; TRUE when any was stored.
+    BOOL ReadMessages(CNewsList& list);
+    BOOL ClearMessages();
+    BOOL WriteMessageValues(CRegKey& key, const CNewsItem& item);
+    BOOL ReadMessageValue(const CRegKey& key, CNewsItem& item);
+
+    // --- Install history (HKCU REG_KEY_HISTORY\<name>\<version>) ---
+    // Programs without a display name have no entry (FALSE).
+    BOOL WriteHistory(const CSoftwareItem& item);
+    // TRUE when the entry holds the item's product id; removes an entry
+    // "0.0.0" of a program that has an installed version.
+    BOOL IsInHistory(const CSoftwareItem& item);
+
+private:
+    BOOL WriteRating(const CSoftwareItem& item, const wchar_t* name, DWORD rating, const wchar_t* other);
+};

@@ -1,0 +1,514 @@
+// The product cache of the registry store: per installed program, what the
+// update service last said about it and the user's own notes and ratings, in
+// HKCU REG_KEY_PRODUCTS\<item key>, with the links in numbered subkeys.
+//
+// This topic of CQlbRegistryManager lives with the program model it stores
+// (the inventory library), which itself builds on the foundation.
+//
+// Texts are read back at their stored size (up to kMaxCacheTextBytes against
+// corrupt data), so a long text from the service is never lost on a later
+// read; links come back in their numeric order.
+#include "inventory/store/QlbRegistryManager.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <functional>
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
+
+#include "foundation/Log.h"
+#include "foundation/QlbHelper.h"
+#include "inventory/model/SoftwareItem.h"
+#include "inventory/model/SoftwareList.h"
+#include "foundation/StrFormat.h"
+
+namespace {
+
+const wchar_t kInfoLinks[] = L"InfoLinks";
+const wchar_t kDownloadLinks[] = L"DownloadLinks";
+const wchar_t kBuyLinks[] = L"BuyLinks";
+
+// What the store writes reads back: a bound far above any service text, only
+// against corrupt data.
+const DWORD kMaxCacheTextBytes = 1024 * 1024;
+
+std::wstring ProductPath(const std::wstring& keyName) { return std::wstring(REG_KEY_PRODUCTS) + L"\\" + keyName; }
+
+// A cache key name is one path component: the uninstall subkey name, which
+// cannot hold a backslash; anything else (an imported name) is refused.
+bool IsCacheableKey(const std::wstring& keyName)
+{
+    return !keyName.empty() && keyName.find(L'\\') == std::wstring::npos;
+}
+
+// An empty text is stored by its absence; an absent value is already that.
+LONG WriteTextOrDelete(CRegKey& key, const wchar_t* name, const std::wstring& text)
+{
+    if (!text.empty())
+        return key.SetString(name, text);
+    LONG code = key.DeleteValue(name);
+    return code == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : code;
+}
+
+LONG ReadText(const CRegKey& key, const wchar_t* name, std::wstring& text)
+{
+    return CQlbRegistryManager::QueryTextValue(key, name, text, kMaxCacheTextBytes);
+}
+
+// One link key's values: each writes or reads one value and returns the
+// registry's code.
+using LinkValueWrite = std::function<LONG(CRegKey&)>;
+using LinkValueRead = std::function<LONG(const CRegKey&)>;
+
+LinkValueWrite Text(const wchar_t* name, const std::wstring& text)
+{
+    return [name, &text](CRegKey& key) { return key.SetString(name, text); };
+}
+
+LinkValueRead ReadInto(const wchar_t* name, std::wstring& text)
+{
+    return [name, &text](const CRegKey& key) { return ReadText(key, name, text); };
+}
+
+// Creates a link key and writes every value, also after one failed (each
+// failure is logged against the path). The last value's code is logged once
+// more under the writer's name. FALSE when the key could not be created or
+// any value failed.
+BOOL WriteLinkKey(const std::wstring& path, const wchar_t* writer, std::initializer_list<LinkValueWrite> values)
+{
+    CRegKey key;
+    LONG code = CQlbRegistryManager::CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
+    if (code != ERROR_SUCCESS) {
+        CQlbRegistryManager::LogRegistryError(code, writer);
+        return FALSE;
+    }
+    BOOL result = TRUE;
+    for (const LinkValueWrite& value : values) {
+        code = value(key);
+        if (code != ERROR_SUCCESS) {
+            CQlbRegistryManager::LogRegistryError(code, path.c_str());
+            result = FALSE;
+        }
+    }
+    CQlbRegistryManager::LogRegistryError(code, writer);
+    return result;
+}
+
+// Opens a link key and reads the values in order up to the first that fails;
+// the code of the opening or of that read, else ERROR_SUCCESS.
+LONG ReadLinkKey(const std::wstring& path, std::initializer_list<LinkValueRead> values)
+{
+    CRegKey key;
+    LONG code = CQlbRegistryManager::OpenStoreKey(path, KEY_QUERY_VALUE, key);
+    for (const LinkValueRead& value : values) {
+        if (code != ERROR_SUCCESS)
+            break;
+        code = value(key);
+    }
+    return code;
+}
+
+// Numbered link subkeys in their numeric order (0, 1, 2, ..., 10, 11); the
+// registry enumerates them by name. Other names follow in name order.
+void SortLinkNames(std::vector<std::wstring>& names)
+{
+    auto number = [](const std::wstring& name) -> std::pair<bool, unsigned long> {
+        if (name.empty() || name.size() > 9)
+            return { false, 0 };
+        for (wchar_t c : name)
+            if (c < L'0' || c > L'9')
+                return { false, 0 };
+        return { true, wcstoul(name.c_str(), nullptr, 10) };
+    };
+    std::stable_sort(names.begin(), names.end(), [&](const std::wstring& a, const std::wstring& b) {
+        auto na = number(a);
+        auto nb = number(b);
+        if (na.first != nb.first)
+            return na.first;
+        return na.first && na.second < nb.second;
+    });
+}
+
+} // namespace
+
+BOOL CQlbRegistryManager::WriteProductValues(const CSoftwareItem& item)
+{
+    std::wstring keyName = item.GetRegKey();
+    if (!IsCacheableKey(keyName))
+        return FALSE;
+    std::wstring path = ProductPath(keyName);
+    BOOL result = FALSE;
+    CRegKey key;
+    LONG code = CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
+    if (code == ERROR_SUCCESS)
+        result = WriteProductFields(key, item);
+    key.Close();
+    LogRegistryError(code, item.GetDisplayName().c_str());
+    if (!result)
+        return FALSE;
+
+    DeleteKeyTree(path + L"\\" + kInfoLinks);
+    DeleteKeyTree(path + L"\\" + kDownloadLinks);
+    DeleteKeyTree(path + L"\\" + kBuyLinks);
+    for (int i = 0; i < item.GetInfoCount(); ++i) {
+        SInfoInfos info;
+        if (item.GetInfoInfo(i, info) && !WriteInfoUrl(FormatW(L"%s\\%s\\%i", path.c_str(), kInfoLinks, i), info))
+            result = FALSE;
+    }
+    for (int i = 0; i < item.GetDownloadCount(); ++i) {
+        SDownloadInfos info;
+        if (item.GetDownloadInfo(i, info)
+            && !WriteDownloadUrl(FormatW(L"%s\\%s\\%i", path.c_str(), kDownloadLinks, i), info))
+            result = FALSE;
+    }
+    for (int i = 0; i < item.GetBuyCount(); ++i) {
+        SBuyInfos info;
+        if (item.GetBuyInfo(i, info) && !WriteBuyUrl(FormatW(L"%s\\%s\\%i", path.c_str(), kBuyLinks, i), info))
+            result = FALSE;
+    }
+    return result;
+}
+
+BOOL CQlbRegistryManager::WriteProductFields(CRegKey& key, const CSoftwareItem& item)
+{
+    std::wstring displayName = item.GetDisplayName();
+    int64_t foundOn = item.m_tFoundOn;
+    // In this order; the first value that fails stops the list.
+    const std::pair<const wchar_t*, std::function<LONG()>> values[] = {
+        { L"ID", [&] { return key.SetDword(L"ID", item.m_nProductId); } },
+        { L"ServerUpdate", [&] { return key.SetDword(L"ServerUpdate", static_cast<DWORD>(item.m_nServerUpdate)); } },
+        { L"Name", [&] { return WriteTextOrDelete(key, L"Name", displayName); } },
+        { L"Publisher", [&] { return WriteTextOrDelete(key, L"Publisher", item.GetPublisher()); } },
+        { L"Contact", [&] { return WriteTextOrDelete(key, L"Contact", item.GetContact()); } },
+        { L"HelpLink", [&] { return WriteTextOrDelete(key, L"HelpLink", item.GetHelpLink()); } },
+        { L"HelpPhone", [&] { return WriteTextOrDelete(key, L"HelpPhone", item.GetHelpPhone()); } },
+        { L"Description", [&] { return WriteTextOrDelete(key, L"Description", item.GetDescription()); } },
+        { L"ShortDescr", [&] { return WriteTextOrDelete(key, L"ShortDescr", item.GetShortDescription()); } },
+        { L"Category", [&] { return WriteTextOrDelete(key, L"Category", item.GetCategory()); } },
+        { L"ParCategory", [&] { return WriteTextOrDelete(key, L"ParCategory", item.GetParentCategory()); } },
+        { L"Reqs", [&] { return WriteTextOrDelete(key, L"Reqs", item.GetRequirements()); } },
+        { L"UpdateAvail", [&] { return key.SetDword(L"UpdateAvail", static_cast<DWORD>(item.m_nUpdateAvail)); } },
+        { L"Date", [&] { return key.SetBinary(L"Date", &foundOn, sizeof(foundOn)); } },
+        { L"Installed", [&] { return WriteTextOrDelete(key, L"Installed", item.GetInstalledVersion().GetText()); } },
+        { L"DispVerReg", [&] { return WriteTextOrDelete(key, L"DispVerReg", item.GetRegVersionText()); } },
+        { L"FileVer", [&] { return WriteTextOrDelete(key, L"FileVer", item.GetFileVersion()); } },
+        { L"Update", [&] { return WriteTextOrDelete(key, L"Update", item.GetCurrentVersion().GetText()); } },
+        { L"Minor", [&] { return WriteTextOrDelete(key, L"Minor", item.GetMinorUpdateVersion().GetText()); } },
+        { L"UserRating", [&] { return key.SetDword(L"UserRating", static_cast<DWORD>(item.m_nUserRating)); } },
+        { L"UserRatingLoc", [&] { return key.SetDword(L"UserRatingLoc", static_cast<DWORD>(item.m_nUserRatingLoc)); } },
+        { L"AvRating", [&] { return key.SetDword(L"AvRating", static_cast<DWORD>(item.m_nAvRating)); } },
+        { L"Security", [&] { return key.SetDword(L"Security", static_cast<DWORD>(item.m_nSecurity)); } },
+        { L"SysComp", [&] { return key.SetDword(L"SysComp", static_cast<DWORD>(item.m_nSystemProgram)); } },
+    };
+    for (const auto& value : values) {
+        LONG code = value.second();
+        if (code != ERROR_SUCCESS) {
+            LogWriteProductError(code, displayName.c_str(), value.first);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+BOOL CQlbRegistryManager::WriteInfoUrl(const std::wstring& path, const SInfoInfos& info)
+{
+    return WriteLinkKey(path, L"WriteInfoUrl",
+        { Text(L"Url", info.m_sUrl), Text(L"Type", info.m_sType), Text(L"DisplayUrl", info.m_sDisplayUrl),
+            Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture) });
+}
+
+BOOL CQlbRegistryManager::WriteDownloadUrl(const std::wstring& path, const SDownloadInfos& info)
+{
+    return WriteLinkKey(path, L"WriteDownloadUrl",
+        { Text(L"Url", info.m_sUrl), Text(L"Type", info.m_sType), Text(L"DisplayUrl", info.m_sDisplayUrl),
+            Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture),
+            [&](CRegKey& key) { return key.SetBinary(L"Size", &info.m_dSize, sizeof(info.m_dSize)); } });
+}
+
+BOOL CQlbRegistryManager::WriteBuyUrl(const std::wstring& path, const SBuyInfos& info)
+{
+    return WriteLinkKey(path, L"WriteBuyUrl",
+        { Text(L"Url", info.m_sUrl), Text(L"Picture", info.m_sPictureUrl), Text(L"DisplayUrl", info.m_sDisplayUrl),
+            Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture),
+            [&](CRegKey& key) { return key.SetBinary(L"Price", &info.m_fPrice, sizeof(info.m_fPrice)); },
+            [&](CRegKey& key) { return key.SetDword(L"LinkId", static_cast<DWORD>(info.m_nLinkId)); } });
+}
+
+LONG CQlbRegistryManager::DeleteKeyTree(const std::wstring& path)
+{
+    if (path.empty())
+        return 1;
+    LONG code = ERROR_SUCCESS;
+    {
+        CRegKey key;
+        code = OpenStoreKey(path, KEY_READ, key);
+        if (code != ERROR_SUCCESS)
+            return code;
+        std::vector<std::wstring> names;
+        key.EnumSubKeys(names);
+        // Link subkeys have no children of their own: one level is enough.
+        for (auto name = names.rbegin(); name != names.rend(); ++name)
+            code = RegDeleteKeyExW(key.Get(), name->c_str(), kStoreView, 0);
+    }
+    return RegDeleteKeyExW(HKEY_CURRENT_USER, path.c_str(), kStoreView, 0);
+}
+
+BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item)
+{
+    std::wstring keyName = item.GetRegKey();
+    if (!IsCacheableKey(keyName))
+        return FALSE;
+    std::wstring path = ProductPath(keyName);
+    std::wstring displayName = item.GetDisplayName();
+    BOOL result = TRUE;
+    auto check = [&](LONG code, const wchar_t* name) {
+        if (code != ERROR_SUCCESS) {
+            LogReadProductError(code, displayName.c_str(), name);
+            result = FALSE;
+        }
+        return code == ERROR_SUCCESS;
+    };
+
+    CRegKey key;
+    if (OpenStoreKey(path, KEY_QUERY_VALUE, key) == ERROR_SUCCESS) {
+        std::wstring name, regVersion, fileVersion, installed;
+        check(ReadText(key, L"Name", name), L"Name");
+        check(ReadText(key, L"DispVerReg", regVersion), L"DispVerReg");
+        check(ReadText(key, L"FileVer", fileVersion), L"FileVer");
+        if (check(ReadText(key, L"Installed", installed), L"Installed")) {
+            // An entry made for another version of the program is not used at all.
+            bool stale = (!regVersion.empty() && regVersion != L"0.0.0")
+                ? regVersion != item.GetRegVersionText()
+                : (name != displayName || fileVersion != item.GetFileVersion());
+            if (stale)
+                return TRUE;
+            if (!installed.empty())
+                item.SetInstalledVersion(installed);
+        }
+
+        auto readNumber = [&](const wchar_t* valueName, auto& field) {
+            DWORD value = 0;
+            if (check(QueryDwordValue(key, valueName, value), valueName) && field == 0)
+                field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+        };
+        auto readTextIfEmpty = [&](const wchar_t* valueName, std::wstring (CSoftwareItem::*get)() const,
+                                   void (CSoftwareItem::*set)(const std::wstring&)) {
+            std::wstring value;
+            if (check(ReadText(key, valueName, value), valueName) && (item.*get)().empty())
+                (item.*set)(value);
+        };
+        readNumber(L"ID", item.m_nProductId);
+        readNumber(L"ServerUpdate", item.m_nServerUpdate);
+        readNumber(L"UpdateAvail", item.m_nUpdateAvail);
+        readTextIfEmpty(L"Publisher", &CSoftwareItem::GetPublisher, &CSoftwareItem::SetPublisher);
+        readTextIfEmpty(L"Contact", &CSoftwareItem::GetContact, &CSoftwareItem::SetContact);
+        readTextIfEmpty(L"HelpLink", &CSoftwareItem::GetHelpLink, &CSoftwareItem::SetHelpLink);
+        readTextIfEmpty(L"HelpPhone", &CSoftwareItem::GetHelpPhone, &CSoftwareItem::SetHelpPhone);
+        readTextIfEmpty(L"Description", &CSoftwareItem::GetDescription, &CSoftwareItem::SetDescription);
+        readTextIfEmpty(L"ShortDescr", &CSoftwareItem::GetShortDescription, &CSoftwareItem::SetShortDescription);
+        readTextIfEmpty(L"Category", &CSoftwareItem::GetCategory, &CSoftwareItem::SetCategory);
+        readTextIfEmpty(L"ParCategory", &CSoftwareItem::GetParentCategory, &CSoftwareItem::SetParentCategory);
+        readTextIfEmpty(L"Reqs", &CSoftwareItem::GetRequirements, &CSoftwareItem::SetRequirements);
+        readTextIfEmpty(L"Notes", &CSoftwareItem::GetNotes, &CSoftwareItem::SetNotes);
+        std::wstring version;
+        if (check(ReadText(key, L"Update", version), L"Update") && !item.HasCurrentVersion())
+            item.SetCurrentVersion(version);
+        version.clear();
+        if (check(ReadText(key, L"Minor", version), L"Minor"))
+            item.SetMinorUpdateVersion(version);
+        int64_t foundOn = 0;
+        DWORD storedSize = 0;
+        if (check(QueryBinaryValue(key, L"Date", &foundOn, sizeof(foundOn), storedSize), L"Date"))
+            item.m_tFoundOn = foundOn;
+        readNumber(L"UserRating", item.m_nUserRating);
+        readNumber(L"UserRatingLoc", item.m_nUserRatingLoc);
+        readNumber(L"AvRating", item.m_nAvRating);
+        readNumber(L"Security", item.m_nSecurity);
+        DWORD systemProgram = 0;
+        if (check(QueryDwordValue(key, L"SysComp", systemProgram), L"SysComp"))
+            item.m_nSystemProgram = static_cast<int>(systemProgram);
+    }
+    key.Close();
+
+    // A program without links of one kind has no key for them: FALSE then,
+    // though every value was merged.
+    if (!ReadLinks(path + L"\\" + kInfoLinks, 0, item))
+        result = FALSE;
+    if (!ReadLinks(path + L"\\" + kDownloadLinks, 1, item))
+        result = FALSE;
+    if (!ReadLinks(path + L"\\" + kBuyLinks, 2, item))
+        result = FALSE;
+    return result;
+}
+
+BOOL CQlbRegistryManager::ReadLinks(const std::wstring& path, int kind, CSoftwareItem& item)
+{
+    CRegKey key;
+    LONG code = OpenStoreKey(path, KEY_READ, key);
+    if (code != ERROR_SUCCESS) {
+        LogRegistryError(code, path.c_str());
+        return FALSE;
+    }
+    std::vector<std::wstring> names;
+    code = key.EnumSubKeys(names);
+    key.Close();
+    SortLinkNames(names);
+    BOOL result = FALSE;
+    for (const std::wstring& name : names) {
+        std::wstring linkPath = path + L"\\" + name;
+        if (kind == 0)
+            result = ReadInfoValues(linkPath, item);
+        else if (kind == 1)
+            result = ReadDownloadValues(linkPath, item);
+        else
+            result = ReadBuyValues(linkPath, item);
+    }
+    LogRegistryError(code, path.c_str());
+    return result;
+}
+
+BOOL CQlbRegistryManager::ReadInfoValues(const std::wstring& path, CSoftwareItem& item)
+{
+    SInfoInfos info;
+    LONG code = ReadLinkKey(path,
+        { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Type", info.m_sType), ReadInto(L"DisplayUrl", info.m_sDisplayUrl),
+            ReadInto(L"DisplayName", info.m_sDisplayName), ReadInto(L"Culture", info.m_sCulture) });
+    LogReadProductError(code, item.GetDisplayName().c_str(), L"InfoValues");
+    if (code != ERROR_SUCCESS)
+        return FALSE;
+    item.AddInfoInfo(info);
+    return TRUE;
+}
+
+BOOL CQlbRegistryManager::ReadDownloadValues(const std::wstring& path, CSoftwareItem& item)
+{
+    SDownloadInfos info;
+    LONG code = ReadLinkKey(path,
+        { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Type", info.m_sType), ReadInto(L"DisplayUrl", info.m_sDisplayUrl),
+            ReadInto(L"DisplayName", info.m_sDisplayName), ReadInto(L"Culture", info.m_sCulture),
+            [&](const CRegKey& key) {
+                DWORD storedSize = 0;
+                return QueryBinaryValue(key, L"Size", &info.m_dSize, sizeof(info.m_dSize), storedSize);
+            } });
+    LogReadProductError(code, item.GetDisplayName().c_str(), L"DownloadValues");
+    if (code != ERROR_SUCCESS)
+        return FALSE;
+    item.AddDownloadInfo(info);
+    return TRUE;
+}
+
+BOOL CQlbRegistryManager::ReadBuyValues(const std::wstring& path, CSoftwareItem& item)
+{
+    SBuyInfos info;
+    LONG code = ReadLinkKey(path,
+        { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Picture", info.m_sPictureUrl),
+            ReadInto(L"DisplayUrl", info.m_sDisplayUrl), ReadInto(L"DisplayName", info.m_sDisplayName),
+            ReadInto(L"Culture", info.m_sCulture),
+            [&](const CRegKey& key) {
+                DWORD storedSize = 0;
+                return QueryBinaryValue(key, L"Price", &info.m_fPrice, sizeof(info.m_fPrice), storedSize);
+            },
+            [&](const CRegKey& key) {
+                DWORD linkId = 0;
+                LONG code = QueryDwordValue(key, L"LinkId", linkId);
+                info.m_nLinkId = static_cast<int>(linkId);
+                return code;
+            } });
+    LogReadProductError(code, item.GetDisplayName().c_str(), L"BuyValues");
+    if (code != ERROR_SUCCESS)
+        return FALSE;
+    item.AddBuyInfo(info);
+    return TRUE;
+}
+
+BOOL CQlbRegistryManager::ClearDeadProducts(const CSoftwareList& installed)
+{
+    CRegKey key;
+    LONG code = OpenStoreKey(REG_KEY_PRODUCTS, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, key);
+    int deleted = 0;
+    if (code == ERROR_SUCCESS) {
+        // All names first: deleting while enumerating would skip the next key.
+        std::vector<std::wstring> names;
+        key.EnumSubKeys(names);
+        for (const std::wstring& name : names) {
+            if (installed.ContainsName(name))
+                continue;
+            // The key with its link subkeys and their numbered keys.
+            LONG deleteCode = DeleteRegistryTree(HKEY_CURRENT_USER, ProductPath(name).c_str(), kStoreView);
+            LogRegistryError(deleteCode, L"ClearDeadProductsDel");
+            if (deleteCode == ERROR_SUCCESS)
+                ++deleted;
+        }
+    }
+    key.Close();
+    LogRegistryError(code, L"ClearDeadProducts");
+    return deleted > 0;
+}
+
+void CQlbRegistryManager::WriteNotes(const CSoftwareItem& item)
+{
+    std::wstring keyName = item.GetRegKey();
+    if (!IsCacheableKey(keyName))
+        return;
+    CRegKey key;
+    LONG code = CreateStoreKey(ProductPath(keyName), KEY_READ | KEY_WRITE, key);
+    if (code == ERROR_SUCCESS) {
+        std::wstring notes = item.GetNotes();
+        LONG valueCode = WriteTextOrDelete(key, L"Notes", notes);
+        if (valueCode != ERROR_SUCCESS)
+            code = valueCode;
+    }
+    key.Close();
+    LogRegistryError(code, item.GetDisplayName().c_str());
+}
+
+BOOL CQlbRegistryManager::WriteUserRating(const CSoftwareItem& item)
+{
+    return WriteRating(item, L"UserRating", static_cast<DWORD>(item.m_nUserRating), L"UserRatingLoc");
+}
+
+BOOL CQlbRegistryManager::WriteLocalUserRating(const CSoftwareItem& item)
+{
+    return WriteRating(item, L"UserRatingLoc", static_cast<DWORD>(item.m_nUserRatingLoc), L"UserRating");
+}
+
+BOOL CQlbRegistryManager::WriteRating(
+    const CSoftwareItem& item, const wchar_t* name, DWORD rating, const wchar_t* other)
+{
+    std::wstring keyName = item.GetRegKey();
+    if (!IsCacheableKey(keyName))
+        return FALSE;
+    std::wstring displayName = item.GetDisplayName();
+    CRegKey key;
+    LONG code = CreateStoreKey(ProductPath(keyName), KEY_READ | KEY_WRITE, key);
+    BOOL result = code == ERROR_SUCCESS;
+    if (result) {
+        LONG valueCode = key.SetDword(name, rating);
+        if (valueCode != ERROR_SUCCESS) {
+            LogWriteProductError(valueCode, displayName.c_str(), name);
+            result = FALSE;
+        }
+        key.DeleteValue(other);
+    }
+    key.Close();
+    LogRegistryError(code, displayName.c_str());
+    return result;
+}
+
+void CQlbRegistryManager::LogReadProductError(LONG code, const wchar_t* displayName, const wchar_t* valueName)
+{
+    // A missing value is the cache's normal state for empty texts.
+    if (code == ERROR_SUCCESS || code == ERROR_FILE_NOT_FOUND)
+        return;
+    GetAppLog().Write(LOG_ERR, L"ReadProductValues", L"(%s, %s) = %i", displayName ? displayName : L"",
+        valueName ? valueName : L"", static_cast<int>(code));
+}
+
+void CQlbRegistryManager::LogWriteProductError(LONG code, const wchar_t* displayName, const wchar_t* valueName)
+{
+    if (code == ERROR_SUCCESS)
+        return;
+    GetAppLog().Write(LOG_ERR, L"WriteProductValues", L"(%s, %s) = %i", displayName ? displayName : L"",
+        valueName ? valueName : L"", static_cast<int>(code));
+}
