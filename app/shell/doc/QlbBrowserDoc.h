@@ -34,6 +34,7 @@
 #include "inventory/model/NewsList.h"
 #include "inventory/model/SoftwareList.h"
 #include "inventory/model/ZombieList.h"
+#include "kit/frame/Document.h"
 
 class CExportData;
 class CServerUpdate;
@@ -43,12 +44,12 @@ class IDocFrame;
 // An imported list as the frame and the views name it.
 using ImportListPos = CSoftwareList*;
 
-class CQlbBrowserDoc {
+class CQlbBrowserDoc : public kit::Document {
 public:
     // frame may be null (and set later); without it the scan and the jobs do
     // nothing but report the missing frame. The include list loads at once.
     explicit CQlbBrowserDoc(IDocFrame* frame = nullptr);
-    ~CQlbBrowserDoc();
+    ~CQlbBrowserDoc() override;
     CQlbBrowserDoc(const CQlbBrowserDoc&) = delete;
     CQlbBrowserDoc& operator=(const CQlbBrowserDoc&) = delete;
 
@@ -59,7 +60,7 @@ public:
 
     // --- Creation ---
     // true when all lists exist.
-    bool OnNewDocument();
+    bool OnNewDocument() override;
     // The installed list, one empty imported list and the orphaned-entry list.
     void CreateLists();
 
