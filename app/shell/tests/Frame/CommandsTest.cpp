@@ -144,3 +144,20 @@ TEST_F(CommandsTest, LinkCommandsOpenOnlyWebAddresses)
     EXPECT_TRUE(m_frame->OpenURL(L"HTTPS://example.com/a"));
     EXPECT_EQ(1u, m_opened.size());
 }
+
+TEST_F(CommandsTest, QuittingDeletesOnlyTheCleanersRemovalFiles)
+{
+    for (const wchar_t* name : { L"del0.reg", L"del12.reg", L"delivery.txt", L"keep.reg", L"model.xsl" })
+        ASSERT_TRUE(m_folder.WriteFile(name, "REGEDIT4\r\n"));
+    ASSERT_TRUE(CreateDirectoryW(m_folder.File(L"del9.reg").c_str(), nullptr));
+    m_frame->DeleteRegistryFiles();
+    const struct {
+        const wchar_t* name;
+        bool exists;
+    } rows[] = { { L"del0.reg", false }, { L"del12.reg", false }, { L"delivery.txt", true }, { L"keep.reg", true },
+        { L"model.xsl", true }, { L"del9.reg", true } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.name)));
+        EXPECT_EQ(row.exists, GetFileAttributesW(m_folder.File(row.name).c_str()) != INVALID_FILE_ATTRIBUTES);
+    }
+}
