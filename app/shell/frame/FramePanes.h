@@ -3,8 +3,8 @@
 // container of pages (start page, installed programs, cleaner, one list per
 // imported program list), and the lower pane with the details and news tabs.
 // The frame drives them only through these calls; the panes' windows are
-// made by a factory the frame is given, so the program gets the real views
-// and tests get recording fakes.
+// made by factories the frame is given (plain stand-ins when it is given
+// none), so the views below never depend on the shell above them.
 #include <windows.h>
 
 #include <memory>
