@@ -21,7 +21,7 @@ using ImportViewPos = int;
 
 // One open imported program list: its item in the import-views pop-up
 // (32936 .. 32946), its list in the document and its view in the upper pane.
-struct SImportAccess {
+struct SImportEntry {
     UINT commandId = 0;
     ImportListPos list = nullptr;
     ImportViewPos view = 0;
@@ -47,9 +47,9 @@ public:
     virtual ImportViewPos GetNextImportPos(ImportViewPos view) const = 0;
     virtual ImportViewPos GetPrevImportPos(ImportViewPos view) const = 0;
     // The first import view takes the entry's list; fills the entry's view.
-    virtual void SetFirstImportList(SImportAccess& entry) = 0;
+    virtual void SetFirstImportList(SImportEntry& entry) = 0;
     // A new import view for the entry's list; fills the entry's view. False when none was made.
-    virtual bool AddImportView(const std::wstring& title, SImportAccess& entry) = 0;
+    virtual bool AddImportView(const std::wstring& title, SImportEntry& entry) = 0;
     virtual void RemoveImportView(ImportViewPos view) = 0;
     virtual void RefreshImportView(ImportViewPos view, bool reselect) = 0;
 

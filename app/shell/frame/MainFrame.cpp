@@ -239,7 +239,7 @@ void CMainFrame::InitImportLists()
     std::vector<ImportListPos> lists = doc->GetImportPositions();
     if (lists.empty())
         return;
-    SImportAccess first;
+    SImportEntry first;
     first.list = lists.front();
     pane->SetFirstImportList(first);
 }

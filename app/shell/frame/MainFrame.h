@@ -112,7 +112,7 @@ public:
     kit::Ribbon& GetRibbon() { return m_Ribbon; }
     kit::SplitterWnd& GetSplitter() { return m_Splitter; }
     HWND GetSearchBar() const { return m_SearchBar.Hwnd(); }
-    const std::list<SImportAccess>& GetImportEntries() const { return m_Imports; }
+    const std::list<SImportEntry>& GetImportEntries() const { return m_Imports; }
 
 protected:
     bool PreCreateWindow(CreateParams& params) override;
@@ -152,7 +152,7 @@ private:
     void OnRefreshNews();
     void OnStop();
     UINT FindFreeImportId() const;
-    const SImportAccess* FindImportEntryByView(ImportViewPos view) const;
+    const SImportEntry* FindImportEntryByView(ImportViewPos view) const;
 
     IFrameHost* m_pHost;
     SPaneFactory m_PaneFactory;
@@ -174,7 +174,7 @@ private:
     bool m_bLargeFont = false;
     // -1: the lower row takes the height the splitter gives it.
     int m_nStoredRowHeight = -1;
-    std::list<SImportAccess> m_Imports;
+    std::list<SImportEntry> m_Imports;
     int m_nUntitledCount = 0;
     std::wstring m_sWebSearch;
 };

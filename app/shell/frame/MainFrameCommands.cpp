@@ -48,7 +48,7 @@ SCommandContext CMainFrame::MakeCommandContext() const
     if (pane != nullptr) {
         context.actionMask = pane->GetSelectedActions();
         if (context.page == PAGE_IMPORT) {
-            const SImportAccess* entry = FindImportEntryByView(pane->GetShownImportPos());
+            const SImportEntry* entry = FindImportEntryByView(pane->GetShownImportPos());
             context.shownImportCommand = entry != nullptr ? entry->commandId : 0;
         }
         context.includeChecked = pane->IsSelectedIncluded();
@@ -239,7 +239,7 @@ UINT CMainFrame::FindFreeImportId() const
 {
     for (UINT id = ID_IMPORT_VIEW_FIRST; id <= ID_IMPORT_VIEW_LAST; ++id) {
         bool used = false;
-        for (const SImportAccess& entry : m_Imports)
+        for (const SImportEntry& entry : m_Imports)
             used = used || entry.commandId == id;
         if (!used)
             return id;
@@ -247,11 +247,11 @@ UINT CMainFrame::FindFreeImportId() const
     return 0;
 }
 
-const SImportAccess* CMainFrame::FindImportEntryByView(ImportViewPos view) const
+const SImportEntry* CMainFrame::FindImportEntryByView(ImportViewPos view) const
 {
     if (view == 0)
         return nullptr;
-    for (const SImportAccess& entry : m_Imports)
+    for (const SImportEntry& entry : m_Imports)
         if (entry.view == view)
             return &entry;
     return nullptr;
@@ -288,7 +288,7 @@ BOOL CMainFrame::ImportProgramList(const std::wstring& path)
     if (title.empty())
         title = kit::ResourceChain::Format(IDS_IMPORT_NO_TITLE, ++m_nUntitledCount);
 
-    SImportAccess entry;
+    SImportEntry entry;
     entry.commandId = commandId;
     entry.list = doc->AddImportList(title);
     for (int i = 0; i < count; ++i)
@@ -363,7 +363,7 @@ void CMainFrame::OnImportView(UINT id)
     IUpperPane* pane = GetBrowserView();
     if (pane == nullptr)
         return;
-    for (const SImportAccess& entry : m_Imports) {
+    for (const SImportEntry& entry : m_Imports) {
         if (entry.commandId == id) {
             pane->ShowImportPage(entry.view);
             return;

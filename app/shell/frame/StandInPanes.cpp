@@ -43,13 +43,13 @@ ImportViewPos CStandInUpperPane::GetPrevImportPos(ImportViewPos view) const
     return index > 0 ? m_ImportViews[index - 1] : 0;
 }
 
-void CStandInUpperPane::SetFirstImportList(SImportAccess& entry)
+void CStandInUpperPane::SetFirstImportList(SImportEntry& entry)
 {
     if (!m_ImportViews.empty())
         entry.view = m_ImportViews.front();
 }
 
-bool CStandInUpperPane::AddImportView(const std::wstring&, SImportAccess& entry)
+bool CStandInUpperPane::AddImportView(const std::wstring&, SImportEntry& entry)
 {
     if (entry.commandId == 0)
         return false;

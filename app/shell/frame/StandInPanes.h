@@ -25,8 +25,8 @@ public:
     ImportViewPos GetShownImportPos() const override { return m_nShownImport; }
     ImportViewPos GetNextImportPos(ImportViewPos view) const override;
     ImportViewPos GetPrevImportPos(ImportViewPos view) const override;
-    void SetFirstImportList(SImportAccess& entry) override;
-    bool AddImportView(const std::wstring& title, SImportAccess& entry) override;
+    void SetFirstImportList(SImportEntry& entry) override;
+    bool AddImportView(const std::wstring& title, SImportEntry& entry) override;
     void RemoveImportView(ImportViewPos view) override;
     void RefreshImportView(ImportViewPos, bool) override { }
 
