@@ -229,7 +229,9 @@ bool Wnd::Reflect(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESU
     default:
         return false;
     }
-    if (child == nullptr || child == window)
+    // Only a direct child's own message: one forwarded from further down is
+    // the receiver's to handle (and reflecting it could send it back).
+    if (child == nullptr || child == window || ::GetParent(child) != window)
         return false;
     Wnd* target = FromHandle(child);
     return target != nullptr && target->OnReflect(message, wParam, lParam, result);

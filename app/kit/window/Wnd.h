@@ -13,8 +13,9 @@
 // handled.
 //
 // Reflection: before a window sees WM_NOTIFY, WM_COMMAND from a control,
-// WM_DRAWITEM of a control, WM_CTLCOLOR* or a scroll message from a control,
-// the kit object of that control (if it has one) gets it through OnReflect.
+// WM_DRAWITEM of a control, WM_CTLCOLOR* or a scroll message from a control
+// that is its direct child, the kit object of that control (if it has one)
+// gets it through OnReflect.
 // A control answers true to take it (the parent then never sees it) and
 // raises its own typed events from there.
 #include <windows.h>

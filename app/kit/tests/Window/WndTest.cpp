@@ -129,6 +129,13 @@ TEST_F(WndTest, ControlNotificationsAreReflectedToTheControlsObject)
     const HWND plain = ::CreateWindowExW(0, L"BUTTON", L"Plain", WS_CHILD, 10, 50, 80, 30, parent.Hwnd(),
         reinterpret_cast<HMENU>(101), nullptr, nullptr);
     ASSERT_NE(nullptr, plain);
+    // A kit control one level further down, whose notifications its own
+    // parent forwards: the top window must handle them itself.
+    const HWND group = ::CreateWindowExW(
+        0, L"STATIC", L"", WS_CHILD, 100, 10, 90, 90, parent.Hwnd(), reinterpret_cast<HMENU>(102), nullptr, nullptr);
+    EventButton nested;
+    ASSERT_TRUE(nested.CreateControl(L"BUTTON", L"In", WS_CHILD | BS_PUSHBUTTON, 0, RECT { 0, 0, 50, 20 }, group, 103));
+    nested.onClick = [] { FAIL() << "a forwarded click came back to the control"; };
     int clicks = 0;
     UINT notified = 0;
     button.onClick = [&] { ++clicks; };
@@ -144,6 +151,7 @@ TEST_F(WndTest, ControlNotificationsAreReflectedToTheControlsObject)
         { "notification of a kit control", button.Hwnd(), WM_NOTIFY, true },
         { "click of a plain control", plain, WM_COMMAND, false },
         { "notification of a plain control", plain, WM_NOTIFY, false },
+        { "click forwarded from further down", nested.Hwnd(), WM_COMMAND, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
