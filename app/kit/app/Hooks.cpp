@@ -68,7 +68,7 @@ int Hooks::ShowMessageBox(HWND owner, const std::wstring& text, const std::wstri
 
 void Hooks::InstallDefaultMessageBoxSink()
 {
-    SetMessageBoxSink([](const std::wstring& text, const std::wstring& caption, UINT type) {
+    SetAppMessageBoxSink([](const std::wstring& text, const std::wstring& caption, UINT type) {
         const HWND owner = t_boxOwner ? t_boxOwner : ::GetActiveWindow();
         return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
     });
