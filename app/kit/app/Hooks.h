@@ -4,7 +4,7 @@
 //
 // Message boxes go through foundation's one message-box sink
 // (foundation/MessageSink.h): a test installs its recorder there with
-// SetMessageBoxSink. The kit's default sink (InstallDefaultMessageBoxSink,
+// SetAppMessageBoxSink. The kit's default sink (InstallDefaultMessageBoxSink,
 // done by kit::App) shows a real box owned by the window ShowMessageBox was
 // given, or by the thread's active window.
 #include <windows.h>

@@ -88,13 +88,13 @@ TEST_F(ResourceChainTest, ARefusedLibraryLeavesTheChainAsItWas)
 TEST_F(ResourceChainTest, AMissingStringIsReportedByMakeStrResource)
 {
     std::vector<std::wstring> boxes;
-    const MessageBoxSink previous = SetMessageBoxSink([&](const std::wstring& text, const std::wstring&, UINT) {
+    const MessageBoxSink previous = SetAppMessageBoxSink([&](const std::wstring& text, const std::wstring&, UINT) {
         boxes.push_back(text);
         return IDOK;
     });
     EXPECT_EQ(L"", kit::ResourceChain::MakeStrResource(IDS_MISSING));
     EXPECT_EQ(L"Installed programs: %i", kit::ResourceChain::MakeStrResource(IDS_COUNT));
-    SetMessageBoxSink(previous);
+    SetAppMessageBoxSink(previous);
     EXPECT_EQ(std::vector<std::wstring> { L"MAKESTRRESOURCE called with wrong ID" }, boxes);
 }
 
