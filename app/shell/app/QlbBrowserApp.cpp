@@ -1,6 +1,7 @@
 #include "shell/app/QlbBrowserApp.h"
 
 #include "foundation/LanguageDll.h"
+#include "foundation/ModulePath.h"
 #include "foundation/QlbDefs.h"
 #include "foundation/QlbHelper.h"
 #include "kit/app/ResourceChain.h"
@@ -16,14 +17,6 @@
 namespace {
 
 const wchar_t kLogComponent[] = L"QlbBrowserApp";
-const DWORD kExePathLength = 520;
-
-std::wstring ReadExePath()
-{
-    wchar_t path[kExePathLength] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, kExePathLength);
-    return length == 0 || length >= kExePathLength ? std::wstring() : std::wstring(path, length);
-}
 
 } // namespace
 
@@ -41,7 +34,7 @@ bool CQlbBrowserApp::InitInstance()
 {
     m_log.Configure(nullptr, HKEY_CURRENT_USER, REG_KEY_ROOT, 0);
     SetAppLog(&m_log);
-    m_sExePath = ReadExePath();
+    m_sExePath = GetModulePath();
 
     INITCOMMONCONTROLSEX controls = { sizeof(controls), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES };
     InitCommonControlsEx(&controls);

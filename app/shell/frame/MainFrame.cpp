@@ -68,14 +68,3 @@ void CMainFrame::UpdateStatusBar()
 }
 
 std::wstring CMainFrame::GetIdleMessage() const { return m_sStatusText; }
-
-LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_ERASEBKGND) {
-        // Nothing covers the client area until the views exist.
-        RECT client = ClientRect();
-        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_APPWORKSPACE));
-        return 1;
-    }
-    return kit::FrameWnd::WindowProc(message, wParam, lParam);
-}

@@ -24,7 +24,6 @@ protected:
     int OnCreate(const CREATESTRUCTW& create) override;
     bool OnCreateClient(const CREATESTRUCTW& create, const CreateContext& context) override;
     std::wstring GetIdleMessage() const override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     std::wstring m_sStatusText;
