@@ -19,6 +19,9 @@ class CSoftwareItem;
 class CSoftwareList;
 class CNewsList;
 class CZombieList;
+namespace kit {
+class View;
+}
 
 // The active document as the views read it.
 class IViewDocument {
@@ -80,9 +83,8 @@ public:
     virtual void ForwardEditCommand(UINT commandId) = 0;
     // Shows or hides the search bar above the program list.
     virtual void ShowSearchBar(bool show) = 0;
-    // The window that copy, cut and paste go to, and whose page is current
-    // for the ribbon (the frame's active view).
-    virtual void SetActiveView(HWND view) = 0;
+    // The view that commands reach first (copy, cut and paste included).
+    virtual void SetActiveView(kit::View* view) = 0;
 
     // What the page builders read.
     // The frame's own copy of the program selected in the upper pane; null when none.

@@ -92,7 +92,7 @@ public:
     void RefreshIncludeCheck(const std::wstring&, bool) override { }
     void ForwardEditCommand(UINT) override { }
     void ShowSearchBar(bool) override { }
-    void SetActiveView(HWND) override { }
+    void SetActiveView(kit::View*) override { }
     const CSoftwareItem* GetSelectedProgram() override { return m_pView->GetSelectedItem(); }
     bool HideSystemPrograms() override { return true; }
     bool IsLargeFont() override { return false; }

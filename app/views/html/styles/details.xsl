@@ -26,7 +26,7 @@
       </xsl:if>
       <xsl:if test="category">
         <tr><th><xsl:call-template name="text"><xsl:with-param name="id" select="612"/></xsl:call-template></th>
-          <td><xsl:if test="parentcategory"><xsl:value-of select="parentcategory"/> / </xsl:if><xsl:value-of select="category"/></td></tr>
+          <td><xsl:if test="parentcategory"><xsl:value-of select="parentcategory"/>&#160;/&#160;</xsl:if><xsl:value-of select="category"/></td></tr>
       </xsl:if>
       <xsl:if test="license">
         <tr><th><xsl:call-template name="text"><xsl:with-param name="id" select="613"/></xsl:call-template></th>
@@ -37,12 +37,12 @@
           <td><xsl:value-of select="requirements"/></td></tr>
       </xsl:if>
       <tr><th><xsl:call-template name="text"><xsl:with-param name="id" select="615"/></xsl:call-template></th>
-        <td><xsl:value-of select="version"/><xsl:if test="date"> <span class="muted"> (<xsl:value-of select="date"/>)</span></xsl:if>
-          <xsl:if test="size"> <span class="muted"> &#183; <xsl:value-of select="size"/></span></xsl:if></td></tr>
+        <td><xsl:value-of select="version"/><xsl:if test="date"><span class="muted">&#160;(<xsl:value-of select="date"/>)</span></xsl:if>
+          <xsl:if test="size"><span class="muted">&#160;&#183;&#160;<xsl:value-of select="size"/></span></xsl:if></td></tr>
       <tr><th><xsl:call-template name="text"><xsl:with-param name="id" select="616"/></xsl:call-template></th>
         <td><xsl:value-of select="$update/version"/>
-          <xsl:if test="$update/size"> <span class="muted"> &#183; <xsl:value-of select="$update/size"/></span></xsl:if>
-          <xsl:if test="$update/outofdate"> <span class="warn"><xsl:call-template name="text"><xsl:with-param name="id" select="601"/></xsl:call-template></span></xsl:if></td></tr>
+          <xsl:if test="$update/size"><span class="muted">&#160;&#183;&#160;<xsl:value-of select="$update/size"/></span></xsl:if>
+          <xsl:if test="$update/outofdate"><span class="warn">&#160;&#160;<xsl:call-template name="text"><xsl:with-param name="id" select="601"/></xsl:call-template></span></xsl:if></td></tr>
       <xsl:if test="shortdescr">
         <tr><th><xsl:call-template name="text"><xsl:with-param name="id" select="619"/></xsl:call-template></th>
           <td><xsl:value-of select="shortdescr"/></td></tr>
@@ -55,7 +55,7 @@
         <tr><th></th><td><xsl:value-of select="comment"/></td></tr>
       </xsl:if>
       <xsl:if test="contact or telephone">
-        <tr><th></th><td><xsl:value-of select="contact"/><xsl:if test="contact and telephone">, </xsl:if><xsl:value-of select="telephone"/></td></tr>
+        <tr><th></th><td><xsl:value-of select="contact"/><xsl:if test="contact and telephone">,&#160;</xsl:if><xsl:value-of select="telephone"/></td></tr>
       </xsl:if>
       <xsl:if test="helplink">
         <tr><th></th><td><a class="link">
@@ -97,6 +97,7 @@
       <xsl:for-each select="BuyButtons/BuyButton">
         <xsl:call-template name="link-button"/>
         <xsl:if test="LinkId">
+          <xsl:text>&#160;</xsl:text>
           <xsl:call-template name="text"><xsl:with-param name="id" select="624"/></xsl:call-template>
           <span id="price{LinkId}" class="muted"><xsl:call-template name="text"><xsl:with-param name="id" select="623"/></xsl:call-template></span>
         </xsl:if>
@@ -119,8 +120,8 @@
     <h2><xsl:call-template name="text"><xsl:with-param name="id" select="630"/></xsl:call-template></h2>
     <input type="hidden" id="rating" value="{rating}"/>
     <xsl:call-template name="stars"><xsl:with-param name="rating" select="rating"/></xsl:call-template>
-    <span class="muted"> &#160; <xsl:call-template name="text"><xsl:with-param name="id" select="631"/></xsl:call-template>
-      <xsl:text> </xsl:text><xsl:value-of select="avrating"/></span>
+    <span class="muted">&#160;&#160;&#160;<xsl:call-template name="text"><xsl:with-param name="id" select="631"/></xsl:call-template>
+      <xsl:text>&#160;</xsl:text><xsl:value-of select="avrating"/></span>
 
     <h2><xsl:call-template name="text"><xsl:with-param name="id" select="636"/></xsl:call-template></h2>
     <xsl:choose>
@@ -149,7 +150,7 @@
         <xsl:when test="DisplayUrl"><xsl:value-of select="DisplayUrl"/></xsl:when>
         <xsl:otherwise><xsl:value-of select="Url"/></xsl:otherwise>
       </xsl:choose>
-      <xsl:if test="Size"> (<xsl:value-of select="Size"/>)</xsl:if>
+      <xsl:if test="Size">&#160;(<xsl:value-of select="Size"/>)</xsl:if>
     </a>
   </xsl:template>
 

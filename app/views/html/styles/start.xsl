@@ -38,7 +38,7 @@
     </div>
     <p class="muted">
       <xsl:call-template name="text"><xsl:with-param name="id" select="602"/></xsl:call-template>
-      <xsl:text>: </xsl:text><xsl:value-of select="lastupdate"/>
+      <xsl:text>:&#160;</xsl:text><xsl:value-of select="lastupdate"/>
     </p>
     <a class="button" onclick="window.external.StartScan()"><xsl:call-template name="text"><xsl:with-param name="id" select="605"/></xsl:call-template></a>
     <a class="button" onclick="window.external.StartClose()"><xsl:call-template name="text"><xsl:with-param name="id" select="606"/></xsl:call-template></a>
@@ -59,7 +59,7 @@
                 <xsl:value-of select="name"/>
               </a>
             </td>
-            <td class="muted"><xsl:call-template name="text"><xsl:with-param name="id" select="608"/></xsl:call-template>: <xsl:value-of select="version"/></td>
+            <td class="muted"><xsl:call-template name="text"><xsl:with-param name="id" select="608"/></xsl:call-template>:&#160;<xsl:value-of select="version"/></td>
           </tr>
         </xsl:for-each>
       </table>
@@ -68,7 +68,7 @@
     <xsl:if test="newslist/news">
       <h2><xsl:call-template name="text"><xsl:with-param name="id" select="609"/></xsl:call-template></h2>
       <xsl:for-each select="newslist/news">
-        <span class="muted"><xsl:value-of select="date"/></span><xsl:text> </xsl:text>
+        <span class="muted"><xsl:value-of select="date"/></span><xsl:text>&#160;&#160;</xsl:text>
         <a onclick="window.external.OpenNews({number(id)})">
           <xsl:attribute name="class">
             <xsl:choose>

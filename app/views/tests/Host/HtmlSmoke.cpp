@@ -84,7 +84,7 @@ int wmain()
                 return document != nullptr && view.IsPageLoaded()
                     && BodyText(document).find(label) != std::wstring::npos;
             },
-            20000);
+            10000);
         if (document == nullptr) {
             std::printf("SKIPPED: no HTML engine (document NULL)\n");
             result = QLB_SMOKE_SKIPPED;

@@ -158,7 +158,7 @@ TEST_F(XmlDocumentsTest, DetailsDocumentGoldens)
     }
 }
 
-TEST_F(XmlDocumentsTest, DetailsVersionOfTheUpdate)
+TEST_F(XmlDocumentsTest, DetailsVersionOfTheUpdateAndNoGeneralNews)
 {
     ASSERT_TRUE(m_texts.Loaded());
     const std::wstring unknown = L"<update><version>" + LoadResString(164) + L"</version></update>";
@@ -172,7 +172,9 @@ TEST_F(XmlDocumentsTest, DetailsVersionOfTheUpdate)
         { "status 0 shows its own version", 1, L"", L"<update><version>1.5</version></update>" },
         { "other status shows Unknown", 0, L"", unknown },
     };
+    // General news (product id 0) are no program's news, also not of one the service does not know.
     CNewsList news;
+    FillNews(news);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CSoftwareItem item;
@@ -183,6 +185,7 @@ TEST_F(XmlDocumentsTest, DetailsVersionOfTheUpdate)
         CXMLMan xml;
         ASSERT_TRUE(xml.BuildDetails(m_head, &item, &news).m_bOk);
         EXPECT_NE(std::wstring::npos, xml.GetText().find(row.update + L"</software>"));
+        EXPECT_NE(std::wstring::npos, xml.GetText().find(L"<MessageButtons></MessageButtons>"));
     }
 }
 

@@ -57,7 +57,7 @@ public:
     void RefreshIncludeCheck(const std::wstring& key, bool included) override;
     void ForwardEditCommand(UINT commandId) override { Record(L"ForwardEditCommand " + std::to_wstring(commandId)); }
     void ShowSearchBar(bool show) override { Record(show ? L"ShowSearchBar 1" : L"ShowSearchBar 0"); }
-    void SetActiveView(HWND view) override { m_activeView = view; }
+    void SetActiveView(kit::View* view) override { m_activeView = view; }
 
     const CSoftwareItem* GetSelectedProgram() override { return m_pSelected; }
     bool HideSystemPrograms() override { return m_bHideSystem; }
@@ -79,7 +79,7 @@ public:
     bool m_bHideSystem = false;
     bool m_bLargeFont = false;
     std::wstring m_sLastScan; // empty: no search completed
-    HWND m_activeView = nullptr;
+    kit::View* m_activeView = nullptr;
     SFilterSettings m_filter;
     HWND m_searchBox = nullptr;
 
