@@ -159,7 +159,7 @@ void CQlbCleanerView::FillList()
     m_grid.Populate();
 }
 
-std::unique_ptr<CZombieList> CQlbCleanerView::GetCheckedZombies() const
+std::unique_ptr<CZombieList> CQlbCleanerView::GetCheckedZombies()
 {
     if (!Document() || !m_grid.IsWindow())
         return nullptr;
@@ -191,8 +191,8 @@ void CQlbCleanerView::RemoveCheckedZombies()
     FillList();
 }
 
-bool CQlbCleanerView::HasCleanerSelection(bool exactlyOne) const
+BOOL CQlbCleanerView::HasSelection(bool exactlyOne)
 {
     const size_t count = m_grid.SelectedRecords().size();
-    return exactlyOne ? count == 1 : count >= 1;
+    return (exactlyOne ? count == 1 : count >= 1) ? TRUE : FALSE;
 }

@@ -339,12 +339,17 @@ std::wstring CQlbSoftwareView::GetDownloadUrl() const { return m_selected.GetDow
 std::wstring CQlbSoftwareView::GetDirectDownloadUrl() const { return m_selected.GetDirectDownloadUrl(); }
 std::wstring CQlbSoftwareView::GetBuyUrl() const { return m_selected.GetBuyUrl(); }
 
-void CQlbSoftwareView::SetImportList(UINT commandId, CSoftwareList* list, int position)
+void CQlbSoftwareView::SetImportList(UINT commandId, CSoftwareList* list, IProgramListView* position)
 {
     m_nImportCommand = commandId;
     m_pImportList = list;
-    m_nImportPosition = position;
+    m_pImportPosition = position;
     m_bImport = true;
+    // The view was filled from the installed programs at its initial update.
+    if (m_bInitialised) {
+        m_grid.Model().Clear();
+        FillList();
+    }
 }
 
 void CQlbSoftwareView::OnRowContextMenu(POINT screen)

@@ -21,6 +21,7 @@
 #include "kit/frame/View.h"
 #include "kit/window/Gdi.h"
 #include "views/ViewContext.h"
+#include "views/container/ListViewPorts.h"
 #include "views/programlist/FilterEdit.h"
 #include "views/programlist/HeaderMenu.h"
 #include "views/programlist/ProgramListColumns.h"
@@ -33,7 +34,7 @@ class CSoftwareList;
 class CQlbSoftwareViewRecord;
 class IViewDocument;
 
-class CQlbSoftwareView : public kit::View {
+class CQlbSoftwareView : public kit::View, public IProgramListView {
 public:
     // The column definitions are built here: defaults, then the saved layout.
     explicit CQlbSoftwareView(const SViewContext& context);
@@ -42,10 +43,29 @@ public:
     // Creates the view (with a static edge) and its grid over the client area.
     bool Create(HWND parent, const RECT& rect, UINT id, kit::Document* document);
 
-    // --- What the upper pane and the main frame call ---
+    // --- What the upper pane calls (IProgramListView) ---
+    bool CreateListView(HWND parent, const RECT& rect, UINT id, kit::Document* document) override
+    {
+        return Create(parent, rect, id, document);
+    }
+    kit::View& GetView() override { return *this; }
+    // The view's copy of the selected program (empty until a row was taken).
+    CSoftwareItem* GetSelectedItem() override { return &m_selected; }
+    std::wstring GetSelectedUninstallString() override { return GetUninstallString(); }
+    std::wstring GetSelectedModifyPath() override { return GetModifyPath(); }
+    std::wstring GetSelectedRepairCommand() override { return GetRepairCommand(); }
+    std::wstring GetSelectedInfoUrl() override { return GetInfoUrl(); }
+    std::wstring GetSelectedDownloadUrl() override { return GetDownloadUrl(); }
+    std::wstring GetSelectedDirectDownloadUrl() override { return GetDirectDownloadUrl(); }
+    std::wstring GetSelectedPurchaseUrl() override { return GetBuyUrl(); }
+    BOOL IsSelectedIncluded() override { return IsFocusedIncluded(); }
+    void SelectProgramByKey(const std::wstring& key) override { SelectByKey(key); }
+    void SelectProgramById(int productId) override { SelectById(productId); }
+    BOOL SaveListSettings() override { return SaveLayout(); }
+
     // Attaches the search box (installed programs, first time), fills, and
     // with reselect restores the selection and refreshes the detail panes.
-    void RefreshList(bool reselect);
+    void RefreshList(bool reselect) override;
     // Rebuilds the rows from the list; the number of rows.
     int FillList();
     // Focuses the first row of that key; false when none.
@@ -53,28 +73,29 @@ public:
     // Focuses the first row whose program has an update and that product id.
     bool SelectById(int productId);
     // The check of the include cell of the first row of that key.
-    void SetIncludeCheck(const std::wstring& key, bool checked);
+    void SetIncludeCheck(const std::wstring& key, bool checked) override;
     // The include state of the focused row; false without one.
     bool IsFocusedIncluded() const;
-    // Turns the view into the view of an imported list.
-    void SetImportList(UINT commandId, CSoftwareList* list, int position);
+    // Turns the view into the view of an imported list (position: the view
+    // as the upper pane names it) and shows that list's programs.
+    void SetImportList(UINT commandId, CSoftwareList* list, IProgramListView* position) override;
     bool IsImportView() const { return m_bImport; }
     UINT GetImportCommand() const { return m_nImportCommand; }
     CSoftwareList* GetImportList() const { return m_pImportList; }
-    int GetImportPosition() const { return m_nImportPosition; }
+    IProgramListView* GetImportPosition() const { return m_pImportPosition; }
     // 12 pt (large) or 8 pt text.
-    void SetLargeFont(bool large);
+    void SetLargeFont(bool large) override;
     // Stores the key of the row after the focused one (or before it, when
     // it is the last).
-    void RememberNeighbourRow();
+    void RememberNeighbourRow() override;
     // Copies each column's width, place and visibility into its definition.
     void SaveColumnState();
     // Saves the column definitions and Sort (installed programs only); true
     // when Sort was written.
     bool SaveLayout();
     // Column commands 32880-32894 (column index = id - 32878).
-    bool IsColumnVisible(UINT commandId) const;
-    void ToggleColumn(UINT commandId);
+    BOOL IsColumnVisible(UINT commandId) override;
+    void ToggleColumn(UINT commandId) override;
     const kit::ReportColumns& GetColumns() const { return m_grid.Model().Columns(); }
 
     // The selected program's commands and links (as stored; see the notes at
@@ -86,8 +107,6 @@ public:
     std::wstring GetDownloadUrl() const;
     std::wstring GetDirectDownloadUrl() const;
     std::wstring GetBuyUrl() const;
-    // The view's copy of the selected program (empty until a row was taken).
-    CSoftwareItem* GetSelectedItem() { return &m_selected; }
     const std::wstring& GetSelectedKey() const { return m_sSelectedKey; }
     const std::wstring& GetNeighbourKey() const { return m_sNeighbourKey; }
 
@@ -141,7 +160,7 @@ private:
     bool m_bImport = false;
     UINT m_nImportCommand = 0;
     CSoftwareList* m_pImportList = nullptr;
-    int m_nImportPosition = -1;
+    IProgramListView* m_pImportPosition = nullptr;
     kit::Menu m_contextMenu;
     CFilterEdit m_filterEdit;
     kit::ImageList m_icons;

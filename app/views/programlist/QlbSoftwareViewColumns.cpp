@@ -71,13 +71,13 @@ void CQlbSoftwareView::ApplySavedSort()
     }
 }
 
-bool CQlbSoftwareView::IsColumnVisible(UINT commandId) const
+BOOL CQlbSoftwareView::IsColumnVisible(UINT commandId)
 {
     const int index = static_cast<int>(commandId) - ID_COLUMN_BASE;
     const kit::ReportColumns& columns = m_grid.Model().Columns();
     if (commandId < ID_COLUMN_FIRST || commandId > ID_COLUMN_LAST || !columns.IsValid(index))
-        return false;
-    return columns.At(index).visible;
+        return FALSE;
+    return columns.At(index).visible ? TRUE : FALSE;
 }
 
 void CQlbSoftwareView::ToggleColumn(UINT commandId)

@@ -83,16 +83,16 @@ TEST_F(CleanerViewTest, SelectionIsHandedOutWithFullKeyPaths)
     std::unique_ptr<CZombieList> none = m_view->GetCheckedZombies();
     ASSERT_NE(nullptr, none);
     EXPECT_TRUE(none->IsEmpty());
-    EXPECT_FALSE(m_view->HasCleanerSelection(true));
-    EXPECT_FALSE(m_view->HasCleanerSelection(false));
+    EXPECT_FALSE(m_view->HasSelection(true));
+    EXPECT_FALSE(m_view->HasSelection(false));
 
     Select({ 2 });
-    EXPECT_TRUE(m_view->HasCleanerSelection(true));
-    EXPECT_TRUE(m_view->HasCleanerSelection(false));
+    EXPECT_TRUE(m_view->HasSelection(true));
+    EXPECT_TRUE(m_view->HasSelection(false));
 
     Select({ 1, 2, 3 }); // the nameless entry is left out
-    EXPECT_FALSE(m_view->HasCleanerSelection(true));
-    EXPECT_TRUE(m_view->HasCleanerSelection(false));
+    EXPECT_FALSE(m_view->HasSelection(true));
+    EXPECT_TRUE(m_view->HasSelection(false));
     std::unique_ptr<CZombieList> handed = m_view->GetCheckedZombies();
     ASSERT_EQ(2u, handed->GetCount());
     const CZombieItem& first = *handed->GetAt(0);

@@ -30,16 +30,17 @@ protected:
         Installed().Add(MakeProgram(L"delta", L"Delta", STATE_CURRENT));
     }
 
-    // A view over the installed list (or an import list), made and filled.
+    // A view over the installed list (or an import list), made and filled
+    // as the upper pane does it.
     std::unique_ptr<CQlbSoftwareView> MakeView(CSoftwareList* import = nullptr)
     {
         auto view = std::make_unique<CQlbSoftwareView>(m_list.m_context);
-        if (import)
-            view->SetImportList(ID_IMPORT_VIEW_FIRST, import, 0);
         RECT client {};
         GetClientRect(m_host.Hwnd(), &client);
-        EXPECT_TRUE(view->Create(m_host.Hwnd(), client, 0xE901, nullptr));
+        EXPECT_TRUE(view->CreateListView(m_host.Hwnd(), client, 0xE901, nullptr));
         view->Send(kit::kWmInitialUpdate);
+        if (import)
+            view->SetImportList(ID_IMPORT_VIEW_FIRST, import, view.get());
         return view;
     }
     CSoftwareList& Installed() { return m_list.Installed(); }
@@ -266,9 +267,15 @@ TEST_F(SoftwareViewTest, SavedLayoutComesBackAfterARestart)
     EXPECT_TRUE(columns.At(columns.FindByItemIndex(CELL_PUBLISHER)).visible);
     EXPECT_EQ((std::vector<std::wstring> { L"gamma", L"delta", L"beta", L"alpha" }), RowKeys(*view));
 
-    CSoftwareList imported(false);
+    // An import list shows its own programs (after a first fill with the
+    // installed ones), reads the layout and never writes it.
+    CSoftwareList imported;
+    imported.Add(MakeProgram(L"other", L"Other", STATE_NOT_INSTALLED));
+    m_list.m_frame.m_document.m_imports.push_back(&imported);
     auto importView = MakeView(&imported);
-    EXPECT_FALSE(importView->SaveLayout()); // import lists read the layout, never write it
+    EXPECT_EQ((std::vector<std::wstring> { L"other" }), RowKeys(*importView));
+    EXPECT_EQ(0, importView->Grid().Model().SortColumn());
+    EXPECT_FALSE(importView->SaveListSettings());
 }
 
 TEST_F(SoftwareViewTest, HeldArrowKeysRefreshTheDetailsOnceOnRelease)
