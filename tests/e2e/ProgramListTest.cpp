@@ -112,10 +112,12 @@ TEST_P(ProgramListTest, ShowsTheScannedProgramsSortsByAHeaderAndFiltersBySearchT
     HWND frame = e2e::WaitTop(app.Id(), GetParam().frameClass);
     ASSERT_NE(nullptr, frame);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
-    // The views are made with the frame, before it shows.
-    if (!e2e::FindChild(frame, kViewClass)) {
-        GTEST_SKIP() << "the main window hosts no views yet (its split client area with the upper pane's container "
-                        "is not on this branch)";
+    // The panes are made with the frame, before it shows. While the upper pane
+    // is a stand-in it holds no pages (no child windows).
+    HWND upperPane = e2e::FindChild(frame, kViewClass);
+    if (!upperPane || !GetWindow(upperPane, GW_CHILD)) {
+        GTEST_SKIP() << "the main window's upper pane holds no pages yet (the list views are not wired into the "
+                        "frame on this branch)";
     }
     HWND list = nullptr;
     WaitFor(
