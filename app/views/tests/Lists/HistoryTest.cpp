@@ -192,4 +192,14 @@ TEST(HistoryTest, DialogListsTheHistorySortedByProgramThenByVersion)
         versions.push_back(ItemText(list, row, 1));
     EXPECT_EQ((std::vector<std::wstring> { L"v2.10", L"9.1", L"9.9", L"10.0" }), versions);
     EXPECT_EQ(kit::ResourceChain::String(IDS_HISTORY_TITLE), dialog.GetItemText(IDC_HISTORY_TITLE));
+    // The texts over the banner are drawn without a background of their own.
+    HDC dc = GetDC(dialog.Hwnd());
+    for (int id : { IDC_HISTORY_TITLE, IDC_HISTORY_INFO }) {
+        const LRESULT brush = SendMessageW(
+            dialog.Hwnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dialog.Item(id)));
+        EXPECT_EQ(reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH)), brush) << id;
+        EXPECT_EQ(TRANSPARENT, GetBkMode(dc));
+        SetBkMode(dc, OPAQUE);
+    }
+    ReleaseDC(dialog.Hwnd(), dc);
 }
