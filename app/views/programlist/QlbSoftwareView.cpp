@@ -11,6 +11,7 @@
 #include "views/programlist/DisplayFilter.h"
 #include "views/programlist/SoftwareViewRecord.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -300,11 +301,22 @@ bool CQlbSoftwareView::SelectByKey(const std::wstring& key)
 
 bool CQlbSoftwareView::SelectById(int productId)
 {
+    CSoftwareList* list = ShownList();
+    if (!list)
+        return false;
+    std::unordered_map<std::wstring, const CSoftwareItem*> programs; // the first program of each key
+    for (const CSoftwareItem* item : *list) {
+        if (item)
+            programs.emplace(item->GetRegKey(), item);
+    }
     const kit::ReportModel& model = m_grid.Model();
     for (size_t row = 0; row < model.RowCount(); ++row) {
         const auto* record = static_cast<const CQlbSoftwareViewRecord*>(model.RowRecord(row));
-        const CSoftwareItem* item = record ? FindProgram(record->GetKey()) : nullptr;
-        if (item && item->m_nUpdateAvail != 0 && item->m_nProductId == static_cast<unsigned>(productId))
+        auto found = record ? programs.find(record->GetKey()) : programs.end();
+        if (found == programs.end())
+            continue;
+        const CSoftwareItem* item = found->second;
+        if (item->m_nUpdateAvail != 0 && item->m_nProductId == static_cast<unsigned>(productId))
             return m_grid.SelectRecord(record);
     }
     return false;
@@ -418,8 +430,15 @@ void CQlbSoftwareView::SetIncluded(CQlbSoftwareViewRecord& row, bool included)
     frame->UpdateStatusBar();
     if (included || (frame->GetDisplayFilter().m_mask & kFilterIgnoredBit) != 0)
         return;
-    m_grid.Model().Remove(&row);
+    // The row that takes the removed row's place becomes the focused one.
+    kit::ReportModel& model = m_grid.Model();
+    const int place = model.RowOf(&row);
+    model.Remove(&row);
+    auto handler = std::move(m_grid.onFocusChanged);
     m_grid.Populate();
+    if (place >= 0 && model.RowCount() > 0)
+        m_grid.SelectRecord(model.RowRecord(std::min(static_cast<size_t>(place), model.RowCount() - 1)));
+    m_grid.onFocusChanged = std::move(handler);
     UpdateSelectedItem();
     RefreshDetails();
 }

@@ -151,6 +151,8 @@ TEST_F(SoftwareViewTest, ExcludingWhileIgnoredAreHiddenRemovesTheRowAndTellsTheO
     view->SetIncluded(*row, false);
     EXPECT_EQ(0, Program(L"beta")->m_nIncluded);
     EXPECT_EQ((std::vector<std::wstring> { L"alpha", L"delta", L"gamma" }), RowKeys(*view));
+    EXPECT_EQ(L"delta", FocusedKey(*view)); // the row that took its place
+    EXPECT_EQ(L"delta", view->GetSelectedItem()->GetRegKey());
     const std::vector<std::wstring> calls = m_list.m_frame.Take();
     EXPECT_EQ(1, Count(calls, L"RefreshIncludeCheck beta 0"));
     EXPECT_EQ(1, Count(calls, L"UpdateStatusBar"));
@@ -341,4 +343,14 @@ TEST_F(SoftwareViewTest, ClickOnTheOwnRatingChangesItAndItsSortValue)
     grid.onControlClick(hit);
     grid.onControlButton(hit, false);
     EXPECT_EQ((std::vector<std::wstring> { L"SelectProgram beta" }), m_list.m_frame.Take());
+}
+
+TEST_F(SoftwareViewTest, SelectByIdTakesTheFirstUpdatedProgramOfThatProduct)
+{
+    auto view = MakeView();
+    EXPECT_TRUE(view->SelectById(7)); // alpha has the id too, but no update
+    EXPECT_EQ(L"beta", FocusedKey(*view));
+    EXPECT_FALSE(view->SelectById(8));
+    EXPECT_FALSE(view->SelectByKey(L"missing"));
+    EXPECT_EQ(L"beta", FocusedKey(*view));
 }
