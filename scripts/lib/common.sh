@@ -76,8 +76,12 @@ qlb_setup_wine() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     qlb_step "Creating the Wine prefix $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    wineboot -i </dev/null >/dev/null 2>&1 || qlb_die "wineboot failed for $WINEPREFIX"
+    # On a slow (emulated) machine the set-up can outlast Wine's own 5-minute
+    # wait for it: wineboot then fails, yet the set-up goes on to the end, so
+    # wait for it and judge by the registry it leaves.
+    wineboot -i </dev/null >/dev/null 2>&1 || true
     wineserver -w
+    [ -f "$WINEPREFIX/system.reg" ] || qlb_die "wineboot failed for $WINEPREFIX"
   fi
   # A persistent, warm wineserver: otherwise every test program pays seconds
   # of start-up and ctest may hang on helper processes that hold its pipes.

@@ -1,6 +1,7 @@
 #include "kit/app/Hooks.h"
 
 #include "foundation/MessageSink.h"
+#include "foundation/ModulePath.h"
 #include "kit/app/ResourceChain.h"
 #include "kit/frame/KitIds.h"
 
@@ -79,17 +80,9 @@ std::wstring Hooks::AppTitle()
     std::wstring title = ResourceChain::String(kIdStrAppTitle);
     if (!title.empty())
         return title;
-    std::vector<wchar_t> path(MAX_PATH);
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return std::wstring();
-        if (length < path.size()) {
-            title.assign(path.data(), length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    title = GetModulePath();
+    if (title.empty())
+        return title;
     const size_t slash = title.find_last_of(L"\\/");
     if (slash != std::wstring::npos)
         title.erase(0, slash + 1);

@@ -33,7 +33,8 @@ def main(header, root, leave_out, output):
     used = set()
     leave_out = os.path.normpath(leave_out)
     for folder, subfolders, files in os.walk(root):
-        if os.path.normpath(folder).startswith(leave_out):
+        # Test programs carry fixture resources with ids of their own.
+        if os.path.normpath(folder).startswith(leave_out) or os.path.basename(folder) == "tests":
             subfolders[:] = []
             continue
         subfolders.sort()
