@@ -29,25 +29,28 @@ struct SPress {
     int button; // for EPress::Button
 };
 
+struct SDialogSearch {
+    UINT id;
+    HWND found;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM context)
+{
+    SDialogSearch* search = reinterpret_cast<SDialogSearch*>(context);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()
+        && reinterpret_cast<UINT_PTR>(GetPropW(window, kit::Dialog::kIdProperty)) == search->id) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND FindOwnDialog(UINT id)
 {
-    struct SSearch {
-        UINT id;
-        HWND found;
-    } search = { id, nullptr };
-    EnumWindows(
-        [](HWND window, LPARAM context) {
-            SSearch* search = reinterpret_cast<SSearch*>(context);
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process == GetCurrentProcessId()
-                && reinterpret_cast<UINT_PTR>(GetPropW(window, kit::Dialog::kIdProperty)) == search->id) {
-                search->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    SDialogSearch search = { id, nullptr };
+    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
