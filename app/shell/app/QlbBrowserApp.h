@@ -10,11 +10,12 @@
 // program model's client-information seam, the message-box sink) are
 // installed here and nowhere else, and removed again in Shutdown.
 //
-// Shutdown is explicit, after the message loop: ExitInstance stops the
-// background jobs, the splash threads and the single-instance watcher
-// (every wait bounded and dispatching sent messages), then frees the tray
-// window, the client information and the language library; Shutdown removes
-// the locators. Nothing is left to static destructors.
+// Shutdown is explicit, after the message loop (the frame has already
+// stopped its own jobs when it quit): ExitInstance stops the splash threads
+// and the single-instance watcher (every wait bounded and dispatching sent
+// messages), then frees the tray window, the client information and the
+// language library; Shutdown removes the locators and ends OLE. Nothing is
+// left to static destructors.
 //
 // Topic files: QlbBrowserApp.cpp (start-up order, getters, shutdown),
 // QlbBrowserAppLanguage.cpp (choice and check of the language library),
@@ -57,7 +58,6 @@ public:
     std::wstring GetAutoStartCommand() const;
     // This process's id.
     DWORD GetOwnProcessId() const { return GetCurrentProcessId(); }
-    const std::wstring& GetExePath() const { return m_sExePath; }
 
     // The pure forms of the paths, for a given program path.
     static std::wstring ProgramFolderFile(const std::wstring& exePath, const wchar_t* name);
