@@ -53,6 +53,7 @@ void SetServiceTimeoutsForTests(int receiveSendSeconds)
 CSoapCon::CSoapCon(CServiceEndpoint* endpoint)
     : m_pEndpoint(endpoint ? endpoint : &GetAppServiceEndpoint())
 {
+    m_pEndpoint->BeginConnection();
     // S_FALSE (already initialised on this thread) still needs its balancing
     // CoUninitialize; RPC_E_CHANGED_MODE does not.
     HRESULT hr = CoInitialize(nullptr);
@@ -61,9 +62,9 @@ CSoapCon::CSoapCon(CServiceEndpoint* endpoint)
 
 CSoapCon::~CSoapCon()
 {
-    m_pEndpoint->UsePrimaryHost();
     FreeProgramList();
     CloseProgramList();
+    m_pEndpoint->EndConnection();
     if (m_bComInitialised)
         CoUninitialize();
 }

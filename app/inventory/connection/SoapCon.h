@@ -9,9 +9,11 @@
 // the settings ask for HTTPS, time-outs, proxy), converts the program's
 // records into request records, calls the endpoint the settings choose,
 // retries once on the other endpoint when the call fails, converts the
-// answer and releases the context. The other endpoint stays chosen for the
-// later calls of the same object; its destructor switches back to the
-// primary endpoint for the next object.
+// answer and releases the context. A failed call switches the process away
+// from the endpoint it used (CServiceEndpoint): the other endpoint stays
+// chosen for the later calls of this object and of every connection open
+// meanwhile; the first connection made while none is open starts on the
+// primary endpoint again.
 //
 // A CSoapCon and its contexts belong to the thread that made it; it
 // initialises COM for that thread.

@@ -27,17 +27,19 @@ void SetServiceTimeoutsForTests(int receiveSendSeconds);
 // Calls the stub at the current endpoint and, when that fails, once more at
 // the other one. Returns the runtime's error code of the last call.
 // afterCall(isRetry, error) runs after each call, before a retry: the place
-// for a caller's log lines. The other endpoint stays chosen until a
-// connection ends.
+// for a caller's log lines. The failed call switches the process away from
+// the host it used (unless another call already did), and the other host
+// stays chosen while any connection is open.
 template <typename Stub, typename AfterCall>
 int CallWithFailover(CServiceEndpoint& endpoints, Stub stub, AfterCall afterCall)
 {
-    std::string endpoint = endpoints.GetServiceUrl();
+    const int host = endpoints.CurrentHost();
+    std::string endpoint = endpoints.GetServiceUrl(host);
     int error = stub(endpoint.c_str());
     afterCall(false, error);
     if (error != SOAP_OK) {
-        endpoints.FlipBackupHost();
-        endpoint = endpoints.GetServiceUrl();
+        endpoints.SwitchAwayFrom(host);
+        endpoint = endpoints.GetServiceUrl(host == 0 ? 1 : 0);
         error = stub(endpoint.c_str());
         afterCall(true, error);
     }
