@@ -143,6 +143,8 @@ bool CTestServer::Start(const STestServerOptions& options)
         command += " --tls-cert " + Quote(certs + options.m_tlsCertificate + ".pem") + " --tls-key "
             + Quote(certs + options.m_tlsCertificate + ".key") + " --client-ca " + Quote(certs + "ca.pem")
             + " --client-cert " + (options.m_requireClientCertificate ? "required" : "optional");
+        if (options.m_onlyOldTls)
+            command += " --tls-max 1.1";
     }
 
     std::wstring commandLine = CommandLineFromUtf8(command);

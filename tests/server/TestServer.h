@@ -29,6 +29,8 @@ struct STestServerOptions {
     std::string m_tlsCertificate;
     // With TLS: the client must show a certificate of the test CA.
     bool m_requireClientCertificate = true;
+    // With TLS: offer only TLS 1.0 and 1.1, which clients must refuse.
+    bool m_onlyOldTls = false;
 };
 
 // One request as the instance received it.

@@ -4,7 +4,8 @@
 One instance listens on 127.0.0.1 in one of two roles:
 
   service  answers the seven SOAP operations over HTTP, or HTTPS with --tls-cert
-           (a client certificate may be required), from a small catalogue or
+           (a client certificate may be required; --tls-max 1.1 offers only
+           TLS 1.0 and 1.1), from a small catalogue or
            from answers that a test scripts per operation: canned bodies, SOAP
            faults, HTTP errors, delays, dropped connections, malformed XML.
   proxy    an HTTP proxy with optional Basic authentication: absolute-URI
@@ -70,6 +71,7 @@ import ssl
 import sys
 import threading
 import time
+import warnings
 import xml.etree.ElementTree as ET
 from xml.sax.saxutils import escape
 
@@ -583,6 +585,14 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
             if args.client_ca:
                 context.load_verify_locations(args.client_ca)
                 context.verify_mode = ssl.CERT_REQUIRED if args.client_cert == "required" else ssl.CERT_OPTIONAL
+            if args.tls_max == "1.1":
+                # Only the old versions, which clients must refuse: the system's
+                # default would not even offer them.
+                with warnings.catch_warnings():
+                    warnings.simplefilter("ignore", DeprecationWarning)
+                    context.set_ciphers("DEFAULT:@SECLEVEL=0")
+                    context.minimum_version = ssl.TLSVersion.TLSv1
+                    context.maximum_version = ssl.TLSVersion.TLSv1_1
             self.tls_context = context
 
     def note(self, text):
@@ -632,6 +642,8 @@ def main():
     parser.add_argument("--tls-key")
     parser.add_argument("--client-ca", help="CA file that client certificates must chain to")
     parser.add_argument("--client-cert", choices=("required", "optional"), default="required")
+    parser.add_argument("--tls-max", choices=("1.1", "1.3"), default="1.3",
+                        help="the newest TLS version offered (1.1: only TLS 1.0 and 1.1)")
     parser.add_argument("--proxy-user")
     parser.add_argument("--proxy-password")
     parser.add_argument("--attach-timeout", type=float, default=60.0)

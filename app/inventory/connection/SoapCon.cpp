@@ -25,6 +25,8 @@ const int kConnectTimeout = 5;
 const int kAcceptTimeout = 60;
 std::atomic<int> g_receiveSendTimeout { kReceiveSendTimeout };
 
+bool IsHttpsUrl(const std::string& url) { return _strnicmp(url.c_str(), "https://", 8) == 0; }
+
 } // namespace
 
 bool PrepareCall(CSoapCon& connection, const CSoapContext& context, CQlbResult& result)
@@ -80,7 +82,7 @@ CQlbResult CSoapCon::InitSoap(struct soap* context, BOOL* useProxy)
         QLB_SET_NULL_POINTER(result, L"useproxy", kSource);
         return result;
     }
-    if (m_pEndpoint->UseSSL() != 0) {
+    if (UsesTls()) {
         // OpenSSL's global set-up, once per process and never concurrently.
         static std::once_flag sslInit;
         std::call_once(sslInit, [] { soap_ssl_init(); });
@@ -102,6 +104,15 @@ CQlbResult CSoapCon::InitSoap(struct soap* context, BOOL* useProxy)
     context->accept_timeout = kAcceptTimeout;
     *useProxy = SetProxy(context);
     return result;
+}
+
+bool CSoapCon::UsesTls() const
+{
+    // An own https:// address needs the same context as the built-in one,
+    // whatever SSL says: the runtime's default would take old TLS versions
+    // and show no client certificate.
+    return m_pEndpoint->UseSSL() != 0 || IsHttpsUrl(m_pEndpoint->GetServiceUrl(0))
+        || IsHttpsUrl(m_pEndpoint->GetServiceUrl(1));
 }
 
 BOOL CSoapCon::SetProxy(struct soap* context)

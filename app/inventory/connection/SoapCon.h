@@ -6,10 +6,10 @@
 // price request, a rating upload, a program-list file), calls one or more of
 // its operations and lets it go. Each service operation makes its own
 // protocol context (UTF-8 strings, TLS with the client certificate file when
-// the settings ask for HTTPS, time-outs, proxy), converts the program's
-// records into request records, calls the endpoint the settings choose,
-// retries once on the other endpoint when the call fails, converts the
-// answer and releases the context. A failed call switches the process away
+// SSL is set or the endpoint is an https:// address, time-outs, proxy),
+// converts the program's records into request records, calls the endpoint
+// the settings choose, retries once on the other endpoint when the call
+// fails, converts the answer and releases the context. A failed call switches the process away
 // from the endpoint it used (CServiceEndpoint): the other endpoint stays
 // chosen for the later calls of this object and of every connection open
 // meanwhile; the first connection made while none is open starts on the
@@ -94,10 +94,15 @@ public:
 
     // --- Context preparation ---
 
-    // TLS (when the settings ask for HTTPS), time-outs and proxy of a fresh
-    // context. A failed TLS set-up fails the result; the rest still runs, but
-    // the caller sends nothing.
+    // TLS (when the settings ask for HTTPS or the endpoint is an https://
+    // address), time-outs and proxy of a fresh context. A failed TLS set-up
+    // fails the result; the rest still runs, but the caller sends nothing.
     CQlbResult InitSoap(struct soap* context, BOOL* useProxy);
+    // Whether the calls of this connection go over TLS: SSL is set or either
+    // endpoint is an https:// address. Every such call gets the same TLS
+    // context (TLS 1.2 or later, the server checked against the certificate
+    // file's authorities and the host name, the client certificate shown).
+    bool UsesTls() const;
     // TRUE when the settings name a proxy, which the context then uses.
     BOOL SetProxy(struct soap* context);
     // "<folder of the running executable>\qb_cert.pem" in UTF-8.
