@@ -200,6 +200,15 @@ bool CWorkerSlot::Join(DWORD timeoutMs)
     return true;
 }
 
+bool CWorkerSlot::IsIdle() const
+{
+    for (const SRunRecord& record : m_runs) {
+        if (WaitForSingleObject(record.thread.Get(), 0) != WAIT_OBJECT_0)
+            return false;
+    }
+    return true;
+}
+
 void CWorkerSlot::Prune()
 {
     for (size_t i = 0; i < m_runs.size();) {

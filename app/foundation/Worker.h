@@ -81,6 +81,8 @@ public:
     // Waits until every thread of this slot has ended, dispatching sent
     // messages meanwhile; false on time-out.
     bool Join(DWORD timeoutMs = INFINITE);
+    // True when no thread of this slot is left (nothing is dispatched).
+    bool IsIdle() const;
 
     // Tests replace the thread start to make it fail.
     void SetThreadStarter(ThreadStarter starter) { m_starter = starter; }

@@ -64,6 +64,8 @@ BOOL CNewsList::StartRefresh()
 
 void CNewsList::CancelRefresh() { NewsSlot().Stop(); }
 
+void CNewsList::CancelRefreshes() { NewsSlot().Stop(); }
+
 bool CNewsList::IsRefreshRunning() { return NewsSlot().IsRunning(); }
 
 bool CNewsList::JoinRefresh(DWORD timeoutMs) { return NewsSlot().Join(timeoutMs); }

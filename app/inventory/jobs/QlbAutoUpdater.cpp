@@ -117,6 +117,10 @@ void CQlbAutoUpdater::Stop()
 
 bool CQlbAutoUpdater::IsRunning() { return SchedulerSlot().IsRunning(); }
 
+void CQlbAutoUpdater::Cancel() { SchedulerSlot().Stop(); }
+
+bool CQlbAutoUpdater::Join(DWORD timeoutMs) { return SchedulerSlot().Join(timeoutMs); }
+
 BOOL CQlbAutoUpdater::LoadSettings()
 {
     {

@@ -48,6 +48,8 @@ public:
     BOOL StartRefresh();
     // The running download delivers nothing.
     void CancelRefresh();
+    // The same for whichever list it runs on (shutdown).
+    static void CancelRefreshes();
     static bool IsRefreshRunning();
     // Waits for download threads that still run (shutdown, after
     // CancelRefresh), dispatching what they send meanwhile; false on time-out.

@@ -90,6 +90,8 @@ void CZombieSearch::Stop() { SearchSlot().Stop(); }
 
 bool CZombieSearch::IsRunning() { return SearchSlot().IsRunning(); }
 
+bool CZombieSearch::Join(DWORD timeoutMs) { return SearchSlot().Join(timeoutMs); }
+
 CQlbResult CZombieSearch::Scan() { return ScanAndKeep(nullptr); }
 
 CQlbResult CZombieSearch::ScanAndKeep(const CWorkerRun* run)

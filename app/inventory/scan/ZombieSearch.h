@@ -38,6 +38,9 @@ public:
     // Clears the search flag: a running search ends without a message.
     static void Stop();
     static bool IsRunning();
+    // Waits for search threads that still run (shutdown, after Stop),
+    // dispatching what they send meanwhile; false on time-out.
+    static bool Join(DWORD timeoutMs);
 
     // Runs the four passes on this thread and keeps what they found.
     CQlbResult Scan();
