@@ -79,6 +79,8 @@ TEST(ServiceEndpoint, UrlTable)
                 SetDword(SET_SSL, 1);
             },
             false, "https://127.0.0.1:8443/Updates.asmx" },
+        { "SSL stored as the text 1 is no DWORD: HTTP", [] { SetText(SET_SSL, L"1"); }, false,
+            "http://127.0.0.1:8080/Updates.asmx" },
         { "SSL 1 after a failed call: HTTPS on the backup host", [] { SetDword(SET_SSL, 1); }, true,
             "https://localhost:8443/Updates.asmx" },
         { "SSL 0 after a failed call: HTTP on the backup host", [] { SetDword(SET_SSL, 0); }, true,
