@@ -64,7 +64,8 @@ public:
     static std::wstring GetUninstallExe(const std::wstring& command);
     // The first "x:\...exe" of the command, lower-cased; empty when none.
     static std::wstring ExtractExePath(const std::wstring& command);
-    // TRUE for an empty path (nothing to check) and for a file that is there.
+    // TRUE for an empty path (nothing to check) and for a file that is there
+    // under exactly that name; a path with a wildcard names no file.
     static BOOL FileExists(const std::wstring& path);
     // The index of an entry found so far in the running scan, or -1.
     int FindEntry(const std::wstring& keyName) const;
