@@ -129,7 +129,9 @@ public:
     static void FillDownloadInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos);
     static void FillBuyInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos);
     static void FillMessageInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos);
-    // Runs the patterns in order until one finds a version. patternId receives
+    // Runs the patterns in order until one finds a version (a text that
+    // CSoftwareScanner::IsVersionText accepts, surrounding blanks and line
+    // breaks dropped; anything else counts as not found). patternId receives
     // the id of the last pattern tried (untouched when none could be tried).
     static CQlbResult RunVersionSearch(const ns1__ArrayOfPattern* patterns, int& patternId, std::wstring& version);
     // The install date sent for a record: that local day at midnight when the

@@ -253,10 +253,21 @@ CQlbResult CSoapCon::RunVersionSearch(const ns1__ArrayOfPattern* patterns, int& 
         std::wstring found;
         patternId = pattern->Id;
         result = scanner.SearchVersion(path, file, attribute, found);
-        if (result.m_bOk) {
-            version = found;
+        if (!result.m_bOk)
+            continue;
+        // What goes back to the service is a version, not whatever the
+        // pattern read (a list of key names, a file's text, a path).
+        const size_t begin = found.find_first_not_of(L" \t\r\n");
+        const std::wstring trimmed = begin == std::wstring::npos
+            ? std::wstring()
+            : found.substr(begin, found.find_last_not_of(L" \t\r\n") - begin + 1);
+        if (CSoftwareScanner::IsVersionText(trimmed)) {
+            version = trimmed;
             return result;
         }
+        GetAppLog().Write(LOG_INF, kSource, L"pattern %i found no version", pattern->Id);
+        result = CQlbResult();
+        QLB_SET_ERROR(result, 1, L"not a version", kSource);
     }
     // A program whose patterns all failed is still sent, with no version.
     version.clear();

@@ -233,6 +233,39 @@ TEST_F(ProductExchangeTest, AnswersForOtherRecordsAreIgnored)
     EXPECT_TRUE(Bodies(m_server, "GetProductInfosAfterLookup").empty());
 }
 
+// A pattern never reads the program's own key, and only a version goes back:
+// not a list of key names, not a text that is no version.
+TEST_F(ProductExchangeTest, PatternsSendBackOnlyVersions)
+{
+    CRegKey own;
+    ASSERT_EQ(ERROR_SUCCESS, own.Create(HKEY_CURRENT_USER, L"SOFTWARE\\Quellbrook\\1.0", KEY_ALL_ACCESS));
+    ASSERT_EQ(ERROR_SUCCESS, own.SetString(L"Guid", L"1.2.3.4"));
+    CRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_CURRENT_USER, L"Software\\QlbLookup\\A", KEY_ALL_ACCESS));
+    ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_CURRENT_USER, L"Software\\QlbLookup", KEY_ALL_ACCESS));
+    ASSERT_EQ(ERROR_SUCCESS, key.SetString(L"Secret", L"hunter2 is my password"));
+    ASSERT_EQ(ERROR_SUCCESS, key.SetString(L"Version", L" 7.1.2 beta\r\n"));
+    const char* data = "\"Attribute\": \"RegistryData\", \"Path\": \"HKCU\\\\Software\\\\QlbLookup\", \"File\": ";
+    ASSERT_TRUE(
+        m_server.SetCatalogue(std::string("\"products\": {\"Prog 0\": {\"ProductId\": 100, \"VersionPatterns\": [")
+            + "{\"Id\": 1, \"Attribute\": \"RegistryData\", \"Path\": \"HKCU\\\\SOFTWARE\\\\Quellbrook\\\\1.0\", "
+              "\"File\": \"Guid\"},"
+              "{\"Id\": 2, \"Attribute\": \"RegistryKey\", \"Path\": \"HKCU\\\\Software\\\\QlbLookup\"},"
+              "{\"Id\": 3, "
+            + data + "\"Secret\"}, {\"Id\": 4, " + data + "\"Version\"}]},"
+            + "\"Prog 1\": {\"ProductId\": 101, \"VersionPatterns\": [{\"Id\": 5, " + data + "\"Secret\"}]}}"));
+    std::vector<SProductInfos> records = Records(2);
+    CSoapCon connection;
+    CQlbResult result = Send(connection, 1, records, 0, 1);
+    ASSERT_TRUE(result.m_bOk) << testing::PrintToString(result.GetText());
+    std::vector<std::string> lookups = Bodies(m_server, "GetProductInfosAfterLookup");
+    ASSERT_EQ(1u, lookups.size());
+    EXPECT_EQ("7.1.2 beta,", Joined(Values(lookups[0], "Version")));
+    EXPECT_EQ("4,5", Joined(Values(lookups[0], "PatternId")));
+    EXPECT_EQ(std::string::npos, lookups[0].find("hunter2"));
+    EXPECT_EQ(std::string::npos, lookups[0].find("1.2.3.4"));
+}
+
 TEST_F(ProductExchangeTest, PatternAnswersAreLookedUpOnce)
 {
     CRegKey key;
