@@ -4,7 +4,6 @@
 #include <objbase.h>
 
 #include <atomic>
-#include <mutex>
 
 #include "inventory/connection/SoapConCall.h"
 #include "foundation/ModulePath.h"
@@ -83,9 +82,7 @@ CQlbResult CSoapCon::InitSoap(struct soap* context, BOOL* useProxy)
         return result;
     }
     if (UsesTls()) {
-        // OpenSSL's global set-up, once per process and never concurrently.
-        static std::once_flag sslInit;
-        std::call_once(sslInit, [] { soap_ssl_init(); });
+        // The TLS library was set up before the context was made (NewServiceContext).
         std::string certPath = GetCertPath();
         // Never a null password: OpenSSL would then ask on a console.
         std::string password = CertificateKeyPassword();
