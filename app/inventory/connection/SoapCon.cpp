@@ -28,17 +28,6 @@ bool IsHttpsUrl(const std::string& url) { return _strnicmp(url.c_str(), "https:/
 
 } // namespace
 
-bool PrepareCall(CSoapCon& connection, const CSoapContext& context, CQlbResult& result)
-{
-    if (context.Get() == nullptr) {
-        QLB_SET_NULL_POINTER(result, L"soap", kSource);
-        return false;
-    }
-    BOOL useProxy = FALSE;
-    result = connection.InitSoap(context.Get(), &useProxy);
-    return result.m_bOk != 0;
-}
-
 void SetCallError(CQlbResult& result, struct soap* context, int error, int line)
 {
     std::wstring text;
@@ -65,6 +54,9 @@ CSoapCon::~CSoapCon()
 {
     FreeProgramList();
     CloseProgramList();
+    FreeServiceContext(m_pCallSoap); // closes a kept connection
+    if (!m_sProxyPassword.empty())
+        SecureZeroMemory(&m_sProxyPassword[0], m_sProxyPassword.size());
     m_pEndpoint->EndConnection();
     if (m_bComInitialised)
         CoUninitialize();
@@ -89,6 +81,10 @@ CQlbResult CSoapCon::InitSoap(struct soap* context, BOOL* useProxy)
         int error = soap_ssl_client_context(
             context, kTlsFlags, certPath.c_str(), password.c_str(), certPath.c_str(), nullptr, nullptr);
         SecureZeroMemory(&password[0], password.size());
+        // The TLS client context holds what it needs; the texts go now.
+        context->keyfile = nullptr;
+        context->password = nullptr;
+        context->cafile = nullptr;
         if (error != SOAP_OK) {
             std::wstring text;
             GetErrorText(text, context);
@@ -127,17 +123,83 @@ BOOL CSoapCon::SetProxy(struct soap* context)
         context->proxy_passwd = nullptr;
         return FALSE;
     }
-    // The texts live in the context and go with it.
-    context->proxy_host = soap_strdup(context, WideToUtf8(host).c_str());
+    // The texts stay with this object: a context's own memory is freed after
+    // every call, and the call context outlives its calls.
+    if (!m_sProxyPassword.empty())
+        SecureZeroMemory(&m_sProxyPassword[0], m_sProxyPassword.size());
+    m_sProxyHost = WideToUtf8(host);
+    m_sProxyUser = WideToUtf8(user);
+    m_sProxyPassword = WideToUtf8(password);
+    context->proxy_host = m_sProxyHost.c_str();
     context->proxy_port = port;
-    context->proxy_userid = user.empty() ? nullptr : soap_strdup(context, WideToUtf8(user).c_str());
-    std::string passwordUtf8 = WideToUtf8(password);
-    context->proxy_passwd = user.empty() ? nullptr : soap_strdup(context, passwordUtf8.c_str());
-    if (!passwordUtf8.empty())
-        SecureZeroMemory(&passwordUtf8[0], passwordUtf8.size());
+    context->proxy_userid = user.empty() ? nullptr : m_sProxyUser.c_str();
+    context->proxy_passwd = user.empty() ? nullptr : m_sProxyPassword.c_str();
     if (!password.empty())
         SecureZeroMemory(&password[0], password.size() * sizeof(wchar_t));
     return TRUE;
+}
+
+struct soap* CSoapCon::CallContext()
+{
+    if (m_pCallSoap == nullptr) {
+        m_pCallSoap = NewServiceContext();
+        m_bCallSoapPrepared = false;
+        // Kept open between calls while the server keeps it.
+        if (m_pCallSoap != nullptr) {
+            soap_set_imode(m_pCallSoap, SOAP_IO_KEEPALIVE);
+            soap_set_omode(m_pCallSoap, SOAP_IO_KEEPALIVE);
+        }
+    }
+    return m_pCallSoap;
+}
+
+CQlbResult CSoapCon::PrepareCallContext()
+{
+    CQlbResult result;
+    if (m_pCallSoap == nullptr) {
+        QLB_SET_NULL_POINTER(result, L"soap", kSource);
+        return result;
+    }
+    if (m_bCallSoapPrepared)
+        return result;
+    m_sServiceUrls[0] = m_pEndpoint->GetServiceUrl(0);
+    m_sServiceUrls[1] = m_pEndpoint->GetServiceUrl(1);
+    BOOL useProxy = FALSE;
+    result = InitSoap(m_pCallSoap, &useProxy);
+    if (result.m_bOk)
+        m_bCallSoapPrepared = true;
+    else
+        m_bDiscardCallSoap = true; // a half-made TLS context is not used again
+    return result;
+}
+
+struct soap* CSoapCon::BeginCall(CQlbResult& result)
+{
+    if (CallContext() == nullptr) {
+        QLB_SET_NULL_POINTER(result, L"soap", kSource);
+        return nullptr;
+    }
+    result = PrepareCallContext();
+    if (!result.m_bOk) {
+        EndCall();
+        return nullptr;
+    }
+    return m_pCallSoap;
+}
+
+void CSoapCon::EndCall()
+{
+    if (m_pCallSoap == nullptr)
+        return;
+    if (m_bDiscardCallSoap) {
+        FreeServiceContext(m_pCallSoap);
+        m_pCallSoap = nullptr;
+        m_bDiscardCallSoap = false;
+        m_bCallSoapPrepared = false;
+        return;
+    }
+    soap_destroy(m_pCallSoap);
+    soap_end(m_pCallSoap); // closes the connection unless the server keeps it
 }
 
 std::string CSoapCon::GetCertPath()
