@@ -28,29 +28,3 @@ void CCmdLineInfo::ParseParam(const wchar_t* param, BOOL flag, BOOL /*last*/)
     else
         m_bValid = 0;
 }
-
-std::vector<std::wstring> SplitCommandLine(const wchar_t* commandLine)
-{
-    std::vector<std::wstring> args;
-    if (commandLine == nullptr || *commandLine == L'\0')
-        return args;
-    int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(commandLine, &count);
-    if (argv == nullptr)
-        return args;
-    for (int i = 1; i < count; ++i)
-        args.emplace_back(argv[i]);
-    LocalFree(argv);
-    return args;
-}
-
-void ParseArguments(const std::vector<std::wstring>& args, CCmdLineInfo& info)
-{
-    for (size_t i = 0; i < args.size(); ++i) {
-        const wchar_t* param = args[i].c_str();
-        BOOL flag = param[0] == L'/' || param[0] == L'-';
-        if (flag)
-            ++param;
-        info.ParseParam(param, flag, i + 1 == args.size());
-    }
-}

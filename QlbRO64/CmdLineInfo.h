@@ -4,7 +4,8 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
+
+#include "kit/app/CommandLine.h"
 
 enum ELauncherMode {
     MODE_NONE = 0,
@@ -13,14 +14,11 @@ enum ELauncherMode {
     MODE_IMPORT = 3, // import a ".reg" file
 };
 
-class CCmdLineInfo {
+class CCmdLineInfo : public kit::CommandLine {
 public:
-    CCmdLineInfo() = default;
-    virtual ~CCmdLineInfo() = default;
-
     // Called once per argument, in order. A flag arrives without its leading
     // "/" or "-". The last argument marker is not needed by these rules.
-    virtual void ParseParam(const wchar_t* param, BOOL flag, BOOL last);
+    void ParseParam(const wchar_t* param, BOOL flag, BOOL last) override;
 
     std::wstring GetKey() const { return m_sKey; }
     std::wstring GetFile() const { return m_sFile; }
@@ -31,11 +29,3 @@ public:
     std::wstring m_sFile;
     int m_nCount = 0; // arguments seen so far
 };
-
-// The arguments of a whole command line by the Windows rules (blanks separate,
-// double quotes group and are removed), without the program name.
-std::vector<std::wstring> SplitCommandLine(const wchar_t* commandLine);
-
-// Hands each argument to info.ParseParam, marking those that begin with "/" or
-// "-" as flags and passing them without that first character.
-void ParseArguments(const std::vector<std::wstring>& args, CCmdLineInfo& info);

@@ -4,7 +4,7 @@
 
 bool CQlbRO64App::InitInstance()
 {
-    ParseArguments(SplitCommandLine(GetCommandLineW()), m_cmdInfo);
+    m_cmdInfo.Parse();
     if (!IsComplete(m_cmdInfo))
         return false;
     return StartRegistryEditor(m_cmdInfo.GetKey(), m_cmdInfo.GetFile(), m_cmdInfo.m_nMode);

@@ -26,7 +26,7 @@ function(qlb_add_library name)
   cmake_parse_arguments(ARG "RECURSE" "" "DEPS;SYSLIBS;EXTRA_SOURCES" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
-    list(FILTER srcs EXCLUDE REGEX "/tests/")
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
   else()
     file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
   endif()
@@ -83,4 +83,20 @@ function(qlb_add_test_folders dir prefix)
       endif()
     endif()
   endforeach()
+endfunction()
+
+# Resources (app/res). Paths are set here so that every folder sees them, also
+# those configured before app/res.
+set(QLB_LANG_DIR "${QLB_BIN_DIR}/lang")                                    # the program's language libraries
+set(QLB_TEST_LANG_DE "${QLB_BIN_DIR}/testlang/de/qlbrs.dll")              # target qlbrs_de: German, 15.0.1962.5
+set(QLB_TEST_LANG_REFUSED "${QLB_BIN_DIR}/testlang-refused/de/qlbrs.dll") # target qlbrs_refused: 15.1.1962.0
+# What a resource script that includes res/version/VersionInfo.rc depends on
+# (for OBJECT_DEPENDS; the target links `res` for the include path).
+set(QLB_VERSION_RC_DEPENDS
+  "${CMAKE_SOURCE_DIR}/app/res/version/VersionInfo.rc" "${CMAKE_BINARY_DIR}/generated/res/version/Version.h")
+
+# qlb_program_resources(<target>): the program's built-in resources (English
+# texts, dialogs, menus, artwork, manifest, version) linked into <target>.
+function(qlb_program_resources target)
+  target_link_libraries(${target} PRIVATE qlb_program_res)
 endfunction()

@@ -48,12 +48,12 @@ TEST(LauncherCommandLineTest, ParsesArgumentsByTheRules)
         SCOPED_TRACE(c.arguments);
         std::wstring commandLine = std::wstring(L"\"C:\\Program Files\\Quellbrook\\qlbro32.exe\" ") + c.arguments;
         CCmdLineInfo info;
-        ParseArguments(SplitCommandLine(commandLine.c_str()), info);
+        info.Parse(commandLine.c_str());
         EXPECT_EQ(c.valid, info.m_bValid);
         EXPECT_EQ(c.mode, info.m_nMode);
         EXPECT_EQ(c.key, info.GetKey());
         EXPECT_EQ(c.file, info.GetFile());
-        EXPECT_EQ(static_cast<int>(SplitCommandLine(commandLine.c_str()).size()), info.m_nCount);
+        EXPECT_EQ(static_cast<int>(kit::CommandLine::Split(commandLine.c_str()).size()), info.m_nCount);
         EXPECT_EQ(c.complete, CQlbRO64App::IsComplete(info));
     }
 }

@@ -3,6 +3,8 @@
 // program version and the private window messages.
 #include <windows.h>
 
+#include "res/version/Version.h"
+
 // Registry keys, all in the current user's hive unless a caller says otherwise.
 #define REG_KEY_PRODUCT L"SOFTWARE\\Quellbrook"
 #define REG_KEY_ROOT L"SOFTWARE\\Quellbrook\\1.0"
@@ -13,11 +15,11 @@
 #define REG_KEY_RUN L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"
 #define REG_KEY_UNINSTALL L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 
-// The program's own version, 15.0.1962.
-const int kQlbVersionMajor = 15;
-const int kQlbVersionMinor = 0;
-const int kQlbVersionBuild = 1962;
-const DWORD kQlbPackedVersion = 0x0F0007AA;
+// The program's own version, from the project version.
+const int kQlbVersionMajor = QLB_VERSION_MAJOR;
+const int kQlbVersionMinor = QLB_VERSION_MINOR;
+const int kQlbVersionBuild = QLB_VERSION_BUILD;
+const DWORD kQlbPackedVersion = QLB_VERSION_PACKED;
 
 // Private messages to the main frame (the tray window for WM_SECOND_INSTANCE).
 #define WM_AUTOUPDATE_DUE (WM_USER + 0x01)

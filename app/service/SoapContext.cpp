@@ -68,17 +68,8 @@ int CreateUserAgentPlugin(struct soap* soap, struct soap_plugin* p, void*)
 
 const char* ServiceUserAgent()
 {
-    // No allocation: the header hook calls this, and nothing may throw there.
-    struct SText {
-        char m_text[48];
-        SText()
-        {
-            snprintf(
-                m_text, sizeof(m_text), "Quellbrook %i.%i.%i", kQlbVersionMajor, kQlbVersionMinor, kQlbVersionBuild);
-        }
-    };
-    static const SText text;
-    return text.m_text;
+    // A literal: the header hook calls this, and nothing may throw there.
+    return "Quellbrook " QLB_VERSION_TEXT;
 }
 
 int InstallServiceUserAgent(struct soap* soap)

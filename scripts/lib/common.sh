@@ -7,6 +7,7 @@ QLB_JOBS=${QLB_JOBS:-$(nproc)}
 export WINEPREFIX="$QLB_BUILD/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+QLB_DESKTOP_SIZE=1280x1024
 
 . "$QLB_ROOT/scripts/lib/wine.sh"
 
@@ -60,7 +61,7 @@ qlb_start_display() {
   fi
   local n=90
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${QLB_DESKTOP_SIZE}x24" -nolisten tcp >/dev/null 2>&1 &
   QLB_XVFB_PID=$!
   export DISPLAY=":$n"
   local i
@@ -71,22 +72,35 @@ qlb_start_display() {
   qlb_die "Xvfb did not start on $DISPLAY"
 }
 
+# Windows open on one virtual desktop as large as the Xvfb screen, so that the
+# exit code of a program survives (explorer /desktop would lose it) and the
+# main window (1000 x 750) fits.
+qlb_set_desktop() {
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$QLB_DESKTOP_SIZE" /f </dev/null >/dev/null 2>&1
+}
+
 qlb_setup_wine() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     qlb_step "Creating the Wine prefix $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    wineboot -i </dev/null >/dev/null 2>&1 || qlb_die "wineboot failed for $WINEPREFIX"
+    # On a slow (emulated) machine the set-up can outlast Wine's own 5-minute
+    # wait for it: wineboot then fails, yet the set-up goes on to the end, so
+    # wait for it and judge by the registry it leaves.
+    wineboot -i </dev/null >/dev/null 2>&1 || true
     wineserver -w
-    # Windows of test programs open on one virtual desktop, so that the exit
-    # code of a program survives (explorer /desktop would lose it).
-    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f </dev/null >/dev/null 2>&1
+    [ -f "$WINEPREFIX/system.reg" ] || qlb_die "wineboot failed for $WINEPREFIX"
+    qlb_set_desktop
+    # The desktop takes the setting when it starts: no process may still hold it.
     wineserver -w
   fi
   # A persistent, warm wineserver: otherwise every test program pays seconds
   # of start-up and ctest may hang on helper processes that hold its pipes.
   # It exits with 2 when a server already runs for this prefix: that one serves.
   wineserver -p || [ $? -eq 2 ] || qlb_die "wineserver did not start for $WINEPREFIX"
+  # A prefix made with another desktop size takes this one (from its next start
+  # when its desktop already runs).
+  grep -q "^\"Default\"=\"$QLB_DESKTOP_SIZE\"" "$WINEPREFIX/user.reg" 2>/dev/null || qlb_set_desktop
   wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 

@@ -63,6 +63,14 @@ page instead), "hold" str (the headers and the first half of the content go
 out at once, the rest only after the gate of that name is released, at most
 120 s later, so the download stays in transfer until the test lets it end).
 Unknown paths answer 404.
+
+Demo mode (scripts/run): --demo FILE (tests/server/demo/programs.json) serves
+the catalogue of that file's programs and news, needs no control connection,
+and runs until it is ended (SIGTERM or SIGINT). A program of the file is known
+to the service when it has a "service" object: its fields are those of
+ProductInfosV4 (MessageInfos lists news ids of the file's "messages"); the
+maker, home page, information and download links, and for commercial programs
+a purchase link, are filled in from the uninstall entry.
 """
 
 import argparse
@@ -72,6 +80,7 @@ import json
 import os
 import re
 import select
+import signal
 import socket
 import socketserver
 import ssl
@@ -650,6 +659,43 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
             f.write(text + "\n")
 
 
+def demo_catalogue(path):
+    """Catalogue keys for the demo file's programs, keyed by their display names."""
+    with open(path, encoding="utf-8") as f:
+        demo = json.load(f)
+    messages = {m["Id"]: m for m in demo.get("messages", [])}
+    products = {}
+    for program in demo.get("programs", []):
+        service = program.get("service")
+        if service is None:
+            continue
+        product = dict(service)
+        home = program.get("URLInfoAbout")
+        product.setdefault("CompanyName", program.get("Publisher"))
+        if home:
+            product.setdefault("CompanyHomepage", home)
+            product.setdefault("InfoInfos", [{"Url": home, "DisplayUrl": home, "Type": "home",
+                                              "CultureName": "en", "DisplayName": "Home page"}])
+            product.setdefault("DownloadInfos", [{"Url": home + "download", "DisplayUrl": home + "download",
+                                                  "Type": "setup", "CultureName": "en", "DisplayName": "Download"}])
+            if product.get("License") == "Commercial":
+                product.setdefault("BuyInfos", [{"Url": home + "buy", "DisplayUrl": home + "buy",
+                                                 "Price": 0, "CultureName": "en", "DisplayName": "Buy",
+                                                 "LinkId": product.get("ProductId", 0) * 10}])
+        product["MessageInfos"] = [messages[i] for i in service.get("MessageInfos", []) if i in messages]
+        products[program["DisplayName"]] = product
+    return {"last_update": demo.get("last_update", DEFAULT_CATALOGUE["last_update"]),
+            "messages": list(messages.values()), "products": products}
+
+
+def serve_until_ended():
+    ended = threading.Event()
+    for number in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(number, lambda *_: ended.set())
+    while not ended.wait(0.5):
+        pass
+
+
 def serve_control(control, server, state, attach_timeout):
     control.settimeout(attach_timeout)
     try:
@@ -699,23 +745,31 @@ def main():
     parser.add_argument("--keep-alive", action="store_true",
                         help="keep HTTP/1.1 connections open for further requests")
     parser.add_argument("--attach-timeout", type=float, default=60.0)
+    parser.add_argument("--demo", metavar="FILE", help="serve this demo file's catalogue until ended")
     args = parser.parse_args()
 
     os.makedirs(args.log_dir, exist_ok=True)
     state = State(args.log_dir)
+    if args.demo:
+        state.catalogue.merge(demo_catalogue(args.demo))
     server = Server(args, state)
-    control = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    control.bind(("127.0.0.1", 0))
-    control.listen(1)
+    control = None
+    if not args.demo:
+        control = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        control.bind(("127.0.0.1", 0))
+        control.listen(1)
     thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.1}, daemon=True)
     thread.start()
 
     temp = args.port_file + ".tmp"
     with open(temp, "w", encoding="ascii") as f:
-        f.write("%d %d\n" % (server.server_address[1], control.getsockname()[1]))
+        f.write("%d %d\n" % (server.server_address[1], control.getsockname()[1] if control else 0))
     os.replace(temp, args.port_file)
 
-    serve_control(control, server, state, args.attach_timeout)
+    if control is None:
+        serve_until_ended()
+    else:
+        serve_control(control, server, state, args.attach_timeout)
     state.release_all()
     server.shutdown()
     server.server_close()

@@ -3,12 +3,12 @@
 // "/") asks for a silent start into the tray; plain parameters are program-list
 // files to import. Any other switch or an empty parameter makes the whole line
 // invalid; the caller then ignores it (no silent start, no files).
-#include "shell/app/CommandLineInfo.h"
+#include "kit/app/CommandLine.h"
 
 #include <string>
 #include <vector>
 
-class CCmdLineInfo : public CCommandLineInfo {
+class CCmdLineInfo : public kit::CommandLine {
 public:
     void ParseParam(const wchar_t* param, BOOL isFlag, BOOL isLast) override;
 

@@ -38,7 +38,7 @@ TEST(CmdLineInfoTest, Table)
     for (const SRow& row : rows) {
         SCOPED_TRACE(::testing::Message() << std::string(row.line, row.line + wcslen(row.line)));
         CCmdLineInfo info;
-        ParseCommandLine(info, row.line);
+        info.Parse(row.line);
         EXPECT_EQ(row.parsed, info.m_bParsed);
         EXPECT_EQ(row.valid, info.m_bValid);
         EXPECT_EQ(row.silent, info.m_bSilent);
@@ -53,26 +53,26 @@ TEST(CmdLineInfoTest, Table)
 
 TEST(CmdLineInfoTest, FlagsAndLastArgumentAsTheSplitterHandsThemOver)
 {
-    struct CRecorder : CCommandLineInfo {
+    struct CRecorder : kit::CommandLine {
         void ParseParam(const wchar_t* param, BOOL isFlag, BOOL isLast) override
         {
             seen.push_back(std::wstring(isFlag ? L"F:" : L"P:") + param + (isLast ? L"!" : L""));
         }
         std::vector<std::wstring> seen;
     } recorder;
-    ParseCommandLine(recorder, L"prog.exe -a /B \"-c\" plain \"\" --x");
+    recorder.Parse(L"prog.exe -a /B \"-c\" plain \"\" --x");
     const std::vector<std::wstring> expected = { L"F:a", L"F:B", L"F:c", L"P:plain", L"P:", L"F:-x!" };
     EXPECT_EQ(expected, recorder.seen);
 }
 
 TEST(CmdLineInfoTest, OwnCommandLineSkipsTheProgram)
 {
-    struct CCounter : CCommandLineInfo {
+    struct CCounter : kit::CommandLine {
         void ParseParam(const wchar_t*, BOOL, BOOL) override { ++count; }
         int count = 0;
     } counter;
     // The test program runs with "--gtest_brief=1" and similar; none is the program itself.
-    ParseCommandLine(counter);
+    counter.Parse();
     int argc = 0;
     LocalFree(CommandLineToArgvW(GetCommandLineW(), &argc));
     EXPECT_EQ(argc - 1, counter.count);

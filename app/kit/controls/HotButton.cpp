@@ -1,0 +1,59 @@
+#include "kit/controls/HotButton.h"
+
+namespace kit {
+
+bool HotButton::Create(HWND parent, UINT id, const std::wstring& text, const RECT& rect, DWORD extraStyle)
+{
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | extraStyle;
+    return CreateControl(L"BUTTON", text.c_str(), style, 0, rect, parent, id);
+}
+
+void HotButton::SetChecked(bool checked)
+{
+    if (checked == m_checked)
+        return;
+    m_checked = checked;
+    if (IsWindow())
+        InvalidateRect(Hwnd(), nullptr, FALSE);
+}
+
+LRESULT HotButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_MOUSEMOVE:
+        if (!m_hot) {
+            TRACKMOUSEEVENT track { sizeof(track), TME_LEAVE, Hwnd(), 0 };
+            m_hot = TrackMouseEvent(&track) != FALSE;
+            InvalidateRect(Hwnd(), nullptr, FALSE);
+        }
+        break;
+    case WM_MOUSELEAVE:
+        m_hot = false;
+        InvalidateRect(Hwnd(), nullptr, FALSE);
+        break;
+    case WM_ENABLE:
+        if (!wParam)
+            m_hot = false;
+        break;
+    default:
+        break;
+    }
+    return Default(message, wParam, lParam);
+}
+
+bool HotButton::OnReflect(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (message == WM_DRAWITEM && onDraw) {
+        onDraw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), m_hot);
+        result = TRUE;
+        return true;
+    }
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && onClick) {
+        onClick();
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
+} // namespace kit

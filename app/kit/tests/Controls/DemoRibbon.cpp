@@ -1,0 +1,154 @@
+#include "DemoRibbon.h"
+
+#include <map>
+
+using kit::RibbonGroup;
+using kit::RibbonItem;
+using kit::RibbonItemKind;
+using kit::RibbonMenuItem;
+using kit::RibbonTab;
+
+namespace demo {
+namespace {
+
+    RibbonItem Button(UINT id) { return RibbonItem { RibbonItemKind::Button, id, 0, {} }; }
+
+    RibbonGroup Buttons(UINT caption, std::initializer_list<UINT> ids)
+    {
+        RibbonGroup group { caption, {} };
+        for (UINT id : ids)
+            group.items.push_back(Button(id));
+        return group;
+    }
+
+    RibbonItem Popup(UINT id, std::vector<RibbonMenuItem> menu = {})
+    {
+        return RibbonItem { RibbonItemKind::Popup, id, 0, std::move(menu) };
+    }
+
+    // Display filter items with their own caption strings.
+    std::vector<RibbonMenuItem> Filters(bool notInstalled)
+    {
+        std::vector<RibbonMenuItem> items {
+            { 32803, 233, L"" },
+            { 32804, 235, L"" },
+            { 32805, 237, L"" },
+            { 32806, 239, L"" },
+            { 32810, 241, L"" },
+            { 32811, 243, L"" },
+        };
+        if (notInstalled)
+            items.push_back({ 32812, 246, L"" });
+        return items;
+    }
+
+    void AddGeneral(RibbonTab& tab)
+    {
+        tab.groups.push_back(Buttons(5020, { 32779, 32781, 32780, 32784 }));
+        tab.groups.push_back(RibbonGroup { 5038,
+            { RibbonItem { RibbonItemKind::Label, 260, 0, {} },
+                RibbonItem { RibbonItemKind::Edit, 32795, 150, {} } } });
+    }
+
+} // namespace
+
+kit::RibbonTable MainRibbonTable()
+{
+    kit::RibbonTable table;
+    RibbonTab start { 5000, {} };
+    AddGeneral(start);
+    start.groups.push_back(Buttons(5026, { 32775, 32840 }));
+
+    RibbonTab programs { 5004, {} };
+    AddGeneral(programs);
+    programs.groups.push_back(Buttons(5031, { 32808, 32843, 32842 }));
+    programs.groups.push_back(Buttons(5021, { 32790, 32952, 32791, 32809, 32793, 32786, 32933 }));
+    programs.groups.push_back(RibbonGroup { 5034, { Popup(32879), Popup(32839, Filters(false)) } });
+    programs.groups.push_back(Buttons(5026, { 32775, 32840 }));
+
+    RibbonTab import { 5005, {} };
+    import.groups.push_back(RibbonGroup { 5037, { Button(32785), Popup(32794), Button(32787), Button(32788) } });
+    AddGeneral(import);
+    import.groups.push_back(Buttons(5021, { 32790, 32952, 32791, 32809, 32793, 32933 }));
+    import.groups.push_back(RibbonGroup { 5034, { Popup(32879), Popup(32839, Filters(true)) } });
+    import.groups.push_back(Buttons(5026, { 32775, 32840 }));
+
+    RibbonTab cleaner { 5007, {} };
+    cleaner.groups.push_back(Buttons(5040, { 32947 }));
+    cleaner.groups.push_back(Buttons(5041, { 32948, 32949, 32950 }));
+
+    RibbonTab help { 5002, {} };
+    help.groups.push_back(Buttons(5023, { 32782, 32834, 57664 }));
+
+    table.tabs = { start, programs, import, cleaner, help };
+    table.systemButton = kit::RibbonSystemButton { 5010, { 32775, 57665 }, 32778 };
+    return table;
+}
+
+std::wstring Text(UINT id)
+{
+    static const std::map<UINT, std::wstring> texts {
+        { 5000, L"&Start page" },
+        { 5004, L"&Programs" },
+        { 5005, L"&Import" },
+        { 5007, L"&Cleaner" },
+        { 5002, L"&Help" },
+        { 5020, L"General" },
+        { 5038, L"Search" },
+        { 5026, L"Options" },
+        { 5031, L"Support" },
+        { 5021, L"Programs" },
+        { 5034, L"List" },
+        { 5037, L"Imported lists" },
+        { 5040, L"General" },
+        { 5041, L"Unreferenced entries" },
+        { 5023, L"Help" },
+        { 260, L"Search for software:" },
+        { 5010, L"\n&File" },
+        { 233, L"Current programs" },
+        { 235, L"Outdated programs" },
+        { 237, L"Unknown programs" },
+        { 239, L"Ignored programs" },
+        { 241, L"Programs with an unknown version" },
+        { 243, L"System programs" },
+        { 246, L"Programs that are not installed" },
+        { 32779, L"Scans your computer for installed programs and possible updates\n&Search for updates" },
+        { 32780, L"Stops the search for updates\n&Stop" },
+        { 32781, L"Checks for news\nRefresh news" },
+        { 32784, L"Shows the history of installed programs\nHistory" },
+        { 32775, L"Opens the Quellbrook settings\nSettings" },
+        { 32840, L"Increases the font for the visually impaired.\nLarge font" },
+        { 32808, L"Uninstalls the selected program.\n&Uninstall" },
+        { 32843, L"Changes the current installation of the program.\nChange" },
+        { 32842, L"Repairs the current installation of the program.\nRepair" },
+        { 32790, L"Brings you to the download page\nDownload" },
+        { 32952, L"Directly downloads the version.\nDirect download" },
+        { 32791, L"Brings you to the purchase page\nPurchase" },
+        { 32809, L"Displays additional information about a program or an update.\nMore Information" },
+        { 32793, L"Displays news about program\nNews" },
+        { 32786, L"Exports all or a part of the program in a file.\nExport" },
+        { 32933, L"Refreshes the view in the program list.\nRefresh" },
+        { 32879, L"Shows or hides the table columns\nColumns" },
+        { 32839, L"Opens the filter settings.\nDisplay filter" },
+        { 32785, L"Imports a file into Quellbrook.\nImport" },
+        { 32794, L"Changes views of imported program lists\nChange import views" },
+        { 32787, L"Closes an imported list.\nClose" },
+        { 32788, L"Enables the downloading of predefined program lists.\nDownload Quellbrook Packs" },
+        { 32947,
+            L"Initializes the search for unreferenced entries in the registry database.\nSearch for unreferenced "
+            L"entries" },
+        { 32948, L"Opens the entry in the registry editor\nOpen in RegEdit" },
+        { 32949, L"Saves the entry to a file\nCreate backup" },
+        { 32950, L"Removes the entries\nRemove" },
+        { 32782, L"Displays the terms of privacy\nTerms of privacy" },
+        { 32834, L"Displays help topics.\nHelp topics" },
+        { 57664, L"About Quellbrook" },
+        { 32795, L"Searches for programs on the Quellbrook website" },
+        { 57665, L"Closes the window and runs Quellbrook in the background\nClose window" },
+        { 32778, L"Exit Quellbrook\nExit" },
+    };
+    auto it = texts.find(id);
+    return it == texts.end() ? std::wstring() : it->second;
+}
+
+} // namespace demo

@@ -1,0 +1,303 @@
+// The ribbon of the main window's table in a demo frame, driven as another
+// program would drive it: find buttons by command id, read, click, select tabs.
+#include "DemoRibbon.h"
+#include "TestFrame.h"
+
+#include "kit/controls/HotButton.h"
+#include "kit/controls/Ribbon.h"
+
+#include "Screenshot.h"
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+class RibbonTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_frame.Create(1000, 400));
+        ASSERT_TRUE(m_ribbon.Create(m_frame.Hwnd(), demo::MainRibbonTable(), demo::Text));
+        m_ribbon.onTabChanged = [this](int index) { m_tabEvents.push_back(index); };
+        m_frame.onSize = [this] {
+            RECT client = m_frame.ClientRect();
+            m_ribbon.Move(RECT { 0, 0, client.right, m_ribbon.Height() });
+        };
+        m_frame.onSize();
+        m_ribbon.UpdateCommandStates(m_frame.Query());
+        UpdateWindow(m_frame.Hwnd());
+        Pump();
+    }
+
+    // Selects a tab the way another process does: TCM_SETCURSEL, then the notification.
+    void SwitchTab(int index)
+    {
+        HWND tabs = FindVisibleChild(m_frame.Hwnd(), kit::Ribbon::kTabControlId);
+        SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+        NMHDR notify { tabs, kit::Ribbon::kTabControlId, static_cast<UINT>(TCN_SELCHANGE) };
+        SendMessageW(GetParent(tabs), WM_NOTIFY, kit::Ribbon::kTabControlId, reinterpret_cast<LPARAM>(&notify));
+    }
+
+    // Captions of the shown groups, left to right.
+    std::vector<std::wstring> ShownGroups() const
+    {
+        std::vector<std::pair<LONG, std::wstring>> groups;
+        for (HWND child = GetWindow(m_ribbon.Hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t className[64] = L"";
+            GetClassNameW(child, className, 64);
+            RECT rect {};
+            GetWindowRect(child, &rect);
+            if (std::wstring(className) == L"QbRibbonGroup" && IsWindowVisible(child))
+                groups.emplace_back(rect.left, WindowText(child));
+        }
+        std::sort(groups.begin(), groups.end());
+        std::vector<std::wstring> captions;
+        for (const auto& group : groups)
+            captions.push_back(group.second);
+        return captions;
+    }
+
+    TestFrame m_frame;
+    kit::Ribbon m_ribbon;
+    std::vector<int> m_tabEvents;
+};
+
+TEST_F(RibbonTest, ShowsFiveTabsAndTheGroupsOfTheSelectedOne)
+{
+    HWND tabs = FindVisibleChild(m_frame.Hwnd(), kit::Ribbon::kTabControlId);
+    ASSERT_NE(nullptr, tabs);
+    ASSERT_EQ(5, SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+
+    struct Case {
+        int tab;
+        const wchar_t* caption;
+        std::vector<std::wstring> groups;
+        std::vector<UINT> shown;
+        std::vector<UINT> hidden;
+    } cases[] = {
+        { 3, L"&Cleaner", { L"General", L"Unreferenced entries" }, { 32947, 32948, 32949, 32950 }, { 32779, 32782 } },
+        { 0, L"&Start page", { L"General", L"Search", L"Options" }, { 32779, 32781, 32780, 32784, 32795, 32775, 32840 },
+            { 32808, 32947 } },
+        { 1, L"&Programs", { L"General", L"Search", L"Support", L"Programs", L"List", L"Options" },
+            { 32808, 32843, 32842, 32790, 32952, 32791, 32809, 32793, 32786, 32933, 32879, 32839 }, { 32785, 32947 } },
+        { 2, L"&Import", { L"Imported lists", L"General", L"Search", L"Programs", L"List", L"Options" },
+            { 32785, 32794, 32787, 32788, 32779, 32933 }, { 32808, 32786 } },
+        { 4, L"&Help", { L"Help" }, { 32782, 32834, 57664 }, { 32779 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tab " << c.tab);
+        wchar_t caption[64] = L"";
+        TCITEMW item {};
+        item.mask = TCIF_TEXT;
+        item.pszText = caption;
+        item.cchTextMax = 64;
+        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(c.tab), reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(std::wstring(c.caption), caption);
+
+        SwitchTab(c.tab);
+        EXPECT_EQ(c.tab, m_tabEvents.back());
+        EXPECT_EQ(c.tab, m_ribbon.GetSelectedTab());
+        EXPECT_EQ(c.groups, ShownGroups());
+        for (UINT id : c.shown)
+            EXPECT_NE(nullptr, FindVisibleChild(m_frame.Hwnd(), id)) << id;
+        for (UINT id : c.hidden)
+            EXPECT_EQ(nullptr, FindVisibleChild(m_frame.Hwnd(), id)) << id;
+    }
+
+    // The frame's own selection shows the groups but raises no event.
+    size_t events = m_tabEvents.size();
+    m_ribbon.SelectTab(4);
+    EXPECT_EQ(4, SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+    EXPECT_EQ((std::vector<std::wstring> { L"Help" }), ShownGroups());
+    EXPECT_EQ(events, m_tabEvents.size());
+    EXPECT_EQ(5002u, m_ribbon.TabId(4));
+}
+
+TEST_F(RibbonTest, ButtonsAreFoundByCommandReadClickedAndDisabledByTheirState)
+{
+    struct Case {
+        UINT id;
+        const wchar_t* text;
+    } cases[] = { { 32779, L"&Search for updates" }, { 32780, L"&Stop" }, { 32775, L"Settings" }, { 5010, L"&File" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HWND button = FindVisibleChild(m_frame.Hwnd(), c.id);
+        ASSERT_NE(nullptr, button);
+        EXPECT_EQ(std::wstring(c.text), WindowText(button));
+    }
+
+    SendMessageW(FindVisibleChild(m_frame.Hwnd(), 32779), BM_CLICK, 0, 0);
+    EXPECT_EQ((std::vector<UINT> { 32779 }), m_frame.commands);
+
+    // The frame says: busy. Search is disabled, Stop enabled, Large font checked.
+    m_frame.SetState(32779, false);
+    m_frame.SetState(32781, false);
+    m_frame.SetState(32840, true, true);
+    m_ribbon.UpdateCommandStates(m_frame.Query());
+    for (HWND button : FindChildren(m_frame.Hwnd(), 32779)) // on every tab
+        EXPECT_FALSE(IsWindowEnabled(button));
+    EXPECT_FALSE(IsWindowEnabled(FindVisibleChild(m_frame.Hwnd(), 32781)));
+    EXPECT_TRUE(IsWindowEnabled(FindVisibleChild(m_frame.Hwnd(), 32780)));
+    auto* largeFont = dynamic_cast<kit::HotButton*>(kit::Wnd::FromHandle(FindVisibleChild(m_frame.Hwnd(), 32840)));
+    ASSERT_NE(nullptr, largeFont);
+    EXPECT_TRUE(largeFont->IsChecked());
+
+    m_frame.SetState(32779, true);
+    m_ribbon.UpdateCommandStates(m_frame.Query());
+    EXPECT_TRUE(IsWindowEnabled(FindVisibleChild(m_frame.Hwnd(), 32779)));
+}
+
+TEST_F(RibbonTest, PopupMenusCarryTheirItemsAndStates)
+{
+    m_frame.SetState(32803, true, true);
+    m_frame.SetState(32811, false);
+    m_ribbon.UpdateCommandStates(m_frame.Query());
+
+    struct Case {
+        int tab;
+        int items;
+    } cases[] = { { 1, 6 }, { 2, 7 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        HMENU menu = m_ribbon.BuildPopupMenu(32839, c.tab);
+        ASSERT_NE(nullptr, menu);
+        EXPECT_EQ(c.items, GetMenuItemCount(menu));
+        wchar_t text[64] = L"";
+        GetMenuStringW(menu, 32803, text, 64, MF_BYCOMMAND);
+        EXPECT_STREQ(L"Current programs", text);
+        EXPECT_TRUE(GetMenuState(menu, 32803, MF_BYCOMMAND) & MF_CHECKED);
+        EXPECT_TRUE(GetMenuState(menu, 32811, MF_BYCOMMAND) & MF_GRAYED);
+        EXPECT_FALSE(GetMenuState(menu, 32804, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED));
+        DestroyMenu(menu);
+    }
+
+    // Items replaced at run time: the Columns pop-up of one tab only.
+    m_ribbon.SetPopupItems(1, 32879, { { 32882, 0, L"Name" }, { 32883, 0, L"Publisher" } });
+    HMENU programs = m_ribbon.BuildPopupMenu(32879, 1);
+    HMENU import = m_ribbon.BuildPopupMenu(32879, 2);
+    EXPECT_EQ(2, GetMenuItemCount(programs));
+    EXPECT_EQ(0, GetMenuItemCount(import));
+    DestroyMenu(programs);
+    DestroyMenu(import);
+
+    m_ribbon.AddPopupItem(32794, { 32936, 0, L"My list" });
+    m_ribbon.AddPopupItem(32794, { 32937, 0, L"Office" });
+    m_ribbon.RemovePopupItem(32794, 32936);
+    HMENU views = m_ribbon.BuildPopupMenu(32794, 2);
+    ASSERT_EQ(1, GetMenuItemCount(views));
+    EXPECT_EQ(32937u, GetMenuItemID(views, 0));
+    DestroyMenu(views);
+    EXPECT_EQ(nullptr, m_ribbon.BuildPopupMenu(32779));
+}
+
+TEST_F(RibbonTest, EnterInTheSearchBoxRaisesTheEvent)
+{
+    std::vector<std::wstring> entered;
+    m_ribbon.onEditEnter = [&](UINT id, const std::wstring& text) {
+        EXPECT_EQ(32795u, id);
+        entered.push_back(text);
+    };
+    SwitchTab(1);
+    HWND edit = FindVisibleChild(m_frame.Hwnd(), 32795);
+    ASSERT_NE(nullptr, edit);
+    SetWindowTextW(edit, L"zip tool");
+    EXPECT_EQ(L"zip tool", m_ribbon.GetEditText(32795));
+    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ((std::vector<std::wstring> { L"zip tool" }), entered);
+
+    m_ribbon.SetEditText(32795, L"again");
+    for (HWND box : FindChildren(m_frame.Hwnd(), 32795))
+        EXPECT_EQ(L"again", WindowText(box));
+    EXPECT_FALSE(m_ribbon.IsEditing(32795));
+    SetFocus(edit);
+    EXPECT_TRUE(m_ribbon.IsEditing(32795));
+}
+
+TEST_F(RibbonTest, SystemButtonOpensTheBackstageWhoseCommandsReachTheFrame)
+{
+    kit::Backstage& backstage = m_ribbon.GetBackstage();
+    EXPECT_FALSE(backstage.IsShown());
+    SendMessageW(FindVisibleChild(m_frame.Hwnd(), 5010), BM_CLICK, 0, 0);
+    ASSERT_TRUE(backstage.IsShown());
+    struct Case {
+        UINT id;
+        const wchar_t* text;
+    } cases[] = { { 32775, L"Settings" }, { 57665, L"Close window" }, { 32778, L"Exit" } };
+    for (const Case& c : cases) {
+        HWND button = FindVisibleChild(backstage.Hwnd(), c.id);
+        ASSERT_NE(nullptr, button) << c.id;
+        EXPECT_EQ(std::wstring(c.text), WindowText(button));
+    }
+    // Exit stands on the bottom bar, below the others.
+    RECT exit {};
+    RECT close {};
+    GetWindowRect(FindVisibleChild(backstage.Hwnd(), 32778), &exit);
+    GetWindowRect(FindVisibleChild(backstage.Hwnd(), 57665), &close);
+    EXPECT_GT(exit.top, close.bottom);
+
+    SendMessageW(FindVisibleChild(backstage.Hwnd(), 32775), BM_CLICK, 0, 0);
+    EXPECT_FALSE(backstage.IsShown());
+    EXPECT_EQ((std::vector<UINT> { 32775 }), m_frame.commands);
+
+    // Back closes it without a command.
+    SendMessageW(FindVisibleChild(m_frame.Hwnd(), 5010), BM_CLICK, 0, 0);
+    ASSERT_TRUE(backstage.IsShown());
+    SendMessageW(FindVisibleChild(backstage.Hwnd(), kit::Backstage::kBackButtonId), BM_CLICK, 0, 0);
+    EXPECT_FALSE(backstage.IsShown());
+    EXPECT_EQ(1u, m_frame.commands.size());
+}
+
+TEST_F(RibbonTest, FontHeightsChangeTheRibbonsHeight)
+{
+    m_ribbon.SetFontHeight(11);
+    int heightChanges = 0;
+    m_ribbon.onHeightChanged = [&] { ++heightChanges; };
+    int previous = m_ribbon.Height();
+    for (int height : { 13, 15 }) {
+        SCOPED_TRACE(height);
+        m_ribbon.SetFontHeight(height);
+        EXPECT_GT(m_ribbon.Height(), previous);
+        RECT window {};
+        GetWindowRect(m_ribbon.Hwnd(), &window);
+        EXPECT_EQ(m_ribbon.Height(), window.bottom - window.top);
+        previous = m_ribbon.Height();
+    }
+    EXPECT_EQ(2, heightChanges);
+    m_ribbon.SetFontHeight(15);
+    EXPECT_EQ(2, heightChanges);
+}
+
+// Paints both colour schemes on screen, checks the colours the scheme names
+// where nothing covers the ribbon's own background, and leaves screenshots.
+TEST_F(RibbonTest, PaintsBothSchemesAndLeavesScreenshots)
+{
+    SetWindowPos(m_frame.Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SwitchTab(1);
+    struct Case {
+        const wchar_t* name;
+        kit::RibbonScheme scheme;
+    } cases[] = { { L"darkgray", kit::RibbonScheme::DarkGray() }, { L"white", kit::RibbonScheme::White() } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + wcslen(c.name)));
+        m_ribbon.SetScheme(c.scheme);
+        RedrawWindow(m_frame.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump();
+        RECT ribbon {};
+        GetWindowRect(m_ribbon.Hwnd(), &ribbon);
+        HDC screen = GetDC(nullptr);
+        // The far right of the tab row, the group area and the two bottom lines.
+        EXPECT_EQ(c.scheme.tabRow, GetPixel(screen, ribbon.right - 3, ribbon.top + 3));
+        EXPECT_EQ(c.scheme.groupArea, GetPixel(screen, ribbon.right - 3, ribbon.top + m_ribbon.Height() / 2));
+        EXPECT_EQ(c.scheme.bottomShadow, GetPixel(screen, ribbon.right - 3, ribbon.bottom - 1));
+        EXPECT_EQ(c.scheme.bottomLine, GetPixel(screen, ribbon.right - 3, ribbon.bottom - 2));
+        ReleaseDC(nullptr, screen);
+        EXPECT_TRUE(e2e::Screenshot(m_frame.Hwnd(), e2e::ArtefactFolder() + L"\\ribbon-" + c.name + L".png"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,354 @@
+// The frame with a 2 x 1 splitter of views, driven by sent messages.
+#include "kit/frame/FrameWnd.h"
+
+#include "kit/app/App.h"
+#include "kit/app/Dpi.h"
+#include "kit/frame/Document.h"
+#include "kit/frame/SplitterWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : UINT {
+    kCmdView = 500, // the view handles it
+    kCmdShared = 501, // view, frame and application handle it
+    kCmdFrame = 502, // the frame handles it, checked
+    kCmdApp = 503, // the application handles it
+    kCmdDisabled = 504, // the view handles it but answers disabled
+    kCmdUnanswered = 505 // the application runs it, nobody answers its state
+};
+const UINT kWmPrivate = WM_USER + 20;
+const UINT kWmQuitWith = WM_USER + 21; // ends the program with wParam as exit code
+
+std::vector<std::string> g_runs; // "view 500", "frame 501", ...
+
+void Ran(const char* who, UINT id) { g_runs.push_back(std::string(who) + " " + std::to_string(id)); }
+
+class TestView : public kit::View {
+public:
+    int initialUpdates = 0;
+    void OnInitialUpdate() override { ++initialUpdates; }
+    bool OnCommand(UINT id) override
+    {
+        if (id != kCmdView && id != kCmdShared && id != kCmdDisabled)
+            return false;
+        Ran("view", id);
+        return true;
+    }
+    bool OnUpdateCommand(kit::CmdState& state) override
+    {
+        if (state.id != kCmdView && state.id != kCmdShared && state.id != kCmdDisabled)
+            return false;
+        state.Enable(state.id != kCmdDisabled);
+        return true;
+    }
+};
+
+class TestFrame : public kit::FrameWnd {
+public:
+    kit::SplitterWnd splitter;
+    HWND topBar = nullptr;
+
+protected:
+    int OnCreate(const CREATESTRUCTW& create) override
+    {
+        if (FrameWnd::OnCreate(create) == -1 || !GetStatusBar().Create(Hwnd()))
+            return -1;
+        topBar = ::CreateWindowExW(
+            0, L"STATIC", L"bar", WS_CHILD | WS_VISIBLE, 0, 0, 100, 30, Hwnd(), nullptr, nullptr, nullptr);
+        AddTopBar(topBar);
+        return 0;
+    }
+    bool OnCreateClient(const CREATESTRUCTW&, const CreateContext& context) override
+    {
+        if (!splitter.CreateStatic(Hwnd(), 2, 1))
+            return false;
+        SetClientWindow(splitter.Hwnd());
+        return splitter.CreateView(0, 0, context.viewFactory, SIZE { 100, 100 }, context.document)
+            && splitter.CreateView(1, 0, context.viewFactory, SIZE { 100, 100 }, context.document);
+    }
+    bool OnCommand(UINT id) override
+    {
+        if (id != kCmdShared && id != kCmdFrame)
+            return FrameWnd::OnCommand(id);
+        Ran("frame", id);
+        return true;
+    }
+    bool OnUpdateCommand(kit::CmdState& state) override
+    {
+        if (state.id != kCmdShared && state.id != kCmdFrame)
+            return FrameWnd::OnUpdateCommand(state);
+        state.SetCheck(state.id == kCmdFrame);
+        return true;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kWmPrivate)
+            return 1;
+        if (message == kWmQuitWith) {
+            Destroy();
+            ::PostQuitMessage(static_cast<int>(wParam));
+            return 0;
+        }
+        return FrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class TestApp : public kit::App {
+public:
+    bool Idle() { return OnIdle(0); }
+    bool OnCommand(UINT id) override
+    {
+        if (id != kCmdShared && id != kCmdApp && id != kCmdUnanswered)
+            return false;
+        Ran("app", id);
+        return true;
+    }
+    bool OnUpdateCommand(kit::CmdState& state) override { return state.id == kCmdShared || state.id == kCmdApp; }
+};
+
+kit::DocTemplate TestTemplate(UINT resourceId)
+{
+    kit::DocTemplate docTemplate;
+    docTemplate.resourceId = resourceId;
+    docTemplate.createDocument = [] { return std::make_unique<kit::Document>(); };
+    docTemplate.createFrame = [] { return std::make_unique<TestFrame>(); };
+    docTemplate.createView = [] { return std::make_unique<TestView>(); };
+    return docTemplate;
+}
+
+class RecordingSurface : public kit::CommandSurface {
+public:
+    int updates = 0;
+    bool disabledSeen = false;
+    void UpdateCommandStates(const kit::CommandQuery& query) override
+    {
+        ++updates;
+        kit::CmdState state(kCmdDisabled);
+        query(state);
+        disabledSeen = !state.enabled;
+    }
+};
+
+class FrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_runs.clear();
+        app.SetDocTemplate(TestTemplate(0));
+        ASSERT_TRUE(app.ProcessShellCommand());
+        frame = static_cast<TestFrame*>(app.MainFrame());
+    }
+    void TearDown() override
+    {
+        // Destroying the main frame ends the message loop: leave no quit behind.
+        if (frame != nullptr)
+            frame->Destroy();
+        MSG quit;
+        ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
+    TestView* Pane(int row) { return static_cast<TestView*>(frame->splitter.GetPane(row, 0)); }
+    void Command(UINT id) { frame->Send(WM_COMMAND, id); }
+
+    TestApp app;
+    TestFrame* frame = nullptr;
+};
+
+TEST_F(FrameTest, CreationMakesBothPanesAndActivatesTheFirst)
+{
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(frame->splitter.Hwnd(), ::GetDlgItem(frame->Hwnd(), kit::kIdFirstPane));
+    EXPECT_EQ(Pane(0)->Hwnd(), ::GetDlgItem(frame->splitter.Hwnd(), kit::kIdFirstPane));
+    EXPECT_EQ(Pane(1)->Hwnd(), ::GetDlgItem(frame->splitter.Hwnd(), kit::kIdFirstPane + 16));
+    EXPECT_EQ(1, Pane(0)->initialUpdates);
+    EXPECT_EQ(1, Pane(1)->initialUpdates);
+    EXPECT_EQ(Pane(0), frame->GetActiveView());
+    EXPECT_EQ(app.GetDocument(), Pane(1)->GetDocument());
+    EXPECT_EQ(L"Frame Test", frame->GetText());
+}
+
+TEST_F(FrameTest, CommandsGoToTheFirstTargetOfTheRoute)
+{
+    struct Case {
+        UINT id;
+        bool viewActive;
+        const char* ranBy; // nullptr: nobody runs it
+    } cases[] = {
+        { kCmdView, true, "view" }, { kCmdShared, true, "view" }, { kCmdShared, false, "frame" },
+        { kCmdFrame, true, "frame" }, { kCmdApp, true, "app" }, { kCmdView, false, nullptr },
+        { kCmdDisabled, true, nullptr }, // answered disabled: not run
+        { kCmdUnanswered, true, "app" }, // nobody said disabled
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << (c.viewActive ? " with" : " without") << " active view");
+        frame->SetActiveView(c.viewActive ? Pane(0) : nullptr);
+        g_runs.clear();
+        Command(c.id);
+        const std::vector<std::string> expected = c.ranBy
+            ? std::vector<std::string> { std::string(c.ranBy) + " " + std::to_string(c.id) }
+            : std::vector<std::string> {};
+        EXPECT_EQ(expected, g_runs);
+    }
+}
+
+TEST_F(FrameTest, SurfacesAndMenusShowTheRoutedStates)
+{
+    struct Case {
+        UINT id;
+        bool enabled;
+        bool checked;
+    } cases[] = {
+        { kCmdView, true, false },
+        { kCmdFrame, true, true },
+        { kCmdApp, true, false },
+        { kCmdDisabled, false, false },
+        { kCmdUnanswered, false, false }, // nobody answers: shown disabled
+        { kit::kIdCmdViewStatusBar, true, true },
+        { kit::kIdCmdAppExit, true, false },
+    };
+    HMENU popup = ::CreatePopupMenu();
+    for (const Case& c : cases)
+        ::AppendMenuW(popup, MF_STRING | MF_GRAYED | MF_CHECKED, c.id, L"item");
+    frame->Send(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        kit::CmdState state(c.id);
+        frame->QueryCommandState(state);
+        EXPECT_EQ(c.enabled, state.enabled);
+        EXPECT_EQ(c.checked, state.checked);
+        const UINT menuState = ::GetMenuState(popup, c.id, MF_BYCOMMAND);
+        EXPECT_EQ(!c.enabled, (menuState & MF_GRAYED) != 0);
+        EXPECT_EQ(c.checked, (menuState & MF_CHECKED) != 0);
+    }
+    ::DestroyMenu(popup);
+}
+
+TEST_F(FrameTest, SurfacesAreRefreshedAfterCommandsPrivateMessagesAndAtIdle)
+{
+    RecordingSurface surface;
+    frame->AddCommandSurface(&surface);
+    Command(kCmdFrame);
+    EXPECT_EQ(1, surface.updates);
+    EXPECT_TRUE(surface.disabledSeen);
+    EXPECT_EQ(1, frame->Send(kWmPrivate));
+    EXPECT_EQ(2, surface.updates);
+    frame->Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"title"));
+    EXPECT_EQ(2, surface.updates);
+    EXPECT_FALSE(app.Idle());
+    EXPECT_EQ(3, surface.updates);
+    frame->RemoveCommandSurface(&surface);
+    Command(kCmdFrame);
+    EXPECT_EQ(3, surface.updates);
+}
+
+TEST_F(FrameTest, BarsSplitterRowsAndStatusBarShareTheClientArea)
+{
+    kit::StatusBar& status = frame->GetStatusBar();
+    const RECT client = frame->ClientRect();
+    RECT splitter = {};
+    ::GetWindowRect(frame->splitter.Hwnd(), &splitter);
+    ::MapWindowPoints(nullptr, frame->Hwnd(), reinterpret_cast<POINT*>(&splitter), 2);
+    EXPECT_EQ(30, splitter.top);
+    EXPECT_GT(status.Height(), 0);
+    EXPECT_EQ(client.bottom - status.Height(), splitter.bottom);
+
+    const int height = splitter.bottom - splitter.top;
+    frame->splitter.SetRowHeight(0, 100);
+    frame->splitter.RecalcLayout();
+    EXPECT_EQ(100, frame->splitter.GetRowHeight(0));
+    EXPECT_EQ(height - 100 - kit::Dpi::Scale(kit::SplitterWnd::kBarHeight), frame->splitter.GetRowHeight(1));
+    frame->splitter.ShowRow(1, false);
+    EXPECT_EQ(height, frame->splitter.GetRowHeight(0));
+    EXPECT_EQ(0, frame->splitter.GetRowHeight(1));
+    EXPECT_FALSE(::IsWindowVisible(Pane(1)->Hwnd()));
+    frame->splitter.ShowRow(1, true);
+    EXPECT_EQ(100, frame->splitter.GetRowHeight(0));
+    EXPECT_TRUE(::IsWindowVisible(Pane(1)->Hwnd()));
+
+    Command(kit::kIdCmdViewStatusBar);
+    EXPECT_EQ(0, status.Height());
+    ::GetWindowRect(frame->splitter.Hwnd(), &splitter);
+    ::MapWindowPoints(nullptr, frame->Hwnd(), reinterpret_cast<POINT*>(&splitter), 2);
+    EXPECT_EQ(client.bottom, splitter.bottom);
+    Command(kit::kIdCmdViewStatusBar);
+    EXPECT_GT(status.Height(), 0);
+}
+
+TEST_F(FrameTest, TheStatusBarShowsIdleTextAndCommandPrompts)
+{
+    kit::StatusBar& status = frame->GetStatusBar();
+    frame->Send(kit::kWmSetMessageString, kit::kIdStrIdleMessage);
+    EXPECT_EQ(L"Ready", status.Text());
+    frame->Send(WM_MENUSELECT, MAKEWPARAM(kCmdView, MF_STRING), reinterpret_cast<LPARAM>(::GetMenu(frame->Hwnd())));
+    EXPECT_EQ(L"Runs the view command", status.Text());
+    frame->Send(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(L"Ready", status.Text());
+    frame->SetMessageText(L"Installed programs: 3");
+    EXPECT_EQ(L"Installed programs: 3", status.GetText());
+}
+
+TEST_F(FrameTest, TheExitCommandClosesTheMainFrameAndEndsTheLoop)
+{
+    const HWND window = frame->Hwnd();
+    Command(kit::kIdCmdAppExit);
+    EXPECT_FALSE(::IsWindow(window));
+    MSG quit = {};
+    ASSERT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(0u, quit.wParam);
+    frame = nullptr;
+}
+
+// The whole life of the process object: start, loop with the frame's
+// accelerators and idle time, and the end with the exit code.
+class LifeApp : public kit::App {
+public:
+    std::vector<std::string> steps;
+    std::wstring title;
+    int idles = 0;
+
+protected:
+    bool InitInstance() override
+    {
+        steps.push_back("init");
+        SetDocTemplate(TestTemplate(128));
+        if (!ProcessShellCommand())
+            return false;
+        const HWND frame = MainFrame()->Hwnd();
+        title = MainFrame()->GetText();
+        ::PostMessageW(frame, WM_KEYDOWN, VK_F5, 0);
+        return true;
+    }
+    // The queue ran empty: end the program the way its quit command does.
+    bool OnIdle(long count) override
+    {
+        if (++idles == 1)
+            ::PostMessageW(MainFrame()->Hwnd(), kWmQuitWith, 3, 0);
+        return App::OnIdle(count);
+    }
+    int ExitInstance(int exitCode) override
+    {
+        steps.push_back("exit " + std::to_string(exitCode));
+        return exitCode + 10;
+    }
+    void Shutdown() override { steps.push_back("shutdown"); }
+};
+
+TEST(AppTest, RunStartsLoopsAndEndsWithTheExitCode)
+{
+    g_runs.clear();
+    LifeApp app;
+    EXPECT_EQ(13, app.Run(::GetModuleHandleW(nullptr), SW_SHOWNORMAL));
+    EXPECT_EQ((std::vector<std::string> { "init", "exit 3", "shutdown" }), app.steps);
+    EXPECT_EQ(L"Frame Title", app.title);
+    // F5 reached the frame through its accelerator table.
+    EXPECT_EQ(std::vector<std::string> { "frame 502" }, g_runs);
+    EXPECT_GE(app.idles, 1);
+    EXPECT_EQ(nullptr, app.MainFrame());
+}
+
+} // namespace
