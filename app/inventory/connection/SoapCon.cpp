@@ -26,6 +26,24 @@ std::atomic<int> g_receiveSendTimeout { kReceiveSendTimeout };
 
 bool IsHttpsUrl(const std::string& url) { return _strnicmp(url.c_str(), "https://", 8) == 0; }
 
+// The runtime's own connect (the same for every context), taken from the
+// first context prepared.
+std::atomic<SOAP_SOCKET (*)(struct soap*, const char*, const char*, int)> g_runtimeOpen { nullptr };
+
+// The receive and send time-outs are the socket's own: the runtime would
+// otherwise make the socket non-blocking and wait in select before every
+// receive and send, which costs a round trip to the system per call.
+SOAP_SOCKET OpenWithSocketTimeouts(struct soap* soap, const char* endpoint, const char* host, int port)
+{
+    SOAP_SOCKET socket = g_runtimeOpen.load()(soap, endpoint, host, port);
+    if (soap_valid_socket(socket)) {
+        const DWORD timeoutMs = static_cast<DWORD>(g_receiveSendTimeout.load()) * 1000;
+        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs), sizeof(timeoutMs));
+        setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeoutMs), sizeof(timeoutMs));
+    }
+    return socket;
+}
+
 } // namespace
 
 void SetCallError(CQlbResult& result, struct soap* context, int error, int line)
@@ -91,8 +109,14 @@ CQlbResult CSoapCon::InitSoap(struct soap* context, BOOL* useProxy)
             QLB_SET_ERROR(result, error, text, kSource);
         }
     }
-    context->recv_timeout = g_receiveSendTimeout;
-    context->send_timeout = g_receiveSendTimeout;
+    // Receive and send: 60 s each, set on the socket when it is connected.
+    if (context->fopen != OpenWithSocketTimeouts) {
+        if (g_runtimeOpen.load() == nullptr)
+            g_runtimeOpen = context->fopen;
+        context->fopen = OpenWithSocketTimeouts;
+    }
+    context->recv_timeout = 0;
+    context->send_timeout = 0;
     context->connect_timeout = kConnectTimeout;
     context->accept_timeout = kAcceptTimeout;
     *useProxy = SetProxy(context);
