@@ -300,6 +300,23 @@ TEST_F(SoftwareViewTest, HeldArrowKeysRefreshTheDetailsOnceOnRelease)
     // A click (no key held) refreshes at once.
     view->SelectByKey(L"alpha");
     EXPECT_EQ(1, Count(m_list.m_frame.Take(), L"RefreshDetailPanes"));
+
+    // A key whose release never reached the list holds nothing down: focus
+    // moved away (Ctrl+Tab), or a menu took the release (Shift+F10).
+    SendMessageW(grid, WM_KEYDOWN, VK_CONTROL, 1);
+    SetFocus(m_host.Hwnd());
+    SetFocus(grid);
+    view->SelectByKey(L"beta");
+    EXPECT_EQ(1, Count(m_list.m_frame.Take(), L"RefreshDetailPanes"));
+    SendMessageW(grid, WM_KEYDOWN, VK_SHIFT, 1);
+    const int nameColumn = view->Grid().Model().Columns().FindByItemIndex(CELL_NAME);
+    RECT cell {};
+    ASSERT_TRUE(view->Grid().CellRect(3, nameColumn, cell)); // gamma
+    const LPARAM point = MAKELPARAM(cell.left + 4, (cell.top + cell.bottom) / 2);
+    PostMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    PostMessageW(grid, WM_LBUTTONUP, 0, point);
+    ASSERT_TRUE(WaitFor([&] { return FocusedKey(*view) == L"gamma"; }, 5000));
+    EXPECT_EQ(1, Count(m_list.m_frame.Take(), L"RefreshDetailPanes"));
 }
 
 TEST_F(SoftwareViewTest, SearchBoxFiltersTheInstalledList)
