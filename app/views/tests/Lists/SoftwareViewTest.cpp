@@ -255,6 +255,7 @@ TEST_F(SoftwareViewTest, SavedLayoutComesBackAfterARestart)
         view->Grid().MoveColumn(4, 0);
         view->Grid().SetColumnVisible(5, true);
         view->Grid().SetSort(4, false);
+        ListView_SetColumnWidth(view->Grid().Hwnd(), 0, 1700); // Name, wider than a saved width may be
         EXPECT_TRUE(view->SaveLayout());
     }
     SSortSettings sort;
@@ -265,6 +266,7 @@ TEST_F(SoftwareViewTest, SavedLayoutComesBackAfterARestart)
     const kit::ReportColumns& columns = view->GetColumns();
     ASSERT_EQ(0, view->Grid().Model().SortColumn());
     EXPECT_EQ(CELL_NAME, columns.At(0).itemIndex);
+    EXPECT_EQ(CProgramListColumn::kMaxWidth, columns.At(0).width);
     EXPECT_EQ(CELL_KEY, columns.At(1).itemIndex);
     EXPECT_TRUE(columns.At(columns.FindByItemIndex(CELL_PUBLISHER)).visible);
     EXPECT_EQ((std::vector<std::wstring> { L"gamma", L"delta", L"beta", L"alpha" }), RowKeys(*view));
