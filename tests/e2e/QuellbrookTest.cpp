@@ -44,7 +44,11 @@ TEST_F(QuellbrookTest, StartsInGermanShowsItsStatusBarAndEndsWithExitCodeZero)
     EXPECT_EQ(statusStyle, static_cast<DWORD>(GetWindowLongPtrW(status, GWL_STYLE)) & statusStyle);
     EXPECT_TRUE(e2e::Screenshot(nullptr, e2e::ArtefactFolder() + L"\\quellbrook-de.png"));
 
-    ASSERT_TRUE(PostMessageW(frame, WM_CLOSE, 0, 0));
+    // Exit, and "Yes" to the question.
+    ASSERT_TRUE(PostMessageW(frame, WM_QUIT_APP, 0, 0));
+    HWND question = e2e::FindDialog(m_app.Id(), IDD_QUIT);
+    ASSERT_NE(nullptr, question);
+    ASSERT_TRUE(e2e::Click(question, IDYES));
     DWORD exitCode = 1;
     ASSERT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, exitCode));
     EXPECT_EQ(0u, exitCode);

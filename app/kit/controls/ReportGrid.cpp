@@ -17,7 +17,13 @@ namespace {
 
 } // namespace
 
-ReportGrid::~ReportGrid() = default;
+ReportGrid::~ReportGrid()
+{
+    if (m_checkDc) {
+        SelectObject(m_checkDc, m_checkDefaultBitmap);
+        DeleteDC(m_checkDc);
+    }
+}
 
 bool ReportGrid::Create(HWND parent, UINT id, const RECT& rect, bool multiSelect)
 {
@@ -113,9 +119,12 @@ void ReportGrid::UpdateSortArrows()
         item.mask = HDI_FORMAT;
         if (!Header_GetItem(header, static_cast<int>(i), &item))
             continue;
-        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        int format = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
         if (m_shown[i] == m_model.SortColumn())
-            item.fmt |= m_model.SortAscending() ? HDF_SORTUP : HDF_SORTDOWN;
+            format |= m_model.SortAscending() ? HDF_SORTUP : HDF_SORTDOWN;
+        if (format == item.fmt)
+            continue; // setting an item makes the list lay out its columns again
+        item.fmt = format;
         Header_SetItem(header, static_cast<int>(i), &item);
     }
 }
@@ -124,21 +133,27 @@ void ReportGrid::Populate()
 {
     std::vector<const ReportRecord*> selected;
     const ReportRecord* focused = nullptr;
+    bool anyState = false; // some row, of a record or of a removed one, is selected or focused
     if (IsWindow()) {
         for (int row = ListView_GetNextItem(Hwnd(), -1, LVNI_SELECTED); row >= 0;
              row = ListView_GetNextItem(Hwnd(), row, LVNI_SELECTED)) {
+            anyState = true;
             if (const ReportRecord* record = m_model.RowRecord(static_cast<size_t>(row)))
                 selected.push_back(record);
         }
         int row = ListView_GetNextItem(Hwnd(), -1, LVNI_FOCUSED);
+        anyState = anyState || row >= 0;
         focused = row >= 0 ? m_model.RowRecord(static_cast<size_t>(row)) : nullptr;
     }
     m_model.Populate();
     if (!IsWindow())
         return;
     m_populating = true;
-    ListView_SetItemCountEx(Hwnd(), static_cast<int>(m_model.RowCount()), LVSICF_NOSCROLL);
-    ListView_SetItemState(Hwnd(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    // Both calls cost the list a walk over its rows: skip them when nothing changes.
+    if (ListView_GetItemCount(Hwnd()) != static_cast<int>(m_model.RowCount()))
+        ListView_SetItemCountEx(Hwnd(), static_cast<int>(m_model.RowCount()), LVSICF_NOSCROLL);
+    if (anyState)
+        ListView_SetItemState(Hwnd(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     for (const ReportRecord* record : selected) {
         int row = m_model.RowOf(record);
         if (row >= 0)
@@ -299,12 +314,17 @@ bool ReportGrid::CellRect(int row, int column, RECT& rect) const
     if (listColumn < 0 || row < 0 || !IsWindow())
         return false;
     RECT bounds {};
+    return ListView_GetItemRect(Hwnd(), row, &bounds, LVIR_BOUNDS) && CellIn(bounds, listColumn, rect);
+}
+
+bool ReportGrid::CellIn(const RECT& rowBounds, int listColumn, RECT& rect) const
+{
     RECT header {};
-    if (!ListView_GetItemRect(Hwnd(), row, &bounds, LVIR_BOUNDS) || !Header_GetItemRect(Header(), listColumn, &header))
+    if (!Header_GetItemRect(Header(), listColumn, &header))
         return false;
     // The row starts at the list's horizontal origin; the header item gives
     // the column's place, in the order the user arranged.
-    rect = RECT { bounds.left + header.left, bounds.top, bounds.left + header.right, bounds.bottom };
+    rect = RECT { rowBounds.left + header.left, rowBounds.top, rowBounds.left + header.right, rowBounds.bottom };
     return true;
 }
 
@@ -448,9 +468,29 @@ LRESULT ReportGrid::OnCustomDraw(NMLVCUSTOMDRAW& draw)
 {
     switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
+        // Rows are as high as each other: one measured row places the others
+        // (asking the list for each row's rectangle costs more than drawing it).
+        m_paintTop = ListView_GetTopIndex(Hwnd());
+        if (m_paintTop < 0 || !ListView_GetItemRect(Hwnd(), m_paintTop, &m_paintTopRect, LVIR_BOUNDS))
+            m_paintTop = -1;
         return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT:
-        return CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPREPAINT: {
+        // Per-cell drawing costs a notification per cell (and a slower paint
+        // of each one): ask for it only for rows that have styled cells, and
+        // for the after-paint only where something is drawn over a cell.
+        const ReportRecord* record = m_model.RowRecord(draw.nmcd.dwItemSpec);
+        LRESULT wanted = CDRF_DODEFAULT;
+        for (size_t i = 0; record && i < m_shown.size(); ++i) {
+            const ReportCell* cell = CellAt(record, static_cast<int>(i));
+            if (!cell)
+                continue;
+            if (cell->bold || cell->color != CLR_DEFAULT)
+                wanted |= CDRF_NOTIFYSUBITEMDRAW;
+            if (cell->check != CheckState::None || cell->control.kind != 0)
+                wanted |= CDRF_NOTIFYPOSTPAINT;
+        }
+        return wanted;
+    }
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
         const ReportRecord* record = m_model.RowRecord(draw.nmcd.dwItemSpec);
         const ReportCell* cell = CellAt(record, draw.iSubItem);
@@ -461,9 +501,9 @@ LRESULT ReportGrid::OnCustomDraw(NMLVCUSTOMDRAW& draw)
     }
     case CDDS_ITEMPOSTPAINT: {
         int row = static_cast<int>(draw.nmcd.dwItemSpec);
-        bool selected = ListView_GetItemState(Hwnd(), row, LVIS_SELECTED) != 0;
-        COLORREF background = !selected ? GetSysColor(COLOR_WINDOW)
-                                        : GetSysColor(GetFocus() == Hwnd() ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+        bool selected = (draw.nmcd.uItemState & CDIS_SELECTED) != 0;
+        COLORREF background
+            = !selected ? GetSysColor(COLOR_WINDOW) : GetSysColor(m_hasFocus ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
         PaintOverlays(draw.nmcd.hdc, row, background);
         return CDRF_DODEFAULT;
     }
@@ -472,24 +512,71 @@ LRESULT ReportGrid::OnCustomDraw(NMLVCUSTOMDRAW& draw)
     }
 }
 
+void ReportGrid::DrawCheck(HDC dc, const RECT& box, bool checked)
+{
+    // A flat box with a tick, drawn with plain GDI (the themed and the
+    // classic check boxes look alike on every system and cost little).
+    SetDCBrushColor(dc, GetSysColor(COLOR_WINDOW));
+    SetDCPenColor(dc, GetSysColor(COLOR_BTNSHADOW));
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
+    Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    if (checked) {
+        int side = box.right - box.left;
+        HPEN tick = CreatePen(PS_SOLID, std::max(1, side / 7), GetSysColor(COLOR_WINDOWTEXT));
+        SelectObject(dc, tick);
+        POINT points[3] = { { box.left + side / 4, box.top + side / 2 },
+            { box.left + side * 2 / 5, box.bottom - side / 4 - 1 }, { box.right - side / 5 - 1, box.top + side / 4 } };
+        Polyline(dc, points, 3);
+        SelectObject(dc, oldPen);
+        DeleteObject(tick);
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+}
+
+void ReportGrid::BlitCheck(HDC dc, const RECT& box, bool checked)
+{
+    // Drawn once per size into a strip (unchecked, checked), then copied:
+    // drawing the lines for every cell costs the paint of the row again.
+    int side = box.right - box.left;
+    if (side <= 0)
+        return;
+    if (!m_checkDc) {
+        m_checkDc = CreateCompatibleDC(dc);
+        if (!m_checkDc)
+            return;
+    }
+    if (side != m_checkSide || !m_checkStrip) {
+        SelectObject(m_checkDc, m_checkDefaultBitmap);
+        m_checkStrip.Reset(CreateCompatibleBitmap(dc, side * 2, side));
+        m_checkSide = side;
+        HGDIOBJ old = SelectObject(m_checkDc, m_checkStrip.Get());
+        if (!m_checkDefaultBitmap)
+            m_checkDefaultBitmap = old;
+        DrawCheck(m_checkDc, RECT { 0, 0, side, side }, false);
+        DrawCheck(m_checkDc, RECT { side, 0, side * 2, side }, true);
+    }
+    BitBlt(dc, box.left, box.top, side, side, m_checkDc, checked ? side : 0, 0, SRCCOPY);
+}
+
 void ReportGrid::PaintOverlays(HDC dc, int row, COLORREF background)
 {
     const ReportRecord* record = m_model.RowRecord(static_cast<size_t>(row));
-    if (!record)
+    if (!record || m_paintTop < 0)
         return;
+    RECT bounds = m_paintTopRect;
+    OffsetRect(&bounds, 0, (row - m_paintTop) * (m_paintTopRect.bottom - m_paintTopRect.top));
     for (size_t i = 0; i < m_shown.size(); ++i) {
         const ReportCell* cell = CellAt(record, static_cast<int>(i));
         if (!cell || (cell->check == CheckState::None && cell->control.kind == 0))
             continue;
         int column = m_shown[i];
         RECT rect {};
-        if (!CellRect(row, column, rect))
+        if (!CellIn(bounds, static_cast<int>(i), rect))
             continue;
-        if (cell->check != CheckState::None) {
-            RECT check = CheckRect(rect);
-            UINT state = DFCS_BUTTONCHECK | DFCS_FLAT | (cell->IsChecked() ? DFCS_CHECKED : 0);
-            DrawFrameControl(dc, &check, DFC_BUTTON, state);
-        }
+        if (cell->check != CheckState::None)
+            BlitCheck(dc, CheckRect(rect), cell->IsChecked());
         if (cell->control.kind != 0 && drawControl) {
             RECT control = ControlRect(rect, cell->control.size);
             bool hot = record == m_hotRecord && column == m_hotColumn;
@@ -595,6 +682,10 @@ LRESULT ReportGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOUSEMOVE:
         OnMouseMove(POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        m_hasFocus = message == WM_SETFOCUS;
         break;
     case WM_MOUSELEAVE:
         m_trackingMouse = false;

@@ -123,6 +123,8 @@ private:
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
     void OnGetDispInfo(NMLVDISPINFOW& info);
     void PaintOverlays(HDC dc, int row, COLORREF background);
+    static void DrawCheck(HDC dc, const RECT& box, bool checked);
+    void BlitCheck(HDC dc, const RECT& box, bool checked);
     bool OnHeaderNotify(NMHDR& header, LRESULT& result);
     void OnMouseMove(POINT point);
     void OnContextMenu(HWND from, POINT screen);
@@ -130,6 +132,7 @@ private:
     void InvalidateCell(const ReportRecord* record, int column);
     const ReportCell* CellAt(const ReportRecord* record, int listColumn) const;
     int ListColumnOf(int column) const;
+    bool CellIn(const RECT& rowBounds, int listColumn, RECT& rect) const;
     RECT CheckRect(const RECT& cell) const;
     static RECT ControlRect(const RECT& cell, SIZE size);
     void RaiseFocusChanged();
@@ -142,6 +145,13 @@ private:
     HFONT m_font = nullptr;
     ScopedFont m_boldFont;
     bool m_populating = false;
+    bool m_hasFocus = false;
+    int m_paintTop = -1; // the first shown row while painting
+    RECT m_paintTopRect {};
+    HDC m_checkDc = nullptr; // holds m_checkStrip: the check box unchecked and checked
+    HGDIOBJ m_checkDefaultBitmap = nullptr;
+    ScopedBitmap m_checkStrip;
+    int m_checkSide = 0;
     const ReportRecord* m_lastFocused = nullptr;
     // The control under the mouse.
     const ReportRecord* m_hotRecord = nullptr;

@@ -1,29 +1,25 @@
 #include "shell/app/QlbBrowserApp.h"
 
 #include "foundation/LanguageDll.h"
+#include "foundation/ModulePath.h"
 #include "foundation/QlbDefs.h"
 #include "foundation/QlbHelper.h"
 #include "kit/app/ResourceChain.h"
-#include "kit/frame/Document.h"
+#include "inventory/store/QlbRegistryManager.h"
 #include "res/resource.h"
 #include "res/version/Version.h"
+#include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/tray/TrayWnd.h"
 
 #include <commctrl.h>
 
+#include <cwctype>
 #include <memory>
 
 namespace {
 
 const wchar_t kLogComponent[] = L"QlbBrowserApp";
-const DWORD kExePathLength = 520;
-
-std::wstring ReadExePath()
-{
-    wchar_t path[kExePathLength] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, kExePathLength);
-    return length == 0 || length >= kExePathLength ? std::wstring() : std::wstring(path, length);
-}
 
 } // namespace
 
@@ -31,17 +27,21 @@ CQlbBrowserApp::CQlbBrowserApp() = default;
 
 CQlbBrowserApp::~CQlbBrowserApp() { SetAppLog(nullptr); }
 
-std::wstring CQlbBrowserApp::GetLangFolder() const
+std::wstring CQlbBrowserApp::ProgramFolderPath(const wchar_t* name) const
 {
     const size_t slash = m_sExePath.rfind(L'\\');
-    return slash == std::wstring::npos ? std::wstring() : m_sExePath.substr(0, slash) + L"\\lang";
+    return slash == std::wstring::npos ? std::wstring() : m_sExePath.substr(0, slash + 1) + name;
 }
+
+std::wstring CQlbBrowserApp::GetLangFolder() const { return ProgramFolderPath(L"lang"); }
+
+std::wstring CQlbBrowserApp::GetStylesFolder() const { return ProgramFolderPath(L"styles"); }
 
 bool CQlbBrowserApp::InitInstance()
 {
     m_log.Configure(nullptr, HKEY_CURRENT_USER, REG_KEY_ROOT, 0);
     SetAppLog(&m_log);
-    m_sExePath = ReadExePath();
+    m_sExePath = GetModulePath();
 
     INITCOMMONCONTROLSEX controls = { sizeof(controls), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES };
     InitCommonControlsEx(&controls);
@@ -50,14 +50,27 @@ bool CQlbBrowserApp::InitInstance()
 
     kit::DocTemplate docTemplate;
     docTemplate.resourceId = IDR_MAINFRAME;
-    docTemplate.createDocument = [] { return std::make_unique<kit::Document>(); };
-    docTemplate.createFrame = [] { return std::make_unique<CMainFrame>(); };
+    docTemplate.createDocument = [] { return std::make_unique<CQlbBrowserDoc>(); };
+    docTemplate.createFrame = [this] { return std::make_unique<CMainFrame>(this); };
     SetDocTemplate(std::move(docTemplate));
+    // The window comes back as it was left; the frame places a normal one itself.
+    SMainFramePlacement placement;
+    if (CQlbRegistryManager().ReadMainFrame(placement))
+        SetShowCommand(static_cast<int>(placement.m_placement.showCmd));
     if (!ProcessShellCommand()) {
         m_log.Write(LOG_ERR, kLogComponent, L"the main frame could not be created");
         return false;
     }
+    CreateTrayWindow();
     return true;
+}
+
+void CQlbBrowserApp::CreateTrayWindow()
+{
+    CMainFrame* frame = dynamic_cast<CMainFrame*>(MainFrame());
+    m_pTrayWnd.reset(new CTrayWnd(frame));
+    if (!m_pTrayWnd->Init())
+        m_log.Write(LOG_ERR, L"TrayWnd", L"init failed");
 }
 
 void CQlbBrowserApp::LoadLanguageLibrary()
@@ -69,15 +82,25 @@ void CQlbBrowserApp::LoadLanguageLibrary()
         return;
     const CQlbResult result = kit::ResourceChain::LoadLanguageLibrary(
         path, MakePackedVersion(QLB_VERSION_MAJOR, QLB_VERSION_MINOR, QLB_VERSION_BUILD, 0));
-    if (result.m_bOk)
+    if (result.m_bOk) {
+        // The library's folder is named by its language code.
+        const size_t slash = path.rfind(L'\\');
+        const size_t folder
+            = slash == std::wstring::npos || slash == 0 ? std::wstring::npos : path.rfind(L'\\', slash - 1);
+        if (folder != std::wstring::npos) {
+            m_sLanguageCode = path.substr(folder + 1, slash - folder - 1);
+            for (wchar_t& c : m_sLanguageCode)
+                c = static_cast<wchar_t>(towlower(c));
+        }
         m_log.Write(LOG_INF, kLogComponent, L"language library %s loaded", path.c_str());
-    else
+    } else
         m_log.Write(
             LOG_ERR, kLogComponent, L"language library %s not loaded: %s", path.c_str(), result.GetText().c_str());
 }
 
 int CQlbBrowserApp::ExitInstance(int exitCode)
 {
+    m_pTrayWnd.reset();
     kit::ResourceChain::FreeLanguageLibrary();
     return exitCode;
 }

@@ -1,21 +1,35 @@
 #pragma once
 // The program's application object. This first form configures the logger,
 // loads the chosen language library into the resource chain, creates the
-// main frame, runs the message loop and frees what it holds at the end; the
-// command line, the single-instance check, the client information, the
-// one-time steps of a new version, the splash and the tray window come later.
+// document and the main frame (shown as the stored window placement says),
+// then the tray window, runs the message loop and frees what it holds at the
+// end; the command line, the single-instance check, the client information,
+// the one-time steps of a new version and the splash come later.
 #include "foundation/Log.h"
 #include "kit/app/App.h"
+#include "shell/frame/FrameHost.h"
 
+#include <memory>
 #include <string>
 
-class CQlbBrowserApp : public kit::App {
+class CTrayWnd;
+
+class CQlbBrowserApp : public kit::App, public IFrameHost {
 public:
     CQlbBrowserApp();
     ~CQlbBrowserApp() override;
 
     // The program's folder + "\lang"; empty when the program's path is unknown.
     std::wstring GetLangFolder() const;
+
+    // IFrameHost
+    std::wstring GetLanguageCode() const override { return m_sLanguageCode; }
+    bool IsHiddenInTray() const override { return m_bHiddenInTray; }
+    void SetHiddenInTray(bool hidden) override { m_bHiddenInTray = hidden; }
+    CTrayWnd* GetTrayWnd() const override { return m_pTrayWnd.get(); }
+    // The program's folder + "\styles".
+    std::wstring GetStylesFolder() const override;
+    std::wstring GetBrandingTitle() const override { return std::wstring(); }
 
 protected:
     bool InitInstance() override;
@@ -24,7 +38,13 @@ protected:
 
 private:
     void LoadLanguageLibrary();
+    void CreateTrayWindow();
+    // The program's folder + "\" + name; empty when the program's path is unknown.
+    std::wstring ProgramFolderPath(const wchar_t* name) const;
 
     CLog m_log;
     std::wstring m_sExePath;
+    std::wstring m_sLanguageCode = L"en";
+    std::unique_ptr<CTrayWnd> m_pTrayWnd;
+    bool m_bHiddenInTray = false;
 };

@@ -1,25 +1,90 @@
 #include "shell/frame/MainFrame.h"
 
+#include "foundation/FileManager.h"
 #include "foundation/Log.h"
-#include "kit/app/ResourceChain.h"
+#include "foundation/QlbDefs.h"
+#include "inventory/jobs/QlbAutoUpdater.h"
+#include "inventory/jobs/RatingQueue.h"
+#include "inventory/store/QlbRegistryManager.h"
 #include "kit/app/Dpi.h"
+#include "kit/app/Profile.h"
+#include "kit/app/ResourceChain.h"
 #include "res/resource.h"
+#include "shell/dialogs/QlbQuitDlg.h"
+#include "shell/dialogs/QlbTrayHideDlg.h"
+#include "shell/doc/QlbBrowserDoc.h"
+#include "shell/frame/FrameHost.h"
+#include "shell/frame/RibbonLayout.h"
+#include "shell/frame/StandInPanes.h"
+#include "shell/tray/TrayWnd.h"
 
 namespace {
 
-const wchar_t kLogComponent[] = L"MainFrame";
+const wchar_t kLog[] = L"MainFrame";
 const int kFrameWidth = 1000;
 const int kFrameHeight = 750;
 const DWORD kStatusBarStyle = 0x56008200;
 const int kStatusBarMinHeight = 22;
+const wchar_t kProfileSection[] = L"QuellbrookSettings";
+// What the worker waits at the end of the program may take at most.
+const DWORD kQuitWaitMs = 10000;
+
+void Log(const wchar_t* text) { GetAppLog().Write(LOG_INF, kLog, L"%s", text); }
+void LogError(const wchar_t* text) { GetAppLog().Write(LOG_ERR, kLog, L"%s", text); }
 
 } // namespace
 
 const wchar_t CMainFrame::kClassName[] = L"QuellbrookFrame";
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CSearchBar::CSearchBar()
+    : kit::Dialog(IDD_SEARCH_BAR)
+{
+}
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::CMainFrame(IFrameHost* host, SPaneFactory panes)
+    : m_pHost(host)
+    , m_PaneFactory(std::move(panes))
+{
+    if (!m_PaneFactory.upper)
+        m_PaneFactory.upper = [] { return std::unique_ptr<kit::View>(new CStandInUpperPane); };
+    if (!m_PaneFactory.lower)
+        m_PaneFactory.lower = [] { return std::unique_ptr<kit::View>(new CStandInLowerPane); };
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_bQuitting = true;
+    if (CQlbBrowserDoc* doc = GetDoc())
+        doc->SetFrame(nullptr);
+    if (m_pScheduler)
+        m_pScheduler->Stop();
+    m_pScheduler.reset();
+    m_pRatingQueue.reset();
+    if (m_pWatchStore)
+        CQlbRegistryManager::StopUninstallWatch();
+    m_pWatchStore.reset();
+    if (m_Ribbon.IsWindow())
+        RemoveCommandSurface(&m_Ribbon);
+}
+
+CQlbBrowserDoc* CMainFrame::GetDoc() const { return dynamic_cast<CQlbBrowserDoc*>(GetDocument()); }
+
+CTrayWnd* CMainFrame::GetTrayWnd() const { return m_pHost != nullptr ? m_pHost->GetTrayWnd() : nullptr; }
+
+std::wstring CMainFrame::GetLanguageCode() const
+{
+    return m_pHost != nullptr ? m_pHost->GetLanguageCode() : std::wstring(L"en");
+}
+
+bool CMainFrame::IsHiddenInTray() const { return m_pHost != nullptr && m_pHost->IsHiddenInTray(); }
+
+void CMainFrame::SetHiddenInTray(bool hidden)
+{
+    if (m_pHost != nullptr)
+        m_pHost->SetHiddenInTray(hidden);
+}
+
+// --- Creation ---
 
 bool CMainFrame::PreCreateWindow(CreateParams& params)
 {
@@ -27,55 +92,413 @@ bool CMainFrame::PreCreateWindow(CreateParams& params)
         return false;
     params.className = kClassName;
     params.style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    // Without a stored placement the window is centred on the desktop.
     params.cx = kFrameWidth;
     params.cy = kFrameHeight;
-    RECT desktop = {};
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    params.x = (desktop.right - desktop.left) / 2 - kFrameWidth / 2;
-    params.y = (desktop.bottom - desktop.top) / 2 - kFrameHeight / 2;
     return true;
 }
 
 int CMainFrame::OnCreate(const CREATESTRUCTW& create)
 {
+    m_sLinkText = kit::ResourceChain::String(IDS_URL_HOME);
+    // The ribbon takes the place of the frame's menu. Taking the menu away
+    // before the client area is split gives the split its final height.
+    if (HMENU menu = GetMenu(Hwnd())) {
+        SetMenu(Hwnd(), nullptr);
+        DestroyMenu(menu);
+    }
+    // The document asks the frame for its window and its busy state.
+    if (CQlbBrowserDoc* doc = GetDoc())
+        doc->SetFrame(this);
     if (kit::FrameWnd::OnCreate(create) != 0)
         return -1;
-    GetAppLog().Write(LOG_INF, kLogComponent, L"CreateFrame ok");
+    Log(L"CreateFrame ok");
+    Log(L"InitCommandBars ok");
+
     kit::StatusBar& statusBar = GetStatusBar();
     if (!statusBar.Create(Hwnd(), ID_VIEW_STATUS_BAR, kStatusBarStyle)) {
-        GetAppLog().Write(LOG_ERR, kLogComponent, L"CreateStatusBar failed");
+        LogError(L"CreateStatusBar failed");
         return -1;
     }
     statusBar.SetFont(kit::Dpi::RegularFont());
     statusBar.SetMinHeight(kStatusBarMinHeight);
-    GetAppLog().Write(LOG_INF, kLogComponent, L"CreateStatusBar ok");
+    Log(L"CreateStatusBar ok");
+    // The ribbon shows its commands' descriptions as tooltips.
+    Log(L"CreateToolTips ok");
+
+    if (!CreateRibbon())
+        return -1;
+    Log(L"CreateRibbon ok");
+    SetColourScheme(ID_COLOUR_SCHEME_DARK_GRAY);
+    SetCharacterSize(ID_CHAR_SIZE_11);
+
+    m_pWatchStore.reset(new CQlbRegistryManager(Hwnd()));
+    m_pWatchStore->StartUninstallWatch();
+    m_pScheduler.reset(new CQlbAutoUpdater(Hwnd()));
+    m_pScheduler->Start();
+
+    SFilterSettings filter;
+    if (CQlbRegistryManager().ReadFilter(filter))
+        m_Filter = filter;
+    else
+        m_Filter = SFilterSettings();
+
+    InitImportLists();
+    UpdateTitle();
+
+    if (!m_SearchBar.CreateModeless(Hwnd())) {
+        LogError(L"CreateDialogBar failed");
+        return -1;
+    }
+    m_SearchBar.Show(SW_HIDE);
+    AddTopBar(m_SearchBar.Hwnd());
     UpdateStatusBar();
     return 0;
 }
 
-bool CMainFrame::OnCreateClient(const CREATESTRUCTW&, const CreateContext&)
+bool CMainFrame::OnCreateClient(const CREATESTRUCTW&, const CreateContext& context)
 {
-    // The split client area with its views comes with the views.
+    SMainFramePlacement placement;
+    const bool havePlacement = CQlbRegistryManager().ReadMainFrame(placement) != FALSE;
+
+    if (!m_Splitter.CreateStatic(Hwnd(), 2, 1)) {
+        LogError(L"creating splitter failed");
+        return false;
+    }
+    SetClientWindow(m_Splitter.Hwnd());
+    const RECT client = ClientRect();
+    const int half = (client.bottom - client.top) / 2;
+    Log(L"creating main view");
+    const bool upper = m_Splitter.CreateView(0, 0, m_PaneFactory.upper, SIZE { 0, half }, context.document)
+        && dynamic_cast<IUpperPane*>(m_Splitter.GetPane(0, 0)) != nullptr;
+    Log(L"creating detail view");
+    const bool lower = upper && m_Splitter.CreateView(1, 0, m_PaneFactory.lower, SIZE { 0, half }, context.document)
+        && dynamic_cast<ILowerPane*>(m_Splitter.GetPane(1, 0)) != nullptr;
+    if (!upper || !lower) {
+        GetAppLog().Write(LOG_ERR, kLog, L"creating view failed (%i - %i)", upper ? 1 : 0, lower ? 1 : 0);
+        return false;
+    }
+
+    int height = half;
+    if (havePlacement && placement.m_splitterHeight != 0)
+        height = static_cast<int>(placement.m_splitterHeight);
+    m_Splitter.SetRowHeight(0, height);
+    m_Splitter.RecalcLayout();
+    m_nStoredRowHeight = height;
+    m_bSplitterReady = true;
+
+    if (havePlacement) {
+        if (placement.m_width != 0 && placement.m_height != 0 && placement.m_placement.showCmd == SW_SHOWNORMAL)
+            SetWindowPos(Hwnd(), nullptr, placement.m_left, placement.m_top, placement.m_width, placement.m_height,
+                SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        RECT desktop = {};
+        GetWindowRect(GetDesktopWindow(), &desktop);
+        SetWindowPos(Hwnd(), nullptr, (desktop.right - desktop.left) / 2 - kFrameWidth / 2,
+            (desktop.bottom - desktop.top) / 2 - kFrameHeight / 2, kFrameWidth, kFrameHeight,
+            SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     return true;
 }
 
+BOOL CMainFrame::CreateRibbon()
+{
+    kit::RibbonTable table = MainRibbonTable();
+    auto texts = [](UINT id) { return kit::ResourceChain::String(id); };
+    if (!m_Ribbon.Create(Hwnd(), table, texts)) {
+        LogError(L"Ribbon create failed");
+        return FALSE;
+    }
+    if (m_Ribbon.TabCount() != static_cast<int>(table.tabs.size())) {
+        static const wchar_t* const kTabFailures[] = { L"Start tab create failed", L"Program tab create failed",
+            L"Imports tab create failed", L"Cleaner tab create failed", L"Help tab create failed" };
+        int failed = m_Ribbon.TabCount();
+        LogError(failed >= 0 && failed < 5 ? kTabFailures[failed] : L"Ribbon create failed");
+        return FALSE;
+    }
+    m_Ribbon.onTabChanged = [this](int index) { OnRibbonTabChanged(index); };
+    m_Ribbon.onEditEnter = [this](UINT id, const std::wstring& text) {
+        if (id == ID_WEB_SEARCH)
+            OnWebSearch(text);
+    };
+    m_Ribbon.onHeightChanged = [this] { RecalcLayout(); };
+    AddTopBar(m_Ribbon.Hwnd());
+    AddCommandSurface(&m_Ribbon);
+    return TRUE;
+}
+
+void CMainFrame::InitImportLists()
+{
+    CQlbBrowserDoc* doc = GetDoc();
+    IUpperPane* pane = GetBrowserView();
+    if (doc == nullptr || pane == nullptr)
+        return;
+    if (doc->HasImportItems()) {
+        Log(L"InitImportLists failed");
+        return;
+    }
+    std::vector<ImportListPos> lists = doc->GetImportPositions();
+    if (lists.empty())
+        return;
+    SImportEntry first;
+    first.list = lists.front();
+    pane->SetFirstImportList(first);
+}
+
+void CMainFrame::UpdateTitle()
+{
+    std::wstring title = m_pHost != nullptr ? m_pHost->GetBrandingTitle() : std::wstring();
+    if (!title.empty())
+        SetText(title);
+}
+
+// --- Panes and pages ---
+
+IUpperPane* CMainFrame::GetBrowserView() const
+{
+    return m_bSplitterReady ? dynamic_cast<IUpperPane*>(m_Splitter.GetPane(0, 0)) : nullptr;
+}
+
+ILowerPane* CMainFrame::GetTabbedView() const
+{
+    return m_bSplitterReady ? dynamic_cast<ILowerPane*>(m_Splitter.GetPane(1, 0)) : nullptr;
+}
+
+CSoftwareItem* CMainFrame::GetSelectedProgram() const
+{
+    IUpperPane* pane = GetBrowserView();
+    return pane != nullptr ? pane->GetSelectedItem() : nullptr;
+}
+
+int CMainFrame::GetCurrentPage() const
+{
+    IUpperPane* pane = GetBrowserView();
+    return pane != nullptr ? pane->GetCurrentPage() : PAGE_NONE;
+}
+
+bool CMainFrame::IsStartPageShown() const { return GetCurrentPage() == PAGE_START; }
+
+void CMainFrame::ShowStartPage()
+{
+    if (IUpperPane* pane = GetBrowserView())
+        pane->ShowStartPage();
+}
+
+void CMainFrame::RememberRowHeight()
+{
+    // Only a shown lower row leaves the upper row a height of its own.
+    if (m_Splitter.IsWindow() && m_Splitter.IsRowShown(1))
+        m_nStoredRowHeight = m_Splitter.GetRowHeight(0);
+}
+
+void CMainFrame::ShowLowerRow(bool show)
+{
+    if (!m_Splitter.IsWindow())
+        return;
+    if (show && m_nStoredRowHeight != -1)
+        m_Splitter.SetRowHeight(0, m_nStoredRowHeight);
+    m_Splitter.ShowRow(1, show);
+}
+
+void CMainFrame::ApplyPageSwitch(EPageCommand command)
+{
+    IUpperPane* pane = GetBrowserView();
+    CQlbBrowserDoc* doc = GetDoc();
+    if (pane == nullptr)
+        return;
+    SPageContext context;
+    context.page = pane->GetCurrentPage();
+    context.hasImportItems = doc != nullptr && doc->HasImportItems();
+    context.hasImportView = pane->GetShownImportPos() != 0;
+    context.hasRibbon = m_Ribbon.IsWindow();
+    const SPageSwitch change = DecidePageSwitch(command, context);
+
+    if (change.rememberRowHeight)
+        RememberRowHeight();
+    if (change.resetRowHeight)
+        m_nStoredRowHeight = -1;
+    if (change.lowerRow == LOWER_HIDE)
+        ShowLowerRow(false);
+    switch (change.showPage) {
+    case PAGE_START:
+        pane->ShowStartPage();
+        break;
+    case PAGE_PROGRAMS:
+        pane->ShowProgramsPage();
+        break;
+    case PAGE_CLEANER:
+        pane->ShowCleanerPage();
+        break;
+    case PAGE_IMPORT:
+        pane->ShowImportPage(pane->GetShownImportPos());
+        break;
+    default:
+        break;
+    }
+    if (change.lowerRow == LOWER_SHOW)
+        ShowLowerRow(true);
+    // The frame's own selection raises no tab event, so this does not come back here.
+    if (change.selectTab >= 0 && m_Ribbon.IsWindow())
+        m_Ribbon.SelectTab(change.selectTab);
+    if (change.rebuildColumns >= 0)
+        RebuildColumnsPopup(change.rebuildColumns == 1);
+}
+
+void CMainFrame::OnStartPage() { ApplyPageSwitch(PAGECMD_START); }
+void CMainFrame::OnPrograms() { ApplyPageSwitch(PAGECMD_PROGRAMS); }
+void CMainFrame::OnImportTab() { ApplyPageSwitch(PAGECMD_IMPORT); }
+void CMainFrame::OnCleanerTab() { ApplyPageSwitch(PAGECMD_CLEANER); }
+
+void CMainFrame::OnRibbonTabChanged(int index)
+{
+    EPageCommand command;
+    if (PageCommandOfTab(index, command))
+        ApplyPageSwitch(command);
+}
+
+void CMainFrame::RebuildColumnsPopup(bool importTab)
+{
+    IUpperPane* pane = GetBrowserView();
+    if (pane == nullptr || !m_Ribbon.IsWindow())
+        return;
+    const std::vector<std::wstring> names = pane->GetColumnNames();
+    std::vector<kit::RibbonMenuItem> items;
+    for (int index : ColumnsPopupIndices(static_cast<int>(names.size()), importTab)) {
+        kit::RibbonMenuItem item;
+        item.id = ID_COLUMN_BASE + static_cast<UINT>(index);
+        item.caption = names[static_cast<size_t>(index)];
+        items.push_back(item);
+    }
+    m_Ribbon.SetPopupItems(importTab ? TAB_IMPORT : TAB_PROGRAMS, ID_COLUMNS, items);
+}
+
+BOOL CMainFrame::HideSystemPrograms() const { return m_Filter.m_showSystemPrograms == 0 ? TRUE : FALSE; }
+
 void CMainFrame::UpdateStatusBar()
 {
-    // No document yet: nothing is installed as far as the frame knows.
-    m_sStatusText = kit::ResourceChain::Format(IDS_STATUS_INSTALLED, 0);
+    CQlbBrowserDoc* doc = GetDoc();
+    const CSoftwareList* installed = doc != nullptr ? doc->GetSoftwareList() : nullptr;
+    // Before the first scan there is no list: nothing is installed as far as the frame knows.
+    const int count = installed != nullptr ? installed->CountIncluded(HideSystemPrograms()) : 0;
+    const int updates = installed != nullptr ? installed->CountUpdates(HideSystemPrograms()) : 0;
+    if (CTrayWnd* tray = GetTrayWnd())
+        tray->SetStatus(count, updates, FALSE);
+    m_sStatusText = kit::ResourceChain::Format(IDS_STATUS_INSTALLED, count);
     SetMessageText(m_sStatusText);
 }
 
 std::wstring CMainFrame::GetIdleMessage() const { return m_sStatusText; }
 
+// --- Window state, close and quit ---
+
+BOOL CMainFrame::SaveState()
+{
+    RECT rect = {};
+    GetWindowRect(Hwnd(), &rect);
+    SMainFramePlacement placement;
+    placement.m_placement.length = sizeof(placement.m_placement);
+    GetWindowPlacement(Hwnd(), &placement.m_placement);
+    placement.m_left = rect.left;
+    placement.m_top = rect.top;
+    placement.m_width = rect.right - rect.left;
+    placement.m_height = rect.bottom - rect.top;
+    int rowHeight = m_nStoredRowHeight;
+    if (rowHeight == -1 && m_Splitter.IsWindow())
+        rowHeight = m_Splitter.GetRowHeight(0);
+    placement.m_splitterHeight = static_cast<DWORD>(rowHeight < 0 ? 0 : rowHeight);
+
+    CQlbRegistryManager store;
+    const BOOL placementWritten = store.WriteBinary(SET_MAINFRAME, &placement, sizeof(placement));
+    if (IUpperPane* pane = GetBrowserView())
+        pane->SaveListSettings();
+    if (CQlbBrowserDoc* doc = GetDoc())
+        doc->SaveNews();
+    const BOOL filterWritten = store.WriteBinary(SET_FILTER, &m_Filter, sizeof(m_Filter));
+
+    // The ribbon's state goes to the application profile; it is never read back.
+    kit::Profile profile;
+    profile.WriteInt(
+        kProfileSection, L"RibbonTab", static_cast<DWORD>(m_Ribbon.IsWindow() ? m_Ribbon.GetSelectedTab() : 0));
+    profile.WriteInt(kProfileSection, L"ColourScheme", m_nColourScheme);
+    profile.WriteInt(kProfileSection, L"CharacterSize", m_nCharacterSize);
+    return placementWritten && filterWritten ? TRUE : FALSE;
+}
+
+void CMainFrame::OnClose()
+{
+    CQlbRegistryManager store;
+    DWORD trayHide = kDefaultTrayHide;
+    store.ReadDword(SET_TRAYHIDE, trayHide);
+    if (trayHide != 1) {
+        CQlbTrayHideDlg notice;
+        if (notice.DoModal(Hwnd()) == IDOK && notice.m_bDontShowAgain)
+            store.WriteDword(SET_TRAYHIDE, 1);
+    }
+    SaveState();
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof(placement);
+    CTrayWnd* tray = GetTrayWnd();
+    if (GetWindowPlacement(Hwnd(), &placement) && tray != nullptr)
+        tray->HideToTray(Hwnd(), placement.showCmd);
+}
+
+LRESULT CMainFrame::OnQuitApp(WPARAM exitCode)
+{
+    if (exitCode != 1) {
+        CQlbQuitDlg question;
+        if (question.DoModal(Hwnd()) != IDOK)
+            return 0;
+    }
+    SaveState();
+    // From here on, what workers still deliver does nothing.
+    m_bQuitting = true;
+    if (m_pScheduler)
+        m_pScheduler->Stop();
+    StopBusy();
+    if (CQlbBrowserDoc* doc = GetDoc()) {
+        doc->CancelJobs();
+        doc->SaveNotes();
+        if (!doc->WaitForJobs(kQuitWaitMs))
+            LogError(L"a job did not end in time");
+    }
+    DeleteRegistryFiles();
+    Destroy();
+    PostQuitMessage(static_cast<int>(exitCode));
+    return 0;
+}
+
+void CMainFrame::DeleteRegistryFiles()
+{
+    const std::wstring folder = m_pHost != nullptr ? m_pHost->GetStylesFolder() : std::wstring();
+    if (folder.empty())
+        return;
+    // Only the cleaner's own removal files, "del<n>.reg".
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = FindFirstFileW((folder + L"\\del*.reg").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            CFileManager().DeleteFile(folder + L"\\" + found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_ERASEBKGND) {
-        // Nothing covers the client area until the views exist.
-        RECT client = ClientRect();
-        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_APPWORKSPACE));
-        return 1;
+    if (m_bQuitting && message >= WM_USER && message != WM_QUIT_APP)
+        return 0;
+    switch (message) {
+    case WM_CLOSE:
+        // Closing never ends the program: the window goes to the tray.
+        OnClose();
+        return 0;
+    case WM_QUIT_APP:
+        return OnQuitApp(wParam);
+    case WM_QUERYENDSESSION:
+        SaveState();
+        break;
+    default:
+        break;
     }
     return kit::FrameWnd::WindowProc(message, wParam, lParam);
 }

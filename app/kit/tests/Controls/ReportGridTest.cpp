@@ -4,6 +4,7 @@
 
 #include "kit/controls/ReportGrid.h"
 
+#include "Screenshot.h"
 #include "TestFixtures.h"
 
 #include <commctrl.h>
@@ -258,6 +259,7 @@ TEST_F(ReportGridTest, DrawnControlsAreHitTestedAndClicked)
     HDC screen = GetDC(nullptr);
     EXPECT_EQ(RGB(255, 0, 0), GetPixel(screen, screenPoint.x, screenPoint.y));
     ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(e2e::Screenshot(m_frame.Hwnd(), e2e::ArtefactFolder() + L"\\report-grid.png"));
 
     ReportHit beside = m_grid.HitTest(POINT { cell.left + 2, centre.y });
     EXPECT_EQ(kRating, beside.column);

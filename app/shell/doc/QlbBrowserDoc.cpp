@@ -1,0 +1,225 @@
+// The service connection brings winsock2.h, which must come before windows.h.
+#include "inventory/jobs/ServerUpdate.h"
+
+#include "shell/doc/QlbBrowserDoc.h"
+
+#include "foundation/Log.h"
+#include "inventory/scan/ZombieSearch.h"
+#include "inventory/store/QlbRegistryManager.h"
+#include "shell/doc/DocFrame.h"
+
+const wchar_t CQlbBrowserDoc::kSource[] = L"Doc";
+
+CQlbBrowserDoc::CQlbBrowserDoc(IDocFrame* frame)
+    : m_pFrame(frame)
+{
+}
+
+CQlbBrowserDoc::~CQlbBrowserDoc()
+{
+    // Job objects still used by a worker stay alive through the worker's own
+    // reference; only the document's goes here.
+    m_pNewsRefresh.reset();
+    m_pServerUpdate.reset();
+    m_pZombieSearch.reset();
+    m_pInstalled.reset();
+    m_pZombies.reset();
+    m_Imports.clear();
+}
+
+bool CQlbBrowserDoc::OnNewDocument()
+{
+    CreateLists();
+    return m_pInstalled && !m_Imports.empty() && m_pZombies;
+}
+
+void CQlbBrowserDoc::CreateLists()
+{
+    m_pInstalled.reset(new CSoftwareList(true));
+    m_Imports.emplace_back(new CSoftwareList(true));
+    m_pZombies.reset(new CZombieList(true));
+}
+
+std::wstring CQlbBrowserDoc::LanguageCode() const
+{
+    return m_pFrame != nullptr ? m_pFrame->GetLanguageCode() : std::wstring();
+}
+
+// --- Registry ---
+
+void CQlbBrowserDoc::LoadProductCache()
+{
+    if (!m_pInstalled)
+        return;
+    CQlbRegistryManager store;
+    for (CSoftwareItem* item : *m_pInstalled)
+        if (item != nullptr && item->m_nProductId == 0)
+            store.ReadProductValues(*item);
+}
+
+void CQlbBrowserDoc::SaveProductCache()
+{
+    if (!m_pInstalled)
+        return;
+    CQlbRegistryManager store;
+    // A list from a failed scan is empty or short: it would drop the cache of
+    // programs that are still installed.
+    if (m_bScanComplete)
+        store.ClearDeadProducts(*m_pInstalled);
+    else
+        GetAppLog().Write(LOG_INF, kSource, L"ClearDeadProducts skipped: the last scan did not complete");
+    for (CSoftwareItem* item : *m_pInstalled)
+        if (item != nullptr)
+            store.WriteProductValues(*item);
+}
+
+void CQlbBrowserDoc::LoadStoredNews()
+{
+    CQlbRegistryManager().ReadMessages(m_News);
+    LinkNewsToPrograms();
+}
+
+void CQlbBrowserDoc::SaveNews()
+{
+    CQlbRegistryManager store;
+    store.ClearMessages();
+    for (const CNewsItem* item : m_News)
+        if (item != nullptr)
+            store.WriteMessage(*item);
+}
+
+void CQlbBrowserDoc::SaveNotes()
+{
+    if (!m_pInstalled)
+        return;
+    CQlbRegistryManager store;
+    for (CSoftwareItem* item : *m_pInstalled)
+        if (item != nullptr)
+            store.WriteNotes(*item);
+}
+
+void CQlbBrowserDoc::RefreshHistory()
+{
+    if (!m_pInstalled)
+        return;
+    CQlbRegistryManager store;
+    for (CSoftwareItem* item : *m_pInstalled)
+        if (item != nullptr && !store.IsInHistory(*item))
+            store.WriteHistory(*item);
+}
+
+void CQlbBrowserDoc::LinkNewsToPrograms()
+{
+    if (!m_pInstalled)
+        return;
+    for (const CNewsItem* news : m_News) {
+        if (news == nullptr || news->m_nProductId == 0)
+            continue;
+        for (CSoftwareItem* item : *m_pInstalled)
+            if (item != nullptr && item->m_nProductId == static_cast<unsigned>(news->m_nProductId))
+                item->AddNewsId(static_cast<unsigned>(news->m_nNewsId));
+    }
+}
+
+// --- Finders ---
+
+CSoftwareItem* CQlbBrowserDoc::FindItemByKey(const std::wstring& keyName) const
+{
+    if (!m_pInstalled)
+        return nullptr;
+    for (CSoftwareItem* item : *m_pInstalled)
+        if (item != nullptr && item->GetRegKey() == keyName)
+            return item;
+    return nullptr;
+}
+
+CSoftwareItem* CQlbBrowserDoc::FindImportItemByKey(ImportListPos pos, const std::wstring& keyName) const
+{
+    CSoftwareList* list = GetImportSoftwareList(pos);
+    if (list == nullptr)
+        return nullptr;
+    for (CSoftwareItem* item : *list)
+        if (item != nullptr && item->GetRegKey() == keyName)
+            return item;
+    return nullptr;
+}
+
+CSoftwareList* CQlbBrowserDoc::GetImportSoftwareList(ImportListPos pos) const
+{
+    if (pos == nullptr)
+        return nullptr;
+    for (const std::unique_ptr<CSoftwareList>& list : m_Imports)
+        if (list.get() == pos)
+            return pos;
+    return nullptr;
+}
+
+std::vector<ImportListPos> CQlbBrowserDoc::GetImportPositions() const
+{
+    std::vector<ImportListPos> positions;
+    for (const std::unique_ptr<CSoftwareList>& list : m_Imports)
+        positions.push_back(list.get());
+    return positions;
+}
+
+BOOL CQlbBrowserDoc::HasImportItems() const
+{
+    if (m_Imports.empty())
+        return FALSE;
+    if (m_Imports.size() >= 2)
+        return TRUE;
+    return m_Imports.front()->IsEmpty() ? FALSE : TRUE;
+}
+
+void CQlbBrowserDoc::RemoveZombieEntry(const std::wstring& fullKeyPath)
+{
+    if (fullKeyPath.empty() || !m_pZombies)
+        return;
+    for (size_t i = 0; i < m_pZombies->GetCount(); ++i) {
+        CZombieItem* item = m_pZombies->GetAt(i);
+        if (item != nullptr && item->GetFullKeyPath() == fullKeyPath) {
+            delete m_pZombies->RemoveAt(i);
+            return;
+        }
+    }
+}
+
+void CQlbBrowserDoc::SetIncludeInSearch(const std::wstring& keyName, int included)
+{
+    if (CSoftwareItem* item = FindItemByKey(keyName))
+        item->m_nIncluded = included;
+    m_Includes.SetCheck(keyName, included);
+    m_Includes.Save();
+    for (const std::unique_ptr<CSoftwareList>& list : m_Imports)
+        for (CSoftwareItem* item : *list)
+            if (item != nullptr && item->GetRegKey() == keyName)
+                item->m_nIncluded = included;
+}
+
+BOOL CQlbBrowserDoc::FindNews(int newsId, std::wstring& title, std::wstring& externUrl) const
+{
+    for (const CNewsItem* item : m_News) {
+        if (item != nullptr && item->m_nNewsId == newsId) {
+            title = item->GetTitle();
+            externUrl = item->GetExternUrl();
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CQlbBrowserDoc::IsKnownNewsId(unsigned newsId) const
+{
+    for (unsigned known : m_KnownNewsIds)
+        if (known == newsId)
+            return TRUE;
+    return FALSE;
+}
+
+void CQlbBrowserDoc::RememberNewsIds()
+{
+    m_KnownNewsIds.clear();
+    for (const CNewsItem* item : m_News)
+        if (item != nullptr)
+            m_KnownNewsIds.push_back(static_cast<unsigned>(item->m_nNewsId));
+}

@@ -1,0 +1,156 @@
+#pragma once
+// The program's data while it runs: the installed programs, the imported
+// program lists, the news, the include list, the orphaned entries, and the
+// jobs that fill them (server update, news refresh, orphaned-entry search).
+// Nothing is stored in a file of its own; what must survive goes to the
+// registry store.
+//
+// Everything here runs on the main thread. The jobs follow the worker pattern
+// of foundation/Worker.h: the document holds a shared reference to each job
+// object and the job's thread holds another, so dropping or replacing a job
+// here (a new start, Stop, the end of the program) never frees an object a
+// worker still uses; a stopped run delivers nothing, and a new run never
+// receives an old run's result. The document reads a job's data only while
+// the job's message is handled (the worker waits in its send meanwhile).
+//
+// Imported lists are named by a position: the list's own address, which stays
+// valid while other lists come and go; every operation checks that the
+// position still names one of the document's lists.
+//
+// The class is split by topic: QlbBrowserDoc.cpp (lists, finders, registry),
+// QlbBrowserDocJobs.cpp (the local scan and the jobs),
+// QlbBrowserDocNews.cpp (news and update selections),
+// QlbBrowserDocImports.cpp (imported lists).
+#include <windows.h>
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/QlbDefs.h"
+#include "foundation/QlbResult.h"
+#include "inventory/model/IncludeList.h"
+#include "inventory/model/NewsList.h"
+#include "inventory/model/SoftwareList.h"
+#include "inventory/model/ZombieList.h"
+#include "kit/frame/Document.h"
+
+class CExportData;
+class CServerUpdate;
+class CZombieSearch;
+class IDocFrame;
+
+// An imported list as the frame and the views name it.
+using ImportListPos = CSoftwareList*;
+
+class CQlbBrowserDoc : public kit::Document {
+public:
+    // frame may be null (and set later); without it the scan and the jobs do
+    // nothing but report the missing frame. The include list loads at once.
+    explicit CQlbBrowserDoc(IDocFrame* frame = nullptr);
+    ~CQlbBrowserDoc() override;
+    CQlbBrowserDoc(const CQlbBrowserDoc&) = delete;
+    CQlbBrowserDoc& operator=(const CQlbBrowserDoc&) = delete;
+
+    void SetFrame(IDocFrame* frame) { m_pFrame = frame; }
+    // The uninstall key that the scan and the orphaned-entry search read in
+    // every hive and view; tests give a root of their own.
+    void SetUninstallKey(const std::wstring& key) { m_sUninstallKey = key; }
+
+    // --- Creation ---
+    // true when all lists exist.
+    bool OnNewDocument() override;
+    // The installed list, one empty imported list and the orphaned-entry list.
+    void CreateLists();
+
+    // --- The local scan and the jobs ---
+    // mode 1: asked for by the user or the shown window; 0: automatic.
+    CQlbResult FindInstalledSoftware(int mode);
+    // FALSE when nothing was started (then the caller ends its busy state).
+    BOOL StartServerUpdate(HWND window);
+    BOOL StartNewsRefresh();
+    void StartZombieSearch(CQlbResult& result, HWND window);
+    void CancelNewsRefresh();
+    void CancelServerUpdate();
+    void CancelJobs();
+    // Waits, at most timeoutMs, for stopped job threads to end, dispatching
+    // what they send meanwhile; false when one still runs.
+    bool WaitForJobs(DWORD timeoutMs);
+
+    // --- Taking results (the frame's job message handlers) ---
+    void UpdateSoftwareScanData(int& newNewsCount);
+    void TakeImportResults();
+    void TakeRefreshedNews(int& newNewsCount);
+    CQlbResult TakeZombieResults(int& count);
+    CQlbResult GetZombieSearchResult();
+    bool HasServerUpdate() const { return m_pServerUpdate != nullptr; }
+    bool HasZombieSearch() const { return m_pZombieSearch != nullptr; }
+
+    // --- Registry ---
+    void LoadProductCache();
+    // Removes dead programs from the cache only after a complete scan.
+    void SaveProductCache();
+    void LoadStoredNews();
+    void SaveNews();
+    void SaveNotes();
+    void RefreshHistory();
+    void LinkNewsToPrograms();
+
+    // --- Finders and builders ---
+    CSoftwareList* GetSoftwareList() const { return m_pInstalled.get(); }
+    const CNewsList& GetNews() const { return m_News; }
+    CNewsList& GetNews() { return m_News; }
+    CIncludeList& GetIncludeList() { return m_Includes; }
+    // The installed item with that key name (case-sensitive), else null.
+    CSoftwareItem* FindItemByKey(const std::wstring& keyName) const;
+    CSoftwareItem* FindImportItemByKey(ImportListPos pos, const std::wstring& keyName) const;
+    // Null for a position that names none of the imported lists.
+    CSoftwareList* GetImportSoftwareList(ImportListPos pos) const;
+    // The imported lists in order.
+    std::vector<ImportListPos> GetImportPositions() const;
+    int GetImportListCount() const { return static_cast<int>(m_Imports.size()); }
+    BOOL HasImportItems() const;
+    CZombieList* GetZombieList() const { return m_pZombies.get(); }
+    void RemoveZombieEntry(const std::wstring& fullKeyPath);
+    void SetIncludeInSearch(const std::wstring& keyName, int included);
+    BOOL FindNews(int newsId, std::wstring& title, std::wstring& externUrl) const;
+    // Flags: 0x1 no program news, 0x2 no general news, 0x10 program news and
+    // 0x20 general news compete for the five newest places. Owned by the caller.
+    std::unique_ptr<CNewsList> GetNewsList(int flags) const;
+    // Copies of the programs with an update, newest found first; null
+    // without an installed list.
+    std::unique_ptr<CSoftwareList> GetUpdateList() const;
+    BOOL IsKnownNewsId(unsigned newsId) const;
+
+    // --- Imported lists ---
+    ImportListPos AddImportList(const std::wstring& title);
+    void AddImportItem(UINT commandId, ImportListPos pos, const CExportData& record);
+    void MatchImportList(ImportListPos pos);
+    void MatchImportItem(CSoftwareItem* item) const;
+    void RemoveImportList(ImportListPos pos);
+    void ClearImportList(ImportListPos pos);
+
+    // Result texts of the document name this source.
+    static const wchar_t kSource[];
+
+private:
+    void RememberNewsIds();
+    void AddImportsToServerUpdate();
+    std::wstring LanguageCode() const;
+
+    IDocFrame* m_pFrame;
+    std::wstring m_sUninstallKey = REG_KEY_UNINSTALL;
+    CIncludeList m_Includes;
+    CNewsList m_News;
+    std::shared_ptr<CNewsList> m_pNewsRefresh;
+    std::shared_ptr<CServerUpdate> m_pServerUpdate;
+    std::unique_ptr<CZombieSearch> m_pZombieSearch;
+    std::unique_ptr<CSoftwareList> m_pInstalled;
+    std::list<std::unique_ptr<CSoftwareList>> m_Imports;
+    std::vector<unsigned> m_KnownNewsIds;
+    std::unique_ptr<CZombieList> m_pZombies;
+    // The installed list comes from a scan that read the machine's uninstall
+    // key; only such a list may decide which cached programs are dead.
+    bool m_bScanComplete = false;
+};

@@ -1,0 +1,262 @@
+// The service connection brings winsock2.h, which must come before windows.h.
+#include "inventory/jobs/ServerUpdate.h"
+
+#include "shell/doc/QlbBrowserDoc.h"
+
+#include "foundation/Log.h"
+#include "inventory/scan/SoftwareScanner.h"
+#include "inventory/scan/ZombieSearch.h"
+#include "shell/doc/DocFrame.h"
+
+namespace {
+
+const wchar_t kScanLog[] = L"SwScan";
+
+// Result texts name fixed places, so that they read the same in every build
+// and in the logs users send.
+const int kPlaceScanNoFrame = 127;
+const int kPlaceScanNoList = 133;
+const int kPlaceSearchNoList = 230;
+const int kPlaceSearchExists = 236;
+const int kPlaceTakeNoSearch = 256;
+const int kPlaceTakeNoList = 261;
+const int kPlaceResultNoSearch = 299;
+const int kPlaceSearchNotStarted = 240;
+
+void LogScan(const wchar_t* text) { GetAppLog().Write(LOG_INF, kScanLog, L"%s", text); }
+
+struct SLocalRating {
+    std::wstring m_sKey;
+    int m_nRating;
+};
+
+} // namespace
+
+CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
+{
+    CQlbResult result;
+    if (m_pFrame == nullptr) {
+        result.SetNullPointer(L"MainFrm", kSource, kPlaceScanNoFrame);
+        return result;
+    }
+    if (!m_pInstalled) {
+        result.SetNullPointer(L"SwList", kSource, kPlaceScanNoList);
+        return result;
+    }
+    LogScan(L"RegScan started");
+    CSoftwareScanner scanner(m_sUninstallKey);
+    result = scanner.ScanInstalled(m_pInstalled.get());
+    m_bScanComplete = result.m_bOk != 0;
+    if (!result.m_bOk)
+        return result;
+    for (CSoftwareItem* item : *m_pInstalled)
+        if (item != nullptr && !item->HasInstalledVersion())
+            scanner.FindExeVersion(item);
+    LogScan(L"VersionScan done");
+    LoadProductCache();
+    LogScan(L"RegLoad done");
+    LinkNewsToPrograms();
+    LogScan(L"NewsLoad done");
+    m_Includes.Apply(m_pInstalled.get());
+    RefreshHistory();
+    LogScan(L"HistoryRefresh done");
+    if (mode != 0 && m_pFrame->IsStartPageShown())
+        m_pFrame->ShowStartPage();
+    return result;
+}
+
+BOOL CQlbBrowserDoc::StartServerUpdate(HWND window)
+{
+    if (m_pFrame == nullptr || !m_pInstalled)
+        return FALSE;
+    m_pServerUpdate.reset();
+    if (m_pInstalled->IsEmpty())
+        return FALSE;
+    m_pServerUpdate = std::make_shared<CServerUpdate>(window);
+    RememberNewsIds();
+    m_pServerUpdate->SetSoftware(*m_pInstalled);
+    m_pServerUpdate->SetNews(m_News);
+    AddImportsToServerUpdate();
+    m_pFrame->StartBusy();
+    if (!m_pServerUpdate->Start()) {
+        // No worker runs, so no message will end the busy state: the caller does.
+        GetAppLog().Write(LOG_ERR, kSource, L"StartServerUpdate failed");
+        m_pServerUpdate.reset();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CQlbBrowserDoc::AddImportsToServerUpdate()
+{
+    m_pServerUpdate->ClearImports();
+    for (const std::unique_ptr<CSoftwareList>& list : m_Imports)
+        for (CSoftwareItem* item : *list)
+            if (item != nullptr && item->GetState() == STATE_NOT_INSTALLED)
+                m_pServerUpdate->AddImportItem(item, list.get());
+}
+
+BOOL CQlbBrowserDoc::StartNewsRefresh()
+{
+    if (m_pFrame == nullptr)
+        return FALSE;
+    m_pNewsRefresh.reset();
+    RememberNewsIds();
+    m_pNewsRefresh = std::make_shared<CNewsList>(m_pFrame->GetJobWindow());
+    m_pNewsRefresh->CopyFrom(m_News);
+    m_pFrame->StartBusy();
+    if (!m_pNewsRefresh->StartRefresh()) {
+        GetAppLog().Write(LOG_ERR, kSource, L"StartNewsRefresh failed");
+        m_pNewsRefresh.reset();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CQlbBrowserDoc::StartZombieSearch(CQlbResult& result, HWND window)
+{
+    result = CQlbResult();
+    if (!m_pZombies) {
+        result.SetNullPointer(L"ZombieList", kSource, kPlaceSearchNoList);
+        return;
+    }
+    if (m_pZombieSearch) {
+        result.SetError(1, L"", kSource, kPlaceSearchExists);
+        return;
+    }
+    m_pZombies->DeleteAll();
+    m_pZombieSearch.reset(new CZombieSearch(m_sUninstallKey));
+    if (!m_pZombieSearch->Start(window)) {
+        // No message would ever end this search: let the next one start.
+        m_pZombieSearch.reset();
+        result.SetError(1, L"Start", kSource, kPlaceSearchNotStarted);
+    }
+}
+
+void CQlbBrowserDoc::CancelNewsRefresh()
+{
+    if (m_pNewsRefresh)
+        m_pNewsRefresh->CancelRefresh();
+}
+
+void CQlbBrowserDoc::CancelServerUpdate()
+{
+    if (m_pServerUpdate)
+        CServerUpdate::Stop();
+}
+
+void CQlbBrowserDoc::CancelJobs()
+{
+    CancelNewsRefresh();
+    CancelServerUpdate();
+}
+
+bool CQlbBrowserDoc::WaitForJobs(DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    bool ended = CServerUpdate::Join(timeoutMs);
+    DWORD elapsed = GetTickCount() - start;
+    return CNewsList::JoinRefresh(elapsed >= timeoutMs ? 0 : timeoutMs - elapsed) && ended;
+}
+
+void CQlbBrowserDoc::UpdateSoftwareScanData(int& newNewsCount)
+{
+    if (m_pFrame == nullptr || !m_pServerUpdate || !m_pInstalled)
+        return;
+    std::vector<SLocalRating> ratings;
+    for (CSoftwareItem* item : *m_pInstalled)
+        if (item != nullptr && item->m_nProductId == 0 && item->m_nUserRatingLoc != 0)
+            ratings.push_back({ item->GetRegKey(), item->m_nUserRatingLoc });
+
+    m_pInstalled->DeleteAll();
+    m_News.DeleteAll();
+    newNewsCount = 0;
+    m_pServerUpdate->CopySoftwareTo(*m_pInstalled, m_Includes);
+    m_pServerUpdate->CopyNewsTo(m_News);
+
+    for (CSoftwareItem* item : *m_pInstalled) {
+        if (item == nullptr || item->m_nProductId == 0)
+            continue;
+        for (auto it = ratings.begin(); it != ratings.end(); ++it) {
+            if (it->m_sKey == item->GetRegKey()) {
+                m_pFrame->QueueRating(item->m_nProductId, 0, it->m_nRating);
+                ratings.erase(it);
+                break;
+            }
+        }
+    }
+    std::wstring language = LanguageCode();
+    for (CNewsItem* news : m_News) {
+        if (news == nullptr || IsKnownNewsId(static_cast<unsigned>(news->m_nNewsId)))
+            continue;
+        news->m_bNew = 1;
+        if (news->GetCulture() == language)
+            ++newNewsCount;
+    }
+}
+
+void CQlbBrowserDoc::TakeImportResults()
+{
+    if (!m_pServerUpdate)
+        return;
+    for (const std::unique_ptr<CSoftwareList>& list : m_Imports) {
+        for (CSoftwareItem* item : *list) {
+            m_pServerUpdate->GetImportResult(item, list.get());
+            MatchImportItem(item);
+        }
+    }
+    m_pServerUpdate.reset();
+}
+
+void CQlbBrowserDoc::TakeRefreshedNews(int& newNewsCount)
+{
+    if (!m_pNewsRefresh)
+        return;
+    newNewsCount = 0;
+    m_News.DeleteAll();
+    m_pNewsRefresh->CopyTo(m_News);
+    for (CNewsItem* news : m_News) {
+        if (news == nullptr || IsKnownNewsId(static_cast<unsigned>(news->m_nNewsId)))
+            continue;
+        news->m_bNew = 1;
+        ++newNewsCount;
+    }
+    m_pNewsRefresh.reset();
+}
+
+CQlbResult CQlbBrowserDoc::TakeZombieResults(int& count)
+{
+    CQlbResult result;
+    if (!m_pZombieSearch) {
+        result.SetNullPointer(L"Cleaner", kSource, kPlaceTakeNoSearch);
+        return result;
+    }
+    if (!m_pZombies) {
+        result.SetNullPointer(L"ZombieList", kSource, kPlaceTakeNoList);
+        return result;
+    }
+    count = 0;
+    for (int i = 0; i < m_pZombieSearch->GetCount(); ++i) {
+        std::wstring key = m_pZombieSearch->GetKeyName(i);
+        CSoftwareItem* item = FindItemByKey(key);
+        if (item == nullptr)
+            continue;
+        m_pZombies->Add(new CZombieItem(item->GetDisplayName(), item->GetPublisher(), item->GetRegVersionText(), key,
+            m_pZombieSearch->Is64BitEntry(i), m_pZombieSearch->IsMachineEntry(i)));
+        ++count;
+    }
+    m_pZombieSearch.reset();
+    return result;
+}
+
+CQlbResult CQlbBrowserDoc::GetZombieSearchResult()
+{
+    CQlbResult result;
+    if (!m_pZombieSearch) {
+        result.SetNullPointer(L"Cleaner", kSource, kPlaceResultNoSearch);
+        return result;
+    }
+    result = m_pZombieSearch->GetResult();
+    m_pZombieSearch.reset();
+    return result;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The two rows of the main frame as the frame sees them: the upper pane, a
+// container of pages (start page, installed programs, cleaner, one list per
+// imported program list), and the lower pane with the details and news tabs.
+// The frame drives them only through these calls; the panes' windows are
+// made by factories the frame is given (plain stand-ins when it is given
+// none), so the views below never depend on the shell above them.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/frame/View.h"
+#include "shell/doc/QlbBrowserDoc.h"
+
+class CSoftwareItem;
+
+// An import view of the upper pane; 0 names none.
+using ImportViewPos = int;
+
+// One open imported program list: its item in the import-views pop-up
+// (32936 .. 32946), its list in the document and its view in the upper pane.
+struct SImportEntry {
+    UINT commandId = 0;
+    ImportListPos list = nullptr;
+    ImportViewPos view = 0;
+};
+
+class IUpperPane {
+public:
+    virtual ~IUpperPane() = default;
+
+    // Pages: 0 none yet, 1 start, 2 installed programs, 3 cleaner, 4 an import view.
+    virtual int GetCurrentPage() const = 0;
+    virtual void ShowStartPage() = 0;
+    virtual void ShowProgramsPage() = 0;
+    virtual void ShowCleanerPage() = 0;
+    virtual void ShowImportPage(ImportViewPos view) = 0;
+    virtual void RefreshStartPage() = 0;
+    virtual void RefreshProgramList(bool reselect) = 0;
+    virtual void RefreshCleaner() = 0;
+
+    // Import views. The shown import view is the one page 4 shows (the
+    // first import view until another is shown).
+    virtual ImportViewPos GetShownImportPos() const = 0;
+    virtual ImportViewPos GetNextImportPos(ImportViewPos view) const = 0;
+    virtual ImportViewPos GetPrevImportPos(ImportViewPos view) const = 0;
+    // The first import view takes the entry's list; fills the entry's view.
+    virtual void SetFirstImportList(SImportEntry& entry) = 0;
+    // A new import view for the entry's list; fills the entry's view. False when none was made.
+    virtual bool AddImportView(const std::wstring& title, SImportEntry& entry) = 0;
+    virtual void RemoveImportView(ImportViewPos view) = 0;
+    virtual void RefreshImportView(ImportViewPos view, bool reselect) = 0;
+
+    // The active list view (installed programs on page 2, the shown import
+    // view on page 4): its selection, columns and settings. Without one:
+    // null, 0, empty.
+    virtual CSoftwareItem* GetSelectedItem() const = 0;
+    virtual unsigned GetSelectedActions() const = 0;
+    virtual bool IsSelectedIncluded() const = 0;
+    virtual std::wstring GetSelectedInfoUrl() const = 0;
+    virtual std::wstring GetSelectedDownloadUrl() const = 0;
+    virtual std::wstring GetSelectedDirectDownloadUrl() const = 0;
+    virtual std::wstring GetSelectedPurchaseUrl() const = 0;
+    // Names of the active list view's columns by index; empty without one.
+    virtual std::vector<std::wstring> GetColumnNames() const = 0;
+    virtual bool IsColumnVisible(UINT commandId) const = 0;
+    virtual void ToggleColumn(UINT commandId) = 0;
+    // Flips the include cell of the focused row of the active list view.
+    virtual void ToggleFocusedInclude() = 0;
+    virtual void SetLargeFont(bool on) = 0;
+    // Saves the installed-programs view's column layout and sort.
+    virtual bool SaveListSettings() = 0;
+    // On the cleaner page: exactly one (exactlyOne) or at least one row selected.
+    virtual bool HasCleanerSelection(bool exactlyOne) const = 0;
+};
+
+class ILowerPane {
+public:
+    virtual ~ILowerPane() = default;
+    virtual void SetLargeFont(bool on) = 0;
+    // Rebuilds the details page.
+    virtual void RefreshDetails() = 0;
+};
+
+// How the frame makes its panes: each factory makes a view that also
+// implements the pane's interface (IUpperPane, ILowerPane).
+struct SPaneFactory {
+    kit::ViewFactory upper;
+    kit::ViewFactory lower;
+};

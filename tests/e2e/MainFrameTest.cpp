@@ -1,0 +1,281 @@
+// The main window of the real program from outside: its first placement and
+// a stored one, closing into the tray, quitting, pages and ribbon tabs in
+// step, the end of a Windows session, and the tray icon's double click.
+#include "AppProcess.h"
+#include "ScopedRegistryValue.h"
+#include "TestFixtures.h"
+#include "WindowDriver.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/QlbDefs.h"
+#include "foundation/QlbSettings.h"
+#include "res/resource.h"
+
+namespace {
+
+const wchar_t kFrameClass[] = L"QuellbrookFrame";
+const UINT kTrayCallback = 0x273D;
+const UINT kLowerPaneId = ID_FIRST_PANE + 16;
+
+bool ReadBinary(const wchar_t* name, std::vector<BYTE>& data)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, REG_KEY_SETTINGS, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD size = 0;
+    LONG rc = RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size);
+    data.assign(size, 0);
+    if (rc == ERROR_SUCCESS && size > 0)
+        rc = RegQueryValueExW(key, name, nullptr, nullptr, data.data(), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+}
+
+bool WriteBinary(const wchar_t* name, const void* data, DWORD size)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(
+            HKEY_CURRENT_USER, REG_KEY_SETTINGS, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_64KEY, nullptr, &key, nullptr)
+        != ERROR_SUCCESS)
+        return false;
+    LONG rc = RegSetValueExW(key, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+}
+
+RECT WindowRect(HWND window)
+{
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+class MainFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // English texts, the notice on closing, no stored window state.
+        ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
+        ASSERT_EQ(ERROR_SUCCESS, m_trayHide.Delete());
+        ASSERT_EQ(ERROR_SUCCESS, m_mainFrame.Delete());
+        ASSERT_EQ(ERROR_SUCCESS, m_filter.Delete());
+        ASSERT_EQ(ERROR_SUCCESS, m_trayIcon.Delete());
+    }
+
+    void Start()
+    {
+        ASSERT_TRUE(m_app.Launch(TestProgramFolder() + L"\\Quellbrook.exe")) << m_app.Error();
+        m_frame = e2e::WaitTop(m_app.Id(), kFrameClass);
+        ASSERT_NE(nullptr, m_frame);
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_frame) != FALSE; }));
+        m_tabs = e2e::FindChild(m_frame, WC_TABCONTROLW, ID_RIBBON_TABS);
+        ASSERT_NE(nullptr, m_tabs) << e2e::Tree(m_frame).c_str();
+        m_tray = e2e::FindDialog(m_app.Id(), IDD_TRAY);
+        ASSERT_NE(nullptr, m_tray);
+    }
+
+    // Ends the program without a question; its exit code is 1.
+    void QuitAtOnce()
+    {
+        ASSERT_TRUE(PostMessageW(m_frame, WM_QUIT_APP, 1, 0));
+        DWORD exitCode = 0;
+        ASSERT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, exitCode));
+        EXPECT_EQ(1u, exitCode);
+    }
+
+    HWND Pane(UINT id) const
+    {
+        HWND splitter = e2e::FindChild(m_frame, nullptr, ID_FIRST_PANE);
+        return splitter != nullptr ? e2e::FindChild(splitter, nullptr, static_cast<int>(id)) : nullptr;
+    }
+
+    int SelectedTab() const { return static_cast<int>(SendMessageW(m_tabs, TCM_GETCURSEL, 0, 0)); }
+
+    // Selects a tab as the keyboard does: the tab control changes and tells the ribbon.
+    void ClickTab(int index)
+    {
+        const WPARAM key = index > 0 ? VK_RIGHT : VK_LEFT;
+        SendMessageW(m_tabs, TCM_SETCURSEL, static_cast<WPARAM>(index > 0 ? index - 1 : index + 1), 0);
+        PostMessageW(m_tabs, WM_KEYDOWN, key, 0);
+        PostMessageW(m_tabs, WM_KEYUP, key, 0);
+    }
+
+    e2e::CScopedRegistryValue m_language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
+    e2e::CScopedRegistryValue m_trayHide { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_TRAYHIDE };
+    e2e::CScopedRegistryValue m_mainFrame { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MAINFRAME };
+    e2e::CScopedRegistryValue m_filter { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_FILTER };
+    e2e::CScopedRegistryValue m_trayIcon { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_TRAYICON };
+    e2e::CAppProcess m_app;
+    HWND m_frame = nullptr;
+    HWND m_tabs = nullptr;
+    HWND m_tray = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, FirstStartIsCentredWithTheUpperRowHalfTheClientArea)
+{
+    Start();
+    const RECT desktop = WindowRect(GetDesktopWindow());
+    const RECT frame = WindowRect(m_frame);
+    EXPECT_EQ(1000, frame.right - frame.left);
+    EXPECT_EQ(750, frame.bottom - frame.top);
+    EXPECT_EQ((desktop.right - desktop.left) / 2 - 500, frame.left);
+    EXPECT_EQ((desktop.bottom - desktop.top) / 2 - 375, frame.top);
+
+    RECT client = {};
+    GetClientRect(m_frame, &client);
+    HWND upper = Pane(ID_FIRST_PANE);
+    ASSERT_NE(nullptr, upper) << e2e::Tree(m_frame).c_str();
+    const RECT upperRect = WindowRect(upper);
+    EXPECT_EQ(client.bottom / 2, upperRect.bottom - upperRect.top);
+    QuitAtOnce();
+}
+
+TEST_F(MainFrameTest, AStoredPlacementIsUsed)
+{
+    SMainFramePlacement stored;
+    stored.m_placement.length = sizeof(stored.m_placement);
+    stored.m_placement.showCmd = SW_SHOWNORMAL;
+    stored.m_left = 40;
+    stored.m_top = 30;
+    stored.m_width = 900;
+    stored.m_height = 700;
+    stored.m_splitterHeight = 200;
+    ASSERT_TRUE(WriteBinary(SET_MAINFRAME, &stored, sizeof(stored)));
+    Start();
+    const RECT frame = WindowRect(m_frame);
+    EXPECT_EQ(40, frame.left);
+    EXPECT_EQ(30, frame.top);
+    EXPECT_EQ(900, frame.right - frame.left);
+    EXPECT_EQ(700, frame.bottom - frame.top);
+    const RECT upper = WindowRect(Pane(ID_FIRST_PANE));
+    EXPECT_EQ(200, upper.bottom - upper.top);
+    QuitAtOnce();
+
+    stored.m_placement.showCmd = SW_SHOWMAXIMIZED;
+    ASSERT_TRUE(WriteBinary(SET_MAINFRAME, &stored, sizeof(stored)));
+    Start();
+    EXPECT_TRUE(IsZoomed(m_frame));
+    QuitAtOnce();
+}
+
+TEST_F(MainFrameTest, ClosingHidesIntoTheTrayAndTheNoticeCanBeTurnedOff)
+{
+    Start();
+    ASSERT_TRUE(PostMessageW(m_frame, WM_CLOSE, 0, 0));
+    HWND notice = e2e::FindDialog(m_app.Id(), IDD_TRAY_HIDE);
+    ASSERT_NE(nullptr, notice);
+    ASSERT_TRUE(e2e::Click(notice, IDC_TRAY_HIDE_DONT_SHOW));
+    ASSERT_TRUE(e2e::Click(notice, IDOK));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(m_frame); }));
+    DWORD trayHide = 0;
+    EXPECT_TRUE(WaitFor([&] { return m_trayHide.ReadDword(trayHide) && trayHide == 1; }));
+    EXPECT_TRUE(m_app.IsRunning());
+
+    // The icon's double click brings the window back; the next close asks nothing.
+    ASSERT_TRUE(PostMessageW(m_tray, kTrayCallback, 0, WM_LBUTTONDBLCLK));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_frame) != FALSE; }));
+    ASSERT_TRUE(PostMessageW(m_frame, WM_CLOSE, 0, 0));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(m_frame); }));
+    EXPECT_EQ(nullptr, e2e::FindDialog(m_app.Id(), IDD_TRAY_HIDE, 1000));
+    EXPECT_TRUE(m_app.IsRunning());
+    QuitAtOnce();
+}
+
+TEST_F(MainFrameTest, TheTrayIconBringsAMaximisedWindowBackMaximised)
+{
+    ASSERT_EQ(ERROR_SUCCESS, m_trayHide.SetDword(1));
+    Start();
+    ShowWindow(m_frame, SW_MAXIMIZE);
+    ASSERT_TRUE(WaitFor([&] { return IsZoomed(m_frame) != FALSE; }));
+    ASSERT_TRUE(PostMessageW(m_frame, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(m_frame); }));
+    ASSERT_TRUE(PostMessageW(m_tray, kTrayCallback, 0, WM_LBUTTONDBLCLK));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(m_frame) && IsZoomed(m_frame); }));
+    QuitAtOnce();
+}
+
+TEST_F(MainFrameTest, QuittingFromTheTrayMenuAsksFirst)
+{
+    Start();
+    // "No": the program runs on and has saved nothing.
+    ASSERT_TRUE(e2e::Cmd(m_tray, ID_TRAY_EXIT));
+    HWND question = e2e::FindDialog(m_app.Id(), IDD_QUIT);
+    ASSERT_NE(nullptr, question);
+    ASSERT_TRUE(e2e::Click(question, IDNO));
+    ASSERT_TRUE(e2e::WaitGone(question));
+    std::vector<BYTE> placement;
+    EXPECT_FALSE(ReadBinary(SET_MAINFRAME, placement));
+    EXPECT_TRUE(m_app.IsRunning());
+
+    // "Yes": exit code 0, with the window state and the filter saved.
+    ASSERT_TRUE(e2e::Cmd(m_tray, ID_TRAY_EXIT));
+    question = e2e::FindDialog(m_app.Id(), IDD_QUIT);
+    ASSERT_NE(nullptr, question);
+    ASSERT_TRUE(e2e::Click(question, IDYES));
+    DWORD exitCode = 1;
+    ASSERT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, exitCode));
+    EXPECT_EQ(0u, exitCode);
+    ASSERT_TRUE(ReadBinary(SET_MAINFRAME, placement));
+    EXPECT_EQ(sizeof(SMainFramePlacement), placement.size());
+    std::vector<BYTE> filter;
+    ASSERT_TRUE(ReadBinary(SET_FILTER, filter));
+    EXPECT_EQ(sizeof(SFilterSettings), filter.size());
+}
+
+TEST_F(MainFrameTest, QuitWithoutQuestionEndsWithItsCode)
+{
+    Start();
+    ASSERT_TRUE(PostMessageW(m_frame, WM_QUIT_APP, 1, 0));
+    EXPECT_EQ(nullptr, e2e::FindDialog(m_app.Id(), IDD_QUIT, 1000));
+    DWORD exitCode = 0;
+    ASSERT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, exitCode));
+    EXPECT_EQ(1u, exitCode);
+}
+
+TEST_F(MainFrameTest, PagesAndRibbonTabsStayInStep)
+{
+    Start();
+    HWND lower = Pane(kLowerPaneId);
+    ASSERT_NE(nullptr, lower);
+    const struct {
+        const char* step;
+        bool byTab;
+        int target; // command id, or tab index
+        int tab;
+        bool lowerRow;
+    } rows[] = {
+        { "programs command", false, ID_VIEW_PROGRAMS, 1, true },
+        { "start page command", false, ID_VIEW_START_PAGE, 0, false },
+        { "programs tab", true, 1, 1, true },
+        { "cleaner tab", true, 3, 3, false },
+        { "programs command again", false, ID_VIEW_PROGRAMS, 1, true },
+        { "start tab", true, 0, 0, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        if (row.byTab)
+            ClickTab(row.target);
+        else
+            e2e::Cmd(m_frame, static_cast<UINT>(row.target));
+        EXPECT_TRUE(WaitFor([&] { return SelectedTab() == row.tab; })) << SelectedTab();
+        EXPECT_TRUE(WaitFor([&] { return (IsWindowVisible(lower) != FALSE) == row.lowerRow; }));
+    }
+    QuitAtOnce();
+}
+
+TEST_F(MainFrameTest, EndingTheSessionSavesTheWindowState)
+{
+    Start();
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(m_frame, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+    std::vector<BYTE> placement;
+    ASSERT_TRUE(ReadBinary(SET_MAINFRAME, placement));
+    EXPECT_EQ(sizeof(SMainFramePlacement), placement.size());
+    QuitAtOnce();
+}
