@@ -1,16 +1,21 @@
 // The frame's job messages and how their results reach the user, the step
 // after the start, the busy animation and the pop-ups.
 #include "inventory/connection/SoapCon.h"
+#include "inventory/jobs/ServerUpdate.h"
 #include "inventory/jobs/ServerUpdateResult.h"
 
 #include "ActionsFixture.h"
+#include "TestServer.h"
 
 #include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 #include "foundation/QlbDefs.h"
+#include "foundation/StrFormat.h"
+#include "inventory/connection/RequestTexts.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "kit/app/Dpi.h"
 #include "kit/app/ResourceChain.h"
@@ -18,6 +23,15 @@
 #include "shell/frame/PageSwitch.h"
 
 namespace {
+
+const char kLastUpdateAnswer[] = "<GetLastServerUpdateResponse xmlns=\"http://www.quellbrook.com/Ferrowick\">"
+                                 "<GetLastServerUpdateResult>2024-05-01T12:00:00Z</GetLastServerUpdateResult>"
+                                 "</GetLastServerUpdateResponse>";
+
+std::string HeldAnswer(const char* gate)
+{
+    return std::string("{\"hold\": ") + JsonQuote(gate) + ", \"body\": " + JsonQuote(kLastUpdateAnswer) + "}";
+}
 
 bool ReadTime(const wchar_t* name, int64_t& value)
 {
@@ -340,4 +354,76 @@ TEST_F(SearchesTest, TheBusyIconCyclesOnTheTimerAndTheProgramIconComesBack)
     SendMessageW(m_frame->Hwnd(), WM_TIMER, CMainFrame::kBusyTimerId, 0);
     EXPECT_EQ(seen[0], icon());
     m_frame->StopBusy();
+}
+
+TEST_F(SearchesTest, ASearchIsBusyWhileTheServiceHoldsItsAnswerThenShowsTheResult)
+{
+    // The service as the application sets it up: its address and the client's texts.
+    CTestServer service;
+    ASSERT_TRUE(service.Start()) << service.Error();
+    const std::wstring url = FromUtf8(service.Url());
+    CQlbRegistryManager store;
+    ASSERT_TRUE(store.WriteString(SET_SERVER, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
+    ASSERT_TRUE(store.WriteString(SET_SERVERSEC, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
+    ASSERT_TRUE(store.WriteDword(SET_SSL, 0));
+    auto texts = std::make_shared<SRequestTexts>();
+    texts->m_sLanguage = L"1033";
+    texts->m_sUserGuid = L"{11111111-2222-3333-4444-555555555555}";
+    texts->m_sPartnerId = L"default";
+    SetAppRequestTexts(texts);
+    ASSERT_TRUE(service.SetCatalogue("\"messages\": [], \"products\": {\"AT&T Tool\": {\"ProductId\": 4711, "
+                                     "\"IsUpdateAvailable\": true, \"LastVersion\": \"2.0\"}}"));
+    // The first search waits at the gate; a second one would wait for ever.
+    ASSERT_TRUE(
+        service.QueueAnswers("GetLastServerUpdate", "[" + HeldAnswer("first") + ", " + HeldAnswer("never") + "]"));
+    AddProgram(L"Tool", L"AT&T Tool");
+    AddProgram(L"Other", L"Other");
+    auto lastUpdateRequests = [&] {
+        size_t count = 0;
+        for (const SLoggedRequest& request : service.Requests())
+            count += request.Header("SOAPAction").find("/GetLastServerUpdate\"") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    // The command's button on the ribbon's shown tab.
+    auto button = [&](UINT id) {
+        std::pair<UINT, HWND> search(id, nullptr);
+        EnumChildWindows(
+            m_frame->GetRibbon().Hwnd(),
+            [](HWND child, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<std::pair<UINT, HWND>*>(param);
+                if (GetDlgCtrlID(child) == static_cast<int>(s->first) && IsWindowVisible(child))
+                    s->second = child;
+                return s->second == nullptr;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.second;
+    };
+    const int64_t started = _time64(nullptr);
+
+    Command(ID_SEARCH_UPDATES);
+    EXPECT_TRUE(m_frame->IsBusy());
+    ASSERT_TRUE(PumpUntil([&] { return lastUpdateRequests() == 1; }));
+    EXPECT_EQ(1, Rescan());
+    m_frame->UpdateCommandUI();
+    ASSERT_NE(nullptr, button(ID_STOP));
+    EXPECT_TRUE(IsWindowEnabled(button(ID_STOP)));
+    EXPECT_FALSE(IsWindowEnabled(button(ID_SEARCH_UPDATES)));
+    PostMessageW(m_frame->Hwnd(), WM_AUTOUPDATE_DUE, 0, 0);
+    Pump();
+
+    ASSERT_TRUE(service.Control("{\"op\": \"release\", \"gate\": \"first\"}"));
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_RESULT_1_UPDATE, L"AT&T Tool"), m_boxes[0].text);
+    EXPECT_EQ(kit::ResourceChain::String(IDS_PRODUCT_NAME), m_boxes[0].caption);
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_STATUS_INSTALLED, 2), m_frame->GetStatusBar().Text());
+    int64_t lastScan = 0;
+    ASSERT_TRUE(ReadTime(SET_LASTSCAN, lastScan));
+    EXPECT_GE(lastScan, started);
+    EXPECT_FALSE(m_frame->IsBusy());
+    Pump();
+    EXPECT_EQ(0, Rescan());
+    EXPECT_EQ(1u, lastUpdateRequests());
+    EXPECT_EQ(1u, m_boxes.size());
+    SetAppRequestTexts(nullptr);
+    EXPECT_TRUE(CServerUpdate::Join(10000));
 }
