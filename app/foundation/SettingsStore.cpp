@@ -1,9 +1,17 @@
 #include "foundation/SettingsStore.h"
 
 #include <cwchar>
+#include <mutex>
 #include <vector>
 
 #include "foundation/Log.h"
+
+namespace {
+
+std::mutex g_writeHookLock;
+CQlbSettingsStore::WriteHook g_writeHook;
+
+} // namespace
 
 CQlbSettingsStore::CQlbSettingsStore(HWND notifyWindow)
     : m_notifyWindow(notifyWindow)
@@ -33,6 +41,24 @@ void CQlbSettingsStore::LogSecureError(LONG code, BOOL writing, const wchar_t* s
 LONG CQlbSettingsStore::OpenStoreKey(const std::wstring& path, REGSAM access, CRegKey& key)
 {
     return key.Open(HKEY_CURRENT_USER, path, access | kStoreView);
+}
+
+CQlbSettingsStore::WriteHook CQlbSettingsStore::SetWriteHook(WriteHook hook)
+{
+    std::lock_guard<std::mutex> lock(g_writeHookLock);
+    WriteHook previous = std::move(g_writeHook);
+    g_writeHook = std::move(hook);
+    return previous;
+}
+
+LONG CQlbSettingsStore::AskWriteHook(const wchar_t* keyPath, const wchar_t* valueName)
+{
+    WriteHook hook;
+    {
+        std::lock_guard<std::mutex> lock(g_writeHookLock);
+        hook = g_writeHook;
+    }
+    return hook ? hook(keyPath, valueName ? valueName : L"") : ERROR_SUCCESS;
 }
 
 LONG CQlbSettingsStore::CreateStoreKey(const std::wstring& path, REGSAM access, CRegKey& key)

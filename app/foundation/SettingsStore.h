@@ -19,6 +19,7 @@
 // the inventory library: inventory/store/QlbRegistryManager.h.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "foundation/QlbDefs.h"
@@ -87,11 +88,22 @@ public:
     // "%s Code: %i" (step, code) under "SecureWrite" or "SecureRead".
     static void LogSecureError(LONG code, BOOL writing, const wchar_t* step);
 
+    // --- Write hook, for tests ---
+    // Asked before every write of a store (settings values and their
+    // deletion, encrypted values, the autostart entry) with the key path and
+    // the value name; a code other than ERROR_SUCCESS fails that write with
+    // the code, as a registry that refuses it would (Wine does not enforce
+    // registry permissions). Returns the hook it replaces; empty: none.
+    using WriteHook = std::function<LONG(const wchar_t* keyPath, const wchar_t* valueName)>;
+    static WriteHook SetWriteHook(WriteHook hook);
+
     // --- Helpers shared by every topic file ---
     // The store's keys: HKCU, native view (KEY_WOW64_64KEY is ignored on
     // 32-bit Windows). Return the registry's code.
     static LONG OpenStoreKey(const std::wstring& path, REGSAM access, CRegKey& key);
     static LONG CreateStoreKey(const std::wstring& path, REGSAM access, CRegKey& key);
+    // The write hook's answer for a value (ERROR_SUCCESS without a hook).
+    static LONG AskWriteHook(const wchar_t* keyPath, const wchar_t* valueName);
     // Value reads on an open key, any stored type; out unchanged on failure.
     // A DWORD read takes at most 4 bytes (a longer value: ERROR_MORE_DATA).
     static LONG QueryDwordValue(const CRegKey& key, const wchar_t* name, DWORD& value);

@@ -26,7 +26,9 @@ BOOL CQlbSettingsStore::WriteAutoStart(BOOL on, const std::wstring& programPath)
     if (programPath.empty())
         return FALSE;
     CRegKey key;
-    LONG rc = CreateStoreKey(REG_KEY_RUN, KEY_SET_VALUE, key);
+    LONG rc = AskWriteHook(REG_KEY_RUN, QLB_AUTOSTART_VALUE);
+    if (rc == ERROR_SUCCESS)
+        rc = CreateStoreKey(REG_KEY_RUN, KEY_SET_VALUE, key);
     BOOL ok = FALSE;
     if (rc == ERROR_SUCCESS) {
         if (on) {

@@ -45,7 +45,9 @@ BOOL CQlbSettingsStore::SecureWrite(const wchar_t* name, const std::wstring& tex
             return FALSE;
         }
         CRegKey key;
-        LONG rc = CreateStoreKey(REG_KEY_SETTINGS, KEY_SET_VALUE, key);
+        LONG rc = AskWriteHook(REG_KEY_SETTINGS, name);
+        if (rc == ERROR_SUCCESS)
+            rc = CreateStoreKey(REG_KEY_SETTINGS, KEY_SET_VALUE, key);
         if (rc != ERROR_SUCCESS) {
             LogRegistryError(rc, name);
             return FALSE;

@@ -44,7 +44,9 @@ BOOL CQlbSettingsStore::ReadBinary(const wchar_t* name, void* buffer, DWORD& siz
 BOOL CQlbSettingsStore::WriteDword(const wchar_t* name, DWORD value)
 {
     CRegKey key;
-    LONG rc = CreateStoreKey(REG_KEY_SETTINGS, KEY_SET_VALUE, key);
+    LONG rc = AskWriteHook(REG_KEY_SETTINGS, name);
+    if (rc == ERROR_SUCCESS)
+        rc = CreateStoreKey(REG_KEY_SETTINGS, KEY_SET_VALUE, key);
     if (rc == ERROR_SUCCESS)
         rc = key.SetDword(name, value);
     key.Close();
@@ -61,7 +63,9 @@ BOOL CQlbSettingsStore::WriteString(const wchar_t* name, const std::wstring& tex
         return FALSE;
     }
     CRegKey key;
-    LONG rc = CreateStoreKey(REG_KEY_SETTINGS, KEY_SET_VALUE, key);
+    LONG rc = AskWriteHook(REG_KEY_SETTINGS, name);
+    if (rc == ERROR_SUCCESS)
+        rc = CreateStoreKey(REG_KEY_SETTINGS, KEY_SET_VALUE, key);
     if (rc == ERROR_SUCCESS)
         rc = RegSetValueExW(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), byteCount);
     key.Close();
@@ -72,7 +76,9 @@ BOOL CQlbSettingsStore::WriteString(const wchar_t* name, const std::wstring& tex
 BOOL CQlbSettingsStore::WriteBinary(const wchar_t* name, const void* data, DWORD size)
 {
     CRegKey key;
-    LONG rc = CreateStoreKey(REG_KEY_SETTINGS, KEY_SET_VALUE, key);
+    LONG rc = AskWriteHook(REG_KEY_SETTINGS, name);
+    if (rc == ERROR_SUCCESS)
+        rc = CreateStoreKey(REG_KEY_SETTINGS, KEY_SET_VALUE, key);
     if (rc == ERROR_SUCCESS)
         rc = key.SetBinary(name, data, size);
     key.Close();
@@ -83,7 +89,9 @@ BOOL CQlbSettingsStore::WriteBinary(const wchar_t* name, const void* data, DWORD
 BOOL CQlbSettingsStore::DeleteValue(const wchar_t* name)
 {
     CRegKey key;
-    LONG rc = CreateStoreKey(REG_KEY_SETTINGS, KEY_SET_VALUE, key);
+    LONG rc = AskWriteHook(REG_KEY_SETTINGS, name);
+    if (rc == ERROR_SUCCESS)
+        rc = CreateStoreKey(REG_KEY_SETTINGS, KEY_SET_VALUE, key);
     if (rc == ERROR_SUCCESS)
         rc = key.DeleteValue(name);
     return rc == ERROR_SUCCESS;

@@ -72,6 +72,14 @@ qlb_start_display() {
   qlb_die "Xvfb did not start on $DISPLAY"
 }
 
+# Windows open on one virtual desktop as large as the Xvfb screen, so that the
+# exit code of a program survives (explorer /desktop would lose it) and the
+# main window (1000 x 750) fits.
+qlb_set_desktop() {
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$QLB_DESKTOP_SIZE" /f </dev/null >/dev/null 2>&1
+}
+
 qlb_setup_wine() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     qlb_step "Creating the Wine prefix $WINEPREFIX"
@@ -82,18 +90,17 @@ qlb_setup_wine() {
     wineboot -i </dev/null >/dev/null 2>&1 || true
     wineserver -w
     [ -f "$WINEPREFIX/system.reg" ] || qlb_die "wineboot failed for $WINEPREFIX"
+    qlb_set_desktop
+    # The desktop takes the setting when it starts: no process may still hold it.
+    wineserver -w
   fi
   # A persistent, warm wineserver: otherwise every test program pays seconds
   # of start-up and ctest may hang on helper processes that hold its pipes.
   # It exits with 2 when a server already runs for this prefix: that one serves.
   wineserver -p || [ $? -eq 2 ] || qlb_die "wineserver did not start for $WINEPREFIX"
-  # Windows open on one virtual desktop as large as the Xvfb screen, so that
-  # the exit code of a program survives (explorer /desktop would lose it) and
-  # the main window (1000 x 750) fits. Set again when an older prefix has another size.
-  if ! grep -q "^\"Default\"=\"$QLB_DESKTOP_SIZE\"" "$WINEPREFIX/user.reg" 2>/dev/null; then
-    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$QLB_DESKTOP_SIZE" /f </dev/null >/dev/null 2>&1
-  fi
+  # A prefix made with another desktop size takes this one (from its next start
+  # when its desktop already runs).
+  grep -q "^\"Default\"=\"$QLB_DESKTOP_SIZE\"" "$WINEPREFIX/user.reg" 2>/dev/null || qlb_set_desktop
   wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// The first page of the export wizard: texts only.
+#include "kit/dialog/PropertyPage.h"
+
+class CExportSheet;
+
+class CExportWelcomePage : public kit::PropertyPage {
+public:
+    explicit CExportWelcomePage(CExportSheet& sheet);
+
+protected:
+    BOOL OnInitDialog() override;
+    bool OnSetActive() override;
+
+private:
+    CExportSheet& m_sheet;
+};

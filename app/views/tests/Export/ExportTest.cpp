@@ -1,0 +1,321 @@
+// The export wizard: default file names, the two export roads and their
+// failures, and the wizard's pages as a user works them.
+// The protocol runtime needs winsock2.h ahead of windows.h.
+#include <winsock2.h>
+
+#include "views/export/ExportSaveasPage.h"
+#include "views/export/ExportSheet.h"
+
+#include "TestFixtures.h"
+#include "WindowDriver.h"
+#include "foundation/MessageSink.h"
+#include "foundation/StrFormat.h"
+#include "inventory/connection/SoapCon.h"
+#include "inventory/model/SoftwareItem.h"
+#include "kit/app/Thread.h"
+#include "kit/controls/ReportGrid.h"
+#include "res/resource.h"
+#include "views/export/ExportFilterRecord.h"
+
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <prsht.h>
+
+#include <mutex>
+
+namespace {
+
+const DWORD kWaitMs = 15000;
+const wchar_t kMsiKey[] = L"{6F3C2A10-8B1D-4E5F-9A7B-1C2D3E4F5A6B}";
+const int kWizardNext = 0x3024; // the wizard's Next button
+
+std::unique_ptr<CSoftwareItem> MakeProgram(
+    const std::wstring& name, const std::wstring& key, const std::wstring& version, unsigned productId)
+{
+    auto item = std::make_unique<CSoftwareItem>();
+    item->SetDisplayName(name);
+    item->SetRegKey(key);
+    item->SetPublisher(L"Maker & Sons");
+    item->SetInstalledVersion(version);
+    item->SetNotes(L"my notes");
+    item->m_nInstalledHere = 1;
+    item->m_nProductId = productId;
+    item->m_nLanguage = 1031;
+    return item;
+}
+
+std::string ReadAll(const std::wstring& path)
+{
+    std::string bytes;
+    ReadFileBytes(path, bytes);
+    return bytes;
+}
+
+class ExportTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        // One program known to the service (an MSI key), one unknown to it, one without a name.
+        m_programs.Add(MakeProgram(L"zeta Tool", kMsiKey, L"2.1", 17).release());
+        m_programs.Add(MakeProgram(L"Alpha", L"AlphaKey", L"1.0", 0).release());
+        m_programs.Add(MakeProgram(L"", L"NamelessKey", L"", 0).release());
+        SetAppMessageBoxSink([this](const std::wstring& text, const std::wstring& caption, UINT type) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_boxes.push_back({ text, caption, type });
+            return IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        SetAppMessageBoxSink(nullptr);
+        CoUninitialize();
+    }
+
+    struct SBox {
+        std::wstring text;
+        std::wstring caption;
+        UINT type;
+    };
+    std::vector<SBox> Boxes()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_boxes;
+    }
+
+    // A sheet that is not shown, with all programs and the given keys selected.
+    void Fill(CExportSheet& sheet, const std::vector<std::wstring>& keys, int type)
+    {
+        for (CSoftwareItem* program : m_programs)
+            sheet.AddProgram(program);
+        for (const std::wstring& key : keys)
+            sheet.AddSelectedKey(key);
+        sheet.m_sTitle = L"Büro & Co";
+        sheet.m_nExportType = type;
+        sheet.SetStylesFolder(TestProgramFolder() + L"\\styles");
+    }
+
+    CSoftwareList m_programs;
+    CTempFolder m_folder;
+    std::mutex m_lock;
+    std::vector<SBox> m_boxes;
+};
+
+} // namespace
+
+TEST_F(ExportTest, TheDefaultFileNameComesFromTheTitle)
+{
+    struct SRow {
+        const wchar_t* title;
+        int type;
+        const wchar_t* name;
+    };
+    const SRow rows[] = {
+        { L"My list: 2024", EXPORT_PROGRAM_LIST, L"My list.qpl" },
+        { L".hidden", EXPORT_PROGRAM_LIST, L"list1.qpl" },
+        { L"", EXPORT_PROGRAM_LIST, L"list1.qpl" },
+        { L"", EXPORT_HTML, L"list1.html" },
+        { L"Office 2.0", EXPORT_PROGRAM_LIST, L"Office 2.qpl" },
+        { L"  Tools  ", EXPORT_HTML, L"Tools.html" },
+        { L"a\tb", EXPORT_PROGRAM_LIST, L"a.qpl" },
+        { L"say \"hi\"", EXPORT_PROGRAM_LIST, L"say.qpl" },
+        { L"x<y>z|w?v*u/t\\s", EXPORT_PROGRAM_LIST, L"x.qpl" },
+        { L"   ", EXPORT_PROGRAM_LIST, L"list1.qpl" },
+        { L"  :x", EXPORT_HTML, L"list1.html" },
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << "title " << ToUtf8(row.title).c_str());
+        EXPECT_EQ(row.name, CExportSheet::DefaultFileName(row.title, row.type));
+    }
+}
+
+TEST_F(ExportTest, AProgramListReadsBackWithProductCodesOnlyForInstallerKeys)
+{
+    CExportSheet sheet(L"Export", nullptr);
+    Fill(sheet, { L"AlphaKey", kMsiKey, L"MissingKey", L"NamelessKey" }, EXPORT_PROGRAM_LIST);
+    CExportSaveasPage page(sheet);
+    const std::wstring path = m_folder.File(L"list.qpl");
+    const CQlbResult result = page.Export(path);
+    ASSERT_TRUE(result.m_bOk) << result.GetText().c_str();
+
+    CSoapCon reader;
+    ASSERT_EQ(2, reader.ReadProgramList(path));
+    EXPECT_EQ(L"Büro & Co", reader.GetProgramListTitle());
+    const CExportData alpha = reader.GetProgram(0);
+    EXPECT_EQ(L"Alpha", alpha.m_sName);
+    EXPECT_EQ(L"Maker & Sons", alpha.m_sPublisher);
+    EXPECT_EQ(L"", alpha.m_sProductCode);
+    EXPECT_EQ(L"my notes", alpha.m_sNotes);
+    EXPECT_EQ(1031, alpha.m_nLocaleId);
+    const CExportData zeta = reader.GetProgram(1);
+    EXPECT_EQ(L"zeta Tool", zeta.m_sName);
+    EXPECT_EQ(kMsiKey, zeta.m_sProductCode);
+    reader.CloseProgramList();
+}
+
+TEST_F(ExportTest, AnHtmlPageIsUtf8WithoutByteOrderMark)
+{
+    CExportSheet sheet(L"Export", nullptr);
+    Fill(sheet, { kMsiKey }, EXPORT_HTML);
+    CExportSaveasPage page(sheet);
+    const std::wstring path = m_folder.File(L"page.html");
+    const CQlbResult result = page.Export(path);
+    ASSERT_TRUE(result.m_bOk) << result.GetText().c_str();
+    const std::string html = ReadAll(path);
+    ASSERT_GE(html.size(), 3u);
+    EXPECT_NE("\xEF\xBB\xBF", html.substr(0, 3));
+    EXPECT_NE(std::string::npos, html.find("zeta Tool"));
+    EXPECT_NE(std::string::npos, html.find("B\xC3\xBCro &amp; Co")); // the title, as UTF-8
+}
+
+TEST_F(ExportTest, AFailedExportSaysWhyAndLeavesAPreviousFileAsItWas)
+{
+    CTempFolder noStyles;
+    // Wine lets root write anywhere, so the target without write access is a
+    // folder: opening it for writing is refused (access denied) everywhere.
+    const std::wstring folderTarget = m_folder.File(L"target.qpl");
+    ASSERT_TRUE(CreateDirectoryW(folderTarget.c_str(), nullptr));
+    struct SRow {
+        const char* name;
+        int type;
+        std::wstring path;
+        const char* before; // content of a previous file, null: none
+        std::wstring text;
+    };
+    const std::wstring previous = m_folder.File(L"previous.html");
+    const std::wstring fresh = m_folder.File(L"fresh.html");
+    const std::wstring inMissingFolder = m_folder.File(L"missing\\list.qpl");
+    const SRow rows[] = {
+        { "style sheet missing, previous file", EXPORT_HTML, previous, "<p>kept</p>",
+            L"The program list could not be exported.\n\nInvalid path: " + previous },
+        { "style sheet missing, new file", EXPORT_HTML, fresh, nullptr,
+            L"The program list could not be exported.\n\nInvalid path: " + fresh },
+        { "folder missing", EXPORT_PROGRAM_LIST, inMissingFolder, nullptr,
+            L"The program list could not be exported.\n\nError number: 3" },
+        { "no write access", EXPORT_PROGRAM_LIST, folderTarget, nullptr, L"The program list could not be exported.\n" },
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.before != nullptr) {
+            ASSERT_TRUE(m_folder.WriteFile(row.path.substr(m_folder.Path().size() + 1), row.before));
+        }
+        CExportSheet sheet(L"Export", nullptr);
+        Fill(sheet, { kMsiKey }, row.type);
+        sheet.SetStylesFolder(noStyles.Path());
+        CExportSaveasPage page(sheet);
+        const CQlbResult result = page.Export(row.path);
+        EXPECT_FALSE(result.m_bOk);
+        EXPECT_EQ(row.text, result.GetText());
+        if (row.before != nullptr) {
+            EXPECT_EQ(row.before, ReadAll(row.path)); // the previous file as it was
+        } else if (row.path != folderTarget) {
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(row.path.c_str())); // nothing left behind
+        }
+    }
+    const DWORD attributes = GetFileAttributesW(folderTarget.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+}
+
+TEST_F(ExportTest, TheWizardCountsTheChosenProgramsAndWritesTheFile)
+{
+    // The display filter hides the programs unknown to the service (Alpha).
+    SFilterSettings filter;
+    filter.m_mask = 63 & ~(1u << STATE_UNKNOWN_TO_SERVICE);
+    SExportWizardHost host;
+    host.m_pPrograms = &m_programs;
+    host.m_pFilter = &filter;
+    host.m_sStylesFolder = TestProgramFolder() + L"\\styles";
+    const std::wstring chosen = m_folder.File(L"chosen.qpl");
+    SExportSaveDialog asked;
+    host.m_saveDialog = [&](const SExportSaveDialog& request, std::wstring& path) {
+        asked = request;
+        path = chosen;
+        return true;
+    };
+
+    std::vector<std::pair<std::string, bool>> nextStates;
+    bool alphaCheckedAtStart = true;
+    std::wstring defaultPath;
+    kit::Thread driver;
+    ASSERT_TRUE(driver.Start([&]() -> unsigned {
+        const DWORD process = GetCurrentProcessId();
+        HWND welcome = e2e::FindDialog(process, IDD_EXPORT_WELCOME, kWaitMs);
+        if (welcome == nullptr)
+            return 1;
+        const HWND sheet = GetParent(welcome);
+        const HWND next = GetDlgItem(sheet, kWizardNext);
+        auto waitNext = [&](const char* step, bool enabled) {
+            nextStates.emplace_back(
+                step, WaitFor([&] { return (IsWindowEnabled(next) != FALSE) == enabled; }, kWaitMs));
+        };
+        PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+        HWND choice = e2e::FindDialog(process, IDD_EXPORT_FILTER, kWaitMs);
+        if (choice == nullptr)
+            return 2;
+        auto* grid = dynamic_cast<kit::ReportGrid*>(kit::Wnd::FromHandle(GetDlgItem(choice, IDC_EXPORT_LIST)));
+        if (grid == nullptr || !WaitFor([&] { return grid->Model().RowCount() == 3; }, kWaitMs))
+            return 3;
+        // The rows are sorted by name: the nameless one, Alpha, zeta Tool.
+        const auto* alpha = static_cast<const CExportFilterRecord*>(grid->Model().RowRecord(1));
+        alphaCheckedAtStart = alpha->IsChecked();
+        waitNext("one checked at start", true);
+        SendMessageW(GetDlgItem(choice, IDC_EXPORT_SELECT_NONE), BM_CLICK, 0, 0);
+        waitNext("nothing selected", false);
+        RECT cell = {};
+        if (!grid->CellRect(1, 0, cell))
+            return 4;
+        const POINT centre = { (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2 };
+        PostMessageW(grid->Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+        PostMessageW(grid->Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+        waitNext("Alpha checked by a click", true);
+        PostMessageW(grid->Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+        PostMessageW(grid->Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+        waitNext("Alpha unchecked again", false);
+        SendMessageW(GetDlgItem(choice, IDC_EXPORT_SELECT_ALL), BM_CLICK, 0, 0);
+        waitNext("all selected", true);
+
+        PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+        HWND title = e2e::FindDialog(process, IDD_EXPORT_TITLE, kWaitMs);
+        if (title == nullptr)
+            return 5;
+        SendMessageW(GetDlgItem(title, IDC_EXPORT_TITLE_EDIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Home: PC"));
+        PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+        HWND file = e2e::FindDialog(process, IDD_EXPORT_SAVEAS, kWaitMs);
+        if (file == nullptr)
+            return 6;
+        const HWND edit = GetDlgItem(file, IDC_EXPORT_PATH);
+        WaitFor([&] { return e2e::Text(edit) == L"Home.qpl"; }, kWaitMs);
+        defaultPath = e2e::Text(edit);
+        SendMessageW(GetDlgItem(file, IDC_EXPORT_BROWSE), BM_CLICK, 0, 0);
+        if (e2e::Text(edit) != chosen)
+            return 7;
+        PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+        return 0;
+    }));
+    const INT_PTR result = ShowExportWizard(nullptr, host);
+    ASSERT_TRUE(driver.Join(kWaitMs));
+    EXPECT_EQ(0u, driver.ExitCode());
+    EXPECT_EQ(IDOK, result);
+
+    EXPECT_FALSE(alphaCheckedAtStart);
+    const std::vector<std::pair<std::string, bool>> expected
+        = { { "one checked at start", true }, { "nothing selected", true }, { "Alpha checked by a click", true },
+              { "Alpha unchecked again", true }, { "all selected", true } };
+    EXPECT_EQ(expected, nextStates);
+    EXPECT_EQ(L"Home.qpl", defaultPath);
+    EXPECT_EQ(L"qpl", asked.m_sDefaultExtension);
+    EXPECT_EQ(L"Quellbrook program list (*.qpl)|*.qpl|all files (*.*)|*.*||", asked.m_sFilter);
+    EXPECT_EQ(static_cast<DWORD>(OFN_OVERWRITEPROMPT), asked.m_dwFlags & OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(L"\\Home.qpl", asked.m_sFileName.substr(asked.m_sFileName.size() - 9));
+
+    const std::vector<SBox> boxes = Boxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(L"The program list was exported successfully.", boxes[0].text);
+    EXPECT_EQ(L"Export", boxes[0].caption);
+    CSoapCon reader;
+    ASSERT_EQ(2, reader.ReadProgramList(chosen)); // the nameless program has no record
+    EXPECT_EQ(L"Home: PC", reader.GetProgramListTitle());
+    EXPECT_EQ(L"Alpha", reader.GetProgram(0).m_sName);
+    EXPECT_EQ(L"zeta Tool", reader.GetProgram(1).m_sName);
+    reader.CloseProgramList();
+}
