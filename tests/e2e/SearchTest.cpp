@@ -91,10 +91,13 @@ protected:
         ASSERT_EQ(ERROR_SUCCESS, m_serverUrl.SetString(url));
         ASSERT_EQ(ERROR_SUCCESS, m_serverSecUrl.SetString(url));
         ASSERT_EQ(ERROR_SUCCESS, m_ssl.SetDword(0));
-        // No scheduled scan of its own, English texts, closing goes to the tray at once.
+        // No scheduled scan of its own, English texts, closing goes to the tray
+        // at once, no splash or welcome in the way.
         ASSERT_EQ(ERROR_SUCCESS, m_updateActive.SetDword(0));
         ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_trayHide.SetDword(1));
+        ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
+        ASSERT_EQ(ERROR_SUCCESS, m_noWelcome.SetDword(1));
         // The service's data is new to the program, and so is the program's update.
         ASSERT_EQ(ERROR_SUCCESS, m_serverUpdate.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_lastScan.Delete());
@@ -197,6 +200,8 @@ protected:
     e2e::CScopedRegistryValue m_lastScan { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LASTSCAN };
     e2e::CScopedRegistryValue m_lastFailure { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LASTFAILURE };
     e2e::CScopedRegistryValue m_mainFrame { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MAINFRAME };
+    e2e::CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
+    e2e::CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
     e2e::CAppProcess m_app;
     HWND m_frame = nullptr;
     HWND m_tabs = nullptr;
@@ -220,10 +225,7 @@ TEST_F(SearchTest, WhileTheServiceHoldsItsAnswerTheFrameIsBusy)
     EXPECT_EQ(nullptr, e2e::FindMessageBox(m_app.Id(), 0));
 }
 
-// Runs once the application object hands its client information to the jobs
-// at start-up: without it the server update stops before the news with a
-// failed request.
-TEST_F(SearchTest, DISABLED_AfterTheAnswerTheResultCountAndTimeOfTheSearchAreShown)
+TEST_F(SearchTest, AfterTheAnswerTheResultCountAndTimeOfTheSearchAreShown)
 {
     // A second search would wait for ever.
     ASSERT_TRUE(

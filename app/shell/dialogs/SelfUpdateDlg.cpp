@@ -26,7 +26,7 @@ void CSelfUpdateDlg::DismissOpen()
 
 BOOL CSelfUpdateDlg::OnInitDialog()
 {
-    SetCheck(IDC_SU_AUTOMATIC, m_bAutomatic);
+    SetCheck(IDC_SU_AUTOMATIC, m_bAutomaticInstall);
     g_open.store(Hwnd());
     return TRUE;
 }
@@ -34,7 +34,7 @@ BOOL CSelfUpdateDlg::OnInitDialog()
 bool CSelfUpdateDlg::OnCommand(UINT id, UINT code, HWND control)
 {
     if (id == IDC_SU_YES || id == IDC_SU_NO) {
-        m_bAutomatic = GetCheck(IDC_SU_AUTOMATIC);
+        m_bAutomaticInstall = GetCheck(IDC_SU_AUTOMATIC);
         m_bInstallNow = id == IDC_SU_YES;
         EndDialog(IDOK);
         return true;

@@ -197,9 +197,10 @@ public:
     void CheckProducts(int mode);
     // The rescan: 1 when it did nothing (busy, no pane) or the scan failed, 0 after it.
     LRESULT OnSoftwareChanged();
-    // The step after the start: imports the named files, rescans, shows the
-    // page, the welcome dialog, and starts the start-up installer.
-    void OnAfterStart(const std::vector<std::wstring>& files);
+    // The step after the start, run by the application object once: imports
+    // the files of the command line, rescans, shows the page, the welcome
+    // dialog, and starts the start-up installer.
+    void OnAfterStart();
     void ShowSearchResult(const std::wstring& name, int updates, int systemUpdates, int news, bool newsOnly);
     // Null while none is open.
     kit::PopupWindow* GetResultPopup() const;
@@ -283,7 +284,8 @@ private:
     UINT m_nAnimationIcon = 196; // IDI_BUSY_FIRST
     // Indices 0-19 the animation's icons, 20 the program icon; shared icons.
     HICON m_AnimationIcons[21] = {};
-    SelfUpdateStepsFactory m_SelfUpdateSteps = [](HANDLE cancelEvent) { return MakeSelfUpdaterSteps(cancelEvent); };
+    SelfUpdateStepsFactory m_SelfUpdateSteps
+        = [](HANDLE cancelEvent, const CQlbInfos* infos) { return MakeSelfUpdaterSteps(cancelEvent, infos); };
     SelfUpdateQuestion m_SelfUpdateQuestion = AskWithSelfUpdateDialog;
     std::wstring m_sLauncherFolder = DefaultLauncherFolder();
     std::wstring m_sRemovalFolder = DefaultRemovalFolder();

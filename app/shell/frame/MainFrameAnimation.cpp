@@ -7,9 +7,11 @@
 // threads (SelfUpdateThreads.h) report only by posting to this window.
 #include "shell/frame/MainFrame.h"
 
+#include "foundation/QlbInfos.h"
 #include "kit/app/ResourceChain.h"
 #include "res/resource.h"
 #include "shell/dialogs/SelfUpdateDlg.h"
+#include "shell/frame/FrameHost.h"
 #include "shell/frame/FramePopups.h"
 #include "shell/tray/TrayWnd.h"
 
@@ -88,6 +90,10 @@ SSelfUpdateThreadContext CMainFrame::MakeSelfUpdateContext() const
     context.frame = Hwnd();
     context.hiddenInTray = IsHiddenInTray();
     context.ask = m_SelfUpdateQuestion;
+    // The thread's own copy: the application's may go before the thread does.
+    const CQlbInfos* infos = m_pHost != nullptr ? m_pHost->GetInfos() : nullptr;
+    if (infos != nullptr)
+        context.infos = std::make_shared<const CQlbInfos>(*infos);
     return context;
 }
 

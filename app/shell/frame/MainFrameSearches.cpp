@@ -21,6 +21,7 @@
 #include "shell/dialogs/SelfUpdateDlg.h"
 #include "shell/dialogs/WelcomeDlg.h"
 #include "shell/doc/QlbBrowserDoc.h"
+#include "shell/frame/FrameHost.h"
 #include "shell/frame/FramePopups.h"
 #include "shell/frame/SearchResult.h"
 #include "shell/tray/TrayWnd.h"
@@ -134,11 +135,12 @@ LRESULT CMainFrame::OnSoftwareChanged()
     return 0;
 }
 
-void CMainFrame::OnAfterStart(const std::vector<std::wstring>& files)
+void CMainFrame::OnAfterStart()
 {
     bool imported = false;
-    for (const std::wstring& file : files)
-        imported = ImportProgramList(file) != FALSE || imported;
+    const int files = m_pHost != nullptr ? m_pHost->GetCommandLineFileCount() : 0;
+    for (int i = 0; i < files; ++i)
+        imported = ImportProgramList(m_pHost->GetCommandLineFile(i)) != FALSE || imported;
 
     if (OnSoftwareChanged() == 0) {
         if (CQlbBrowserDoc* doc = GetDoc())
@@ -160,7 +162,8 @@ void CMainFrame::OnAfterStart(const std::vector<std::wstring>& files)
     DWORD noWelcome = 0;
     CQlbRegistryManager().ReadDword(SET_NOWELCOME, noWelcome);
     if (noWelcome == 0 && !IsHiddenInTray()) {
-        CWelcomeDlg welcome;
+        CWelcomeDlg welcome(m_pHost != nullptr ? m_pHost->GetInfos() : nullptr,
+            m_pHost != nullptr ? static_cast<int>(m_pHost->GetLanguageLcid()) : 0);
         if (welcome.DoModal(Hwnd()) == IDOK && welcome.m_bSearchNow)
             CheckProducts(1);
     }

@@ -1,26 +1,19 @@
 #include "shell/frame/SelfUpdateSteps.h"
 
-#include "foundation/QlbInfos.h"
-
 namespace {
 
 class CSelfUpdaterSteps : public ISelfUpdateSteps {
 public:
-    CSelfUpdaterSteps(HANDLE cancelEvent, CSelfUpdater::PackageVerifier verifier)
+    CSelfUpdaterSteps(HANDLE cancelEvent, const CQlbInfos* infos, CSelfUpdater::PackageVerifier verifier)
         : m_updater(cancelEvent)
+        , m_pInfos(infos)
     {
         if (verifier)
             m_updater.SetVerifier(std::move(verifier));
     }
 
     BOOL ReadOwnVersion() override { return m_updater.ReadOwnVersion(); }
-    BOOL CheckForUpdate() override
-    {
-        // What the service is told about this client, as the application reads it at start-up.
-        CQlbInfos infos;
-        infos.Initialize();
-        return m_updater.CheckForUpdate(&infos);
-    }
+    BOOL CheckForUpdate() override { return m_updater.CheckForUpdate(m_pInfos); }
     std::wstring GetDownloadUrl() const override { return m_updater.GetDownloadUrl(); }
     BOOL InitBits() override { return m_updater.InitBits(); }
     BOOL IsDownloadActive() override { return m_updater.IsDownloadActive(); }
@@ -39,11 +32,13 @@ public:
 
 private:
     CSelfUpdater m_updater;
+    const CQlbInfos* m_pInfos; // not owned
 };
 
 } // namespace
 
-std::unique_ptr<ISelfUpdateSteps> MakeSelfUpdaterSteps(HANDLE cancelEvent, CSelfUpdater::PackageVerifier verifier)
+std::unique_ptr<ISelfUpdateSteps> MakeSelfUpdaterSteps(
+    HANDLE cancelEvent, const CQlbInfos* infos, CSelfUpdater::PackageVerifier verifier)
 {
-    return std::unique_ptr<ISelfUpdateSteps>(new CSelfUpdaterSteps(cancelEvent, std::move(verifier)));
+    return std::unique_ptr<ISelfUpdateSteps>(new CSelfUpdaterSteps(cancelEvent, infos, std::move(verifier)));
 }

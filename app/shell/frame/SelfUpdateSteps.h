@@ -29,11 +29,15 @@ public:
     virtual std::wstring GetTempFolder() const = 0;
 };
 
-// Makes the steps of one thread run; cancelEvent (not owned) ends their waits.
-using SelfUpdateStepsFactory = std::function<std::unique_ptr<ISelfUpdateSteps>(HANDLE cancelEvent)>;
+class CQlbInfos;
 
-// The program's steps: a CSelfUpdater and, for the check, the client
-// information read when it is asked. verifier: empty for the program's own
-// package check.
-std::unique_ptr<ISelfUpdateSteps> MakeSelfUpdaterSteps(
-    HANDLE cancelEvent, CSelfUpdater::PackageVerifier verifier = CSelfUpdater::PackageVerifier());
+// Makes the steps of one thread run; cancelEvent (not owned) ends their
+// waits; infos: the client information for the check (the thread's own copy,
+// null when there is none).
+using SelfUpdateStepsFactory
+    = std::function<std::unique_ptr<ISelfUpdateSteps>(HANDLE cancelEvent, const CQlbInfos* infos)>;
+
+// The program's steps: a CSelfUpdater; without client information the check
+// finds nothing. verifier: empty for the program's own package check.
+std::unique_ptr<ISelfUpdateSteps> MakeSelfUpdaterSteps(HANDLE cancelEvent, const CQlbInfos* infos,
+    CSelfUpdater::PackageVerifier verifier = CSelfUpdater::PackageVerifier());

@@ -85,7 +85,7 @@ bool StartIn(CWorkerSlot& slot, const SSelfUpdateThreadContext& context, SelfUpd
     return slot.Start(context.frame, [context, factory, body](const CWorkerRun& run) {
         SSelfUpdateThreadContext own = context;
         own.cancelEvent = run.CancelEvent();
-        std::unique_ptr<ISelfUpdateSteps> steps = factory(own.cancelEvent);
+        std::unique_ptr<ISelfUpdateSteps> steps = factory(own.cancelEvent, own.infos.get());
         if (steps)
             body(*steps, own);
     });
@@ -99,7 +99,7 @@ SSelfUpdateAnswer AskWithSelfUpdateDialog(HWND owner)
     SSelfUpdateAnswer answer;
     answer.code = dialog.DoModal(owner);
     answer.installNow = dialog.m_bInstallNow;
-    answer.automatic = dialog.m_bAutomatic;
+    answer.automatic = dialog.m_bAutomaticInstall;
     return answer;
 }
 

@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "shell/frame/SelfUpdateSteps.h"
@@ -64,6 +65,7 @@ std::wstring GetSelfUpdateAddress();
 struct SSelfUpdateThreadContext {
     HWND frame = nullptr; // receives the posted messages
     bool hiddenInTray = false; // as the window was when the thread started
+    std::shared_ptr<const CQlbInfos> infos; // a copy of the client information; may be null
     SelfUpdateQuestion ask; // the check's question (the self-update dialog)
     HANDLE cancelEvent = nullptr; // signalled: post nothing more
 };

@@ -99,9 +99,17 @@ public:
     CTrayWnd* GetTrayWnd() const override { return m_pTray; }
     std::wstring GetStylesFolder() const override { return std::wstring(); }
     std::wstring GetBrandingTitle() const override { return std::wstring(); }
+    int GetCommandLineFileCount() const override { return static_cast<int>(m_files.size()); }
+    std::wstring GetCommandLineFile(int index) const override
+    {
+        return index >= 0 && index < GetCommandLineFileCount() ? m_files[static_cast<size_t>(index)] : std::wstring();
+    }
+    const CQlbInfos* GetInfos() const override { return m_pInfos; }
 
     bool m_bHidden = false;
     CTrayWnd* m_pTray = nullptr;
+    std::vector<std::wstring> m_files;
+    const CQlbInfos* m_pInfos = nullptr;
 };
 
 class ActionsTest : public testing::Test {
@@ -154,7 +162,8 @@ protected:
         m_frame->SetRemovalFolder(m_folder.File(L"removal"));
         m_frame->SetLauncherFolder(m_folder.Path());
         // No self-update thread does anything unless a test says so.
-        m_frame->SetSelfUpdateHooks([](HANDLE) { return std::unique_ptr<ISelfUpdateSteps>(); }, SelfUpdateQuestion());
+        m_frame->SetSelfUpdateHooks(
+            [](HANDLE, const CQlbInfos*) { return std::unique_ptr<ISelfUpdateSteps>(); }, SelfUpdateQuestion());
         m_tray.reset(new CTrayWnd(m_frame.get()));
         m_host.m_pTray = m_tray.get();
         kit::FrameWnd::CreateContext context;

@@ -86,6 +86,7 @@ protected:
     // another thread, and whether one was shown is returned.
     bool AfterStart(const std::vector<std::wstring>& files, int dialogId = IDD_WELCOME)
     {
+        m_host.m_files = files;
         std::atomic<bool> done { false };
         std::atomic<bool> seen { false };
         std::thread closer([&] {
@@ -97,7 +98,7 @@ protected:
                 Sleep(20);
             }
         });
-        m_frame->OnAfterStart(files);
+        m_frame->OnAfterStart();
         done = true;
         closer.join();
         return seen;
@@ -273,7 +274,7 @@ TEST_F(SearchesTest, TheNewVersionPopupRisesAboveAShownResult)
     // Its link starts the download thread and closes it; the result stays.
     std::atomic<int> downloads { 0 };
     m_frame->SetSelfUpdateHooks(
-        [&](HANDLE) {
+        [&](HANDLE, const CQlbInfos*) {
             ++downloads;
             return std::unique_ptr<ISelfUpdateSteps>();
         },
@@ -313,7 +314,7 @@ TEST_F(SearchesTest, AfterTheStart)
     m_doc->SetUninstallKey(m_entries.Root() + L"\\Missing");
     std::atomic<int> installers { 0 };
     m_frame->SetSelfUpdateHooks(
-        [&](HANDLE) {
+        [&](HANDLE, const CQlbInfos*) {
             ++installers;
             return std::unique_ptr<ISelfUpdateSteps>();
         },

@@ -10,6 +10,7 @@
 
 #include "TestServer.h"
 #include "foundation/QlbDefs.h"
+#include "foundation/QlbInfos.h"
 #include "foundation/StrFormat.h"
 #include "inventory/jobs/ServerUpdateResult.h"
 #include "inventory/store/QlbRegistryManager.h"
@@ -66,6 +67,11 @@ protected:
             RegSetKeyValueW(HKEY_CURRENT_USER, REG_KEY_PRODUCT, L"ProductName", REG_SZ, product, sizeof(product)));
         ASSERT_EQ(ERROR_SUCCESS,
             RegSetKeyValueW(HKEY_CURRENT_USER, REG_KEY_PRODUCT, L"Title", REG_SZ, product, sizeof(product)));
+        // The client information the application gives the frame.
+        ASSERT_TRUE(m_infos.ReadBranding());
+        m_infos.InitLcid();
+        m_infos.InitOsVersion();
+        m_host.m_pInfos = &m_infos;
         ASSERT_TRUE(m_server.SetCatalogue(
             "\"products\": {\"Quellbrook\": {\"ProductId\": 7, \"IsUpdateAvailable\": true, \"LastVersion\": "
             "\"15.1.2000\", \"DownloadInfos\": [{\"Url\": "
@@ -93,9 +99,9 @@ protected:
     void UseVerifier(bool accept)
     {
         m_frame->SetSelfUpdateHooks(
-            [this, accept](HANDLE cancelEvent) {
-                return std::unique_ptr<ISelfUpdateSteps>(
-                    new CFreshSteps(MakeSelfUpdaterSteps(cancelEvent, [this, accept](const std::wstring& path, HANDLE) {
+            [this, accept](HANDLE cancelEvent, const CQlbInfos* infos) {
+                return std::unique_ptr<ISelfUpdateSteps>(new CFreshSteps(
+                    MakeSelfUpdaterSteps(cancelEvent, infos, [this, accept](const std::wstring& path, HANDLE) {
                         m_checkedPackage = path;
                         ++m_checks;
                         CQlbResult verdict;
@@ -139,6 +145,7 @@ protected:
     }
 
     CTestServer m_server;
+    CQlbInfos m_infos;
     CTempFolder m_temp;
     std::wstring m_oldTemp;
     bool m_hadTemp = false;
