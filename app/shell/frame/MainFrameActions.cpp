@@ -4,6 +4,8 @@
 // the shell and not waited for; nothing comes back from them.
 #include "shell/frame/MainFrame.h"
 
+#include <utility>
+
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
 #include "foundation/PersonalPath.h"
@@ -30,6 +32,20 @@ const int kPlaceKeyRefused = 2190;
 const int kPlaceFileMissing = 2195;
 
 const wchar_t kLog[] = L"MainFrame";
+
+// The same key can have been found in both registry views: the entry of the
+// row's view goes.
+void RemoveOrphanedEntry(CQlbBrowserDoc& doc, const std::wstring& fullKeyPath, bool in64BitView)
+{
+    CZombieList* list = doc.GetZombieList();
+    for (size_t i = 0; list != nullptr && i < list->GetCount(); ++i) {
+        const CZombieItem* item = list->GetAt(i);
+        if (item != nullptr && item->GetFullKeyPath() == fullKeyPath && (item->m_n64BitView != 0) == in64BitView) {
+            delete list->RemoveAt(i);
+            return;
+        }
+    }
+}
 
 } // namespace
 
@@ -205,7 +221,7 @@ void CMainFrame::OnCleanerRemove()
     if (!checked || checked->GetCount() == 0)
         return;
     CreateDirectoryW(m_sRemovalFolder.c_str(), nullptr);
-    std::vector<std::wstring> removed;
+    std::vector<std::pair<std::wstring, bool>> removed;
     int failed = 0;
     CQlbResult firstFailure;
     for (size_t i = 0; i < checked->GetCount(); ++i) {
@@ -223,14 +239,14 @@ void CMainFrame::OnCleanerRemove()
                 result = RunLauncher(std::wstring(), file, entry->m_n64BitView != 0, LAUNCH_REMOVE);
         }
         if (result.m_bOk) {
-            removed.push_back(key);
+            removed.emplace_back(key, entry->m_n64BitView != 0);
         } else if (failed++ == 0) {
             firstFailure = result;
         }
     }
     // Only the rows whose removal was started leave the list.
-    for (const std::wstring& key : removed)
-        doc->RemoveZombieEntry(key);
+    for (const auto& row : removed)
+        RemoveOrphanedEntry(*doc, row.first, row.second);
     if (!removed.empty())
         pane->RefreshCleaner();
     if (failed != 0)

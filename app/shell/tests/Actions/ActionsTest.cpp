@@ -184,6 +184,8 @@ TEST_F(ProgramActionsTest, RemovingCheckedEntriesWritesOneFileAndStartsTheLaunch
     CheckRow(L"App One", false);
     CheckRow(L"App Two", true);
     CheckRow(L"App Three", false);
+    // The same key in the other view, not checked: it stays.
+    m_doc->GetZombieList()->Add(new CZombieItem(L"App Two (32)", L"", L"", L"App Two", 0, 1));
     Command(ID_CLEANER_REMOVE);
 
     const std::wstring folder = m_frame->GetRemovalFolder();
@@ -200,7 +202,7 @@ TEST_F(ProgramActionsTest, RemovingCheckedEntriesWritesOneFileAndStartsTheLaunch
         const std::wstring script = L"\xFEFFWindows Registry Editor Version 5.00\r\n[-" + kUninstallRoot + name + L"]";
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(script.data()), script.size() * sizeof(wchar_t)), bytes);
     }
-    EXPECT_TRUE(ZombieNames().empty());
+    EXPECT_EQ(std::vector<std::wstring> { L"App Two (32)" }, ZombieNames());
     EXPECT_EQ(std::vector<std::wstring> { L"refresh cleaner" }, m_upper->calls);
     EXPECT_TRUE(m_boxes.empty());
 
