@@ -111,3 +111,5 @@ bool IsRunningUnderWow64()
     auto isWow64Process = reinterpret_cast<FnIsWow64Process>(reinterpret_cast<void*>(proc));
     return isWow64Process(GetCurrentProcess(), &wow64) && wow64;
 }
+
+bool RunsOn64BitWindows() { return sizeof(void*) == 8 || IsRunningUnderWow64(); }

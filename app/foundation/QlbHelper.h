@@ -84,6 +84,9 @@ int ParsePerfProcessData(const BYTE* data, size_t size, DWORD processIndex, DWOR
 // Whether this is a 32-bit process under WOW64 on 64-bit Windows: false for a
 // 64-bit build and where the system has no IsWow64Process.
 bool IsRunningUnderWow64();
+// Whether Windows is 64-bit: a 64-bit build, or a 32-bit one under WOW64. The
+// 64-bit build thereby takes the choices the 32-bit program takes there.
+bool RunsOn64BitWindows();
 
 // The operating system for the diagnostic block.
 struct SOsDescription {

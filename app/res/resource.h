@@ -282,6 +282,7 @@
 #define IDS_CLEANER_CAPTION 282
 #define IDS_CLEANER_DONE 283
 #define IDS_CLEANER_FAILED 284
+#define IDS_CLEANER_REMOVE_FAILED 285 // rows whose removal could not be started stay in the list
 
 // Program commands: box captions by mode (1 uninstall .. 4 readme) and error
 // texts, id = 3 x mode + 550 + (0 file not found, 1 access denied, 2 other).

@@ -24,9 +24,6 @@ REGSAM AccessOf(int flags)
     return KEY_READ | ((flags & CSoftwareScanner::k64BitView) ? KEY_WOW64_64KEY : KEY_WOW64_32KEY);
 }
 
-// A 64-bit build runs on 64-bit Windows only; a 32-bit one asks WOW64.
-bool RunsOn64BitWindows() { return sizeof(void*) == 8 || IsRunningUnderWow64(); }
-
 } // namespace
 
 CSoftwareScanner::CSoftwareScanner(const std::wstring& uninstallKey)

@@ -1,15 +1,33 @@
 #include "shell/dialogs/SelfUpdateDlg.h"
 
+#include <atomic>
+
 #include "res/resource.h"
+
+namespace {
+
+// Ends the dialog from another thread: EndDialog works only on the dialog's own.
+const UINT kDismissMessage = WM_APP + 0x2C1;
+
+std::atomic<HWND> g_open { nullptr };
+
+} // namespace
 
 CSelfUpdateDlg::CSelfUpdateDlg()
     : kit::Dialog(IDD_SELFUPDATE)
 {
 }
 
+void CSelfUpdateDlg::DismissOpen()
+{
+    if (HWND open = g_open.load())
+        PostMessageW(open, kDismissMessage, 0, 0);
+}
+
 BOOL CSelfUpdateDlg::OnInitDialog()
 {
     SetCheck(IDC_SU_AUTOMATIC, m_bAutomaticInstall);
+    g_open.store(Hwnd());
     return TRUE;
 }
 
@@ -22,4 +40,17 @@ bool CSelfUpdateDlg::OnCommand(UINT id, UINT code, HWND control)
         return true;
     }
     return kit::Dialog::OnCommand(id, code, control);
+}
+
+LRESULT CSelfUpdateDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kDismissMessage) {
+        EndDialog(IDCLOSE);
+        return 0;
+    }
+    if (message == WM_DESTROY) {
+        HWND self = Hwnd();
+        g_open.compare_exchange_strong(self, nullptr);
+    }
+    return kit::Dialog::WindowProc(message, wParam, lParam);
 }

@@ -15,6 +15,7 @@
 #include "shell/doc/QlbBrowserDoc.h"
 
 class CSoftwareItem;
+class CZombieList;
 
 // An import view of the upper pane; 0 names none.
 using ImportViewPos = int;
@@ -74,6 +75,23 @@ public:
     virtual bool SaveListSettings() = 0;
     // On the cleaner page: exactly one (exactlyOne) or at least one row selected.
     virtual bool HasCleanerSelection(bool exactlyOne) const = 0;
+
+    // --- Program commands, selection by key, cleaner rows (searches, page operations, actions) ---
+    // The selected program's commands; empty without a selection or when the
+    // program forbids the action.
+    virtual std::wstring GetSelectedUninstallString() const = 0;
+    virtual std::wstring GetSelectedModifyPath() const = 0;
+    virtual std::wstring GetSelectedRepairCommand() const = 0;
+    // The list selects the row next to the selected one after the next refill.
+    virtual void RememberNeighbourRow() = 0;
+    // The installed-programs page only.
+    virtual void SelectProgramByKey(const std::wstring& key) = 0;
+    virtual void SelectProgramById(int productId) = 0;
+    // A program's include check changed: every list shows the same.
+    virtual void SyncIncludeCheck(const std::wstring& key, bool included) = 0;
+    // On the cleaner page: copies of the checked rows, whose key names hold
+    // the full key paths; null when there is no cleaner list.
+    virtual std::unique_ptr<CZombieList> GetCheckedZombies() = 0;
 };
 
 class ILowerPane {
@@ -82,6 +100,17 @@ public:
     virtual void SetLargeFont(bool on) = 0;
     // Rebuilds the details page.
     virtual void RefreshDetails() = 0;
+
+    // --- Tabs and the details page (page operations) ---
+    // The submit-form tab of a program.
+    virtual bool HasFormTab(const std::wstring& key) const = 0;
+    virtual void RemoveFormTab(const std::wstring& key) = 0;
+    // The window of the selected tab's view; null when none.
+    virtual HWND GetActiveTabView() const = 0;
+    // The details page shows the new rating or a link's price; false when
+    // there is no details page.
+    virtual bool ChangeDetailsRating(int rating) = 0;
+    virtual bool ChangeDetailsPrice(int linkId, const std::wstring& price) = 0;
 };
 
 // How the frame makes its panes: each factory makes a view that also

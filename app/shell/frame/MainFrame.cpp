@@ -54,6 +54,7 @@ CMainFrame::CMainFrame(IFrameHost* host, SPaneFactory panes)
 CMainFrame::~CMainFrame()
 {
     m_bQuitting = true;
+    StopFrameThreads(kQuitWaitMs);
     if (CQlbBrowserDoc* doc = GetDoc())
         doc->SetFrame(nullptr);
     if (m_pScheduler)
@@ -451,6 +452,7 @@ LRESULT CMainFrame::OnQuitApp(WPARAM exitCode)
     SaveState();
     // From here on, what workers still deliver does nothing.
     m_bQuitting = true;
+    StopFrameThreads(kQuitWaitMs);
     if (m_pScheduler)
         m_pScheduler->Stop();
     StopBusy();
@@ -468,7 +470,7 @@ LRESULT CMainFrame::OnQuitApp(WPARAM exitCode)
 
 void CMainFrame::DeleteRegistryFiles()
 {
-    const std::wstring folder = m_pHost != nullptr ? m_pHost->GetStylesFolder() : std::wstring();
+    const std::wstring& folder = m_sRemovalFolder;
     if (folder.empty())
         return;
     // Only the cleaner's own removal files, "del<n>.reg".
@@ -487,6 +489,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_bQuitting && message >= WM_USER && message != WM_QUIT_APP)
         return 0;
+    LRESULT result = 0;
+    if (OnJobMessage(message, wParam, lParam, result))
+        return result;
     switch (message) {
     case WM_CLOSE:
         // Closing never ends the program: the window goes to the tray.

@@ -8,8 +8,10 @@
 // The class is split by topic: MainFrame.cpp (creation, ribbon, layout,
 // pages, window state, close and quit), MainFrameCommands.cpp (the command
 // handlers and their states, import of program lists, filter, columns, web
-// search, appearance), MainFrameAnimation.cpp (the busy state),
-// MainFramePages.cpp (operations that pages, views and the tray call).
+// search, appearance), MainFrameSearches.cpp (searches, job messages and
+// their results), MainFrameAnimation.cpp (the busy state and the self-update
+// threads), MainFramePages.cpp (operations that pages, views and the tray
+// call), MainFrameActions.cpp (program commands and the cleaner's launcher).
 //
 // Quitting: once the quit step has begun, private messages that workers
 // still deliver do nothing, and the waits for the scheduler, the watcher and
@@ -20,15 +22,21 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/QlbSettings.h"
+#include "inventory/jobs/PriceList.h"
+#include "kit/controls/PopupWindow.h"
 #include "kit/controls/Ribbon.h"
 #include "kit/dialog/Dialog.h"
 #include "kit/frame/FrameWnd.h"
 #include "kit/frame/SplitterWnd.h"
 #include "shell/doc/DocFrame.h"
+#include "shell/frame/CleanerLauncher.h"
+#include "shell/frame/FramePopups.h"
 #include "shell/frame/FramePanes.h"
 #include "shell/frame/PageSwitch.h"
+#include "shell/frame/SelfUpdateThreads.h"
 #include "shell/tray/TrayHost.h"
 
 class CQlbAutoUpdater;
@@ -37,6 +45,8 @@ class CQlbRegistryManager;
 class CRatingQueue;
 class CTrayWnd;
 class IFrameHost;
+struct SGetPriceData;
+struct SServerUpdateResult;
 
 class CMainFrame : public kit::FrameWnd, public IDocFrame, public ITrayHost {
 public:
@@ -95,9 +105,6 @@ public:
     // --- Busy state (MainFrameAnimation.cpp) ---
     void StopBusy();
     bool IsBusy() const { return m_bBusy; }
-
-    // --- Post-start step, run by the application object once at start-up ---
-    void OnAfterStart();
 
     // --- Operations of pages and views (MainFramePages.cpp) ---
     // Only absolute http and https addresses are opened.
@@ -180,4 +187,107 @@ private:
     std::list<SImportEntry> m_Imports;
     int m_nUntitledCount = 0;
     std::wstring m_sWebSearch;
+
+    // ===== Searches and job messages, busy animation and self-update, operations of pages and
+    // views, program and cleaner actions (MainFrameSearches.cpp, MainFrameAnimation.cpp,
+    // MainFramePages.cpp, MainFrameActions.cpp) =====
+public:
+    // --- Searches (MainFrameSearches.cpp) ---
+    // mode 1: asked for by the user; 0: scheduled. Dropped while busy.
+    void CheckProducts(int mode);
+    // The rescan: 1 when it did nothing (busy, no pane) or the scan failed, 0 after it.
+    LRESULT OnSoftwareChanged();
+    // The step after the start, run by the application object once: imports
+    // the files of the command line, rescans, shows the page, the welcome
+    // dialog, and starts the start-up installer.
+    void OnAfterStart();
+    void ShowSearchResult(const std::wstring& name, int updates, int systemUpdates, int news, bool newsOnly);
+    // Null while none is open.
+    kit::PopupWindow* GetResultPopup() const;
+    kit::PopupWindow* GetNewVersionPopup() const;
+
+    // --- Busy animation and self-update threads (MainFrameAnimation.cpp) ---
+    // The busy animation's timer; one icon step per tick.
+    static const UINT_PTR kBusyTimerId = 0x5142;
+    static const UINT kBusyTimerMs = 150;
+    void SetAnimationIcon(int index);
+    // The self-update's steps and its question to the user (tests: fakes).
+    void SetSelfUpdateHooks(SelfUpdateStepsFactory steps, SelfUpdateQuestion question);
+    // Ends the busy timer and the self-update threads (dismissing an open
+    // self-update dialog); waits at most timeoutMs for the threads.
+    void StopFrameThreads(DWORD timeoutMs);
+
+    // --- Operations of pages and views (MainFramePages.cpp) ---
+    void OnSearchForUpdates();
+    void OpenReadme(const std::wstring& text);
+    void GotoUpdate(int productId);
+    void Uninstall(const std::wstring& key);
+    void Modify(const std::wstring& key);
+    void Repair(const std::wstring& key);
+    void OpenUpdateSend(const std::wstring& key);
+    void CloseUpdateSend(const std::wstring& key);
+    void RatingChange(const std::wstring& key, int previous, int current);
+    void GetPrice(const std::wstring& key, int linkId);
+    void SaveNotes(const std::wstring& key, const std::wstring& text);
+    void ShowNews(int newsId);
+    void SelectProgram(const std::wstring& key);
+    void ChangeRating(const std::wstring& key, int previous, int current, bool updateDetails);
+    // Stores the rating of the installed program; its product id (0: none or unknown).
+    unsigned StoreRating(const std::wstring& key, int rating);
+    void RefreshIncludeCheck(const std::wstring& key, bool included);
+    void ForwardEditCommand(UINT commandId);
+    // LastScan as local time ("%c"); FALSE while there is none.
+    BOOL GetLastScanTime(std::wstring& text);
+    void ReloadAutoUpdateSettings();
+    CRatingQueue* GetRatingQueue() const { return m_pRatingQueue.get(); }
+    CPriceList* GetPriceList() const { return m_pPriceList.get(); }
+
+    // --- Program and cleaner actions (MainFrameActions.cpp) ---
+    // mode: EProgramCommandMode. Shows the mode's error box on failure.
+    CQlbResult RunProgramCommand(const std::wstring& commandLine, int mode);
+    void ShowCommandError(int mode, DWORD error);
+    // mode: ELauncherMode. Starts nothing for a key that is not accepted.
+    CQlbResult RunLauncher(const std::wstring& keyPath, const std::wstring& file, bool entryIn64BitView, int mode);
+    // Where the launchers are (the program's folder) and where the removal
+    // files go (a folder of the user's temporary folder); tests give their own.
+    void SetLauncherFolder(const std::wstring& folder) { m_sLauncherFolder = folder; }
+    void SetRemovalFolder(const std::wstring& folder) { m_sRemovalFolder = folder; }
+    const std::wstring& GetRemovalFolder() const { return m_sRemovalFolder; }
+
+private:
+    // The private messages of the jobs and pop-ups; true when handled.
+    bool OnJobMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Search, rescan, program and cleaner commands; true when the id was theirs.
+    bool OnActionCommand(UINT id);
+    void OnProductsReceived(const SServerUpdateResult* block);
+    void OnRequestFailed(const SServerUpdateResult* block);
+    void OnNewsReceived();
+    void OnCleanerDone(bool succeeded);
+    void OnPriceReceived(const SGetPriceData* request);
+    void OnPopupNotify(WPARAM event, LPARAM itemId);
+    void StartSelfUpdateCheckThread();
+    void OnShowUpdatePopup();
+    void OnStartSelfUpdate();
+    void OnBusyTimer();
+    SSelfUpdateThreadContext MakeSelfUpdateContext() const;
+    void RunProgramAction(const std::wstring& commandLine, int mode);
+    void RunCommandOfKey(const std::wstring& key, int mode);
+    void OnCleanerSearch();
+    void OnCleanerOpen();
+    void OnCleanerBackup();
+    void OnCleanerRemove();
+
+    std::unique_ptr<CFramePopup> m_pResultPopup;
+    std::unique_ptr<CFramePopup> m_pNewVersionPopup;
+    std::unique_ptr<CPriceList> m_pPriceList;
+    bool m_bAnimating = false;
+    UINT m_nAnimationIcon = 196; // IDI_BUSY_FIRST
+    // Indices 0-19 the animation's icons, 20 the program icon; shared icons.
+    HICON m_AnimationIcons[21] = {};
+    SelfUpdateStepsFactory m_SelfUpdateSteps
+        = [](HANDLE cancelEvent, const CQlbInfos* infos) { return MakeSelfUpdaterSteps(cancelEvent, infos); };
+    SelfUpdateQuestion m_SelfUpdateQuestion = AskWithSelfUpdateDialog;
+    std::wstring m_sLauncherFolder = DefaultLauncherFolder();
+    std::wstring m_sRemovalFolder = DefaultRemovalFolder();
+    // ===== end of the searches, animation, page operations and actions =====
 };

@@ -1,23 +1,28 @@
+// What the pages (through window.external), the views, the controls, the
+// schedule page and the tray window ask of the main frame. Programs are named
+// by their key name, news by their id, programs of the service by their
+// product id; a name that finds nothing does nothing.
+#include "inventory/jobs/PriceList.h"
+
 #include "shell/frame/MainFrame.h"
 
-#include <cwctype>
+#include <ctime>
 
 #include "foundation/Log.h"
+#include "inventory/jobs/QlbAutoUpdater.h"
 #include "inventory/jobs/RatingQueue.h"
+#include "inventory/store/QlbRegistryManager.h"
 #include "kit/app/Hooks.h"
+#include "kit/app/ResourceChain.h"
+#include "res/resource.h"
 #include "shell/doc/QlbBrowserDoc.h"
+#include "shell/frame/LinkRules.h"
+#include "shell/frame/ProgramCommand.h"
 
 namespace {
 
-// An absolute web address; anything else (a path, a share, another scheme)
-// could start a program.
-bool IsWebAddress(const std::wstring& address)
-{
-    std::wstring lower;
-    for (wchar_t c : address.substr(0, 8))
-        lower.push_back(static_cast<wchar_t>(towlower(c)));
-    return lower.compare(0, 7, L"http://") == 0 || lower.compare(0, 8, L"https://") == 0;
-}
+const wchar_t kUrlLog[] = L"ShowUrl";
+const size_t kTimeTextChars = 128;
 
 } // namespace
 
@@ -26,7 +31,7 @@ BOOL CMainFrame::OpenURL(const std::wstring& address)
     if (address.empty())
         return FALSE;
     if (!IsWebAddress(address)) {
-        GetAppLog().Write(LOG_ERR, L"ShowUrl", L"url: %s code: %i", address.c_str(), ERROR_INVALID_PARAMETER);
+        GetAppLog().Write(LOG_ERR, kUrlLog, L"url: %s code: %i", address.c_str(), ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     SHELLEXECUTEINFOW info = {};
@@ -36,11 +41,59 @@ BOOL CMainFrame::OpenURL(const std::wstring& address)
     info.lpFile = address.c_str();
     info.nShow = SW_SHOW;
     if (!kit::Hooks::RunShellExecute(info)) {
-        GetAppLog().Write(LOG_ERR, L"ShowUrl", L"url: %s code: %i", address.c_str(), static_cast<int>(GetLastError()));
+        GetAppLog().Write(LOG_ERR, kUrlLog, L"url: %s code: %i", address.c_str(), static_cast<int>(GetLastError()));
         return FALSE;
     }
     return TRUE;
 }
+
+void CMainFrame::OpenReadme(const std::wstring& text)
+{
+    std::wstring target;
+    if (ClassifyReadme(text, target) == README_WEB) {
+        OpenURL(target);
+        return;
+    }
+    // Page script may call this with any text: only what an installed
+    // program names as its readme is run.
+    CQlbBrowserDoc* doc = GetDoc();
+    const CSoftwareList* installed = doc != nullptr ? doc->GetSoftwareList() : nullptr;
+    bool known = false;
+    if (installed != nullptr && !text.empty())
+        for (const CSoftwareItem* item : *installed)
+            known = known || (item != nullptr && item->GetReadme() == text);
+    if (!known) {
+        GetAppLog().Write(LOG_ERR, kUrlLog, L"url: %s code: %i", text.c_str(), ERROR_INVALID_PARAMETER);
+        return;
+    }
+    RunProgramCommand(target, CMDMODE_README);
+}
+
+void CMainFrame::GotoUpdate(int productId)
+{
+    OnPrograms();
+    if (IUpperPane* pane = GetBrowserView())
+        pane->SelectProgramById(productId);
+}
+
+void CMainFrame::RunCommandOfKey(const std::wstring& key, int mode)
+{
+    CQlbBrowserDoc* doc = GetDoc();
+    IUpperPane* pane = GetBrowserView();
+    CSoftwareItem* item = doc != nullptr && pane != nullptr ? doc->FindItemByKey(key) : nullptr;
+    if (item == nullptr)
+        return;
+    // As stored: the page offers what the program has, whatever the list would offer.
+    const std::wstring command = mode == CMDMODE_UNINSTALL ? item->GetUninstallString()
+        : mode == CMDMODE_CHANGE                           ? item->GetModifyPath()
+                                                           : item->GetRepairCommand();
+    if (RunProgramCommand(command, mode).m_bOk)
+        pane->RememberNeighbourRow();
+}
+
+void CMainFrame::Uninstall(const std::wstring& key) { RunCommandOfKey(key, CMDMODE_UNINSTALL); }
+void CMainFrame::Modify(const std::wstring& key) { RunCommandOfKey(key, CMDMODE_CHANGE); }
+void CMainFrame::Repair(const std::wstring& key) { RunCommandOfKey(key, CMDMODE_REPAIR); }
 
 BOOL CMainFrame::OpenNews(int newsId)
 {
@@ -52,11 +105,134 @@ BOOL CMainFrame::OpenNews(int newsId)
     return OpenURL(address);
 }
 
+void CMainFrame::ShowNews(int newsId)
+{
+    if (newsId != 0)
+        OpenNews(newsId);
+}
+
+void CMainFrame::OpenUpdateSend(const std::wstring& key)
+{
+    CQlbBrowserDoc* doc = GetDoc();
+    if (const CSoftwareItem* item = doc != nullptr && GetBrowserView() != nullptr ? doc->FindItemByKey(key) : nullptr)
+        OpenURL(item->GetSubmitUrl());
+}
+
+void CMainFrame::CloseUpdateSend(const std::wstring& key)
+{
+    ILowerPane* lower = GetTabbedView();
+    if (lower != nullptr && lower->HasFormTab(key))
+        lower->RemoveFormTab(key);
+}
+
+void CMainFrame::SelectProgram(const std::wstring& key)
+{
+    if (IUpperPane* pane = GetBrowserView())
+        pane->SelectProgramByKey(key);
+}
+
+void CMainFrame::RefreshIncludeCheck(const std::wstring& key, bool included)
+{
+    if (IUpperPane* pane = GetBrowserView())
+        pane->SyncIncludeCheck(key, included);
+}
+
+void CMainFrame::ForwardEditCommand(UINT commandId)
+{
+    ILowerPane* lower = GetTabbedView();
+    HWND view = lower != nullptr ? lower->GetActiveTabView() : nullptr;
+    if (view != nullptr)
+        SendMessageW(view, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+}
+
+// --- Ratings, prices, notes ---
+
 void CMainFrame::QueueRating(unsigned productId, int previous, int rating)
 {
     if (!m_pRatingQueue)
         m_pRatingQueue.reset(new CRatingQueue);
     m_pRatingQueue->Add(static_cast<int>(productId), previous, rating);
+}
+
+unsigned CMainFrame::StoreRating(const std::wstring& key, int rating)
+{
+    CQlbBrowserDoc* doc = GetDoc();
+    CSoftwareItem* item = doc != nullptr ? doc->FindItemByKey(key) : nullptr;
+    if (item == nullptr)
+        return 0;
+    CQlbRegistryManager store;
+    if (item->m_nProductId != 0) {
+        item->m_nUserRating = rating;
+        store.WriteUserRating(*item);
+    } else {
+        item->m_nUserRatingLoc = rating;
+        store.WriteLocalUserRating(*item);
+    }
+    return item->m_nProductId;
+}
+
+void CMainFrame::ChangeRating(const std::wstring& key, int previous, int current, bool updateDetails)
+{
+    IUpperPane* pane = GetBrowserView();
+    if (pane == nullptr)
+        return;
+    if (!m_pRatingQueue)
+        m_pRatingQueue.reset(new CRatingQueue);
+    const unsigned productId = StoreRating(key, current);
+    CSoftwareItem* selected = pane->GetSelectedItem();
+    if (selected != nullptr && selected->GetRegKey() == key) {
+        if (productId != 0)
+            selected->m_nUserRating = current;
+        else
+            selected->m_nUserRatingLoc = current;
+        if (updateDetails)
+            if (ILowerPane* lower = GetTabbedView())
+                lower->ChangeDetailsRating(current);
+    }
+    // The queue keeps nothing of a program the service does not know: its
+    // rating goes up from 0 once a search has given it a product id.
+    m_pRatingQueue->Add(static_cast<int>(productId), previous, current);
+}
+
+void CMainFrame::RatingChange(const std::wstring& key, int previous, int current)
+{
+    ChangeRating(key, previous, current, false);
+    if (IUpperPane* pane = GetBrowserView())
+        pane->RefreshProgramList(false);
+}
+
+void CMainFrame::GetPrice(const std::wstring& key, int linkId)
+{
+    if (!m_pPriceList)
+        m_pPriceList.reset(new CPriceList(Hwnd()));
+    m_pPriceList->Add(key, linkId);
+}
+
+void CMainFrame::SaveNotes(const std::wstring& key, const std::wstring& text)
+{
+    CQlbBrowserDoc* doc = GetDoc();
+    CSoftwareItem* item = doc != nullptr && GetBrowserView() != nullptr ? doc->FindItemByKey(key) : nullptr;
+    if (item == nullptr)
+        return;
+    item->SetNotes(text);
+    CQlbRegistryManager().WriteNotes(*item);
+}
+
+// --- For the views, the schedule page and the tray ---
+
+BOOL CMainFrame::GetLastScanTime(std::wstring& text)
+{
+    int64_t lastScan = 0;
+    DWORD size = sizeof(lastScan);
+    if (!CQlbRegistryManager().ReadBinary(SET_LASTSCAN, &lastScan, size))
+        return FALSE;
+    const __time64_t time = static_cast<__time64_t>(lastScan);
+    const struct tm* local = _localtime64(&time);
+    wchar_t buffer[kTimeTextChars] = {};
+    if (local == nullptr || wcsftime(buffer, kTimeTextChars, L"%c", local) == 0)
+        return FALSE;
+    text = buffer;
+    return TRUE;
 }
 
 void CMainFrame::RefreshProgramViews()
@@ -69,4 +245,11 @@ void CMainFrame::RefreshProgramViews()
         pane->ShowStartPage();
         pane->RefreshStartPage();
     }
+}
+
+void CMainFrame::ReloadAutoUpdateSettings()
+{
+    if (m_pScheduler && !m_pScheduler->LoadSettings())
+        kit::Hooks::ShowMessageBox(Hwnd(), kit::ResourceChain::String(IDS_SETTINGS_READ_FAILED),
+            kit::ResourceChain::String(IDS_AUTOUPDATE_CAPTION), MB_OK | MB_ICONWARNING);
 }

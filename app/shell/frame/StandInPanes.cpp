@@ -1,5 +1,7 @@
 #include "shell/frame/StandInPanes.h"
 
+#include "inventory/model/ZombieList.h"
+
 namespace {
 
 // Child numbers of the container's views: 1 start, 2 programs, 3 cleaner,
@@ -67,3 +69,6 @@ void CStandInUpperPane::RemoveImportView(ImportViewPos view)
     if (m_nShownImport == view)
         m_nShownImport = m_ImportViews.empty() ? 0 : m_ImportViews.front();
 }
+
+// The stand-in shows no cleaner list, so nothing is checked.
+std::unique_ptr<CZombieList> CStandInUpperPane::GetCheckedZombies() { return nullptr; }

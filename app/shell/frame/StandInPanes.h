@@ -44,6 +44,14 @@ public:
     void SetLargeFont(bool) override { }
     bool SaveListSettings() override { return true; }
     bool HasCleanerSelection(bool) const override { return false; }
+    std::wstring GetSelectedUninstallString() const override { return std::wstring(); }
+    std::wstring GetSelectedModifyPath() const override { return std::wstring(); }
+    std::wstring GetSelectedRepairCommand() const override { return std::wstring(); }
+    void RememberNeighbourRow() override { }
+    void SelectProgramByKey(const std::wstring&) override { }
+    void SelectProgramById(int) override { }
+    void SyncIncludeCheck(const std::wstring&, bool) override { }
+    std::unique_ptr<CZombieList> GetCheckedZombies() override;
 
     // The import views in order.
     const std::vector<ImportViewPos>& ImportViews() const { return m_ImportViews; }
@@ -61,4 +69,9 @@ class CStandInLowerPane : public kit::View, public ILowerPane {
 public:
     void SetLargeFont(bool) override { }
     void RefreshDetails() override { }
+    bool HasFormTab(const std::wstring&) const override { return false; }
+    void RemoveFormTab(const std::wstring&) override { }
+    HWND GetActiveTabView() const override { return nullptr; }
+    bool ChangeDetailsRating(int) override { return false; }
+    bool ChangeDetailsPrice(int, const std::wstring&) override { return false; }
 };

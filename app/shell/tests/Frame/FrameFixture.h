@@ -69,6 +69,8 @@ protected:
         DestroyFrame();
         m_doc.reset(new CQlbBrowserDoc);
         m_frame.reset(new CMainFrame(&m_host));
+        // The cleaner's removal files go to the scratch folder.
+        m_frame->SetRemovalFolder(m_folder.Path());
         m_tray.reset(new CTrayWnd(m_frame.get()));
         m_host.m_pTray = m_tray.get();
         kit::FrameWnd::CreateContext context;

@@ -1,0 +1,384 @@
+// The long jobs of the main frame (search for updates, rescan, news refresh,
+// orphaned-entry search) and how their ends arrive: one busy flag guards all
+// four, a request that arrives while it is set is dropped, and each job's
+// message (sent by its worker, which waits meanwhile) clears it again. What a
+// message's lParam points to lives on the worker's stack: it is read during
+// the handler only.
+#include "inventory/jobs/PriceList.h"
+#include "inventory/jobs/ServerUpdateResult.h"
+
+#include "shell/frame/MainFrame.h"
+
+#include <ctime>
+
+#include "foundation/Log.h"
+#include "foundation/QlbDefs.h"
+#include "foundation/StrFormat.h"
+#include "inventory/store/QlbRegistryManager.h"
+#include "kit/app/Hooks.h"
+#include "kit/app/ResourceChain.h"
+#include "res/resource.h"
+#include "shell/dialogs/SelfUpdateDlg.h"
+#include "shell/dialogs/WelcomeDlg.h"
+#include "shell/doc/QlbBrowserDoc.h"
+#include "shell/frame/FrameHost.h"
+#include "shell/frame/FramePopups.h"
+#include "shell/frame/SearchResult.h"
+#include "shell/tray/TrayWnd.h"
+
+namespace {
+
+const wchar_t kLog[] = L"MainFrame";
+
+} // namespace
+
+bool CMainFrame::OnJobMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = 0;
+    switch (message) {
+    case WM_AUTOUPDATE_DUE:
+        CheckProducts(0);
+        return true;
+    case WM_NEWS_RECEIVED:
+        OnNewsReceived();
+        return true;
+    case WM_PRODUCTS_RECEIVED:
+        OnProductsReceived(reinterpret_cast<const SServerUpdateResult*>(lParam));
+        return true;
+    case WM_SHOW_UPDATE_POPUP:
+        OnShowUpdatePopup();
+        return true;
+    case WM_START_SELFUPDATE:
+        OnStartSelfUpdate();
+        return true;
+    case WM_SOFTWARE_CHANGED:
+        result = OnSoftwareChanged();
+        return true;
+    case WM_REQUEST_FAILED:
+        OnRequestFailed(reinterpret_cast<const SServerUpdateResult*>(lParam));
+        return true;
+    case WM_PRICE_RECEIVED:
+        OnPriceReceived(reinterpret_cast<const SGetPriceData*>(lParam));
+        return true;
+    case WM_CLEANER_DONE:
+        OnCleanerDone(wParam != 0);
+        return true;
+    case kit::kWmPopupNotify:
+        OnPopupNotify(wParam, lParam);
+        return true;
+    case WM_TIMER:
+        if (wParam != kBusyTimerId)
+            return false;
+        OnBusyTimer();
+        return true;
+    case WM_QUIT_APP:
+        // The self-update dialog is owned by this window but runs on the
+        // check's thread: it goes first, then the quit step runs as usual.
+        CSelfUpdateDlg::DismissOpen();
+        return false;
+    default:
+        return false;
+    }
+}
+
+// --- Starting the jobs ---
+
+void CMainFrame::CheckProducts(int mode)
+{
+    if (m_bBusy)
+        return;
+    GetAppLog().Write(LOG_INF, kLog, L"CheckProducts(%i)", mode);
+    IUpperPane* pane = GetBrowserView();
+    CQlbBrowserDoc* doc = GetDoc();
+    if (pane == nullptr || doc == nullptr)
+        return;
+    const CQlbResult scan = doc->FindInstalledSoftware(mode);
+    if (!scan.m_bOk) {
+        const std::wstring component = FormatW(L"FindInstalledSoftware(%i)", mode);
+        GetAppLog().Write(LOG_ERR, component.c_str(), L"%s", scan.GetText().c_str());
+        return;
+    }
+    m_bBusy = true;
+    if (!doc->StartServerUpdate(Hwnd())) {
+        StopBusy();
+        m_bBusy = false;
+    }
+    if (mode == 1)
+        pane->RefreshProgramList(true);
+    UpdateStatusBar();
+}
+
+void CMainFrame::OnSearchForUpdates() { CheckProducts(1); }
+
+LRESULT CMainFrame::OnSoftwareChanged()
+{
+    IUpperPane* pane = GetBrowserView();
+    CQlbBrowserDoc* doc = GetDoc();
+    if (m_bBusy || pane == nullptr || doc == nullptr)
+        return 1;
+    m_bBusy = true;
+    const bool visible = !IsHiddenInTray();
+    if (!doc->FindInstalledSoftware(visible ? 1 : 0).m_bOk) {
+        m_bBusy = false;
+        return 1;
+    }
+    if (visible)
+        pane->RefreshProgramList(true);
+    if (doc->HasImportItems()) {
+        for (const SImportEntry& entry : m_Imports) {
+            doc->MatchImportList(entry.list);
+            pane->RefreshImportView(entry.view, true);
+        }
+    }
+    UpdateStatusBar();
+    m_bBusy = false;
+    return 0;
+}
+
+void CMainFrame::OnAfterStart()
+{
+    bool imported = false;
+    const int files = m_pHost != nullptr ? m_pHost->GetCommandLineFileCount() : 0;
+    for (int i = 0; i < files; ++i)
+        imported = ImportProgramList(m_pHost->GetCommandLineFile(i)) != FALSE || imported;
+
+    if (OnSoftwareChanged() == 0) {
+        if (CQlbBrowserDoc* doc = GetDoc())
+            doc->LoadStoredNews();
+        IUpperPane* pane = GetBrowserView();
+        if (pane != nullptr && !IsHiddenInTray()) {
+            if (imported) {
+                m_nStoredRowHeight = -1;
+                ShowLowerRow(true);
+                // The Imports tab, its page and its Columns pop-up.
+                OnImportTab();
+            } else {
+                pane->ShowStartPage();
+            }
+            pane->RefreshProgramList(true);
+        }
+    }
+
+    DWORD noWelcome = 0;
+    CQlbRegistryManager().ReadDword(SET_NOWELCOME, noWelcome);
+    if (noWelcome == 0 && !IsHiddenInTray()) {
+        CWelcomeDlg welcome(m_pHost != nullptr ? m_pHost->GetInfos() : nullptr,
+            m_pHost != nullptr ? static_cast<int>(m_pHost->GetLanguageLcid()) : 0);
+        if (welcome.DoModal(Hwnd()) == IDOK && welcome.m_bSearchNow)
+            CheckProducts(1);
+    }
+
+    if (!IsStartupInstallerRunning())
+        StartStartupInstaller(MakeSelfUpdateContext(), m_SelfUpdateSteps);
+}
+
+// --- The jobs' messages ---
+
+void CMainFrame::OnProductsReceived(const SServerUpdateResult* block)
+{
+    if (block == nullptr)
+        return;
+    StopBusy();
+    GetAppLog().Write(LOG_INF, L"Main", L"Prods received");
+    if (block->m_bNewData) {
+        const int64_t serverTime = block->m_tServerTime;
+        CQlbRegistryManager().WriteBinary(SET_SERVERUPDATE, &serverTime, sizeof(serverTime));
+    }
+    IUpperPane* pane = GetBrowserView();
+    CQlbBrowserDoc* doc = GetDoc();
+    if (pane != nullptr && doc != nullptr) {
+        const std::wstring caption = kit::ResourceChain::String(IDS_UPDATE_CAPTION);
+        int newNews = 0;
+        doc->UpdateSoftwareScanData(newNews);
+        doc->TakeImportResults();
+        doc->SaveProductCache();
+        UpdateStatusBar();
+        UpdateTitle();
+        const bool hidden = IsHiddenInTray();
+        switch (block->m_nStatus) {
+        case SU_STATUS_NOTHING_SENT:
+            if (!hidden)
+                kit::Hooks::ShowMessageBox(
+                    Hwnd(), kit::ResourceChain::String(IDS_NO_SEARCH_RUN), caption, MB_OK | MB_ICONINFORMATION);
+            break;
+        case SU_STATUS_NEW_UPDATES:
+            ShowSearchResult(block->m_sProgramName, block->m_nNormalUpdates, block->m_nSystemUpdates, newNews, false);
+            if (!hidden)
+                pane->RefreshProgramList(true);
+            break;
+        case SU_STATUS_ALL_UNKNOWN:
+        case SU_STATUS_NO_NEW_UPDATE:
+            ShowSearchResult(block->m_sProgramName, 0, 0, newNews, false);
+            if (!hidden)
+                pane->RefreshProgramList(true);
+            break;
+        default:
+            break;
+        }
+        if (!hidden) {
+            if (pane->GetCurrentPage() == PAGE_START)
+                pane->RefreshStartPage();
+            else if (pane->GetCurrentPage() == PAGE_IMPORT)
+                pane->RefreshImportView(pane->GetShownImportPos(), true);
+        }
+    }
+    m_bBusy = false;
+    StartSelfUpdateCheckThread();
+}
+
+void CMainFrame::OnRequestFailed(const SServerUpdateResult* block)
+{
+    m_bBusy = false;
+    // Whichever job failed has ended, also a news refresh: a later Stop
+    // must reach the job that runs then.
+    m_bNewsRefresh = false;
+    StopBusy();
+    if (block == nullptr)
+        return;
+    const int64_t now = _time64(nullptr);
+    CQlbRegistryManager().WriteBinary(SET_LASTFAILURE, &now, sizeof(now));
+    if (!IsHiddenInTray())
+        kit::Hooks::ShowMessageBox(Hwnd(), kit::ResourceChain::String(IDS_CONNECTION_ERROR),
+            kit::ResourceChain::String(IDS_CONNECTION_ERROR_CAPTION), MB_OK | MB_ICONERROR);
+    GetAppLog().Write(LOG_ERR, L"SwScan", L"%s", block->m_Result.GetText().c_str());
+    StartSelfUpdateCheckThread();
+}
+
+void CMainFrame::OnNewsReceived()
+{
+    IUpperPane* pane = GetBrowserView();
+    CQlbBrowserDoc* doc = GetDoc();
+    if (pane != nullptr && doc != nullptr) {
+        int count = 0;
+        doc->TakeRefreshedNews(count);
+        if (pane->GetCurrentPage() == PAGE_START)
+            pane->RefreshStartPage();
+        StopBusy();
+        ShowSearchResult(std::wstring(), 0, 0, count, true);
+    } else {
+        StopBusy();
+    }
+    m_bBusy = false;
+    m_bNewsRefresh = false;
+}
+
+void CMainFrame::OnCleanerDone(bool succeeded)
+{
+    m_bBusy = false;
+    IUpperPane* pane = GetBrowserView();
+    CQlbBrowserDoc* doc = GetDoc();
+    if (pane == nullptr || doc == nullptr)
+        return;
+    int count = 0;
+    const CQlbResult result = succeeded ? doc->TakeZombieResults(count) : doc->GetZombieSearchResult();
+    const std::wstring caption = kit::ResourceChain::String(IDS_CLEANER_CAPTION);
+    if (result.m_bOk) {
+        kit::Hooks::ShowMessageBox(
+            Hwnd(), kit::ResourceChain::Format(IDS_CLEANER_DONE, count), caption, MB_OK | MB_ICONINFORMATION);
+        pane->RefreshCleaner();
+    } else {
+        kit::Hooks::ShowMessageBox(Hwnd(), kit::ResourceChain::Format(IDS_CLEANER_FAILED, result.GetText().c_str()),
+            caption, MB_OK | MB_ICONERROR);
+    }
+}
+
+void CMainFrame::OnPriceReceived(const SGetPriceData* request)
+{
+    IUpperPane* pane = GetBrowserView();
+    ILowerPane* lower = GetTabbedView();
+    if (pane == nullptr || request == nullptr || !m_pPriceList)
+        return;
+    const CSoftwareItem* selected = pane->GetSelectedItem();
+    if (selected == nullptr || selected->GetRegKey() != request->m_sProductName || lower == nullptr)
+        return;
+    const std::wstring text = request->m_sPrice.empty()
+        ? std::wstring()
+        : kit::ResourceChain::Format(IDS_PAGE_PRICE_FROM, request->m_sPrice.c_str());
+    lower->ChangeDetailsPrice(request->m_nLinkId, text);
+}
+
+// --- Showing a result ---
+
+void CMainFrame::ShowSearchResult(const std::wstring& name, int updates, int systemUpdates, int news, bool newsOnly)
+{
+    SSearchOutcome outcome;
+    outcome.updates = updates;
+    outcome.systemUpdates = systemUpdates;
+    outcome.news = news;
+    outcome.newsOnly = newsOnly;
+    outcome.showSystemPrograms = !HideSystemPrograms();
+    const SResultText decided = DecideResultText(outcome);
+
+    // Message boxes and the pop-up show the name as it is: neither treats "&" as a prefix.
+    std::wstring text;
+    const std::vector<int>& numbers = decided.numbers;
+    if (decided.withName && numbers.empty())
+        text = kit::ResourceChain::Format(decided.stringId, name.c_str());
+    else if (decided.withName)
+        text = kit::ResourceChain::Format(decided.stringId, name.c_str(), numbers[0]);
+    else if (numbers.size() == 1)
+        text = kit::ResourceChain::Format(decided.stringId, numbers[0]);
+    else if (numbers.size() == 2)
+        text = kit::ResourceChain::Format(decided.stringId, numbers[0], numbers[1]);
+    else
+        text = kit::ResourceChain::String(decided.stringId);
+
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof(placement);
+    GetWindowPlacement(Hwnd(), &placement);
+    switch (DecideResultDisplay(IsHiddenInTray(), placement.showCmd, CountedUpdates(outcome), news)) {
+    case RESULT_POPUP:
+        // A newer result replaces one that is still shown.
+        m_pResultPopup = CFramePopup::CreateResult(Hwnd(), text);
+        if (m_pResultPopup)
+            m_pResultPopup->Show();
+        break;
+    case RESULT_BOX:
+        kit::Hooks::ShowMessageBox(
+            Hwnd(), text, kit::ResourceChain::String(IDS_PRODUCT_NAME), MB_OK | MB_ICONINFORMATION);
+        break;
+    default:
+        break;
+    }
+}
+
+kit::PopupWindow* CMainFrame::GetResultPopup() const { return m_pResultPopup.get(); }
+
+kit::PopupWindow* CMainFrame::GetNewVersionPopup() const { return m_pNewVersionPopup.get(); }
+
+void CMainFrame::OnPopupNotify(WPARAM event, LPARAM itemId)
+{
+    if (event == kit::kPopupClosed) {
+        // Only a pop-up whose window is gone is deleted here.
+        if (m_pResultPopup && !m_pResultPopup->IsWindow())
+            m_pResultPopup.reset();
+        if (m_pNewVersionPopup && !m_pNewVersionPopup->IsWindow())
+            m_pNewVersionPopup.reset();
+        return;
+    }
+    if (event != kit::kPopupItemClicked)
+        return;
+    switch (static_cast<int>(itemId)) {
+    case kPopupMoreInfoId:
+        if (CTrayWnd* tray = GetTrayWnd())
+            tray->Send(WM_COMMAND, MAKEWPARAM(ID_TRAY_OPEN, 0), 0);
+        if (m_pResultPopup)
+            m_pResultPopup->Close();
+        break;
+    case kPopupCloseId:
+        if (m_pResultPopup)
+            m_pResultPopup->Close();
+        break;
+    case kPopupInstallId:
+        Post(WM_START_SELFUPDATE, 0, 0);
+        if (m_pNewVersionPopup)
+            m_pNewVersionPopup->Close();
+        break;
+    case kPopupNewVersionCloseId:
+        if (m_pNewVersionPopup)
+            m_pNewVersionPopup->Close();
+        break;
+    default:
+        break;
+    }
+}

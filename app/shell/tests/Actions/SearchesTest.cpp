@@ -1,0 +1,430 @@
+// The frame's job messages and how their results reach the user, the step
+// after the start, the busy animation and the pop-ups.
+#include "inventory/connection/SoapCon.h"
+#include "inventory/jobs/ServerUpdate.h"
+#include "inventory/jobs/ServerUpdateResult.h"
+
+#include "ActionsFixture.h"
+#include "TestServer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <thread>
+#include <utility>
+
+#include "foundation/QlbDefs.h"
+#include "foundation/StrFormat.h"
+#include "inventory/connection/RequestTexts.h"
+#include "inventory/store/QlbRegistryManager.h"
+#include "kit/app/Dpi.h"
+#include "kit/app/ResourceChain.h"
+#include "shell/frame/FramePopups.h"
+#include "shell/frame/PageSwitch.h"
+
+namespace {
+
+const char kLastUpdateAnswer[] = "<GetLastServerUpdateResponse xmlns=\"http://www.quellbrook.com/Ferrowick\">"
+                                 "<GetLastServerUpdateResult>2024-05-01T12:00:00Z</GetLastServerUpdateResult>"
+                                 "</GetLastServerUpdateResponse>";
+
+std::string HeldAnswer(const char* gate)
+{
+    return std::string("{\"hold\": ") + JsonQuote(gate) + ", \"body\": " + JsonQuote(kLastUpdateAnswer) + "}";
+}
+
+bool ReadTime(const wchar_t* name, int64_t& value)
+{
+    DWORD size = sizeof(value);
+    return CQlbRegistryManager().ReadBinary(name, &value, size) != FALSE;
+}
+
+// The dialog of this process whose template is dialogId, else null.
+HWND FindOwnDialog(int dialogId)
+{
+    struct SSearch {
+        int id;
+        HWND found;
+    } search = { dialogId, nullptr };
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<SSearch*>(param);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == GetCurrentProcessId()
+                && reinterpret_cast<INT_PTR>(GetPropW(window, kit::Dialog::kIdProperty)) == s->id) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+class SearchesTest : public ActionsTest {
+protected:
+    LRESULT SendBlock(UINT message, const SServerUpdateResult& block)
+    {
+        return SendMessageW(m_frame->Hwnd(), message, 0, reinterpret_cast<LPARAM>(&block));
+    }
+
+    std::wstring WriteList(const std::wstring& name, const std::wstring& title)
+    {
+        const std::wstring path = m_folder.File(name);
+        CSoapCon connection;
+        EXPECT_TRUE(connection.CreateProgramList(path, title).m_bOk);
+        CExportData program;
+        program.m_sName = L"Listed program";
+        EXPECT_TRUE(connection.AddProgram(program).m_bOk);
+        EXPECT_TRUE(connection.WriteProgramList().m_bOk);
+        connection.FreeProgramList();
+        return path;
+    }
+
+    // Runs the step after the start; a dialog it shows is cancelled by
+    // another thread, and whether one was shown is returned.
+    bool AfterStart(const std::vector<std::wstring>& files, int dialogId = IDD_WELCOME)
+    {
+        m_host.m_files = files;
+        std::atomic<bool> done { false };
+        std::atomic<bool> seen { false };
+        std::thread closer([&] {
+            while (!done) {
+                if (HWND dialog = FindOwnDialog(dialogId)) {
+                    seen = true;
+                    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                }
+                Sleep(20);
+            }
+        });
+        m_frame->OnAfterStart();
+        done = true;
+        closer.join();
+        return seen;
+    }
+};
+
+} // namespace
+
+TEST_F(SearchesTest, ProductsReceivedShowsTheResultOfTheStatus)
+{
+    AddProgram(L"Tool", L"AT&T Tool");
+    ASSERT_EQ(0, Rescan());
+    const std::wstring product = kit::ResourceChain::String(IDS_PRODUCT_NAME);
+    const struct {
+        int status;
+        int normal;
+        int system;
+        bool hidden;
+        std::wstring text; // empty: no box
+        std::wstring caption;
+        bool popup;
+    } rows[] = {
+        { SU_STATUS_NOTHING_SENT, 0, 0, false, kit::ResourceChain::String(IDS_NO_SEARCH_RUN),
+            kit::ResourceChain::String(IDS_UPDATE_CAPTION), false },
+        { SU_STATUS_NOTHING_SENT, 0, 0, true, L"", L"", false },
+        // The name as it is: a message box shows "&" itself.
+        { SU_STATUS_NEW_UPDATES, 1, 0, false, kit::ResourceChain::Format(IDS_RESULT_1_UPDATE, L"AT&T Tool"), product,
+            false },
+        { SU_STATUS_NEW_UPDATES, 0, 2, false, kit::ResourceChain::String(IDS_RESULT_NOTHING), product, false },
+        { SU_STATUS_NEW_UPDATES, 3, 0, true, L"", L"", true },
+        { SU_STATUS_NO_NEW_UPDATE, 3, 0, false, kit::ResourceChain::String(IDS_RESULT_NOTHING), product, false },
+        { SU_STATUS_ALL_UNKNOWN, 0, 0, true, L"", L"", false },
+        { SU_STATUS_NOT_MERGED, 3, 0, false, L"", L"", false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "status " << row.status << " hidden " << row.hidden);
+        m_host.m_bHidden = row.hidden;
+        m_boxes.clear();
+        m_upper->calls.clear();
+        SServerUpdateResult block;
+        block.m_nStatus = row.status;
+        block.m_nNormalUpdates = row.normal;
+        block.m_nSystemUpdates = row.system;
+        block.m_sProgramName = L"AT&T Tool";
+        block.m_tServerTime = 1700000000 + row.status;
+        EXPECT_EQ(0, SendBlock(WM_PRODUCTS_RECEIVED, block));
+        if (row.text.empty()) {
+            EXPECT_TRUE(m_boxes.empty());
+        } else {
+            ASSERT_EQ(1u, m_boxes.size());
+            EXPECT_EQ(row.text, m_boxes[0].text);
+            EXPECT_EQ(row.caption, m_boxes[0].caption);
+            EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONINFORMATION), m_boxes[0].type);
+        }
+        EXPECT_EQ(row.popup, m_frame->GetResultPopup() != nullptr);
+        if (m_frame->GetResultPopup() != nullptr) {
+            SendMessageW(m_frame->Hwnd(), kit::kWmPopupNotify, kit::kPopupItemClicked, kPopupCloseId);
+            ASSERT_TRUE(PumpUntil([&] { return m_frame->GetResultPopup() == nullptr; }));
+        }
+        const bool refreshed = !m_upper->calls.empty() && m_upper->calls[0] == L"refresh 1";
+        EXPECT_EQ(
+            !row.hidden && (row.status >= SU_STATUS_NEW_UPDATES && row.status <= SU_STATUS_NO_NEW_UPDATE), refreshed);
+        int64_t stored = 0;
+        EXPECT_TRUE(ReadTime(SET_SERVERUPDATE, stored));
+        EXPECT_EQ(block.m_tServerTime, stored);
+        EXPECT_FALSE(m_frame->IsBusy());
+    }
+    // Without its block the message does nothing.
+    m_boxes.clear();
+    EXPECT_EQ(0, SendMessageW(m_frame->Hwnd(), WM_PRODUCTS_RECEIVED, 0, 0));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SearchesTest, AFailedRequestIsRecordedAndShownOnlyWhileTheWindowIs)
+{
+    for (bool hidden : { false, true }) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        m_host.m_bHidden = hidden;
+        m_boxes.clear();
+        CQlbRegistryManager().DeleteValue(SET_LASTFAILURE);
+        const int64_t before = _time64(nullptr);
+        SServerUpdateResult block;
+        block.m_nStatus = SU_STATUS_NOT_MERGED;
+        block.m_Result.SetError(10061, L"Connection refused", L"SoapCon", 1);
+        SendBlock(WM_REQUEST_FAILED, block);
+        int64_t failure = 0;
+        ASSERT_TRUE(ReadTime(SET_LASTFAILURE, failure));
+        EXPECT_GE(failure, before);
+        EXPECT_LE(failure, _time64(nullptr));
+        if (hidden) {
+            EXPECT_TRUE(m_boxes.empty());
+        } else {
+            ASSERT_EQ(1u, m_boxes.size());
+            EXPECT_EQ(kit::ResourceChain::String(IDS_CONNECTION_ERROR), m_boxes[0].text);
+            EXPECT_EQ(kit::ResourceChain::String(IDS_CONNECTION_ERROR_CAPTION), m_boxes[0].caption);
+            EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONERROR), m_boxes[0].type);
+        }
+    }
+}
+
+TEST_F(SearchesTest, TheEndOfTheOrphanedEntrySearchShowsTheCountOrTheFault)
+{
+    const std::wstring missing = L"\"C:\\QbTestMissing\\Gone\\unins000.exe\" /S";
+    AddProgram(L"GoneA", L"Gone A", { Sz(L"UninstallString", missing) });
+    AddProgram(L"GoneB", L"Gone B", { Sz(L"UninstallString", missing) });
+    ASSERT_EQ(0, Rescan());
+    m_upper->calls.clear();
+    Command(ID_CLEANER_SEARCH);
+    EXPECT_TRUE(m_frame->IsBusy());
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_FALSE(m_frame->IsBusy());
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_CLEANER_DONE, 2), m_boxes[0].text);
+    EXPECT_EQ(kit::ResourceChain::String(IDS_CLEANER_CAPTION), m_boxes[0].caption);
+    EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONINFORMATION), m_boxes[0].type);
+    EXPECT_EQ(std::vector<std::wstring> { L"refresh cleaner" }, m_upper->calls);
+
+    m_boxes.clear();
+    SendMessageW(m_frame->Hwnd(), WM_CLEANER_DONE, 0, 0);
+    ASSERT_EQ(1u, m_boxes.size());
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_CLEANER_FAILED, L"NP: Doc(299) - Cleaner"), m_boxes[0].text);
+    EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONERROR), m_boxes[0].type);
+}
+
+TEST_F(SearchesTest, TheResultIsAPopupWhileTheWindowIsMinimisedAndNothingWhenNothingIsNew)
+{
+    ShowWindow(m_frame->Hwnd(), SW_MINIMIZE);
+    m_frame->ShowSearchResult(L"AT&T Tool", 1, 0, 0, false);
+    EXPECT_TRUE(m_boxes.empty());
+    kit::PopupWindow* popup = m_frame->GetResultPopup();
+    ASSERT_NE(nullptr, popup);
+    ASSERT_EQ(5u, popup->Items().size());
+    EXPECT_EQ(kit::ResourceChain::String(IDS_PRODUCT_NAME), popup->Items()[0].text);
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_RESULT_1_UPDATE, L"AT&T Tool"), popup->Items()[1].text);
+    EXPECT_EQ(kit::ResourceChain::String(IDS_POPUP_MORE_INFO), popup->Items()[2].text);
+    EXPECT_TRUE(IsWindowVisible(popup->Hwnd()));
+    RECT window = {};
+    GetWindowRect(popup->Hwnd(), &window);
+    EXPECT_EQ(kit::Dpi::Scale(kPopupSize.cx), window.right - window.left);
+    EXPECT_EQ(kit::Dpi::Scale(kPopupSize.cy), window.bottom - window.top);
+    // The link brings the window back from the tray and closes the pop-up.
+    m_tray->HideToTray(m_frame->Hwnd(), SW_SHOWNORMAL);
+    ASSERT_FALSE(IsWindowVisible(m_frame->Hwnd()));
+    SendMessageW(m_frame->Hwnd(), kit::kWmPopupNotify, kit::kPopupItemClicked, kPopupMoreInfoId);
+    EXPECT_TRUE(IsWindowVisible(m_frame->Hwnd()));
+    EXPECT_FALSE(m_host.m_bHidden);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetResultPopup() == nullptr; }));
+
+    ShowWindow(m_frame->Hwnd(), SW_MINIMIZE);
+    m_frame->ShowSearchResult(L"", 0, 2, 0, false); // system programs are not shown
+    EXPECT_EQ(nullptr, m_frame->GetResultPopup());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SearchesTest, TheNewVersionPopupRisesAboveAShownResult)
+{
+    m_host.m_bHidden = true;
+    SendMessageW(m_frame->Hwnd(), WM_SHOW_UPDATE_POPUP, 0, 0);
+    ASSERT_NE(nullptr, m_frame->GetNewVersionPopup());
+    RECT alone = {};
+    GetWindowRect(m_frame->GetNewVersionPopup()->Hwnd(), &alone);
+    EXPECT_EQ(kit::ResourceChain::String(IDS_POPUP_NEW_VERSION), m_frame->GetNewVersionPopup()->Items()[0].text);
+    SendMessageW(m_frame->Hwnd(), kit::kWmPopupNotify, kit::kPopupItemClicked, kPopupNewVersionCloseId);
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->GetNewVersionPopup() == nullptr; }));
+
+    m_frame->ShowSearchResult(L"Tool", 1, 0, 0, false);
+    ASSERT_NE(nullptr, m_frame->GetResultPopup());
+    SendMessageW(m_frame->Hwnd(), WM_SHOW_UPDATE_POPUP, 0, 0);
+    ASSERT_NE(nullptr, m_frame->GetNewVersionPopup());
+    RECT raised = {};
+    GetWindowRect(m_frame->GetNewVersionPopup()->Hwnd(), &raised);
+    EXPECT_EQ(alone.top - kit::Dpi::Scale(kPopupStackOffset), raised.top);
+
+    // Its link starts the download thread and closes it; the result stays.
+    std::atomic<int> downloads { 0 };
+    m_frame->SetSelfUpdateHooks(
+        [&](HANDLE, const CQlbInfos*) {
+            ++downloads;
+            return std::unique_ptr<ISelfUpdateSteps>();
+        },
+        SelfUpdateQuestion());
+    SendMessageW(m_frame->Hwnd(), kit::kWmPopupNotify, kit::kPopupItemClicked, kPopupInstallId);
+    EXPECT_TRUE(PumpUntil([&] { return downloads == 1 && m_frame->GetNewVersionPopup() == nullptr; }));
+    EXPECT_NE(nullptr, m_frame->GetResultPopup());
+}
+
+TEST_F(SearchesTest, AfterTheStart)
+{
+    AddProgram(L"Tool", L"Tool");
+    const std::wstring list = WriteList(L"office.qpl", L"Office");
+    ASSERT_TRUE(CQlbRegistryManager().WriteDword(SET_NOWELCOME, 1));
+
+    // A named file that imports: the Imports tab; none: the start page.
+    EXPECT_FALSE(AfterStart({ list }));
+    EXPECT_EQ(PAGE_IMPORT, m_frame->GetCurrentPage());
+    EXPECT_EQ(TAB_IMPORT, m_frame->GetRibbon().GetSelectedTab());
+    CreateFrame();
+    EXPECT_FALSE(AfterStart({ m_folder.File(L"missing.qpl") }));
+    EXPECT_EQ(PAGE_START, m_frame->GetCurrentPage());
+
+    // The welcome dialog while the window is shown, not while it is hidden.
+    ASSERT_TRUE(CQlbRegistryManager().DeleteValue(SET_NOWELCOME));
+    CreateFrame();
+    EXPECT_TRUE(AfterStart({}));
+    CreateFrame();
+    m_host.m_bHidden = true;
+    EXPECT_FALSE(AfterStart({}));
+    EXPECT_EQ(PAGE_NONE, m_frame->GetCurrentPage());
+    m_host.m_bHidden = false;
+
+    // A failed scan switches no page and leaves the frame ready; the start-up installer starts.
+    ASSERT_TRUE(CQlbRegistryManager().WriteDword(SET_NOWELCOME, 1));
+    CreateFrame();
+    m_doc->SetUninstallKey(m_entries.Root() + L"\\Missing");
+    std::atomic<int> installers { 0 };
+    m_frame->SetSelfUpdateHooks(
+        [&](HANDLE, const CQlbInfos*) {
+            ++installers;
+            return std::unique_ptr<ISelfUpdateSteps>();
+        },
+        SelfUpdateQuestion());
+    EXPECT_FALSE(AfterStart({}));
+    EXPECT_EQ(PAGE_NONE, m_frame->GetCurrentPage());
+    EXPECT_FALSE(m_frame->IsBusy());
+    EXPECT_TRUE(WaitFor([&] { return installers == 1; }));
+}
+
+TEST_F(SearchesTest, TheBusyIconCyclesOnTheTimerAndTheProgramIconComesBack)
+{
+    auto icon = [&] { return reinterpret_cast<HICON>(SendMessageW(m_frame->Hwnd(), WM_GETICON, ICON_SMALL, 0)); };
+    const HICON before = icon();
+    m_frame->StartBusy();
+    // The timer runs on its own ...
+    ASSERT_TRUE(PumpUntil([&] { return icon() != before; }, 5000));
+    m_frame->StopBusy();
+    const HICON program = icon();
+    ASSERT_NE(nullptr, program);
+
+    // ... and each tick is one step through the twenty busy icons.
+    m_frame->StartBusy();
+    std::vector<HICON> seen;
+    for (int tick = 0; tick < 21; ++tick) {
+        SendMessageW(m_frame->Hwnd(), WM_TIMER, CMainFrame::kBusyTimerId, 0);
+        seen.push_back(icon());
+    }
+    for (int i = 0; i < 20; ++i)
+        for (int j = i + 1; j < 20; ++j)
+            EXPECT_NE(seen[i], seen[j]) << i << " " << j;
+    EXPECT_EQ(seen[0], seen[20]);
+    EXPECT_EQ(seen.end(), std::find(seen.begin(), seen.end(), program));
+    m_frame->StopBusy();
+    EXPECT_EQ(program, icon());
+    // A new run starts at the first step again.
+    m_frame->StartBusy();
+    SendMessageW(m_frame->Hwnd(), WM_TIMER, CMainFrame::kBusyTimerId, 0);
+    EXPECT_EQ(seen[0], icon());
+    m_frame->StopBusy();
+}
+
+TEST_F(SearchesTest, ASearchIsBusyWhileTheServiceHoldsItsAnswerThenShowsTheResult)
+{
+    // The service as the application sets it up: its address and the client's texts.
+    CTestServer service;
+    ASSERT_TRUE(service.Start()) << service.Error();
+    const std::wstring url = FromUtf8(service.Url());
+    CQlbRegistryManager store;
+    ASSERT_TRUE(store.WriteString(SET_SERVER, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
+    ASSERT_TRUE(store.WriteString(SET_SERVERSEC, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
+    ASSERT_TRUE(store.WriteDword(SET_SSL, 0));
+    auto texts = std::make_shared<SRequestTexts>();
+    texts->m_sLanguage = L"1033";
+    texts->m_sUserGuid = L"{11111111-2222-3333-4444-555555555555}";
+    texts->m_sPartnerId = L"default";
+    SetAppRequestTexts(texts);
+    ASSERT_TRUE(service.SetCatalogue("\"messages\": [], \"products\": {\"AT&T Tool\": {\"ProductId\": 4711, "
+                                     "\"IsUpdateAvailable\": true, \"LastVersion\": \"2.0\"}}"));
+    // The first search waits at the gate; a second one would wait for ever.
+    ASSERT_TRUE(
+        service.QueueAnswers("GetLastServerUpdate", "[" + HeldAnswer("first") + ", " + HeldAnswer("never") + "]"));
+    AddProgram(L"Tool", L"AT&T Tool");
+    AddProgram(L"Other", L"Other");
+    auto lastUpdateRequests = [&] {
+        size_t count = 0;
+        for (const SLoggedRequest& request : service.Requests())
+            count += request.Header("SOAPAction").find("/GetLastServerUpdate\"") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    // The command's button on the ribbon's shown tab.
+    auto button = [&](UINT id) {
+        std::pair<UINT, HWND> search(id, nullptr);
+        EnumChildWindows(
+            m_frame->GetRibbon().Hwnd(),
+            [](HWND child, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<std::pair<UINT, HWND>*>(param);
+                if (GetDlgCtrlID(child) == static_cast<int>(s->first) && IsWindowVisible(child))
+                    s->second = child;
+                return s->second == nullptr;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.second;
+    };
+    const int64_t started = _time64(nullptr);
+
+    Command(ID_SEARCH_UPDATES);
+    EXPECT_TRUE(m_frame->IsBusy());
+    ASSERT_TRUE(PumpUntil([&] { return lastUpdateRequests() == 1; }));
+    EXPECT_EQ(1, Rescan());
+    m_frame->UpdateCommandUI();
+    ASSERT_NE(nullptr, button(ID_STOP));
+    EXPECT_TRUE(IsWindowEnabled(button(ID_STOP)));
+    EXPECT_FALSE(IsWindowEnabled(button(ID_SEARCH_UPDATES)));
+    PostMessageW(m_frame->Hwnd(), WM_AUTOUPDATE_DUE, 0, 0);
+    Pump();
+
+    ASSERT_TRUE(service.Control("{\"op\": \"release\", \"gate\": \"first\"}"));
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_RESULT_1_UPDATE, L"AT&T Tool"), m_boxes[0].text);
+    EXPECT_EQ(kit::ResourceChain::String(IDS_PRODUCT_NAME), m_boxes[0].caption);
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_STATUS_INSTALLED, 2), m_frame->GetStatusBar().Text());
+    int64_t lastScan = 0;
+    ASSERT_TRUE(ReadTime(SET_LASTSCAN, lastScan));
+    EXPECT_GE(lastScan, started);
+    EXPECT_FALSE(m_frame->IsBusy());
+    Pump();
+    EXPECT_EQ(0, Rescan());
+    EXPECT_EQ(1u, lastUpdateRequests());
+    EXPECT_EQ(1u, m_boxes.size());
+    SetAppRequestTexts(nullptr);
+    EXPECT_TRUE(CServerUpdate::Join(10000));
+}

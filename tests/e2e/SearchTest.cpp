@@ -1,0 +1,281 @@
+// A search for updates of the real program against the local test service,
+// watched from outside: the busy state while the service holds its answer,
+// the result box, the status bar and the stored times, and a failed search
+// while the window is shown and while it is hidden in the tray.
+#include <winsock2.h>
+
+#include "AppProcess.h"
+#include "ScopedRegistryValue.h"
+#include "TestFixtures.h"
+#include "TestServer.h"
+#include "WindowDriver.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <regex>
+#include <utility>
+
+#include "foundation/QlbDefs.h"
+#include "foundation/QlbSettings.h"
+#include "foundation/StrFormat.h"
+#include "res/resource.h"
+
+namespace {
+
+const wchar_t kFrameClass[] = L"QuellbrookFrame";
+const wchar_t kEntryName[] = L"QlbE2eSearchProbe";
+const wchar_t kProgramName[] = L"AT&T E2E Probe";
+
+const char kLastUpdateAnswer[] = "<GetLastServerUpdateResponse xmlns=\"http://www.quellbrook.com/Ferrowick\">"
+                                 "<GetLastServerUpdateResult>2024-05-01T12:00:00Z</GetLastServerUpdateResult>"
+                                 "</GetLastServerUpdateResponse>";
+
+std::string HeldAnswer(const char* gate)
+{
+    return std::string("{\"hold\": ") + JsonQuote(gate) + ", \"body\": " + JsonQuote(kLastUpdateAnswer) + "}";
+}
+
+std::wstring EntryPath() { return std::wstring(REG_KEY_UNINSTALL) + L"\\" + kEntryName; }
+
+bool ReadTime(const wchar_t* name, int64_t& value)
+{
+    DWORD size = sizeof(value);
+    return RegGetValueW(HKEY_CURRENT_USER, REG_KEY_SETTINGS, name, RRF_RT_REG_BINARY, nullptr, &value, &size)
+        == ERROR_SUCCESS
+        && size == sizeof(value);
+}
+
+bool ValueExists(const wchar_t* name)
+{
+    return RegGetValueW(HKEY_CURRENT_USER, REG_KEY_SETTINGS, name, RRF_RT_ANY, nullptr, nullptr, nullptr)
+        == ERROR_SUCCESS;
+}
+
+// An installed program of the prefix's machine hive that the service knows.
+class CScopedUninstallEntry {
+public:
+    CScopedUninstallEntry()
+    {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, EntryPath().c_str(), 0, nullptr, 0, KEY_WRITE | KEY_WOW64_64KEY,
+                nullptr, &key, nullptr)
+            != ERROR_SUCCESS)
+            return;
+        Set(key, L"DisplayName", kProgramName);
+        Set(key, L"DisplayVersion", L"1.0");
+        Set(key, L"UninstallString", L"C:\\QbE2eMissing\\uninstall.exe");
+        RegCloseKey(key);
+        m_created = true;
+    }
+    ~CScopedUninstallEntry() { RegDeleteKeyExW(HKEY_LOCAL_MACHINE, EntryPath().c_str(), KEY_WOW64_64KEY, 0); }
+    bool Created() const { return m_created; }
+
+private:
+    static void Set(HKEY key, const wchar_t* name, const std::wstring& text)
+    {
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    }
+    bool m_created = false;
+};
+
+class SearchTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_entry.Created());
+        ASSERT_TRUE(m_server.Start()) << m_server.Error();
+        const std::wstring url = FromUtf8(m_server.Url());
+        ASSERT_EQ(ERROR_SUCCESS, m_serverUrl.SetString(url));
+        ASSERT_EQ(ERROR_SUCCESS, m_serverSecUrl.SetString(url));
+        ASSERT_EQ(ERROR_SUCCESS, m_ssl.SetDword(0));
+        // No scheduled scan of its own, English texts, closing goes to the tray
+        // at once, no splash or welcome in the way.
+        ASSERT_EQ(ERROR_SUCCESS, m_updateActive.SetDword(0));
+        ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
+        ASSERT_EQ(ERROR_SUCCESS, m_trayHide.SetDword(1));
+        ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
+        ASSERT_EQ(ERROR_SUCCESS, m_noWelcome.SetDword(1));
+        // The service's data is new to the program, and so is the program's update.
+        ASSERT_EQ(ERROR_SUCCESS, m_serverUpdate.Delete());
+        ASSERT_EQ(ERROR_SUCCESS, m_lastScan.Delete());
+        ASSERT_EQ(ERROR_SUCCESS, m_lastFailure.Delete());
+        RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(REG_KEY_PRODUCTS) + L"\\" + kEntryName).c_str());
+        ASSERT_TRUE(m_server.SetCatalogue("\"messages\": [], \"products\": {" + JsonQuote(ToUtf8(kProgramName))
+            + ": {\"ProductId\": 4711, \"IsUpdateAvailable\": true, \"LastVersion\": \"2.0\"}}"));
+    }
+
+    void TearDown() override
+    {
+        if (m_app.IsRunning()) {
+            PostMessageW(m_frame, WM_QUIT_APP, 1, 0);
+            DWORD code = 0;
+            m_app.WaitExit(e2e::kWindowWaitMs, code);
+        }
+    }
+
+    void Start()
+    {
+        ASSERT_TRUE(m_app.Launch(TestProgramFolder() + L"\\Quellbrook.exe")) << m_app.Error();
+        m_frame = e2e::WaitTop(m_app.Id(), kFrameClass);
+        ASSERT_NE(nullptr, m_frame);
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_frame) != FALSE; }));
+        m_tabs = e2e::FindChild(m_frame, WC_TABCONTROLW, ID_RIBBON_TABS);
+        ASSERT_NE(nullptr, m_tabs);
+    }
+
+    // A command's button on the ribbon's shown tab.
+    HWND RibbonButton(UINT id) const
+    {
+        std::pair<UINT, HWND> search(id, nullptr);
+        EnumChildWindows(
+            m_frame,
+            [](HWND child, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<std::pair<UINT, HWND>*>(param);
+                if (GetDlgCtrlID(child) == static_cast<int>(s->first) && IsWindowVisible(child)) {
+                    s->second = child;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.second;
+    }
+
+    // What WM_SOFTWARE_CHANGED answers: 1 while busy, 0 after a rescan.
+    LRESULT Rescan() const
+    {
+        DWORD_PTR answer = 99;
+        SendMessageTimeoutW(m_frame, WM_SOFTWARE_CHANGED, 0, 0, SMTO_NORMAL, 30000, &answer);
+        return static_cast<LRESULT>(answer);
+    }
+
+    // Posts a page command and waits until its tab shows: everything posted before it has been handled.
+    void Drain(UINT pageCommand, int tab)
+    {
+        ASSERT_TRUE(e2e::Cmd(m_frame, pageCommand));
+        ASSERT_TRUE(WaitFor([&] { return SendMessageW(m_tabs, TCM_GETCURSEL, 0, 0) == tab; }));
+    }
+
+    // Starts a search whose first request the service holds, and checks the
+    // busy state from outside: the rescan is refused, Stop is enabled and
+    // Search disabled, and a scheduled scan that falls due is dropped.
+    void StartSearchAndHold()
+    {
+        Start();
+        ASSERT_TRUE(e2e::Cmd(m_frame, ID_SEARCH_UPDATES));
+        ASSERT_TRUE(WaitFor([&] { return Requests("GetLastServerUpdate") == 1; }, 60000));
+        EXPECT_EQ(1, Rescan());
+        EXPECT_TRUE(WaitFor([&] {
+            HWND stop = RibbonButton(ID_STOP);
+            HWND search = RibbonButton(ID_SEARCH_UPDATES);
+            return stop != nullptr && search != nullptr && IsWindowEnabled(stop) && !IsWindowEnabled(search);
+        })) << e2e::Tree(m_frame).c_str();
+        ASSERT_TRUE(PostMessageW(m_frame, WM_AUTOUPDATE_DUE, 0, 0));
+        Drain(ID_VIEW_PROGRAMS, 1);
+        EXPECT_EQ(1u, Requests("GetLastServerUpdate"));
+        EXPECT_EQ(1, Rescan());
+    }
+
+    size_t Requests(const char* operation) const
+    {
+        size_t count = 0;
+        for (const SLoggedRequest& request : m_server.Requests())
+            if (request.Header("SOAPAction").find(std::string("/") + operation + "\"") != std::string::npos)
+                ++count;
+        return count;
+    }
+
+    CScopedUninstallEntry m_entry;
+    CTestServer m_server;
+    e2e::CScopedRegistryValue m_serverUrl { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SERVER };
+    e2e::CScopedRegistryValue m_serverSecUrl { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SERVERSEC };
+    e2e::CScopedRegistryValue m_ssl { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SSL };
+    e2e::CScopedRegistryValue m_updateActive { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_UPDATEACTIVE };
+    e2e::CScopedRegistryValue m_language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
+    e2e::CScopedRegistryValue m_trayHide { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_TRAYHIDE };
+    e2e::CScopedRegistryValue m_serverUpdate { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SERVERUPDATE };
+    e2e::CScopedRegistryValue m_lastScan { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LASTSCAN };
+    e2e::CScopedRegistryValue m_lastFailure { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LASTFAILURE };
+    e2e::CScopedRegistryValue m_mainFrame { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MAINFRAME };
+    e2e::CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
+    e2e::CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
+    e2e::CAppProcess m_app;
+    HWND m_frame = nullptr;
+    HWND m_tabs = nullptr;
+};
+
+} // namespace
+
+TEST_F(SearchTest, WhileTheServiceHoldsItsAnswerTheFrameIsBusy)
+{
+    ASSERT_TRUE(m_server.QueueAnswers("GetLastServerUpdate", "[" + HeldAnswer("first") + "]"));
+    StartSearchAndHold();
+    // Quitting during the search: the stopped search delivers nothing, so
+    // the service may let go of it once the quit step has begun.
+    ASSERT_EQ(ERROR_SUCCESS, m_mainFrame.Delete());
+    ASSERT_TRUE(PostMessageW(m_frame, WM_QUIT_APP, 1, 0));
+    ASSERT_TRUE(WaitFor([] { return ValueExists(SET_MAINFRAME); }));
+    m_server.Stop();
+    DWORD code = 0;
+    ASSERT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, code));
+    EXPECT_EQ(1u, code);
+    EXPECT_EQ(nullptr, e2e::FindMessageBox(m_app.Id(), 0));
+}
+
+TEST_F(SearchTest, AfterTheAnswerTheResultCountAndTimeOfTheSearchAreShown)
+{
+    // A second search would wait for ever.
+    ASSERT_TRUE(
+        m_server.QueueAnswers("GetLastServerUpdate", "[" + HeldAnswer("first") + ", " + HeldAnswer("never") + "]"));
+    const int64_t started = _time64(nullptr);
+    StartSearchAndHold();
+    ASSERT_TRUE(m_server.Control("{\"op\": \"release\", \"gate\": \"first\"}"));
+    HWND box = e2e::FindMessageBox(m_app.Id(), 60000);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(L"Quellbrook", e2e::Text(box));
+    EXPECT_EQ(
+        FormatW(L"A new update was found for %s!", kProgramName), e2e::Text(GetDlgItem(box, e2e::kMessageBoxTextId)));
+    const std::wstring status = e2e::Text(e2e::FindChild(m_frame, STATUSCLASSNAMEW, ID_VIEW_STATUS_BAR));
+    EXPECT_TRUE(std::regex_match(status, std::wregex(L"Installed programs: [1-9][0-9]*"))) << status.c_str();
+    int64_t lastScan = 0;
+    ASSERT_TRUE(ReadTime(SET_LASTSCAN, lastScan));
+    EXPECT_GE(lastScan, started);
+    EXPECT_LE(lastScan, _time64(nullptr));
+
+    // The scheduled scan posted while the search ran has not started a second one.
+    ASSERT_TRUE(e2e::Click(box, IDOK));
+    ASSERT_TRUE(e2e::WaitGone(box));
+    Drain(ID_VIEW_START_PAGE, 0);
+    EXPECT_EQ(0, Rescan());
+    EXPECT_EQ(1u, Requests("GetLastServerUpdate"));
+}
+
+TEST_F(SearchTest, AFailedSearchIsRecordedAndShownOnlyWhileTheWindowIs)
+{
+    // The service closes every connection at once.
+    ASSERT_TRUE(m_server.QueueAnswers("*", "[{\"drop\": true, \"repeat\": true}]"));
+    Start();
+    ASSERT_TRUE(e2e::Cmd(m_frame, ID_SEARCH_UPDATES));
+    HWND box = e2e::FindMessageBox(m_app.Id(), 60000);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(L"Connection error", e2e::Text(box));
+    EXPECT_EQ(L"An error occurred while trying to connect to the update server.\n\nPlease check to make sure your "
+              L"internet connection is active.",
+        e2e::Text(GetDlgItem(box, e2e::kMessageBoxTextId)));
+    int64_t failure = 0;
+    EXPECT_TRUE(ReadTime(SET_LASTFAILURE, failure));
+    ASSERT_TRUE(e2e::Click(box, IDOK));
+    ASSERT_TRUE(e2e::WaitGone(box));
+
+    // Hidden in the tray: a scheduled scan fails without a word.
+    ASSERT_TRUE(PostMessageW(m_frame, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(m_frame); }));
+    ASSERT_EQ(ERROR_SUCCESS, m_lastFailure.Delete());
+    ASSERT_TRUE(PostMessageW(m_frame, WM_AUTOUPDATE_DUE, 0, 0));
+    EXPECT_TRUE(WaitFor([&] { return ReadTime(SET_LASTFAILURE, failure); }, 60000));
+    EXPECT_EQ(nullptr, e2e::FindMessageBox(m_app.Id(), 2000));
+    EXPECT_TRUE(m_app.IsRunning());
+}
