@@ -10,9 +10,13 @@
 #include "res/version/Version.h"
 #include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/panes/EmptyListPages.h"
+#include "shell/panes/FrameOperationsAdapter.h"
+#include "shell/panes/ViewPanes.h"
 #include "shell/tray/TrayWnd.h"
 
 #include <commctrl.h>
+#include <ole2.h>
 
 #include <cwctype>
 #include <memory>
@@ -51,7 +55,24 @@ bool CQlbBrowserApp::InitInstance()
     kit::DocTemplate docTemplate;
     docTemplate.resourceId = IDR_MAINFRAME;
     docTemplate.createDocument = [] { return std::make_unique<CQlbBrowserDoc>(); };
-    docTemplate.createFrame = [this] { return std::make_unique<CMainFrame>(this); };
+    // --- The main window's views: the frame gets its panes from the views,
+    // which call the frame through m_pFrameOperations and hand the pages
+    // the one script bridge. The browser controls of the pages need OLE.
+    if (SUCCEEDED(OleInitialize(nullptr)))
+        m_bOleInitialised = true;
+    else
+        m_log.Write(LOG_ERR, kLogComponent, L"OLE could not be initialised");
+    m_viewContext.m_pBridge = &m_bridge;
+    m_viewContext.m_sStylesFolder = GetStylesFolder();
+    docTemplate.createFrame = [this] {
+        auto frame = std::make_unique<CMainFrame>(
+            this, MakeViewPanes(&m_viewContext, [](const SViewContext&) { return MakeEmptyListPages(); }));
+        m_pFrameOperations = std::make_unique<CFrameOperationsAdapter>(*frame);
+        m_viewContext.m_pFrame = m_pFrameOperations.get();
+        m_bridge.SetFrame(m_pFrameOperations.get());
+        return frame;
+    };
+    // --- end of the views' block
     SetDocTemplate(std::move(docTemplate));
     // The window comes back as it was left; the frame places a normal one itself.
     SMainFramePlacement placement;
@@ -100,9 +121,17 @@ void CQlbBrowserApp::LoadLanguageLibrary()
 
 int CQlbBrowserApp::ExitInstance(int exitCode)
 {
+    // The frame's window has gone: a late script call finds no frame.
+    m_bridge.SetFrame(nullptr);
     m_pTrayWnd.reset();
     kit::ResourceChain::FreeLanguageLibrary();
     return exitCode;
 }
 
-void CQlbBrowserApp::Shutdown() { SetAppLog(nullptr); }
+void CQlbBrowserApp::Shutdown()
+{
+    if (m_bOleInitialised)
+        OleUninitialize();
+    m_bOleInitialised = false;
+    SetAppLog(nullptr);
+}

@@ -8,11 +8,14 @@
 #include "foundation/Log.h"
 #include "kit/app/App.h"
 #include "shell/frame/FrameHost.h"
+#include "views/ViewContext.h"
+#include "views/html/ImpIDispatch.h"
 
 #include <memory>
 #include <string>
 
 class CTrayWnd;
+class IFrameOperations;
 
 class CQlbBrowserApp : public kit::App, public IFrameHost {
 public:
@@ -47,4 +50,13 @@ private:
     std::wstring m_sLanguageCode = L"en";
     std::unique_ptr<CTrayWnd> m_pTrayWnd;
     bool m_bHiddenInTray = false;
+
+    // --- The main window's views ---
+    // The pages' window.external, the context every view is made with (the
+    // frame's operations, the bridge, the styles folder) and what answers
+    // the views' calls on the frame.
+    CImpIDispatch m_bridge;
+    SViewContext m_viewContext;
+    std::unique_ptr<IFrameOperations> m_pFrameOperations;
+    bool m_bOleInitialised = false;
 };
