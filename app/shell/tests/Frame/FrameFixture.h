@@ -68,7 +68,7 @@ protected:
     {
         DestroyFrame();
         m_doc.reset(new CQlbBrowserDoc);
-        m_frame.reset(new CMainFrame(&m_host));
+        m_frame.reset(new CMainFrame(&m_host, m_panes));
         m_tray.reset(new CTrayWnd(m_frame.get()));
         m_host.m_pTray = m_tray.get();
         kit::FrameWnd::CreateContext context;
@@ -120,6 +120,8 @@ protected:
     CTempFolder m_folder;
     std::unique_ptr<CQlbBrowserDoc> m_doc;
     CFakeFrameHost m_host;
+    // The frame's panes; empty: the stand-ins.
+    SPaneFactory m_panes;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CTrayWnd> m_tray;
     std::vector<SRecordedBox> m_boxes;
