@@ -1,6 +1,6 @@
 #pragma once
-// The paint routines of the ribbon, the backstage and the pop-up window that
-// set the program's look apart from a plain Office 2013 style. They draw into
+// The paint routines that give the ribbon, the backstage and the pop-up
+// window their particular look (the rest is plain flat drawing). They draw into
 // any device context, so a test can check their pixels in a memory DC; sizes
 // given at 96 DPI are scaled to `dpi`, images are never scaled.
 #include "kit/controls/RibbonScheme.h"

@@ -77,7 +77,6 @@ TEST_F(PopupWindowTest, FadesInAtTheBottomRightWithoutTakingTheFocus)
     const DWORD wanted = WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
     EXPECT_EQ(wanted, exStyle & wanted);
 
-    HWND foreground = GetForegroundWindow();
     ASSERT_TRUE(popup.Show());
     EXPECT_EQ(PopupWindow::State::FadingIn, popup.GetState());
     EXPECT_LT(popup.CurrentAlpha(), 200);
@@ -87,7 +86,8 @@ TEST_F(PopupWindowTest, FadesInAtTheBottomRightWithoutTakingTheFocus)
     ASSERT_TRUE(GetLayeredWindowAttributes(popup.Hwnd(), nullptr, &alpha, &flags));
     EXPECT_EQ(200, alpha);
     EXPECT_TRUE(IsWindowVisible(popup.Hwnd()));
-    EXPECT_EQ(foreground, GetForegroundWindow());
+    EXPECT_NE(popup.Hwnd(), GetForegroundWindow());
+    EXPECT_NE(popup.Hwnd(), GetActiveWindow());
     EXPECT_TRUE(e2e::Screenshot(popup.Hwnd(), e2e::ArtefactFolder() + L"\\popup.png"));
 
     RECT work {};

@@ -252,6 +252,56 @@ TEST_F(RibbonTest, SystemButtonOpensTheBackstageWhoseCommandsReachTheFrame)
     EXPECT_EQ(1u, m_frame.commands.size());
 }
 
+struct TooltipSearch {
+    HWND ribbon;
+    HWND found;
+};
+
+BOOL CALLBACK CheckTooltip(HWND window, LPARAM lParam)
+{
+    auto& search = *reinterpret_cast<TooltipSearch*>(lParam);
+    wchar_t className[64] = L"";
+    GetClassNameW(window, className, 64);
+    HWND owner = GetWindow(window, GW_OWNER);
+    bool ours = owner == search.ribbon || owner == GetAncestor(search.ribbon, GA_ROOT);
+    if (ours && lstrcmpiW(className, TOOLTIPS_CLASSW) == 0)
+        search.found = window;
+
+    return TRUE;
+}
+
+// The ribbon's tooltip: owned by the ribbon, of the tooltip class.
+HWND FindTooltip(HWND ribbon)
+{
+    TooltipSearch search { ribbon, nullptr };
+    EnumThreadWindows(GetCurrentThreadId(), CheckTooltip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// (The caption goes in as the tip's title, which Wine's tooltip does not give back.)
+TEST_F(RibbonTest, TooltipsShowTheDescriptionOfTheirCommand)
+{
+    HWND tooltip = FindTooltip(m_ribbon.Hwnd());
+    ASSERT_NE(nullptr, tooltip);
+    struct Case {
+        UINT id;
+        const wchar_t* text;
+    } cases[] = {
+        { 32779, L"Scans your computer for installed programs and possible updates" },
+        { 32839, L"Opens the filter settings." },
+        { 57664, L"" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HWND button = FindChildren(m_frame.Hwnd(), c.id).at(0);
+        NMTTDISPINFOW info {};
+        info.hdr = NMHDR { tooltip, reinterpret_cast<UINT_PTR>(button), static_cast<UINT>(TTN_GETDISPINFOW) };
+        SendMessageW(m_ribbon.Hwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        ASSERT_NE(nullptr, info.lpszText);
+        EXPECT_STREQ(c.text, info.lpszText);
+    }
+}
+
 TEST_F(RibbonTest, FontHeightsChangeTheRibbonsHeight)
 {
     m_ribbon.SetFontHeight(11);
