@@ -8,6 +8,8 @@
 // subkey), news by their id, programs of the service by their product id. A
 // key or id that finds nothing does nothing. Everything runs on the main
 // thread.
+#include "foundation/QlbSettings.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -16,6 +18,7 @@
 class CSoftwareItem;
 class CSoftwareList;
 class CNewsList;
+class CZombieList;
 namespace kit {
 class View;
 }
@@ -36,6 +39,20 @@ public:
     // A new list of copies of the updated programs, newest first; null
     // without an installed list.
     virtual std::unique_ptr<CSoftwareList> GetUpdateList() const = 0;
+
+    // What the program lists and the cleaner read and change.
+    // The programs a list view shows: the installed list (import null) or
+    // the imported list at that position; null when there is none. The view
+    // numbers the items by name and publisher before each fill.
+    virtual CSoftwareList* GetProgramList(const CSoftwareList* import) = 0;
+    // Includes or excludes every program with that key in the update search
+    // (in every list) and stores the include list.
+    virtual void SetIncludeInSearch(const std::wstring& key, bool included) = 0;
+    // The orphaned entries of the last search; null when there is no list.
+    virtual const CZombieList* GetZombieList() const = 0;
+    // Removes and deletes the entry with that full key path that was found
+    // in that registry view (the same key can exist in both views).
+    virtual void RemoveZombieEntry(const std::wstring& fullKeyPath, bool is64BitView) = 0;
 };
 
 class IFrameOperations {
@@ -78,4 +95,17 @@ public:
     virtual BOOL GetLastScanTime(std::wstring& text) = 0;
     // Null while there is no active document.
     virtual IViewDocument* GetViewDocument() = 0;
+
+    // What the program lists call.
+    // The display filter (settings value Filter) that the lists apply.
+    virtual SFilterSettings GetDisplayFilter() = 0;
+    // Rebuilds the details page and the news-head page for the program
+    // selected in the upper pane.
+    virtual void RefreshDetailPanes() = 0;
+    // Recounts the status bar and tray texts.
+    virtual void UpdateStatusBar() = 0;
+    // The search box above the installed-programs list (control 262 of the
+    // search bar, a kit dialog, so that its EN_CHANGE is reflected to the
+    // list's filter edit); null when there is none.
+    virtual HWND GetSearchBox() = 0;
 };

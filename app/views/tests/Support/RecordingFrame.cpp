@@ -23,6 +23,40 @@ std::unique_ptr<CSoftwareList> CFakeViewDocument::GetUpdateList() const
     return list;
 }
 
+CSoftwareList* CFakeViewDocument::GetProgramList(const CSoftwareList* import)
+{
+    if (import == nullptr)
+        return m_bHasInstalled ? &m_installed : nullptr;
+    for (CSoftwareList* list : m_imports) {
+        if (list == import)
+            return list;
+    }
+    return nullptr;
+}
+
+void CFakeViewDocument::SetIncludeInSearch(const std::wstring& key, bool included)
+{
+    std::vector<CSoftwareList*> lists = m_imports;
+    lists.push_back(&m_installed);
+    for (CSoftwareList* list : lists) {
+        for (CSoftwareItem* item : *list) {
+            if (item->GetRegKey() == key)
+                item->m_nIncluded = included ? 1 : 0;
+        }
+    }
+}
+
+void CFakeViewDocument::RemoveZombieEntry(const std::wstring& fullKeyPath, bool is64BitView)
+{
+    for (size_t i = 0; i < m_zombies.GetCount(); ++i) {
+        CZombieItem* item = m_zombies.GetAt(i);
+        if (item->GetFullKeyPath() == fullKeyPath && (item->m_n64BitView != 0) == is64BitView) {
+            delete m_zombies.RemoveAt(i);
+            return;
+        }
+    }
+}
+
 BOOL CRecordingFrame::OpenURL(const std::wstring& address)
 {
     Record(L"OpenURL " + address);

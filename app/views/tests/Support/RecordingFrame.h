@@ -6,6 +6,7 @@
 
 #include "inventory/model/NewsList.h"
 #include "inventory/model/SoftwareList.h"
+#include "inventory/model/ZombieList.h"
 
 #include <string>
 #include <vector>
@@ -18,10 +19,19 @@ public:
     std::unique_ptr<CNewsList> GetNewsList(int flags) const override;
     // Copies of the programs with an update, in list order.
     std::unique_ptr<CSoftwareList> GetUpdateList() const override;
+    // The installed list, or one of m_imports.
+    CSoftwareList* GetProgramList(const CSoftwareList* import) override;
+    // Sets the flag of every program with the key, in every list.
+    void SetIncludeInSearch(const std::wstring& key, bool included) override;
+    const CZombieList* GetZombieList() const override { return m_bHasZombies ? &m_zombies : nullptr; }
+    void RemoveZombieEntry(const std::wstring& fullKeyPath, bool is64BitView) override;
 
     CSoftwareList m_installed;
+    std::vector<CSoftwareList*> m_imports; // not owned
     CNewsList m_news;
+    CZombieList m_zombies;
     bool m_bHasInstalled = true;
+    bool m_bHasZombies = true;
     mutable std::vector<int> m_newsFlags;
 };
 
@@ -54,6 +64,10 @@ public:
     bool IsLargeFont() override { return m_bLargeFont; }
     BOOL GetLastScanTime(std::wstring& text) override;
     IViewDocument* GetViewDocument() override { return m_bHasDocument ? &m_document : nullptr; }
+    SFilterSettings GetDisplayFilter() override { return m_filter; }
+    void RefreshDetailPanes() override { Record(L"RefreshDetailPanes"); }
+    void UpdateStatusBar() override { Record(L"UpdateStatusBar"); }
+    HWND GetSearchBox() override { return m_searchBox; }
 
     // The recorded calls, and the calls since the last Take.
     std::vector<std::wstring> Take();
@@ -66,6 +80,8 @@ public:
     bool m_bLargeFont = false;
     std::wstring m_sLastScan; // empty: no search completed
     kit::View* m_activeView = nullptr;
+    SFilterSettings m_filter;
+    HWND m_searchBox = nullptr;
 
 private:
     void Record(const std::wstring& call) { m_calls.push_back(call); }

@@ -1,0 +1,172 @@
+// The list of installed programs, read from outside: it shows exactly the
+// programs the scan found, sorts by a column after a click on its header, and
+// shows only the programs matching the search text. Run against the real
+// program and against the list in a frame of its own (E2eListFrame), which
+// drives the same list while the main window does not host it yet.
+#include "AppProcess.h"
+#include "ListViewDriver.h"
+#include "ScopedRegistryValue.h"
+#include "Screenshot.h"
+#include "TestFixtures.h"
+#include "WindowDriver.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include "foundation/QlbDefs.h"
+#include "foundation/QlbSettings.h"
+#include "foundation/RegKey.h"
+#include "res/resource.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+const wchar_t kViewClass[] = L"QbKitView";
+
+struct SHost {
+    const wchar_t* program;
+    const wchar_t* frameClass;
+    const char* name;
+};
+const SHost kHosts[] = {
+    { L"Quellbrook.exe", L"QuellbrookFrame", "Quellbrook" },
+    { L"E2eListFrame.exe", L"QlbListTestFrame", "ListFrame" },
+};
+const int kListId = 100;
+const wchar_t* const kNames[]
+    = { L"E2E List Delta", L"E2E List Alpha", L"E2E List Echo", L"E2E List Charlie", L"E2E List Bravo" };
+const size_t kNameCount = sizeof(kNames) / sizeof(kNames[0]);
+
+// Uninstall entries of the prefix's current user, removed again.
+class CScopedUninstallEntries {
+public:
+    CScopedUninstallEntries()
+    {
+        for (size_t i = 0; i < kNameCount; ++i) {
+            CRegKey key;
+            const std::wstring path = Path(i);
+            if (key.Create(HKEY_CURRENT_USER, path) != ERROR_SUCCESS)
+                continue;
+            m_paths.push_back(path);
+            key.SetString(L"DisplayName", kNames[i]);
+            key.SetString(L"DisplayVersion", L"1." + std::to_wstring(i));
+            key.SetString(L"Publisher", L"E2E Maker");
+            key.SetString(L"UninstallString", L"C:\\windows\\system32\\notepad.exe");
+        }
+    }
+    ~CScopedUninstallEntries()
+    {
+        for (const std::wstring& path : m_paths) {
+            RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
+            RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str());
+        }
+    }
+    size_t Count() const { return m_paths.size(); }
+
+private:
+    static std::wstring Path(size_t index)
+    {
+        return std::wstring(REG_KEY_UNINSTALL) + L"\\QlbE2eList" + std::to_wstring(index);
+    }
+    std::vector<std::wstring> m_paths;
+};
+
+// The place of the column whose cells hold these texts; -1 when none does.
+int ColumnHolding(HWND list, const std::wstring& text)
+{
+    for (int column = 0; column < e2e::ListColumnCount(list); ++column) {
+        std::vector<std::wstring> texts = e2e::ListColumnTexts(list, column);
+        if (std::find(texts.begin(), texts.end(), text) != texts.end())
+            return column;
+    }
+    return -1;
+}
+
+// The fixture's names in the order the list shows them.
+std::vector<std::wstring> FixtureOrder(HWND list, int column)
+{
+    std::vector<std::wstring> order;
+    for (const std::wstring& text : e2e::ListColumnTexts(list, column)) {
+        if (text.rfind(L"E2E List ", 0) == 0)
+            order.push_back(text);
+    }
+    return order;
+}
+
+class ProgramListTest : public testing::TestWithParam<SHost> { };
+
+} // namespace
+
+TEST_P(ProgramListTest, ShowsTheScannedProgramsSortsByAHeaderAndFiltersBySearchText)
+{
+    CScopedUninstallEntries entries;
+    ASSERT_EQ(kNameCount, entries.Count());
+    e2e::CScopedRegistryValue noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
+    e2e::CScopedRegistryValue language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
+    ASSERT_EQ(ERROR_SUCCESS, noWelcome.SetDword(1));
+    language.Delete(); // the built-in English texts
+    e2e::CAppProcess app;
+    ASSERT_TRUE(app.Launch(TestProgramFolder() + L"\\" + GetParam().program)) << app.Error();
+    HWND frame = e2e::WaitTop(app.Id(), GetParam().frameClass);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
+    // The panes are made with the frame, before it shows. While the upper pane
+    // is a stand-in it holds no pages (no child windows).
+    HWND upperPane = e2e::FindChild(frame, kViewClass);
+    if (!upperPane || !GetWindow(upperPane, GW_CHILD)) {
+        GTEST_SKIP() << "the main window's upper pane holds no pages yet (the list views are not wired into the "
+                        "frame on this branch)";
+    }
+    HWND list = nullptr;
+    WaitFor(
+        [&] {
+            list = e2e::FindChild(frame, WC_LISTVIEWW, kListId);
+            return list && IsWindowVisible(list) && e2e::ListRowCount(list) > 0;
+        },
+        e2e::kWindowWaitMs);
+    ASSERT_NE(nullptr, list) << e2e::Tree(frame).c_str();
+
+    // Exactly the scanned programs: as many rows as the status bar counts, the fixture's among them.
+    HWND status = e2e::FindChild(frame, STATUSCLASSNAMEW, ID_VIEW_STATUS_BAR);
+    ASSERT_NE(nullptr, status);
+    int installed = -1;
+    WaitFor([&] {
+        const std::wstring text = e2e::Text(status);
+        const size_t colon = text.rfind(L':');
+        installed = colon == std::wstring::npos ? -1 : _wtoi(text.c_str() + colon + 1);
+        return installed == e2e::ListRowCount(list);
+    });
+    EXPECT_EQ(installed, e2e::ListRowCount(list)) << e2e::Text(status).c_str();
+    EXPECT_GE(installed, static_cast<int>(kNameCount));
+    const int nameColumn = ColumnHolding(list, L"E2E List Alpha");
+    ASSERT_GE(nameColumn, 0);
+    EXPECT_EQ(kNameCount, FixtureOrder(list, nameColumn).size());
+    const int versionColumn = ColumnHolding(list, L"1.4");
+    EXPECT_GE(versionColumn, 0);
+
+    // A click on the name header sorts by name; a second one turns it round.
+    const std::vector<std::wstring> ascending
+        = { L"E2E List Alpha", L"E2E List Bravo", L"E2E List Charlie", L"E2E List Delta", L"E2E List Echo" };
+    const std::vector<std::wstring> descending(ascending.rbegin(), ascending.rend());
+    ASSERT_TRUE(e2e::ClickListHeader(list, nameColumn));
+    EXPECT_TRUE(WaitFor([&] { return FixtureOrder(list, nameColumn) == ascending; }));
+    ASSERT_TRUE(e2e::ClickListHeader(list, nameColumn));
+    EXPECT_TRUE(WaitFor([&] { return FixtureOrder(list, nameColumn) == descending; }));
+
+    // The search box filters the rows.
+    HWND search = e2e::FindChild(frame, L"Edit", IDC_SEARCH_BOX);
+    ASSERT_NE(nullptr, search) << e2e::Tree(frame).c_str();
+    ASSERT_TRUE(e2e::SetWindowTextOf(search, L"e2e list"));
+    EXPECT_TRUE(WaitFor([&] { return e2e::ListRowCount(list) == static_cast<int>(kNameCount); }));
+    EXPECT_EQ(descending, FixtureOrder(list, nameColumn));
+    const std::string name = GetParam().name;
+    EXPECT_TRUE(e2e::Screenshot(
+        frame, e2e::ArtefactFolder() + L"\\program-list-" + std::wstring(name.begin(), name.end()) + L".png"));
+    ASSERT_TRUE(e2e::SetWindowTextOf(search, L""));
+    EXPECT_TRUE(WaitFor([&] { return e2e::ListRowCount(list) == installed; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ProgramListTest, testing::ValuesIn(kHosts),
+    [](const testing::TestParamInfo<SHost>& info) { return std::string(info.param.name); });

@@ -1,0 +1,26 @@
+#pragma once
+// Reads and drives a list view of another process: its rows and cell texts
+// (through a buffer in that process, as LVM_GETITEMTEXTW needs), a click on a
+// column header, and the text of an edit box.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// -1 when the list does not answer.
+int ListRowCount(HWND list);
+// The text of a cell; empty when it cannot be read.
+std::wstring ListItemText(HWND list, int row, int column);
+// The texts of one column, top to bottom.
+std::vector<std::wstring> ListColumnTexts(HWND list, int column);
+// The number of columns the list shows.
+int ListColumnCount(HWND list);
+// Clicks a column header (the column's place from the left) with the left
+// button, as the user would.
+bool ClickListHeader(HWND list, int place);
+// Sets a window's text (WM_SETTEXT, which the system carries across processes).
+bool SetWindowTextOf(HWND window, const std::wstring& text);
+
+} // namespace e2e
