@@ -10,10 +10,10 @@
 #include "res/version/Version.h"
 #include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/MainFrame.h"
-#include "shell/panes/EmptyListPages.h"
 #include "shell/panes/FrameOperationsAdapter.h"
 #include "shell/panes/ViewPanes.h"
 #include "shell/tray/TrayWnd.h"
+#include "views/programlist/ListPageFactory.h"
 
 #include <commctrl.h>
 #include <ole2.h>
@@ -65,8 +65,8 @@ bool CQlbBrowserApp::InitInstance()
     m_viewContext.m_pBridge = &m_bridge;
     m_viewContext.m_sStylesFolder = GetStylesFolder();
     docTemplate.createFrame = [this] {
-        auto frame = std::make_unique<CMainFrame>(
-            this, MakeViewPanes(&m_viewContext, [](const SViewContext&) { return MakeEmptyListPages(); }));
+        auto frame = std::make_unique<CMainFrame>(this,
+            MakeViewPanes(&m_viewContext, [](const SViewContext& context) { return MakeListPageFactory(context); }));
         m_pFrameOperations = std::make_unique<CFrameOperationsAdapter>(*frame);
         m_viewContext.m_pFrame = m_pFrameOperations.get();
         m_bridge.SetFrame(m_pFrameOperations.get());

@@ -1,5 +1,8 @@
 #include "shell/panes/BrowserPane.h"
 
+#include "views/programlist/QlbSoftwareView.h"
+#include "views/programlist/SoftwareViewRecord.h"
+
 #include <algorithm>
 
 CBrowserPane::CBrowserPane(const SViewContext& context, SListPageFactory lists)
@@ -88,9 +91,29 @@ CSoftwareItem* CBrowserPane::GetSelectedItem() const
     return const_cast<CSoftwareItem*>(m_view.GetSelectedItem());
 }
 
-std::vector<std::wstring> CBrowserPane::GetColumnNames() const { return {}; }
+std::vector<std::wstring> CBrowserPane::GetColumnNames() const
+{
+    std::vector<std::wstring> names;
+    if (auto* list = dynamic_cast<CQlbSoftwareView*>(m_view.GetActiveListView())) {
+        const kit::ReportColumns& columns = list->GetColumns();
+        for (size_t i = 0; i < columns.Count(); ++i)
+            names.push_back(columns.At(static_cast<int>(i)).caption);
+    }
+    return names;
+}
 
-void CBrowserPane::ToggleFocusedInclude() { }
+void CBrowserPane::ToggleFocusedInclude()
+{
+    auto* list = dynamic_cast<CQlbSoftwareView*>(m_view.GetActiveListView());
+    auto* row = list != nullptr ? dynamic_cast<CQlbSoftwareViewRecord*>(list->Grid().FocusedRecord()) : nullptr;
+    kit::ReportCell* cell = row != nullptr ? row->Cell(CELL_INCLUDE) : nullptr;
+    if (cell == nullptr || cell->check == kit::CheckState::None)
+        return;
+    // As a click on the cell: the check flips, then the list applies it.
+    const bool included = !cell->IsChecked();
+    SetIncludeCell(*cell, included);
+    list->SetIncluded(*row, included);
+}
 
 LRESULT CBrowserPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -1,7 +1,10 @@
 #include "shell/panes/FrameOperationsAdapter.h"
 
+#include "res/resource.h"
 #include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/MainFrame.h"
+#include "views/html/QlbDetailsView.h"
+#include "views/html/QlbNewsHeadView.h"
 
 namespace {
 
@@ -31,6 +34,41 @@ public:
     {
         const CQlbBrowserDoc* doc = m_frame.GetDoc();
         return doc != nullptr ? doc->GetUpdateList() : nullptr;
+    }
+
+    CSoftwareList* GetProgramList(const CSoftwareList* import) override
+    {
+        CQlbBrowserDoc* doc = m_frame.GetDoc();
+        if (doc == nullptr)
+            return nullptr;
+        // The document checks that the position names one of its lists.
+        return import == nullptr ? doc->GetSoftwareList()
+                                 : doc->GetImportSoftwareList(const_cast<CSoftwareList*>(import));
+    }
+    void SetIncludeInSearch(const std::wstring& key, bool included) override
+    {
+        if (CQlbBrowserDoc* doc = m_frame.GetDoc())
+            doc->SetIncludeInSearch(key, included ? 1 : 0);
+    }
+    const CZombieList* GetZombieList() const override
+    {
+        const CQlbBrowserDoc* doc = m_frame.GetDoc();
+        return doc != nullptr ? doc->GetZombieList() : nullptr;
+    }
+    void RemoveZombieEntry(const std::wstring& fullKeyPath, bool is64BitView) override
+    {
+        const CQlbBrowserDoc* doc = m_frame.GetDoc();
+        CZombieList* list = doc != nullptr ? doc->GetZombieList() : nullptr;
+        if (list == nullptr || fullKeyPath.empty())
+            return;
+        // The same key can have been found in both registry views.
+        for (size_t i = 0; i < list->GetCount(); ++i) {
+            const CZombieItem* item = list->GetAt(i);
+            if (item != nullptr && item->GetFullKeyPath() == fullKeyPath && (item->m_n64BitView != 0) == is64BitView) {
+                delete list->RemoveAt(i);
+                return;
+            }
+        }
     }
 
 private:
@@ -76,4 +114,22 @@ bool CFrameOperationsAdapter::IsLargeFont() { return m_frame.IsLargeFont(); }
 IViewDocument* CFrameOperationsAdapter::GetViewDocument()
 {
     return m_frame.GetDoc() != nullptr ? m_pDocument.get() : nullptr;
+}
+
+SFilterSettings CFrameOperationsAdapter::GetDisplayFilter() { return m_frame.GetFilter(); }
+
+void CFrameOperationsAdapter::RefreshDetailPanes()
+{
+    if (CQlbDetailsView* details = CQlbDetailsView::Current())
+        details->Refresh();
+    if (CQlbNewsHeadView* news = CQlbNewsHeadView::Current())
+        news->Refresh();
+}
+
+void CFrameOperationsAdapter::UpdateStatusBar() { m_frame.UpdateStatusBar(); }
+
+HWND CFrameOperationsAdapter::GetSearchBox()
+{
+    HWND bar = m_frame.GetSearchBar();
+    return bar != nullptr ? GetDlgItem(bar, IDC_SEARCH_BOX) : nullptr;
 }

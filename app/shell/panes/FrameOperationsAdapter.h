@@ -46,6 +46,11 @@ public:
     BOOL GetLastScanTime(std::wstring&) override { return FALSE; }
     IViewDocument* GetViewDocument() override;
 
+    SFilterSettings GetDisplayFilter() override;
+    void RefreshDetailPanes() override;
+    void UpdateStatusBar() override;
+    HWND GetSearchBox() override;
+
 private:
     CMainFrame& m_frame;
     std::unique_ptr<IViewDocument> m_pDocument;
