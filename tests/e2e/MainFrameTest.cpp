@@ -64,7 +64,11 @@ class MainFrameTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        // English texts, the notice on closing, no stored window state.
+        // English texts, the notice on closing, no stored window state; no
+        // splash, welcome or silent start in the way.
+        ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
+        ASSERT_EQ(ERROR_SUCCESS, m_noWelcome.SetDword(1));
+        ASSERT_EQ(ERROR_SUCCESS, m_miniStart.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_trayHide.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_mainFrame.Delete());
@@ -123,6 +127,9 @@ protected:
         PostMessageW(m_tabs, WM_KEYUP, key, 0);
     }
 
+    e2e::CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
+    e2e::CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
+    e2e::CScopedRegistryValue m_miniStart { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MINISTART };
     e2e::CScopedRegistryValue m_language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
     e2e::CScopedRegistryValue m_trayHide { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_TRAYHIDE };
     e2e::CScopedRegistryValue m_mainFrame { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MAINFRAME };

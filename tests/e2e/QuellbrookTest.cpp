@@ -22,8 +22,19 @@ protected:
     // The German test library (15.0.1962.5) beside the test programs.
     std::wstring GermanLibraryFolder() const { return TestProgramFolder() + L"\\testlang\\de"; }
 
-    // The language choice of the prefix's user, put back after the test.
+    void SetUp() override
+    {
+        // No splash, welcome or silent start in the way.
+        ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
+        ASSERT_EQ(ERROR_SUCCESS, m_noWelcome.SetDword(1));
+        ASSERT_EQ(ERROR_SUCCESS, m_miniStart.Delete());
+    }
+
+    // The settings of the prefix's user, put back after the test.
     e2e::CScopedRegistryValue m_languageChoice { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
+    e2e::CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
+    e2e::CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
+    e2e::CScopedRegistryValue m_miniStart { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MINISTART };
     e2e::CAppProcess m_app;
 };
 

@@ -1,13 +1,17 @@
 #include "shell/app/QlbBrowserApp.h"
 
-#include "foundation/LanguageDll.h"
+#include "foundation/MessageSink.h"
 #include "foundation/ModulePath.h"
 #include "foundation/QlbDefs.h"
 #include "foundation/QlbHelper.h"
-#include "kit/app/ResourceChain.h"
+#include "foundation/QlbInfos.h"
+#include "foundation/QlbSettings.h"
+#include "inventory/connection/RequestTexts.h"
+#include "inventory/model/SoftwareItemEnvironment.h"
 #include "inventory/store/QlbRegistryManager.h"
+#include "kit/app/Hooks.h"
+#include "kit/app/ResourceChain.h"
 #include "res/resource.h"
-#include "res/version/Version.h"
 #include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/panes/FrameOperationsAdapter.h"
@@ -18,50 +22,156 @@
 #include <commctrl.h>
 #include <ole2.h>
 
-#include <cwctype>
+#include <clocale>
 #include <memory>
 
 namespace {
 
 const wchar_t kLogComponent[] = L"QlbBrowserApp";
+const UINT kSplashTimeoutMs = 5000;
+// Bounds of the waits of the shutdown step.
+const DWORD kSplashStopMs = 3000;
+const DWORD kWatcherStopMs = 3000;
+
+// A full path for a file named on the command line, so that a second start
+// from another working folder hands over the right file; as typed when the
+// system cannot make one.
+std::wstring FullPath(const std::wstring& path)
+{
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
+    if (length == 0 || length >= size)
+        return path;
+    full.resize(length);
+    return full;
+}
 
 } // namespace
 
+// The program model's view of the client information.
+class CQlbBrowserApp::CInfosEnvironment : public ISoftwareItemEnvironment {
+public:
+    explicit CInfosEnvironment(const CQlbInfos& infos)
+        : m_infos(infos)
+    {
+    }
+    DWORD GetLocaleId() const override { return m_infos.GetLcid(); }
+    std::wstring GetBrandingKey() const override { return m_infos.GetBrandingKey(); }
+
+private:
+    const CQlbInfos& m_infos;
+};
+
 CQlbBrowserApp::CQlbBrowserApp() = default;
 
-CQlbBrowserApp::~CQlbBrowserApp() { SetAppLog(nullptr); }
+CQlbBrowserApp::~CQlbBrowserApp() = default;
 
-std::wstring CQlbBrowserApp::ProgramFolderPath(const wchar_t* name) const
+CMainFrame* GetMainFrame()
 {
-    const size_t slash = m_sExePath.rfind(L'\\');
-    return slash == std::wstring::npos ? std::wstring() : m_sExePath.substr(0, slash + 1) + name;
+    kit::App* app = kit::App::Instance();
+    kit::FrameWnd* frame = app != nullptr ? app->MainFrame() : nullptr;
+    return frame != nullptr && frame->IsWindow() ? dynamic_cast<CMainFrame*>(frame) : nullptr;
 }
 
-std::wstring CQlbBrowserApp::GetLangFolder() const { return ProgramFolderPath(L"lang"); }
+CMainFrame* CQlbBrowserApp::GetFrame() const { return dynamic_cast<CMainFrame*>(MainFrame()); }
 
-std::wstring CQlbBrowserApp::GetStylesFolder() const { return ProgramFolderPath(L"styles"); }
+// --- Paths ---
+
+std::wstring CQlbBrowserApp::ProgramFolderFile(const std::wstring& exePath, const wchar_t* name)
+{
+    const size_t slash = exePath.rfind(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : exePath.substr(0, slash + 1) + name;
+}
+
+std::wstring CQlbBrowserApp::LauncherPathFor(const std::wstring& exePath, bool wow64, bool want64)
+{
+    return ProgramFolderFile(exePath, wow64 && want64 ? L"qlbro64.exe" : L"qlbro32.exe");
+}
+
+std::wstring CQlbBrowserApp::GetLangFolder() const { return ProgramFolderFile(m_sExePath, L"lang"); }
+
+std::wstring CQlbBrowserApp::GetStylesFolder() const { return ProgramFolderFile(m_sExePath, L"styles"); }
+
+std::wstring CQlbBrowserApp::GetLauncherPath(bool want64) const
+{
+    return LauncherPathFor(m_sExePath, IsRunningUnderWow64(), want64);
+}
+
+std::wstring CQlbBrowserApp::GetAutoStartCommand() const
+{
+    return m_sExePath.empty() ? std::wstring() : CQlbSettingsStore::AutoStartCommand(m_sExePath);
+}
+
+std::wstring CQlbBrowserApp::GetCommandLineFile(int index) const
+{
+    if (index < 0 || index >= GetCommandLineFileCount())
+        return std::wstring();
+    return m_files[static_cast<size_t>(index)];
+}
+
+std::wstring CQlbBrowserApp::GetBrandingTitle() const
+{
+    return m_pInfos != nullptr ? m_pInfos->GetTitle() : std::wstring();
+}
+
+// --- Start-up ---
 
 bool CQlbBrowserApp::InitInstance()
 {
     m_log.Configure(nullptr, HKEY_CURRENT_USER, REG_KEY_ROOT, 0);
     SetAppLog(&m_log);
+
+    TakeCommandLine();
     m_sExePath = GetModulePath();
+
+    m_pSingleInstance.reset(new CSingleInstance(CSingleInstance::EventNameForThisUser()));
+    const CSingleInstance::ECheck instance = m_pSingleInstance->Check(true);
+    if (instance == CSingleInstance::ECheck::Other) {
+        m_log.Write(LOG_INF, kLogComponent, L"another instance runs; it takes over");
+        return false;
+    }
+    CQlbRegistryManager store;
+    store.DeleteValue(SET_IMPORT);
+    if (instance == CSingleInstance::ECheck::First && !m_pSingleInstance->StartWatcher(WM_SECOND_INSTANCE))
+        m_log.Write(LOG_ERR, kLogComponent, L"the single-instance watcher did not start");
 
     INITCOMMONCONTROLSEX controls = { sizeof(controls), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES };
     InitCommonControlsEx(&controls);
+    if (!InitOle())
+        return false;
 
-    LoadLanguageLibrary();
+    // Read before the language check, so that a silent start by MiniStart
+    // shows none of its boxes either.
+    DWORD miniStart = kDefaultMiniStart;
+    if (!m_bSilent && store.ReadDword(SET_MINISTART, miniStart) && miniStart == 1) {
+        m_bSilent = true;
+        m_bHiddenInTray = true;
+        SetShowCommand(SW_HIDE);
+    }
+    if (!LoadLanguageLibrary()) {
+        kit::ResourceChain::FreeLanguageLibrary();
+        return false;
+    }
+
+    CreateInfos();
+    InstallLocators();
+
+    m_bUpgrade = ApplyUpgradeSteps(store) != FALSE;
+    DWORD splash = kDefaultSplash;
+    const bool splashWanted = !store.ReadDword(SET_SPLASH, splash) || splash == 1;
+    ApplyVersionSettings(store, m_sExePath);
+    if (!m_bSilent && splashWanted)
+        StartSplash(kSplashTimeoutMs);
 
     kit::DocTemplate docTemplate;
     docTemplate.resourceId = IDR_MAINFRAME;
     docTemplate.createDocument = [] { return std::make_unique<CQlbBrowserDoc>(); };
     // --- The main window's views: the frame gets its panes from the views,
     // which call the frame through m_pFrameOperations and hand the pages
-    // the one script bridge. The browser controls of the pages need OLE.
-    if (SUCCEEDED(OleInitialize(nullptr)))
-        m_bOleInitialised = true;
-    else
-        m_log.Write(LOG_ERR, kLogComponent, L"OLE could not be initialised");
+    // the one script bridge.
     m_viewContext.m_pBridge = &m_bridge;
     m_viewContext.m_sStylesFolder = GetStylesFolder();
     docTemplate.createFrame = [this] {
@@ -74,64 +184,143 @@ bool CQlbBrowserApp::InitInstance()
     };
     // --- end of the views' block
     SetDocTemplate(std::move(docTemplate));
+    _wsetlocale(LC_ALL, L"");
     // The window comes back as it was left; the frame places a normal one itself.
     SMainFramePlacement placement;
-    if (CQlbRegistryManager().ReadMainFrame(placement))
+    if (!m_bSilent && store.ReadMainFrame(placement))
         SetShowCommand(static_cast<int>(placement.m_placement.showCmd));
     if (!ProcessShellCommand()) {
         m_log.Write(LOG_ERR, kLogComponent, L"the main frame could not be created");
         return false;
     }
+
+    if (CMainFrame* frame = GetMainFrame())
+        *m_pMainWindow = frame->Hwnd();
+
     CreateTrayWindow();
+    if (CMainFrame* frame = GetMainFrame())
+        frame->OnAfterStart();
     return true;
+}
+
+void CQlbBrowserApp::TakeCommandLine()
+{
+    m_cmdInfo.Parse();
+    // An invalid command line is ignored as a whole.
+    if (!m_cmdInfo.m_bParsed || !m_cmdInfo.m_bValid)
+        return;
+    if (m_cmdInfo.m_bSilent) {
+        m_bSilent = true;
+        m_bHiddenInTray = true;
+        SetShowCommand(SW_HIDE);
+    }
+    for (int i = 0; i < m_cmdInfo.GetFileCount(); ++i)
+        m_files.push_back(FullPath(m_cmdInfo.GetFile(i)));
+    // Only one file is handed to a running instance.
+    if (m_files.size() == 1) {
+        CQlbSettingsStore().WriteString(
+            SET_IMPORT, m_files[0], static_cast<DWORD>(m_files[0].size() * sizeof(wchar_t)));
+    }
+}
+
+bool CQlbBrowserApp::InitOle()
+{
+    // Every page view is the site of its own browser control, so OLE is all
+    // the pages need from here; the script bridge is a member.
+    if (FAILED(OleInitialize(nullptr))) {
+        kit::Hooks::ShowMessageBox(
+            nullptr, kit::ResourceChain::MakeStrResource(IDS_OLE_INIT_FAILED), std::wstring(), MB_OK);
+        return false;
+    }
+    m_bOleInitialised = true;
+    return true;
+}
+
+void CQlbBrowserApp::CreateInfos()
+{
+    m_pInfos.reset(new CQlbInfos);
+    m_pInfos->Initialize();
+}
+
+void CQlbBrowserApp::InstallLocators()
+{
+    // The logger is installed first thing at start-up, as everything logs.
+    kit::Hooks::InstallDefaultMessageBoxSink();
+    SetAppServiceEndpoint(&m_endpoint);
+    SetAppRequestTexts(MakeRequestTexts(*m_pInfos, static_cast<int>(m_lcid)));
+    m_pEnvironment.reset(new CInfosEnvironment(*m_pInfos));
+    SetAppSoftwareItemEnvironment(m_pEnvironment.get());
+}
+
+void CQlbBrowserApp::RemoveLocators()
+{
+    SetAppSoftwareItemEnvironment(nullptr);
+    m_pEnvironment.reset();
+    SetAppRequestTexts(nullptr);
+    SetAppServiceEndpoint(nullptr);
+    SetAppMessageBoxSink(MessageBoxSink());
+    SetAppLog(nullptr);
 }
 
 void CQlbBrowserApp::CreateTrayWindow()
 {
-    CMainFrame* frame = dynamic_cast<CMainFrame*>(MainFrame());
-    m_pTrayWnd.reset(new CTrayWnd(frame));
-    if (!m_pTrayWnd->Init())
+    m_pTrayWnd.reset(new CTrayWnd(GetFrame()));
+    if (!m_pTrayWnd->Init()) {
         m_log.Write(LOG_ERR, L"TrayWnd", L"init failed");
+        return;
+    }
+    if (m_pSingleInstance)
+        m_pSingleInstance->SetTarget(m_pTrayWnd->Hwnd());
+    if (m_bUpgrade)
+        m_pTrayWnd->ShowBalloon(IDS_NEW_VERSION_INSTALLED, 0, NIIF_INFO);
 }
 
-void CQlbBrowserApp::LoadLanguageLibrary()
+// --- Commands ---
+
+bool CQlbBrowserApp::OnCommand(UINT id)
 {
-    // The library is only ever loaded by its full path as a data file. One
-    // that does not load or has another version leaves the built-in English.
-    const std::wstring path = GetLanguageDllPath(GetLangFolder());
-    if (path.empty())
-        return;
-    const CQlbResult result = kit::ResourceChain::LoadLanguageLibrary(
-        path, MakePackedVersion(QLB_VERSION_MAJOR, QLB_VERSION_MINOR, QLB_VERSION_BUILD, 0));
-    if (result.m_bOk) {
-        // The library's folder is named by its language code.
-        const size_t slash = path.rfind(L'\\');
-        const size_t folder
-            = slash == std::wstring::npos || slash == 0 ? std::wstring::npos : path.rfind(L'\\', slash - 1);
-        if (folder != std::wstring::npos) {
-            m_sLanguageCode = path.substr(folder + 1, slash - folder - 1);
-            for (wchar_t& c : m_sLanguageCode)
-                c = static_cast<wchar_t>(towlower(c));
-        }
-        m_log.Write(LOG_INF, kLogComponent, L"language library %s loaded", path.c_str());
-    } else
-        m_log.Write(
-            LOG_ERR, kLogComponent, L"language library %s not loaded: %s", path.c_str(), result.GetText().c_str());
+    if (id == ID_APP_ABOUT) {
+        OnAppAbout();
+        return true;
+    }
+    return kit::App::OnCommand(id);
 }
+
+bool CQlbBrowserApp::OnUpdateCommand(kit::CmdState& state)
+{
+    if (state.id == ID_APP_ABOUT) {
+        state.Enable(true);
+        return true;
+    }
+    return kit::App::OnUpdateCommand(state);
+}
+
+// --- Shutdown ---
 
 int CQlbBrowserApp::ExitInstance(int exitCode)
 {
     // The frame's window has gone: a late script call finds no frame.
     m_bridge.SetFrame(nullptr);
+    *m_pMainWindow = nullptr;
+    StopSplashThreads(kSplashStopMs);
+    // The watcher posts to the tray window: it stops before the window goes.
+    if (m_pSingleInstance && !m_pSingleInstance->Stop(kWatcherStopMs))
+        m_log.Write(LOG_ERR, kLogComponent, L"the single-instance watcher still runs");
     m_pTrayWnd.reset();
+    // Nothing may reach the client information once it is gone.
+    SetAppSoftwareItemEnvironment(nullptr);
+    m_pEnvironment.reset();
+    m_pInfos.reset();
     kit::ResourceChain::FreeLanguageLibrary();
     return exitCode;
 }
 
 void CQlbBrowserApp::Shutdown()
 {
-    if (m_bOleInitialised)
+    RemoveLocators();
+    if (m_bOleInitialised) {
         OleUninitialize();
-    m_bOleInitialised = false;
-    SetAppLog(nullptr);
+        m_bOleInitialised = false;
+    }
+    m_pSingleInstance.reset();
 }

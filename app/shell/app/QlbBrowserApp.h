@@ -1,38 +1,107 @@
 #pragma once
-// The program's application object. This first form configures the logger,
-// loads the chosen language library into the resource chain, creates the
-// document and the main frame (shown as the stored window placement says),
-// then the tray window, runs the message loop and frees what it holds at the
-// end; the command line, the single-instance check, the client information,
-// the one-time steps of a new version and the splash come later.
+// The program's application object. InitInstance runs the start-up in a
+// fixed order: logger, command line, single instance (a second start hands
+// its file to the first and ends), common controls and OLE, the language
+// library, the client information, the one-time steps of a new program
+// version, the splash, the document with the main frame, the tray window and
+// the frame's post-start step.
+//
+// The process-wide locators (logger, service endpoint, request texts, the
+// program model's client-information seam, the message-box sink) are
+// installed here and nowhere else, and removed again in Shutdown.
+//
+// Shutdown is explicit, after the message loop (the frame has already
+// stopped its own jobs when it quit): ExitInstance stops the splash threads
+// and the single-instance watcher (every wait bounded and dispatching sent
+// messages), then frees the tray window, the client information and the
+// language library; Shutdown removes the locators and ends OLE. Nothing is
+// left to static destructors.
+//
+// Topic files: QlbBrowserApp.cpp (start-up order, getters, shutdown),
+// QlbBrowserAppLanguage.cpp (choice and check of the language library),
+// QlbBrowserAppVersion.cpp (the one-time steps of a new version),
+// QlbBrowserAppSplash.cpp (the splash and About windows' threads).
 #include "foundation/Log.h"
 #include "kit/app/App.h"
+#include "service/ServiceEndpoint.h"
+#include "shell/app/CmdLineInfo.h"
+#include "shell/app/SingleInstance.h"
 #include "shell/frame/FrameHost.h"
 #include "views/ViewContext.h"
 #include "views/html/ImpIDispatch.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
+class CMainFrame;
+class CQlbInfos;
+class CQlbRegistryManager;
+class CQlbSettingsStore;
 class CTrayWnd;
 class IFrameOperations;
+class ISoftwareItemEnvironment;
 
 class CQlbBrowserApp : public kit::App, public IFrameHost {
 public:
+    // The program version as the setting Version stores it.
+    static const DWORD kVersionValue;
+
     CQlbBrowserApp();
     ~CQlbBrowserApp() override;
 
-    // The program's folder + "\lang"; empty when the program's path is unknown.
+    // --- Paths (empty while the program's path is unknown or has no folder) ---
     std::wstring GetLangFolder() const;
+    std::wstring GetStylesFolder() const override;
+    // The registry-editor launcher: qlbro64.exe when want64 and this process
+    // runs under WOW64 (asked at each call), else qlbro32.exe.
+    std::wstring GetLauncherPath(bool want64) const;
+    // "\"<program path>\" -A"; empty without a program path.
+    std::wstring GetAutoStartCommand() const;
+    // This process's id.
+    DWORD GetOwnProcessId() const { return GetCurrentProcessId(); }
 
-    // IFrameHost
+    // The pure forms of the paths, for a given program path.
+    static std::wstring ProgramFolderFile(const std::wstring& exePath, const wchar_t* name);
+    static std::wstring LauncherPathFor(const std::wstring& exePath, bool wow64, bool want64);
+
+    // --- IFrameHost ---
     std::wstring GetLanguageCode() const override { return m_sLanguageCode; }
     bool IsHiddenInTray() const override { return m_bHiddenInTray; }
     void SetHiddenInTray(bool hidden) override { m_bHiddenInTray = hidden; }
     CTrayWnd* GetTrayWnd() const override { return m_pTrayWnd.get(); }
-    // The program's folder + "\styles".
-    std::wstring GetStylesFolder() const override;
-    std::wstring GetBrandingTitle() const override { return std::wstring(); }
+    std::wstring GetBrandingTitle() const override;
+    int GetCommandLineFileCount() const override { return static_cast<int>(m_files.size()); }
+    std::wstring GetCommandLineFile(int index) const override;
+    bool IsSilentStart() const override { return m_bSilent; }
+    const CQlbInfos* GetInfos() const override { return m_pInfos.get(); }
+    LCID GetLanguageLcid() const override { return m_lcid; }
+
+    // --- The one-time steps of a new program version (QlbBrowserAppVersion.cpp) ---
+    // TRUE only when Version can be read and is not this version.
+    static BOOL IsVersionUpgrade(CQlbSettingsStore& store);
+    // On an upgrade: deletes ServerUpdate and enables the not-installed filter.
+    // Returns whether it was one (the tray then tells the user).
+    static BOOL ApplyUpgradeSteps(CQlbSettingsStore& store);
+    // When Version is missing or another: clears the stored messages, writes
+    // or removes the autostart entry as AutoStart says (absent counts as 1,
+    // values other than 0 and 1 leave it), then writes Version. Nothing
+    // without a program path.
+    static void ApplyVersionSettings(CQlbRegistryManager& store, const std::wstring& exePath);
+    // Sets the filter bit of the programs that are not installed in a stored Filter.
+    static void EnableNotInstalledFilter(CQlbSettingsStore& store);
+
+    // --- Language library (QlbBrowserAppLanguage.cpp) ---
+    // TRUE when the file is missing, has no readable version or is not of
+    // this program's major.minor.build (the revision is not looked at).
+    static BOOL IsLanguageLibraryUnusable(const std::wstring& path);
+
+    // The About window: the splash on a thread of its own, without time-out,
+    // with the link, over the main window.
+    void OnAppAbout();
+    bool OnCommand(UINT id) override;
+    bool OnUpdateCommand(kit::CmdState& state) override;
 
 protected:
     bool InitInstance() override;
@@ -40,16 +109,43 @@ protected:
     void Shutdown() override;
 
 private:
-    void LoadLanguageLibrary();
+    class CInfosEnvironment;
+    struct SSplashRun;
+
+    void TakeCommandLine();
+    bool InitOle();
+    // False ends the start.
+    bool LoadLanguageLibrary();
+    void ChooseLanguageLibrary(std::wstring& path, bool& unusable);
+    void CreateInfos();
+    void InstallLocators();
+    void RemoveLocators();
     void CreateTrayWindow();
-    // The program's folder + "\" + name; empty when the program's path is unknown.
-    std::wstring ProgramFolderPath(const wchar_t* name) const;
+    void StartSplash(UINT timeoutMs);
+    void StartSplashThread(HWND parent, UINT timeoutMs, bool about);
+    // Closes every splash and About window and waits for their threads.
+    void StopSplashThreads(DWORD timeoutMs);
+    static unsigned SplashThreadProc(const std::shared_ptr<SSplashRun>& run);
+    CMainFrame* GetFrame() const;
 
     CLog m_log;
     std::wstring m_sExePath;
-    std::wstring m_sLanguageCode = L"en";
-    std::unique_ptr<CTrayWnd> m_pTrayWnd;
+    CCmdLineInfo m_cmdInfo;
+    std::vector<std::wstring> m_files;
+    bool m_bSilent = false;
     bool m_bHiddenInTray = false;
+    bool m_bUpgrade = false;
+    bool m_bOleInitialised = false;
+    std::unique_ptr<CSingleInstance> m_pSingleInstance;
+    LCID m_lcid = 0;
+    std::wstring m_sLanguageCode = L"en";
+    std::unique_ptr<CQlbInfos> m_pInfos;
+    std::unique_ptr<CInfosEnvironment> m_pEnvironment;
+    CServiceEndpoint m_endpoint;
+    std::unique_ptr<CTrayWnd> m_pTrayWnd;
+    std::vector<std::shared_ptr<SSplashRun>> m_splashRuns;
+    // The main frame's window while it exists, for the splash threads.
+    std::shared_ptr<std::atomic<HWND>> m_pMainWindow = std::make_shared<std::atomic<HWND>>(nullptr);
 
     // --- The main window's views ---
     // The pages' window.external, the context every view is made with (the
@@ -58,5 +154,7 @@ private:
     CImpIDispatch m_bridge;
     SViewContext m_viewContext;
     std::unique_ptr<IFrameOperations> m_pFrameOperations;
-    bool m_bOleInitialised = false;
 };
+
+// The main frame while it exists as a window, else null.
+CMainFrame* GetMainFrame();

@@ -1,9 +1,13 @@
 #pragma once
 // What the main frame asks of the application object: the language code, the
-// hidden-in-tray flag, the tray window, folders and the branding title. The
-// application implements it; frame tests give a fake.
+// hidden-in-tray flag, the tray window, folders and the branding title, and
+// what the start-up hands to the frame's post-start step. The application
+// implements it; frame tests give a fake.
+#include <windows.h>
+
 #include <string>
 
+class CQlbInfos;
 class CTrayWnd;
 
 class IFrameHost {
@@ -20,4 +24,20 @@ public:
     virtual std::wstring GetStylesFolder() const = 0;
     // The branding title of the client information; empty for none.
     virtual std::wstring GetBrandingTitle() const = 0;
+
+    // --- What the start-up hands to the post-start step ---
+    // The program-list files named on the command line, as full paths, in order.
+    virtual int GetCommandLineFileCount() const { return 0; }
+    // An index past the end gives the empty text.
+    virtual std::wstring GetCommandLineFile(int index) const
+    {
+        (void)index;
+        return std::wstring();
+    }
+    // The start was silent (switch A or MiniStart = 1): no boxes, window hidden.
+    virtual bool IsSilentStart() const { return false; }
+    // The client information (null when it could not be made) and the
+    // locale id of the chosen language, for the welcome dialog's upload.
+    virtual const CQlbInfos* GetInfos() const { return nullptr; }
+    virtual LCID GetLanguageLcid() const { return 0; }
 };

@@ -99,6 +99,9 @@ public:
     void StopBusy();
     bool IsBusy() const { return m_bBusy; }
 
+    // --- Post-start step, run by the application object once at start-up ---
+    void OnAfterStart();
+
     // --- Operations of pages and views (MainFramePages.cpp) ---
     // Only absolute http and https addresses are opened.
     BOOL OpenURL(const std::wstring& address);

@@ -13,6 +13,8 @@
 #include "views/export/ExportSheet.h"
 #include "views/html/XMLMan.h"
 
+#include <cwchar>
+
 namespace {
 
 const wchar_t kSource[] = L"ExportSaveAs";
@@ -21,6 +23,33 @@ const wchar_t kSource[] = L"ExportSaveAs";
 const int kCauseFileNotFound = 2;
 const int kCauseAccessDenied = 5;
 const int kCauseDiskFull = 13;
+
+std::wstring::size_type FindNoCase(const std::wstring& text, const wchar_t* what, std::wstring::size_type from)
+{
+    const size_t length = wcslen(what);
+    for (size_t i = from; i + length <= text.size(); ++i) {
+        if (_wcsnicmp(text.c_str() + i, what, length) == 0)
+            return i;
+    }
+    return std::wstring::npos;
+}
+
+// MSXML's HTML output declares the encoding of the text it returns, UTF-16,
+// in a META element at the start of the head; the file is UTF-8, so the
+// declaration must say so (a browser that believes it shows garbage).
+void DeclareUtf8(std::wstring& html)
+{
+    const std::wstring::size_type headEnd = FindNoCase(html, L"</head>", 0);
+    for (std::wstring::size_type meta = FindNoCase(html, L"<meta", 0); meta < headEnd;
+         meta = FindNoCase(html, L"<meta", meta + 1)) {
+        const std::wstring::size_type tagEnd = html.find(L'>', meta);
+        const std::wstring::size_type charset = FindNoCase(html, L"charset=utf-16", meta);
+        if (charset < tagEnd) {
+            html.replace(charset, wcslen(L"charset=utf-16"), L"charset=UTF-8");
+            return;
+        }
+    }
+}
 
 } // namespace
 
@@ -144,8 +173,10 @@ CQlbResult CExportSaveasPage::ExportHtml(const std::wstring& path)
     xml.EndExport();
     std::wstring html;
     result = xml.Transform(CXMLMan::StylePath(m_sheet.GetStylesFolder(), kExportStyleSheet), html);
-    if (result.m_bOk)
+    if (result.m_bOk) {
+        DeclareUtf8(html);
         result = CFileManager().WriteTextFile(html, path);
+    }
     return result;
 }
 

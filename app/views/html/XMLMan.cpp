@@ -88,6 +88,11 @@ std::wstring EscapeText(const std::wstring& text, bool forScript)
         case L'\'':
             out += forScript ? L"\\&apos;" : L"&apos;";
             break;
+        case L'\\':
+            // A program key from an imported file may hold one; undoubled it
+            // would end the page's script string early.
+            out += forScript ? L"\\\\" : L"\\";
+            break;
         case L'<':
             out += L"&lt;";
             break;

@@ -72,8 +72,9 @@ public:
     static IXMLDOMDocument* DomFromCOM();
 
     static std::wstring Escape(const std::wstring& text);
-    // As Escape, but an apostrophe becomes "\&apos;", so that after parsing it
-    // arrives as \' inside a script string.
+    // As Escape, but a backslash is doubled and an apostrophe becomes
+    // "\&apos;", so that after parsing the text is the inside of a
+    // single-quoted script string.
     static std::wstring EscapeForScript(const std::wstring& text);
     // 0 to 16 for the start page's gauge.
     static int GetUpdateRatio(int apps, int updates);

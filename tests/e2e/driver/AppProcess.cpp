@@ -8,7 +8,8 @@ namespace e2e {
 
 CAppProcess::~CAppProcess() { Terminate(); }
 
-bool CAppProcess::Launch(const std::wstring& exePath, const std::wstring& arguments, DWORD idleTimeoutMs)
+bool CAppProcess::Launch(
+    const std::wstring& exePath, const std::wstring& arguments, DWORD idleTimeoutMs, const std::wstring& workingFolder)
 {
     Terminate();
     m_error.clear();
@@ -18,7 +19,9 @@ bool CAppProcess::Launch(const std::wstring& exePath, const std::wstring& argume
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back(L'\0');
     const size_t slash = exePath.find_last_of(L"\\/");
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : exePath.substr(0, slash);
+    std::wstring folder = slash == std::wstring::npos ? std::wstring() : exePath.substr(0, slash);
+    if (!workingFolder.empty())
+        folder = workingFolder;
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);

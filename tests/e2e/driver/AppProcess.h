@@ -18,11 +18,11 @@ public:
     CAppProcess(const CAppProcess&) = delete;
     CAppProcess& operator=(const CAppProcess&) = delete;
 
-    // Starts "exePath" arguments in the program's folder and waits until it is
-    // idle for input (or idleTimeoutMs passed). False with Error() when it does
-    // not start.
-    bool Launch(
-        const std::wstring& exePath, const std::wstring& arguments = std::wstring(), DWORD idleTimeoutMs = 30000);
+    // Starts "exePath" arguments in workingFolder (empty: the program's
+    // folder) and waits until it is idle for input (or idleTimeoutMs passed).
+    // False with Error() when it does not start.
+    bool Launch(const std::wstring& exePath, const std::wstring& arguments = std::wstring(),
+        DWORD idleTimeoutMs = 30000, const std::wstring& workingFolder = std::wstring());
 
     DWORD Id() const { return m_id; }
     bool IsRunning() const;

@@ -164,6 +164,9 @@ TEST_F(ExportTest, AnHtmlPageIsUtf8WithoutByteOrderMark)
     const std::string html = ReadAll(path);
     ASSERT_GE(html.size(), 3u);
     EXPECT_NE("\xEF\xBB\xBF", html.substr(0, 3));
+    // The page says what it is: MSXML's own declaration names the UTF-16 of its output.
+    EXPECT_NE(std::string::npos, html.find("charset=UTF-8"));
+    EXPECT_EQ(std::string::npos, html.find("UTF-16"));
     EXPECT_NE(std::string::npos, html.find("zeta Tool"));
     EXPECT_NE(std::string::npos, html.find("B\xC3\xBCro &amp; Co")); // the title, as UTF-8
 }

@@ -115,6 +115,13 @@ TEST_F(PageScriptsTest, EveryHandlerReachesTheFrameWithItsArguments)
     FillMatchedProgram(matched);
     FillPlainProgram(unknown);
     unknown.m_nProductId = 0;
+    // An imported list's product code becomes the key as the file gives it:
+    // unless its backslash is escaped too, it ends the script string and the
+    // rest runs as the page's own script.
+    CSoftwareItem fromFile;
+    FillMatchedProgram(fromFile);
+    const std::wstring fileKey = L"x\\');window.external.StartScan();//";
+    fromFile.SetRegKey(fileKey);
     const std::wstring key = kFixtureKey;
     const std::wstring guid = L"{11111111-2222-3333-4444-555555555555}";
     auto admin = [](const std::wstring& k) {
@@ -154,6 +161,8 @@ TEST_F(PageScriptsTest, EveryHandlerReachesTheFrameWithItsArguments)
         { "imported program, notes read-only", &matched, L"0",
             join({ admin(L"Import;32936;0"), stars(L"Import;32936;0", 0) }) },
         { "unknown to the service", &unknown, L"3", join({ plainCalls, { L"OpenUpdateSend " + key } }) },
+        { "key from a file with a backslash and an apostrophe", &fromFile, L"0",
+            join({ admin(fileKey), stars(fileKey, 0) }) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -62,6 +62,7 @@ TEST_F(XmlDocumentsTest, EscapeReplacesMarkupDropsForbiddenCharactersAndParsesBa
         { L"M\u00fcller & S\u00f6hne <Tools>", L"M&#252;ller &amp; S&#246;hne &lt;Tools&gt;",
             L"M&#252;ller &amp; S&#246;hne &lt;Tools&gt;", L"M\u00fcller & S\u00f6hne <Tools>" },
         { L"O'Brien \"x\"", L"O&apos;Brien &quot;x&quot;", L"O\\&apos;Brien &quot;x&quot;", L"O'Brien \"x\"" },
+        { L"a\\'b\\", L"a\\&apos;b\\", L"a\\\\\\&apos;b\\\\", L"a\\'b\\" },
         { L"\u00c4\u00d6\u00dc\u00df \u00e4\u00fc", L"&#196;&#214;&#220;&#223; &#228;&#252;",
             L"&#196;&#214;&#220;&#223; &#228;&#252;", L"\u00c4\u00d6\u00dc\u00df \u00e4\u00fc" },
         { L"&amp; &#228;", L"&amp;amp; &amp;#228;", L"&amp;amp; &amp;#228;", L"&amp; &#228;" },

@@ -1,0 +1,87 @@
+// The application object: choice and check of the language library.
+#include "shell/app/QlbBrowserApp.h"
+
+#include "foundation/LanguageDll.h"
+#include "foundation/LocaleInfo.h"
+#include "foundation/QlbDefs.h"
+#include "foundation/QlbHelper.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/VersionResource.h"
+#include "kit/app/ResourceChain.h"
+#include "shell/dialogs/QlbResLoadDlg.h"
+
+namespace {
+
+const wchar_t kLogComponent[] = L"QlbBrowserApp";
+
+std::wstring Lower(std::wstring text)
+{
+    if (!text.empty())
+        CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+} // namespace
+
+BOOL CQlbBrowserApp::IsLanguageLibraryUnusable(const std::wstring& path)
+{
+    const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return TRUE;
+    std::vector<BYTE> block;
+    VS_FIXEDFILEINFO info = {};
+    if (ReadVersionBlock(path, block) != 0 || !QueryFixedFileInfo(block, info))
+        return TRUE;
+    const DWORD major = HIWORD(info.dwFileVersionMS);
+    const DWORD minor = LOWORD(info.dwFileVersionMS);
+    const DWORD build = HIWORD(info.dwFileVersionLS);
+    return major == static_cast<DWORD>(kQlbVersionMajor) && minor == static_cast<DWORD>(kQlbVersionMinor)
+            && build == static_cast<DWORD>(kQlbVersionBuild)
+        ? FALSE
+        : TRUE;
+}
+
+void CQlbBrowserApp::ChooseLanguageLibrary(std::wstring& path, bool& unusable)
+{
+    const std::wstring langFolder = GetLangFolder();
+    path = GetLanguageDllPath(langFolder);
+    CLanguageDllList installed;
+    if (EnumInstalledLanguages(langFolder, installed).m_bOk)
+        m_lcid = ::GetLanguageLcid(installed, path, GetUserDefaultLCID());
+    unusable = IsLanguageLibraryUnusable(path) != FALSE;
+}
+
+bool CQlbBrowserApp::LoadLanguageLibrary()
+{
+    std::wstring path;
+    bool unusable = false;
+    ChooseLanguageLibrary(path, unusable);
+    if (!path.empty() && unusable && !m_bSilent) {
+        m_log.Write(LOG_WAR, kLogComponent, L"language library %s is missing or out of date", path.c_str());
+        CQlbResLoadDlg question;
+        if (question.DoModal(nullptr) == IDCANCEL)
+            return false;
+    }
+    if (unusable) {
+        // Choose again from the user's locale.
+        CQlbSettingsStore().DeleteValue(SET_LANGUAGEDLL);
+        ChooseLanguageLibrary(path, unusable);
+    }
+    m_sLanguageCode = Lower(CLocaleInfo(m_lcid).GetCode());
+
+    if (!path.empty() && !unusable) {
+        // Only the path that passed the check is loaded, and only as data.
+        const CQlbResult result = kit::ResourceChain::LoadLanguageLibrary(
+            path, MakePackedVersion(kQlbVersionMajor, kQlbVersionMinor, kQlbVersionBuild, 0));
+        if (!result.m_bOk) {
+            m_log.Write(
+                LOG_ERR, kLogComponent, L"language library %s not loaded: %s", path.c_str(), result.GetText().c_str());
+            return false;
+        }
+        m_log.Write(LOG_INF, kLogComponent, L"language library %s loaded", path.c_str());
+        return true;
+    }
+    // The built-in English resources.
+    m_sLanguageCode = L"en";
+    return kit::ResourceChain::Program() != nullptr;
+}

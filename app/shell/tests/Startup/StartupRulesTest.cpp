@@ -1,0 +1,100 @@
+// The application object's paths, the single-instance event and its
+// watcher, and the check of a language library.
+#include <gtest/gtest.h>
+
+#include "TestFixtures.h"
+#include "TestMessageWindow.h"
+#include "foundation/QlbDefs.h"
+#include "shell/app/QlbBrowserApp.h"
+#include "shell/app/SingleInstance.h"
+
+TEST(StartupRulesTest, PathsBesideTheProgram)
+{
+    const struct {
+        const wchar_t* exePath;
+        bool wow64;
+        bool want64;
+        const wchar_t* lang;
+        const wchar_t* launcher;
+    } rows[] = {
+        { L"C:\\Apps\\Quellbrook.exe", false, false, L"C:\\Apps\\lang", L"C:\\Apps\\qlbro32.exe" },
+        { L"C:\\Apps\\Quellbrook.exe", false, true, L"C:\\Apps\\lang", L"C:\\Apps\\qlbro32.exe" },
+        { L"C:\\Apps\\Quellbrook.exe", true, false, L"C:\\Apps\\lang", L"C:\\Apps\\qlbro32.exe" },
+        { L"C:\\Apps\\Quellbrook.exe", true, true, L"C:\\Apps\\lang", L"C:\\Apps\\qlbro64.exe" },
+        { L"\\\\server\\share\\q.exe", true, true, L"\\\\server\\share\\lang", L"\\\\server\\share\\qlbro64.exe" },
+        { L"Quellbrook.exe", true, true, L"", L"" },
+        { L"", true, true, L"", L"" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.exePath << " " << row.wow64 << row.want64);
+        EXPECT_EQ(row.lang, CQlbBrowserApp::ProgramFolderFile(row.exePath, L"lang"));
+        EXPECT_EQ(row.launcher, CQlbBrowserApp::LauncherPathFor(row.exePath, row.wow64, row.want64));
+    }
+}
+
+TEST(StartupRulesTest, TheEventIsNamedPerUser)
+{
+    EXPECT_EQ(L"Local\\Quellbrook_anna_39f2a7ec-d5f9-4c7a-94f4-3418ef5f0ad6", CSingleInstance::EventName(L"anna"));
+    EXPECT_EQ(L"Local\\Quellbrook_39f2a7ec-d5f9-4c7a-94f4-3418ef5f0ad6", CSingleInstance::EventName(L""));
+}
+
+TEST(StartupRulesTest, ALaterInstanceSignalsTheWatcherOfTheFirst)
+{
+    const std::wstring name = CSingleInstance::EventName(L"startup-test-" + std::to_wstring(GetCurrentProcessId()));
+    CTestMessageWindow tray;
+    CSingleInstance first(name);
+    ASSERT_EQ(CSingleInstance::ECheck::First, first.Check(true));
+    ASSERT_TRUE(first.StartWatcher(WM_SECOND_INSTANCE));
+    first.SetTarget(tray.Handle());
+
+    {
+        CSingleInstance quiet(name);
+        EXPECT_EQ(CSingleInstance::ECheck::Other, quiet.Check(false));
+        EXPECT_FALSE(quiet.StartWatcher(WM_SECOND_INSTANCE));
+    }
+    CSingleInstance second(name);
+    EXPECT_EQ(CSingleInstance::ECheck::Other, second.Check(true));
+    EXPECT_TRUE(tray.WaitForMessage(WM_SECOND_INSTANCE));
+    tray.Pump();
+    EXPECT_EQ(1u, tray.Count(WM_SECOND_INSTANCE));
+
+    EXPECT_TRUE(first.Stop(5000));
+    EXPECT_FALSE(first.IsWatching());
+    tray.Pump();
+    EXPECT_EQ(1u, tray.Count(WM_SECOND_INSTANCE));
+}
+
+TEST(StartupRulesTest, TheEventIsFreeAgainOnceTheFirstHasGone)
+{
+    const std::wstring name = CSingleInstance::EventName(L"startup-free-" + std::to_wstring(GetCurrentProcessId()));
+    {
+        CSingleInstance first(name);
+        ASSERT_EQ(CSingleInstance::ECheck::First, first.Check(true));
+        ASSERT_TRUE(first.StartWatcher(WM_SECOND_INSTANCE));
+    }
+    CSingleInstance next(name);
+    EXPECT_EQ(CSingleInstance::ECheck::First, next.Check(true));
+}
+
+TEST(StartupRulesTest, OnlyALibraryOfThisVersionIsUsable)
+{
+    CTempFolder folder;
+    const std::wstring bin = TestProgramFolder();
+    const struct {
+        const char* name;
+        std::wstring path;
+        BOOL unusable;
+    } rows[] = {
+        { "15.0.1962.5", bin + L"\\testlang\\de\\qlbrs.dll", FALSE },
+        { "15.1.1962.0", bin + L"\\testlang-refused\\de\\qlbrs.dll", TRUE },
+        { "missing", folder.File(L"qlbrs.dll"), TRUE },
+        { "empty path", L"", TRUE },
+        { "a folder", folder.Path(), TRUE },
+        { "no version resource", folder.File(L"plain.dll"), TRUE },
+    };
+    ASSERT_TRUE(folder.WriteFile(L"plain.dll", "MZ not a library"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.unusable, CQlbBrowserApp::IsLanguageLibraryUnusable(row.path));
+    }
+}
