@@ -20,6 +20,12 @@ namespace {
 const wchar_t kFrameClass[] = L"QuellbrookFrame";
 const UINT kTrayCallback = 0x273D;
 const UINT kLowerPaneId = ID_FIRST_PANE + 16;
+const int kDetailTabsId = 199;
+// The upper pane's pages by their child numbers.
+const int kStartPage = 1;
+const int kProgramsPage = 2;
+const int kCleanerPage = 3;
+const int kFirstImportPage = 4;
 
 bool ReadBinary(const wchar_t* name, std::vector<BYTE>& data)
 {
@@ -95,6 +101,19 @@ protected:
     {
         HWND splitter = e2e::FindChild(m_frame, nullptr, ID_FIRST_PANE);
         return splitter != nullptr ? e2e::FindChild(splitter, nullptr, static_cast<int>(id)) : nullptr;
+    }
+
+    // The upper pane's pages that are visible now (exactly one once a page was chosen).
+    std::vector<int> ShownPages() const
+    {
+        std::vector<int> shown;
+        HWND upper = Pane(ID_FIRST_PANE);
+        for (int page = kStartPage; page <= kFirstImportPage && upper != nullptr; ++page) {
+            HWND view = e2e::FindChild(upper, nullptr, ID_FIRST_PANE + page);
+            if (view != nullptr && IsWindowVisible(view))
+                shown.push_back(page);
+        }
+        return shown;
     }
 
     int SelectedTab() const { return static_cast<int>(SendMessageW(m_tabs, TCM_GETCURSEL, 0, 0)); }
@@ -250,19 +269,24 @@ TEST_F(MainFrameTest, PagesAndRibbonTabsStayInStep)
     Start();
     HWND lower = Pane(kLowerPaneId);
     ASSERT_NE(nullptr, lower);
+    // The lower row holds the Details and News tabs.
+    HWND detailTabs = e2e::FindChild(lower, WC_TABCONTROLW, kDetailTabsId);
+    ASSERT_NE(nullptr, detailTabs) << e2e::Tree(lower).c_str();
+    EXPECT_EQ(2, TabCtrl_GetItemCount(detailTabs));
     const struct {
         const char* step;
         bool byTab;
         int target; // command id, or tab index
         int tab;
+        int page;
         bool lowerRow;
     } rows[] = {
-        { "programs command", false, ID_VIEW_PROGRAMS, 1, true },
-        { "start page command", false, ID_VIEW_START_PAGE, 0, false },
-        { "programs tab", true, 1, 1, true },
-        { "cleaner tab", true, 3, 3, false },
-        { "programs command again", false, ID_VIEW_PROGRAMS, 1, true },
-        { "start tab", true, 0, 0, false },
+        { "programs command", false, ID_VIEW_PROGRAMS, 1, kProgramsPage, true },
+        { "start page command", false, ID_VIEW_START_PAGE, 0, kStartPage, false },
+        { "programs tab", true, 1, 1, kProgramsPage, true },
+        { "cleaner tab", true, 3, 3, kCleanerPage, false },
+        { "programs command again", false, ID_VIEW_PROGRAMS, 1, kProgramsPage, true },
+        { "start tab", true, 0, 0, kStartPage, false },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.step);
@@ -271,9 +295,55 @@ TEST_F(MainFrameTest, PagesAndRibbonTabsStayInStep)
         else
             e2e::Cmd(m_frame, static_cast<UINT>(row.target));
         EXPECT_TRUE(WaitFor([&] { return SelectedTab() == row.tab; })) << SelectedTab();
+        EXPECT_TRUE(WaitFor([&] { return ShownPages() == std::vector<int> { row.page }; }));
         EXPECT_TRUE(WaitFor([&] { return (IsWindowVisible(lower) != FALSE) == row.lowerRow; }));
     }
     QuitAtOnce();
+}
+
+TEST_F(MainFrameTest, TheExportCommandOpensTheWizard)
+{
+    Start();
+    ASSERT_TRUE(e2e::Cmd(m_frame, ID_EXPORT));
+    HWND welcome = e2e::FindDialog(m_app.Id(), IDD_EXPORT_WELCOME);
+    ASSERT_NE(nullptr, welcome);
+    HWND wizard = GetParent(welcome);
+    EXPECT_EQ(m_frame, GetWindow(wizard, GW_OWNER));
+    ASSERT_TRUE(e2e::PressSheetButton(wizard, PSBTN_CANCEL));
+    EXPECT_TRUE(e2e::WaitGone(wizard));
+    QuitAtOnce();
+}
+
+TEST_F(MainFrameTest, ALanguageChosenInTheSettingsEndsTheProgramWithExitCodeOne)
+{
+    Start();
+    ASSERT_TRUE(e2e::Cmd(m_frame, ID_SETTINGS));
+    HWND firstPage = e2e::FindDialog(m_app.Id(), IDD_SETTINGS_AUTOUPDATE);
+    ASSERT_NE(nullptr, firstPage);
+    HWND sheet = GetParent(firstPage);
+    EXPECT_EQ(m_frame, GetWindow(sheet, GW_OWNER));
+    const int languagePage = 2;
+    ASSERT_TRUE(PostMessageW(sheet, PSM_SETCURSEL, languagePage, 0));
+    HWND page = e2e::FindDialog(m_app.Id(), IDD_SETTINGS_LANGUAGE);
+    ASSERT_NE(nullptr, page);
+    // "Default", then the libraries beside the program: the first of them.
+    HWND list = GetDlgItem(page, IDC_LANGUAGE_LIST);
+    ASSERT_GE(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+    ASSERT_EQ(1, SendMessageW(list, LB_SETCURSEL, 1, 0));
+    ASSERT_TRUE(e2e::PressSheetButton(sheet, PSBTN_OK));
+
+    HWND box = e2e::FindMessageBox(m_app.Id());
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(L"The change of language will first take effect after restarting Quellbrook. Quellbrook will now be "
+              L"closed.",
+        e2e::Text(GetDlgItem(box, e2e::kMessageBoxTextId)));
+    ASSERT_TRUE(e2e::Click(box, IDOK));
+    DWORD exitCode = 0;
+    ASSERT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, exitCode));
+    EXPECT_EQ(1u, exitCode);
+    std::wstring chosen;
+    EXPECT_TRUE(m_language.ReadString(chosen));
+    EXPECT_FALSE(chosen.empty());
 }
 
 TEST_F(MainFrameTest, EndingTheSessionSavesTheWindowState)

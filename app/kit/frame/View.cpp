@@ -32,10 +32,15 @@ LRESULT View::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case kWmInitialUpdate:
         OnInitialUpdate();
         return 0;
-    case WM_MOUSEACTIVATE:
+    case WM_MOUSEACTIVATE: {
+        // The default procedure asks the parent first, so a view inside
+        // another view is made active after its container: the view that
+        // was clicked is the one that stays active.
+        const LRESULT result = Default(message, wParam, lParam);
         if (FrameWnd* frame = GetParentFrame())
             frame->SetActiveView(this);
-        break;
+        return result;
+    }
     case WM_DESTROY:
         if (FrameWnd* frame = GetParentFrame()) {
             if (frame->GetActiveView() == this)

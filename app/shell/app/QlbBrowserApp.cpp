@@ -15,7 +15,10 @@
 #include "res/resource.h"
 #include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/panes/FrameOperationsAdapter.h"
+#include "shell/panes/ViewPanes.h"
 #include "shell/tray/TrayWnd.h"
+#include "views/programlist/ListPageFactory.h"
 
 #include <commctrl.h>
 #include <ole2.h>
@@ -170,7 +173,20 @@ bool CQlbBrowserApp::InitInstance()
     kit::DocTemplate docTemplate;
     docTemplate.resourceId = IDR_MAINFRAME;
     docTemplate.createDocument = [] { return std::make_unique<CQlbBrowserDoc>(); };
-    docTemplate.createFrame = [this] { return std::make_unique<CMainFrame>(this); };
+    // --- The main window's views: the frame gets its panes from the views,
+    // which call the frame through m_pFrameOperations and hand the pages
+    // the one script bridge.
+    m_viewContext.m_pBridge = &m_bridge;
+    m_viewContext.m_sStylesFolder = GetStylesFolder();
+    docTemplate.createFrame = [this] {
+        auto frame = std::make_unique<CMainFrame>(this,
+            MakeViewPanes(&m_viewContext, [](const SViewContext& context) { return MakeListPageFactory(context); }));
+        m_pFrameOperations = std::make_unique<CFrameOperationsAdapter>(*frame);
+        m_viewContext.m_pFrame = m_pFrameOperations.get();
+        m_bridge.SetFrame(m_pFrameOperations.get());
+        return frame;
+    };
+    // --- end of the views' block
     SetDocTemplate(std::move(docTemplate));
     _wsetlocale(LC_ALL, L"");
     // The window comes back as it was left; the frame places a normal one itself.
@@ -213,8 +229,8 @@ void CQlbBrowserApp::TakeCommandLine()
 
 bool CQlbBrowserApp::InitOle()
 {
-    // The browser host's site manager and the script bridge object are made
-    // here once the HTML views exist.
+    // Every page view is the site of its own browser control, so OLE is all
+    // the pages need from here; the script bridge is a member.
     if (FAILED(OleInitialize(nullptr))) {
         kit::Hooks::ShowMessageBox(
             nullptr, kit::ResourceChain::MakeStrResource(IDS_OLE_INIT_FAILED), std::wstring(), MB_OK);
@@ -287,6 +303,8 @@ bool CQlbBrowserApp::OnUpdateCommand(kit::CmdState& state)
 
 int CQlbBrowserApp::ExitInstance(int exitCode)
 {
+    // The frame's window has gone: a late script call finds no frame.
+    m_bridge.SetFrame(nullptr);
     *m_pMainWindow = nullptr;
     if (!ShutdownJobs(kJobsStopMs)) {
         // A job thread that outlived the bound would use the logger and the

@@ -27,6 +27,8 @@
 #include "shell/app/CmdLineInfo.h"
 #include "shell/app/SingleInstance.h"
 #include "shell/frame/FrameHost.h"
+#include "views/ViewContext.h"
+#include "views/html/ImpIDispatch.h"
 
 #include <atomic>
 #include <memory>
@@ -38,6 +40,7 @@ class CQlbInfos;
 class CQlbRegistryManager;
 class CQlbSettingsStore;
 class CTrayWnd;
+class IFrameOperations;
 class ISoftwareItemEnvironment;
 
 class CQlbBrowserApp : public kit::App, public IFrameHost {
@@ -143,6 +146,14 @@ private:
     std::vector<std::shared_ptr<SSplashRun>> m_splashRuns;
     // The main frame's window while it exists, for the splash threads.
     std::shared_ptr<std::atomic<HWND>> m_pMainWindow = std::make_shared<std::atomic<HWND>>(nullptr);
+
+    // --- The main window's views ---
+    // The pages' window.external, the context every view is made with (the
+    // frame's operations, the bridge, the styles folder) and what answers
+    // the views' calls on the frame.
+    CImpIDispatch m_bridge;
+    SViewContext m_viewContext;
+    std::unique_ptr<IFrameOperations> m_pFrameOperations;
 };
 
 // The main frame while it exists as a window, else null.

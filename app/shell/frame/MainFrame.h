@@ -97,6 +97,9 @@ public:
     void ToggleInclude();
     void OnWebSearch(const std::wstring& text);
     void OnLargeFont();
+    // The settings sheet and the export wizard, owned by this window.
+    void OnSettings();
+    void OnExport();
     void SetColourScheme(UINT id);
     void SetCharacterSize(UINT id);
     // The snapshot the command states are decided over.

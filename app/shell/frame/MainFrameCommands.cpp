@@ -7,11 +7,16 @@
 #include "foundation/UrlEncoding.h"
 #include "kit/app/Hooks.h"
 #include "kit/app/ResourceChain.h"
+#include "foundation/ModulePath.h"
+#include "inventory/jobs/QlbAutoUpdater.h"
 #include "kit/dialog/FileDialog.h"
 #include "res/resource.h"
 #include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/CommandState.h"
+#include "shell/frame/FrameHost.h"
+#include "shell/settings/SettingsSheet.h"
 #include "shell/tray/TrayWnd.h"
+#include "views/export/ExportSheet.h"
 
 namespace {
 
@@ -119,6 +124,12 @@ bool CMainFrame::OnCommand(UINT id)
         return true;
     case ID_IMPORT:
         OnImportCommand();
+        return true;
+    case ID_SETTINGS:
+        OnSettings();
+        return true;
+    case ID_EXPORT:
+        OnExport();
         return true;
     case ID_IMPORT_CLOSE:
         CloseImportList();
@@ -376,6 +387,38 @@ void CMainFrame::ToggleInclude()
     IUpperPane* pane = GetBrowserView();
     if (pane != nullptr && (pane->GetCurrentPage() == PAGE_PROGRAMS || pane->GetCurrentPage() == PAGE_IMPORT))
         pane->ToggleFocusedInclude();
+}
+
+// --- Settings and export ---
+
+void CMainFrame::OnSettings()
+{
+    SSettingsSheetHost host;
+    host.m_sProgramPath = GetModulePath();
+    const std::wstring folder = GetModuleFolder();
+    if (!folder.empty())
+        host.m_sLangFolder = folder + L"\\lang";
+    host.m_reloadSchedule = [this] {
+        if (m_pScheduler)
+            m_pScheduler->LoadSettings();
+    };
+    if (GetTrayWnd() != nullptr)
+        host.m_showTrayIcon = [this](bool shown) {
+            if (CTrayWnd* tray = GetTrayWnd())
+                tray->ShowTrayIcon(shown ? TRUE : FALSE, FALSE);
+        };
+    // A saved change of language posts WM_QUIT_APP (1) to this window.
+    ShowSettingsSheet(Hwnd(), host);
+}
+
+void CMainFrame::OnExport()
+{
+    CQlbBrowserDoc* doc = GetDoc();
+    SExportWizardHost host;
+    host.m_pPrograms = doc != nullptr ? doc->GetSoftwareList() : nullptr;
+    host.m_pFilter = &m_Filter;
+    host.m_sStylesFolder = m_pHost != nullptr ? m_pHost->GetStylesFolder() : std::wstring();
+    ShowExportWizard(Hwnd(), host);
 }
 
 // --- Web search and appearance ---

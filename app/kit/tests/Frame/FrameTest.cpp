@@ -196,6 +196,18 @@ TEST_F(FrameTest, CommandsGoToTheFirstTargetOfTheRoute)
     }
 }
 
+TEST_F(FrameTest, AClickMakesTheInnermostViewActive)
+{
+    // A view inside a pane, as a container view holds its pages.
+    TestView inner;
+    ASSERT_TRUE(inner.CreateView(Pane(1)->Hwnd(), RECT { 0, 0, 20, 20 }, 1, app.GetDocument()));
+    frame->SetActiveView(Pane(0));
+    inner.Send(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(frame->Hwnd()), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(&inner, frame->GetActiveView());
+    inner.Destroy();
+    EXPECT_EQ(nullptr, frame->GetActiveView());
+}
+
 TEST_F(FrameTest, SurfacesAndMenusShowTheRoutedStates)
 {
     struct Case {

@@ -68,7 +68,7 @@ protected:
     {
         DestroyFrame();
         m_doc.reset(new CQlbBrowserDoc);
-        m_frame.reset(new CMainFrame(&m_host));
+        m_frame.reset(new CMainFrame(&m_host, m_panes));
         // The cleaner's removal files go to the scratch folder.
         m_frame->SetRemovalFolder(m_folder.Path());
         m_tray.reset(new CTrayWnd(m_frame.get()));
@@ -122,6 +122,8 @@ protected:
     CTempFolder m_folder;
     std::unique_ptr<CQlbBrowserDoc> m_doc;
     CFakeFrameHost m_host;
+    // The frame's panes; empty: the stand-ins.
+    SPaneFactory m_panes;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CTrayWnd> m_tray;
     std::vector<SRecordedBox> m_boxes;

@@ -1,0 +1,177 @@
+// The frame over the views' containers: imported lists reach their own list
+// views, named by the frame's view numbers, and the shown page follows.
+// The service connection brings winsock2.h, which must come before windows.h.
+#include "inventory/connection/SoapCon.h"
+
+#include "FrameFixture.h"
+
+#include <ole2.h>
+#include "shell/panes/BrowserPane.h"
+#include "shell/panes/ViewPanes.h"
+#include "views/html/ImpIDispatch.h"
+
+#include <algorithm>
+
+namespace {
+
+// A list page that keeps the list it was handed.
+class CRecordingList : public kit::View, public IProgramListView {
+public:
+    bool CreateListView(HWND parent, const RECT& rect, UINT id, kit::Document* document) override
+    {
+        return CreateView(parent, rect, id, document);
+    }
+    kit::View& GetView() override { return *this; }
+    const CSoftwareItem* GetSelectedItem() override { return nullptr; }
+    std::wstring GetSelectedUninstallString() override { return std::wstring(); }
+    std::wstring GetSelectedModifyPath() override { return std::wstring(); }
+    std::wstring GetSelectedRepairCommand() override { return std::wstring(); }
+    std::wstring GetSelectedInfoUrl() override { return std::wstring(); }
+    std::wstring GetSelectedDownloadUrl() override { return std::wstring(); }
+    std::wstring GetSelectedDirectDownloadUrl() override { return std::wstring(); }
+    std::wstring GetSelectedPurchaseUrl() override { return std::wstring(); }
+    BOOL IsSelectedIncluded() override { return FALSE; }
+    BOOL IsColumnVisible(UINT) override { return FALSE; }
+    void ToggleColumn(UINT) override { }
+    void SetLargeFont(bool) override { }
+    void RememberNeighbourRow() override { }
+    void SelectProgramByKey(const std::wstring&) override { }
+    void SelectProgramById(int) override { }
+    void SetIncludeCheck(const std::wstring&, bool) override { }
+    void RefreshList(bool) override { ++m_nRefreshes; }
+    void SetImportList(UINT command, CSoftwareList* list, IProgramListView*) override
+    {
+        m_nCommand = command;
+        m_pList = list;
+    }
+    BOOL SaveListSettings() override { return TRUE; }
+
+    UINT m_nCommand = 0;
+    CSoftwareList* m_pList = nullptr;
+    int m_nRefreshes = 0;
+};
+
+class CPlainCleaner : public kit::View, public ICleanerView {
+public:
+    bool CreateListView(HWND parent, const RECT& rect, UINT id, kit::Document* document) override
+    {
+        return CreateView(parent, rect, id, document);
+    }
+    kit::View& GetView() override { return *this; }
+    void FillList() override { }
+    std::unique_ptr<CZombieList> GetCheckedZombies() override { return nullptr; }
+    BOOL HasSelection(bool) override { return FALSE; }
+    void RemoveCheckedZombies() override { }
+};
+
+class ViewPanesTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        // The pages' browser controls need OLE, as in the program.
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        m_context.m_pBridge = &m_bridge;
+        m_context.m_sStylesFolder = m_folder.Path();
+        m_panes = MakeViewPanes(&m_context, [this](const SViewContext&) {
+            SListPageFactory lists;
+            lists.m_makeProgramList = [this] {
+                auto list = std::make_unique<CRecordingList>();
+                m_lists.push_back(list.get());
+                return list;
+            };
+            lists.m_makeCleaner = [] { return std::make_unique<CPlainCleaner>(); };
+            return lists;
+        });
+        FrameTest::SetUp();
+        ASSERT_EQ(2u, m_lists.size()); // the installed programs and the first import view
+    }
+
+    void TearDown() override
+    {
+        FrameTest::TearDown();
+        OleUninitialize();
+    }
+
+    std::wstring WriteList(const std::wstring& name, const std::wstring& title)
+    {
+        const std::wstring path = m_folder.File(name);
+        CSoapCon connection;
+        EXPECT_TRUE(connection.CreateProgramList(path, title).m_bOk);
+        CExportData program;
+        program.m_sName = title + L" program";
+        EXPECT_TRUE(connection.AddProgram(program).m_bOk);
+        EXPECT_TRUE(connection.WriteProgramList().m_bOk);
+        connection.FreeProgramList();
+        return path;
+    }
+
+    // The list view that was handed the list of the frame's entry for that view number.
+    CRecordingList* ListOf(ImportViewPos view)
+    {
+        for (const SImportEntry& entry : m_frame->GetImportEntries()) {
+            if (entry.view != view)
+                continue;
+            for (CRecordingList* list : m_lists)
+                if (list->m_pList == entry.list)
+                    return list;
+        }
+        return nullptr;
+    }
+
+    CImpIDispatch m_bridge;
+    SViewContext m_context;
+    std::vector<CRecordingList*> m_lists; // in the order made
+};
+
+} // namespace
+
+TEST_F(ViewPanesTest, ImportedListsReachTheirOwnViewsAndThePageFollows)
+{
+    auto* pane = dynamic_cast<CBrowserPane*>(m_frame->GetBrowserView());
+    ASSERT_NE(nullptr, pane);
+    ASSERT_TRUE(m_frame->OpenProgramListFile(WriteList(L"first.qpl", L"First")));
+    ASSERT_TRUE(m_frame->OpenProgramListFile(WriteList(L"second.qpl", L"Second")));
+    ASSERT_EQ(3u, m_lists.size());
+    const std::list<SImportEntry>& entries = m_frame->GetImportEntries();
+    ASSERT_EQ(2u, entries.size());
+
+    // The first list went to the first import view, the second to a new one;
+    // each got its command and its own document list.
+    const SImportEntry first = entries.front();
+    const SImportEntry second = entries.back();
+    EXPECT_NE(0, first.view);
+    EXPECT_NE(first.view, second.view);
+    EXPECT_EQ(m_lists[1], ListOf(first.view));
+    EXPECT_EQ(m_lists[2], ListOf(second.view));
+    EXPECT_EQ(ID_IMPORT_VIEW_FIRST, m_lists[1]->m_nCommand);
+    EXPECT_EQ(ID_IMPORT_VIEW_FIRST + 1, m_lists[2]->m_nCommand);
+    EXPECT_GT(m_lists[2]->m_nRefreshes, 0);
+    EXPECT_EQ(second.view, pane->GetNextImportPos(first.view));
+    EXPECT_EQ(first.view, pane->GetPrevImportPos(second.view));
+    EXPECT_EQ(0, pane->GetNextImportPos(second.view));
+
+    // The shown import view is the one on screen.
+    EXPECT_EQ(PAGE_IMPORT, m_frame->GetCurrentPage());
+    EXPECT_EQ(second.view, pane->GetShownImportPos());
+    EXPECT_TRUE(IsWindowVisible(m_lists[2]->Hwnd()));
+    EXPECT_FALSE(IsWindowVisible(m_lists[1]->Hwnd()));
+    Command(first.commandId);
+    EXPECT_EQ(first.view, pane->GetShownImportPos());
+    EXPECT_TRUE(IsWindowVisible(m_lists[1]->Hwnd()));
+    EXPECT_FALSE(IsWindowVisible(m_lists[2]->Hwnd()));
+
+    // Closing the second list removes its view; its number names nothing any more.
+    Command(second.commandId);
+    Command(ID_IMPORT_CLOSE);
+    EXPECT_FALSE(IsWindow(m_lists[2]->Hwnd()));
+    EXPECT_EQ(first.view, pane->GetShownImportPos());
+    EXPECT_EQ(0, pane->GetNextImportPos(first.view));
+    pane->ShowImportPage(second.view);
+    EXPECT_TRUE(IsWindowVisible(m_lists[1]->Hwnd()));
+
+    // Pages by the frame's commands.
+    Command(ID_VIEW_PROGRAMS);
+    EXPECT_EQ(PAGE_PROGRAMS, m_frame->GetCurrentPage());
+    EXPECT_TRUE(IsWindowVisible(m_lists[0]->Hwnd()));
+    EXPECT_FALSE(IsWindowVisible(m_lists[1]->Hwnd()));
+}
