@@ -273,6 +273,9 @@ TEST_F(MainFrameTest, PagesAndRibbonTabsStayInStep)
     HWND detailTabs = e2e::FindChild(lower, WC_TABCONTROLW, kDetailTabsId);
     ASSERT_NE(nullptr, detailTabs) << e2e::Tree(lower).c_str();
     EXPECT_EQ(2, TabCtrl_GetItemCount(detailTabs));
+    // The program starts on the start page.
+    EXPECT_TRUE(WaitFor([&] { return ShownPages() == std::vector<int> { kStartPage }; }));
+    EXPECT_EQ(0, SelectedTab());
     const struct {
         const char* step;
         bool byTab;

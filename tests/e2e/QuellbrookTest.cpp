@@ -46,6 +46,8 @@ TEST_F(QuellbrookTest, StartsInGermanShowsItsStatusBarAndEndsWithExitCodeZero)
     ASSERT_TRUE(m_app.Launch(ProgramPath())) << m_app.Error();
     HWND frame = e2e::WaitTop(m_app.Id(), kFrameClass);
     ASSERT_NE(nullptr, frame);
+    // The window appears while it is being made: its bars exist once it shows.
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
     HWND status = e2e::FindChild(frame, STATUSCLASSNAMEW, ID_VIEW_STATUS_BAR);
     ASSERT_NE(nullptr, status) << e2e::Tree(frame).c_str();
 

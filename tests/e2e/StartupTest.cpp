@@ -198,6 +198,8 @@ TEST_F(StartupTest, ARefusedLanguageLibraryAsksWhetherToStartInEnglish)
         }
         HWND frame = e2e::WaitTop(app.Id(), kFrameClass);
         ASSERT_NE(nullptr, frame);
+        // The window appears while it is being made: its bars exist once it shows.
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
         HWND status = e2e::FindChild(frame, STATUSCLASSNAMEW, ID_VIEW_STATUS_BAR);
         EXPECT_TRUE(WaitFor([&] { return e2e::Text(status) == L"Installed programs: 0"; })) << e2e::Text(status);
         EXPECT_FALSE(m_language.ReadString(choice)) << choice;
