@@ -10,3 +10,6 @@ class CSoftwareItem;
 // missing from the mask, it has no installed version while those are hidden,
 // or it is a system program while those are hidden.
 bool IsHiddenByDisplayFilter(const SFilterSettings& filter, const CSoftwareItem& item);
+
+// Bit of the mask that shows the programs excluded from the search.
+const DWORD kFilterIgnoredBit = 1u << 4;

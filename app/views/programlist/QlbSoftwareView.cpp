@@ -8,7 +8,7 @@
 #include "res/resource.h"
 #include "views/FrameOperations.h"
 #include "views/ResText.h"
-#include "views/programlist/DisplayFilter.h"
+#include "inventory/model/DisplayFilter.h"
 #include "views/programlist/SoftwareViewRecord.h"
 
 #include <algorithm>
@@ -212,7 +212,7 @@ int CQlbSoftwareView::FillList()
         rows.emplace(row.GetKey(), &row);
     }
     for (CSoftwareItem* item : *list) {
-        if (!item || !IsShownByFilter(*item, filter))
+        if (!item || IsHiddenByDisplayFilter(filter, *item))
             continue;
         const int mask = GetLinkMask(*item);
         const std::wstring key = item->GetRegKey();

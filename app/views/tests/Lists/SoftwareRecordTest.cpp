@@ -1,6 +1,6 @@
 // The rows of a program list: what each cell shows and sorts by, the status
 // cell, and which programs the display filter shows.
-#include "views/programlist/DisplayFilter.h"
+#include "inventory/model/DisplayFilter.h"
 #include "views/programlist/ProgramListColumns.h"
 #include "views/programlist/SoftwareViewRecord.h"
 #include "views/controls/ReportButton.h"
@@ -255,6 +255,6 @@ TEST(DisplayFilterTest, MaskAndFlagsHidePrograms)
         std::unique_ptr<CSoftwareItem> item(MakeProgram(L"k", L"n", row.state));
         item->m_nSystemProgram = row.system ? 1 : 0;
         ASSERT_EQ(row.noVersion, !item->HasInstalledVersion());
-        EXPECT_EQ(row.shown, IsShownByFilter(*item, row.filter));
+        EXPECT_EQ(!row.shown, IsHiddenByDisplayFilter(row.filter, *item));
     }
 }
