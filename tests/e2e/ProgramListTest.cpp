@@ -1,8 +1,7 @@
 // The list of installed programs, read from outside: it shows exactly the
 // programs the scan found, sorts by a column after a click on its header, and
 // shows only the programs matching the search text. Run against the real
-// program and against the list in a frame of its own (E2eListFrame), which
-// drives the same list while the main window does not host it yet.
+// program and against the list in a frame of its own (E2eListFrame).
 #include "AppProcess.h"
 #include "ListViewDriver.h"
 #include "ScopedRegistryValue.h"
@@ -22,8 +21,6 @@
 #include <cwchar>
 
 namespace {
-
-const wchar_t kViewClass[] = L"QbKitView";
 
 struct SHost {
     const wchar_t* program;
@@ -112,20 +109,17 @@ TEST_P(ProgramListTest, ShowsTheScannedProgramsSortsByAHeaderAndFiltersBySearchT
     HWND frame = e2e::WaitTop(app.Id(), GetParam().frameClass);
     ASSERT_NE(nullptr, frame);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
-    // The panes are made with the frame, before it shows. While the upper pane
-    // is a stand-in it holds no pages (no child windows).
-    HWND upperPane = e2e::FindChild(frame, kViewClass);
-    if (!upperPane || !GetWindow(upperPane, GW_CHILD)) {
-        GTEST_SKIP() << "the main window's upper pane holds no pages yet (the list views are not wired into the "
-                        "frame on this branch)";
-    }
+    // The program starts on its start page: the list is on the Programs page.
+    // (The list's own frame shows nothing else and has no such command.)
+    if (std::wstring(GetParam().program) == L"Quellbrook.exe")
+        ASSERT_TRUE(e2e::Cmd(frame, ID_VIEW_PROGRAMS));
     HWND list = nullptr;
-    WaitFor(
+    EXPECT_TRUE(WaitFor(
         [&] {
             list = e2e::FindChild(frame, WC_LISTVIEWW, kListId);
             return list && IsWindowVisible(list) && e2e::ListRowCount(list) > 0;
         },
-        e2e::kWindowWaitMs);
+        e2e::kWindowWaitMs));
     ASSERT_NE(nullptr, list) << e2e::Tree(frame).c_str();
 
     // Exactly the scanned programs: as many rows as the status bar counts, the fixture's among them.

@@ -62,6 +62,11 @@ protected:
         ASSERT_TRUE(settings.WriteString(SET_SERVERSEC, url, bytes));
         ASSERT_TRUE(settings.WriteDword(SET_SSL, 0));
         ASSERT_TRUE(settings.WriteDword(SET_SELFUPDATE, 1));
+        // Without an expected signer nothing is downloaded; the test's own
+        // check judges the package.
+        const std::wstring signer = L"00112233445566778899AABBCCDDEEFF00112233";
+        ASSERT_TRUE(
+            settings.WriteString(SET_UPDATESIGNER, signer, static_cast<DWORD>((signer.size() + 1) * sizeof(wchar_t))));
         const wchar_t product[] = L"Quellbrook";
         ASSERT_EQ(ERROR_SUCCESS,
             RegSetKeyValueW(HKEY_CURRENT_USER, REG_KEY_PRODUCT, L"ProductName", REG_SZ, product, sizeof(product)));
