@@ -12,7 +12,9 @@
 class CFileManager {
 public:
     // Writes a registry-script file that removes the key with all its subkeys.
-    // Refuses an empty key path and one with a control character.
+    // Refuses an empty key path and one with a control character. Like
+    // WriteTextFile it replaces an existing file only with a complete new one
+    // (CReplacingFile): on failure the old file stays as it was.
     CQlbResult WriteRegDeleteFile(const std::wstring& keyPath, const std::wstring& filePath);
     CQlbResult DeleteFile(const std::wstring& path);
 
@@ -34,7 +36,8 @@ public:
 
     // At most the first kMaxTextRead bytes, decoded by their byte-order mark.
     CQlbResult ReadTextFile(const std::wstring& path, std::wstring& text);
-    // UTF-8 without byte-order mark or terminator; an empty text is a failure.
+    // UTF-8 without byte-order mark or terminator; an empty text is a failure
+    // and leaves the file alone.
     CQlbResult WriteTextFile(const std::wstring& text, const std::wstring& path);
 
     // Replaces every %NAME% by the variable's value (nothing when it is unknown);

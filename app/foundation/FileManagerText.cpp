@@ -2,6 +2,7 @@
 // the file-error causes of CFileManager.
 #include "foundation/FileManager.h"
 
+#include "foundation/ReplacingFile.h"
 #include "foundation/ScopedHandle.h"
 #include "foundation/StrFormat.h"
 
@@ -95,30 +96,17 @@ const SCauseEntry kCauseTable[] = {
 
 int LastCause() { return CFileManager::FileErrorCause(GetLastError()); }
 
-bool CreateForWriting(const std::wstring& path, CScopedFile& file, CQlbResult& result)
+// Puts the bytes in place of the file at path, or leaves it as it was.
+void ReplaceFile(const std::wstring& path, const void* data, size_t size, CQlbResult& result)
 {
-    file.Reset(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        QLB_SET_ERROR_CODE(result, LastCause(), kShortSource);
-        return false;
-    }
-    return true;
-}
-
-bool WriteAll(const CScopedFile& file, const void* data, size_t size, CQlbResult& result)
-{
-    const BYTE* p = static_cast<const BYTE*>(data);
-    while (size > 0) {
-        DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 20));
-        DWORD written = 0;
-        if (!WriteFile(file.Get(), p, chunk, &written, nullptr) || written == 0) {
-            QLB_SET_ERROR_CODE(result, LastCause(), kShortSource);
-            return false;
-        }
-        p += written;
-        size -= written;
-    }
-    return true;
+    CReplacingFile file(path);
+    DWORD error = file.Open();
+    if (error == ERROR_SUCCESS)
+        error = file.Write(data, size);
+    if (error == ERROR_SUCCESS)
+        error = file.Commit();
+    if (error != ERROR_SUCCESS)
+        QLB_SET_ERROR_CODE(result, CFileManager::FileErrorCause(error), kShortSource);
 }
 
 // UTF-16 text after its byte-order mark. Only a stored terminating NUL is
@@ -260,17 +248,14 @@ CQlbResult CFileManager::ReadTextFile(const std::wstring& path, std::wstring& te
 CQlbResult CFileManager::WriteTextFile(const std::wstring& text, const std::wstring& path)
 {
     CQlbResult result;
-    CScopedFile file;
-    if (!CreateForWriting(path, file, result))
-        return result;
     std::string bytes = ToUtf8(text);
     if (bytes.empty()) {
-        // The file stays empty.
+        // Nothing to write: the file is left as it is.
         DWORD error = text.empty() ? ERROR_INVALID_PARAMETER : GetLastError();
         QLB_SET_ERROR_CODE(result, static_cast<int>(error), kShortSource);
         return result;
     }
-    WriteAll(file, bytes.data(), bytes.size(), result);
+    ReplaceFile(path, bytes.data(), bytes.size(), result);
     return result;
 }
 
@@ -291,15 +276,12 @@ CQlbResult CFileManager::WriteRegDeleteFile(const std::wstring& keyPath, const s
     std::wstring script = L"\xFEFF"
                           L"Windows Registry Editor Version 5.00\r\n[-"
         + keyPath + L"]";
-    CScopedFile file;
-    if (!CreateForWriting(filePath, file, result))
-        return result;
     std::vector<BYTE> bytes;
     bytes.reserve(script.size() * 2);
     for (wchar_t c : script) {
         bytes.push_back(static_cast<BYTE>(c & 0xFF));
         bytes.push_back(static_cast<BYTE>(c >> 8));
     }
-    WriteAll(file, bytes.data(), bytes.size(), result);
+    ReplaceFile(filePath, bytes.data(), bytes.size(), result);
     return result;
 }

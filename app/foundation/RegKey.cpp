@@ -44,22 +44,25 @@ void CRegKey::Close()
     }
 }
 
-LONG CRegKey::QueryRaw(const wchar_t* name, DWORD& type, std::vector<BYTE>& data) const
+namespace {
+
+// The raw value, read at its stored size while that is within maxBytes.
+LONG QueryBounded(HKEY key, const wchar_t* name, DWORD maxBytes, LONG tooLarge, DWORD& type, std::vector<BYTE>& data)
 {
-    if (m_key == nullptr)
+    if (key == nullptr)
         return ERROR_INVALID_HANDLE;
     // Read at the stored size; the value may grow between the two calls, so retry.
     for (int attempt = 0; attempt < 4; ++attempt) {
         DWORD size = 0;
         DWORD valueType = 0;
-        LONG rc = RegQueryValueExW(m_key, name, nullptr, &valueType, nullptr, &size);
+        LONG rc = RegQueryValueExW(key, name, nullptr, &valueType, nullptr, &size);
         if (rc != ERROR_SUCCESS)
             return rc;
-        if (size > kMaxValueSize)
-            return ERROR_INVALID_DATA;
+        if (size > maxBytes)
+            return tooLarge;
         std::vector<BYTE> buffer(size + sizeof(wchar_t));
         DWORD got = size;
-        rc = RegQueryValueExW(m_key, name, nullptr, &valueType, buffer.data(), &got);
+        rc = RegQueryValueExW(key, name, nullptr, &valueType, buffer.data(), &got);
         if (rc == ERROR_MORE_DATA)
             continue;
         if (rc != ERROR_SUCCESS)
@@ -72,11 +75,21 @@ LONG CRegKey::QueryRaw(const wchar_t* name, DWORD& type, std::vector<BYTE>& data
     return ERROR_MORE_DATA;
 }
 
-LONG CRegKey::QueryString(const wchar_t* name, std::wstring& value) const
+} // namespace
+
+LONG CRegKey::QueryRaw(const wchar_t* name, DWORD& type, std::vector<BYTE>& data) const
+{
+    return QueryBounded(m_key, name, kMaxValueSize, ERROR_INVALID_DATA, type, data);
+}
+
+LONG CRegKey::QueryString(const wchar_t* name, std::wstring& value, DWORD maxBytes) const
 {
     DWORD type = 0;
     std::vector<BYTE> data;
-    LONG rc = QueryRaw(name, type, data);
+    // Beyond the caller's bound the value is too large for it; beyond the
+    // general one it counts as corrupt.
+    LONG rc = maxBytes < kMaxValueSize ? QueryBounded(m_key, name, maxBytes, ERROR_MORE_DATA, type, data)
+                                       : QueryRaw(name, type, data);
     if (rc != ERROR_SUCCESS)
         return rc;
     if (type != REG_SZ && type != REG_EXPAND_SZ)
@@ -93,7 +106,7 @@ LONG CRegKey::QueryDword(const wchar_t* name, DWORD& value) const
 {
     DWORD type = 0;
     std::vector<BYTE> data;
-    LONG rc = QueryRaw(name, type, data);
+    LONG rc = QueryBounded(m_key, name, sizeof(DWORD), ERROR_UNSUPPORTED_TYPE, type, data);
     if (rc != ERROR_SUCCESS)
         return rc;
     if (type != REG_DWORD || data.size() != sizeof(DWORD))

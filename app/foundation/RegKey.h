@@ -3,6 +3,12 @@
 // of the access mask the caller passes: it is never chosen behind its back.
 // Every call returns the Windows error code (ERROR_SUCCESS on success); on
 // failure an out-parameter is left unchanged.
+//
+// The value readers are the program's one family for registry data, which
+// any program of the user may have written: every value is read at its stored
+// size (within a bound) and terminated here, and is taken only with its type:
+// a DWORD only as REG_DWORD of exactly 4 bytes, a text only as REG_SZ or
+// REG_EXPAND_SZ. Anything else is ERROR_UNSUPPORTED_TYPE.
 #include <windows.h>
 
 #include <string>
@@ -25,12 +31,15 @@ public:
     bool IsOpen() const { return m_key != nullptr; }
 
     // REG_SZ or REG_EXPAND_SZ (not expanded), read at its stored size, with or
-    // without a stored terminating NUL.
-    LONG QueryString(const wchar_t* name, std::wstring& value) const;
+    // without a stored terminating NUL; the text ends at its first NUL. A
+    // value larger than maxBytes is ERROR_MORE_DATA.
+    LONG QueryString(const wchar_t* name, std::wstring& value, DWORD maxBytes = kMaxValueSize) const;
+    // REG_DWORD of exactly 4 bytes.
     LONG QueryDword(const wchar_t* name, DWORD& value) const;
     LONG QueryBinary(const wchar_t* name, std::vector<BYTE>& value) const;
     LONG QueryMultiString(const wchar_t* name, std::vector<std::wstring>& value) const;
-    // The raw value with its type; values larger than kMaxValueSize count as corrupt.
+    // The raw value with its type; values larger than kMaxValueSize count as
+    // corrupt (ERROR_INVALID_DATA).
     LONG QueryRaw(const wchar_t* name, DWORD& type, std::vector<BYTE>& data) const;
 
     LONG SetString(const wchar_t* name, const std::wstring& value);

@@ -79,36 +79,12 @@ LONG CQlbSettingsStore::QueryValueSize(const CRegKey& key, const wchar_t* name, 
 
 LONG CQlbSettingsStore::QueryDwordValue(const CRegKey& key, const wchar_t* name, DWORD& value)
 {
-    if (!key.IsOpen())
-        return ERROR_INVALID_HANDLE;
-    DWORD read = 0;
-    DWORD size = sizeof(read);
-    LONG rc = RegQueryValueExW(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size);
-    if (rc == ERROR_SUCCESS)
-        value = read;
-    return rc;
+    return key.QueryDword(name, value);
 }
 
 LONG CQlbSettingsStore::QueryTextValue(const CRegKey& key, const wchar_t* name, std::wstring& text, DWORD maxBytes)
 {
-    DWORD size = 0;
-    LONG rc = QueryValueSize(key, name, size);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    if (size > maxBytes)
-        return ERROR_MORE_DATA;
-    // Room for a terminator the stored value may lack.
-    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 2, L'\0');
-    DWORD got = size;
-    rc = RegQueryValueExW(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &got);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    size_t chars = got / sizeof(wchar_t);
-    size_t length = 0;
-    while (length < chars && buffer[length] != L'\0')
-        ++length;
-    text.assign(buffer.data(), length);
-    return ERROR_SUCCESS;
+    return key.QueryString(name, text, maxBytes);
 }
 
 LONG CQlbSettingsStore::QueryBinaryValue(

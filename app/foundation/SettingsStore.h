@@ -36,9 +36,10 @@ public:
     HWND GetNotifyWindow() const { return m_notifyWindow; }
 
     // --- Settings (REG_KEY_SETTINGS) ---
-    // At most 4 bytes; the stored type is not checked.
+    // Only a REG_DWORD of exactly 4 bytes (a text "1" is no DWORD).
     BOOL ReadDword(const wchar_t* name, DWORD& value);
-    // The text up to its first NUL or its stored length, whichever comes first.
+    // Only REG_SZ or REG_EXPAND_SZ (not expanded): the text up to its first
+    // NUL or its stored length, whichever comes first.
     BOOL ReadString(const wchar_t* name, std::wstring& value);
     // TRUE only when the stored size equals size and the value was read; else
     // FALSE and size receives the stored size (0 when it could not be asked).
@@ -104,11 +105,12 @@ public:
     static LONG CreateStoreKey(const std::wstring& path, REGSAM access, CRegKey& key);
     // The write hook's answer for a value (ERROR_SUCCESS without a hook).
     static LONG AskWriteHook(const wchar_t* keyPath, const wchar_t* valueName);
-    // Value reads on an open key, any stored type; out unchanged on failure.
-    // A DWORD read takes at most 4 bytes (a longer value: ERROR_MORE_DATA).
+    // Value reads on an open key, out unchanged on failure; the rules of
+    // CRegKey's readers, which these forward to: a DWORD only as REG_DWORD of
+    // exactly 4 bytes, a text only as REG_SZ or REG_EXPAND_SZ, read at its
+    // stored size up to maxBytes (a longer value: ERROR_MORE_DATA) and ending
+    // at its first NUL. Another type or size: ERROR_UNSUPPORTED_TYPE.
     static LONG QueryDwordValue(const CRegKey& key, const wchar_t* name, DWORD& value);
-    // Read at the stored size, up to maxBytes (a longer value: ERROR_MORE_DATA);
-    // the text ends at its first NUL or its stored length.
     static LONG QueryTextValue(
         const CRegKey& key, const wchar_t* name, std::wstring& text, DWORD maxBytes = kMaxTextBytes);
     // Only a value of exactly size bytes is read (a different size:

@@ -8,6 +8,22 @@ const wchar_t kRelayClass[] = L"QlbWorkerRelay";
 
 using RunRef = std::shared_ptr<CWorkerRun>;
 
+// What CWorkerRun::Deliver hands to the relay: a message and the hand-over
+// that comes before it. Lives on the worker's stack during the send.
+struct SDelivery {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    const std::function<void()>* handOver;
+};
+
+// A message of the relay itself, which no owner window defines.
+UINT DeliveryMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"QlbWorkerDelivery");
+    return message;
+}
+
 // Runs on the owner's thread: forwards a worker's message only while its run
 // is current. The window owns a reference to its run (GWLP_USERDATA), given
 // at creation and dropped when the window goes.
@@ -24,6 +40,15 @@ LRESULT CALLBACK RelayProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     } else if (message >= WM_USER) {
         if (run == nullptr || (*run)->IsCancelled())
             return 0;
+        if (message == DeliveryMessage()) {
+            const SDelivery* delivery = reinterpret_cast<const SDelivery*>(lParam);
+            try {
+                (*delivery->handOver)();
+            } catch (...) {
+                return 0; // no exception leaves a window procedure
+            }
+            return SendMessageW((*run)->Owner(), delivery->message, delivery->wParam, delivery->lParam);
+        }
         return SendMessageW((*run)->Owner(), message, wParam, lParam);
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -113,6 +138,20 @@ LRESULT CWorkerRun::Send(UINT message, WPARAM wParam, LPARAM lParam) const
     return SendMessageW(target, message, wParam, lParam);
 }
 
+LRESULT CWorkerRun::Deliver(UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& handOver) const
+{
+    if (IsCancelled())
+        return 0;
+    if (m_relay == nullptr) {
+        if (m_owner == nullptr)
+            return 0;
+        handOver();
+        return SendMessageW(m_owner, message, wParam, lParam);
+    }
+    SDelivery delivery { message, wParam, lParam, &handOver };
+    return SendMessageW(m_relay, DeliveryMessage(), 0, reinterpret_cast<LPARAM>(&delivery));
+}
+
 CWorkerSlot::CWorkerSlot()
     : m_state(std::make_shared<std::atomic<unsigned>>(0u))
     , m_starter(BeginThread)
@@ -197,6 +236,15 @@ bool CWorkerSlot::Join(DWORD timeoutMs)
             return false;
     }
     Prune();
+    return true;
+}
+
+bool CWorkerSlot::IsIdle() const
+{
+    for (const SRunRecord& record : m_runs) {
+        if (WaitForSingleObject(record.thread.Get(), 0) != WAIT_OBJECT_0)
+            return false;
+    }
     return true;
 }
 

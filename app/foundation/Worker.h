@@ -20,6 +20,11 @@
 //   the token on the owner's thread, in order with Stop, so even a message
 //   already on its way when Stop ran is dropped. The payload (lParam) stays
 //   owned by the worker and is valid only while the handler runs.
+// - A worker that fills an object the owner reads works on a copy of its own
+//   and hands the result over with CWorkerRun::Deliver: the hand-over runs on
+//   the owner's thread, right before the handler and only while the run is
+//   current, so the owner never sees the object half-filled or changed by a
+//   run it has stopped.
 // - The owner never blocks on a worker that may be sending to it: Join waits
 //   with MsgWaitForMultipleObjects and keeps dispatching sent messages.
 //
@@ -47,6 +52,12 @@ public:
     // Blocking send to the owner window; nothing (0) once the run is cancelled
     // or when the run has no owner window.
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // Runs handOver on the owner's thread and then sends the message, both
+    // only while the run is current (checked there, in order with Stop);
+    // nothing (0) otherwise. A run without a relay (its owner window belongs
+    // to another thread than the one that started it) runs handOver on the
+    // worker's thread right before the send. handOver must not throw.
+    LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& handOver) const;
     HWND Owner() const { return m_owner; }
 
 private:
@@ -81,6 +92,8 @@ public:
     // Waits until every thread of this slot has ended, dispatching sent
     // messages meanwhile; false on time-out.
     bool Join(DWORD timeoutMs = INFINITE);
+    // True when no thread of this slot is left (nothing is dispatched).
+    bool IsIdle() const;
 
     // Tests replace the thread start to make it fail.
     void SetThreadStarter(ThreadStarter starter) { m_starter = starter; }

@@ -10,7 +10,9 @@ CServiceEndpoint::CServiceEndpoint(const SServiceHosts& hosts)
 {
 }
 
-std::string CServiceEndpoint::GetServiceUrl() const
+std::string CServiceEndpoint::GetServiceUrl() const { return GetServiceUrl(CurrentHost()); }
+
+std::string CServiceEndpoint::GetServiceUrl(int hostIndex) const
 {
     CQlbSettingsStore registry;
     std::wstring server;
@@ -21,7 +23,7 @@ std::string CServiceEndpoint::GetServiceUrl() const
     } else {
         DWORD ssl = 0;
         bool https = registry.ReadDword(SET_SSL, ssl) && ssl != 0;
-        const std::wstring& host = IsBackupHost() ? m_hosts.m_backupHost : m_hosts.m_primaryHost;
+        const std::wstring& host = hostIndex != 0 ? m_hosts.m_backupHost : m_hosts.m_primaryHost;
         endpoint = https ? FormatW(L"https://%s:%i/Updates.asmx", host.c_str(), m_hosts.m_httpsPort)
                          : FormatW(L"http://%s:%i/Updates.asmx", host.c_str(), m_hosts.m_httpPort);
     }
@@ -56,15 +58,29 @@ BOOL CServiceEndpoint::GetProxy(std::wstring& host, int& port, std::wstring& use
     return proxy == 1 && passwordRead;
 }
 
-void CServiceEndpoint::FlipBackupHost()
+int CServiceEndpoint::CurrentHost() const { return m_backupHost.load() != 0 ? 1 : 0; }
+
+void CServiceEndpoint::SwitchAwayFrom(int failedHost)
 {
-    int current = m_backupHost.load();
-    while (!m_backupHost.compare_exchange_weak(current, current == 0 ? 1 : 0)) { }
+    int expected = failedHost != 0 ? 1 : 0;
+    m_backupHost.compare_exchange_strong(expected, expected == 0 ? 1 : 0);
 }
 
-void CServiceEndpoint::UsePrimaryHost() { m_backupHost.store(0); }
+bool CServiceEndpoint::IsBackupHost() const { return CurrentHost() != 0; }
 
-bool CServiceEndpoint::IsBackupHost() const { return m_backupHost.load() != 0; }
+void CServiceEndpoint::BeginConnection()
+{
+    std::lock_guard<std::mutex> guard(m_connectionsLock);
+    if (m_openConnections++ == 0)
+        m_backupHost.store(0);
+}
+
+void CServiceEndpoint::EndConnection()
+{
+    std::lock_guard<std::mutex> guard(m_connectionsLock);
+    if (m_openConnections > 0)
+        --m_openConnections;
+}
 
 namespace {
 

@@ -6,11 +6,20 @@
 // The application object owns one instance and forwards its endpoint and
 // proxy getters to it; the service connection is handed that instance, since
 // the backup-host toggle must be shared by every connection of the process.
+//
+// Fail-over: a call that fails switches away from the host it used, and only
+// when no other call has switched already (compare-and-set on the host read
+// before the call), so two jobs failing on the same dead host switch once.
+// Nothing else moves the toggle while a connection is open: the first
+// connection of a quiet process starts on the primary host again.
+//
 // Safe to use from several threads at once: the endpoint is returned as a copy
-// per call, and the toggle is atomic.
+// per call, the toggle is atomic and the open connections are counted under a
+// lock.
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 // The service's built-in hosts.
@@ -36,6 +45,8 @@ public:
     // they are), else the built-in HTTPS endpoint when SSL is non-zero, else
     // the built-in HTTP endpoint, on the backup host while the toggle is set.
     std::string GetServiceUrl() const;
+    // The same on a given host: 0 primary, 1 backup.
+    std::string GetServiceUrl(int host) const;
 
     // The setting SSL, 0 when it cannot be read.
     DWORD UseSSL() const;
@@ -45,15 +56,23 @@ public:
     // it has none). On FALSE the out-parameters may hold part of the values.
     BOOL GetProxy(std::wstring& host, int& port, std::wstring& user, std::wstring& password) const;
 
-    // The backup-host toggle: a failed call flips it (0 -> 1, anything else
-    // -> 0); every connection sets it back to the primary host when it ends.
-    void FlipBackupHost();
-    void UsePrimaryHost();
+    // The backup-host toggle: 0 primary, 1 backup. A call reads it before it
+    // starts; when the call failed, SwitchAwayFrom(that host) moves the toggle
+    // to the other host unless it no longer names the failed one.
+    int CurrentHost() const;
+    void SwitchAwayFrom(int failedHost);
     bool IsBackupHost() const;
+
+    // Every service connection is open from its construction to its end; the
+    // first one opened while none is open starts on the primary host.
+    void BeginConnection();
+    void EndConnection();
 
 private:
     SServiceHosts m_hosts;
     std::atomic<int> m_backupHost { 0 };
+    std::mutex m_connectionsLock;
+    int m_openConnections = 0; // guarded by m_connectionsLock
 };
 
 // The endpoint settings every service connection uses unless it is given its

@@ -2,10 +2,16 @@
 
 #include "foundation/QlbDefs.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
+
+std::mutex g_tlsLock;
+std::atomic<bool> g_tlsReady { false };
+void (*g_tlsSetUp)() = soap_ssl_init; // guarded by g_tlsLock
 
 // The runtime writes "gSOAP/2.8" as User-Agent through its post-header hook;
 // a plug-in keeps the hook it replaces, per context, and passes every other
@@ -75,8 +81,27 @@ int InstallServiceUserAgent(struct soap* soap)
     return soap_register_plugin(soap, CreateUserAgentPlugin);
 }
 
+void InitServiceTls()
+{
+    if (g_tlsReady.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> guard(g_tlsLock);
+    if (g_tlsReady.load(std::memory_order_relaxed))
+        return;
+    g_tlsSetUp();
+    g_tlsReady.store(true, std::memory_order_release);
+}
+
+void ResetServiceTlsForTests(void (*setUp)())
+{
+    std::lock_guard<std::mutex> guard(g_tlsLock);
+    g_tlsSetUp = setUp != nullptr ? setUp : soap_ssl_init;
+    g_tlsReady.store(false, std::memory_order_release);
+}
+
 struct soap* NewServiceContext()
 {
+    InitServiceTls();
     struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
     if (soap == nullptr)
         return nullptr;

@@ -8,8 +8,18 @@
 // "Quellbrook 15.0.1962": the value of the User-Agent header of every request.
 const char* ServiceUserAgent();
 
-// A new context (C heap), or null when memory runs out. Free it with FreeServiceContext.
+// A new context (C heap), or null when memory runs out. Free it with
+// FreeServiceContext. The TLS library is set up first (InitServiceTls).
 struct soap* NewServiceContext();
+
+// Sets up the runtime's TLS library once per process. Every new context would
+// otherwise do it itself behind a plain flag, which threads making their
+// first contexts at the same time pass together. NewServiceContext calls it
+// before it makes a context; the application may call it early at start.
+void InitServiceTls();
+// Tests: the set-up to run instead of the runtime's, and that it has not run
+// yet; null restores the runtime's.
+void ResetServiceTlsForTests(void (*setUp)());
 
 // Deletes the objects the context made, frees its temporary data, closes it
 // and frees it, in that order. Null is ignored.

@@ -143,7 +143,11 @@ bool CTestServer::Start(const STestServerOptions& options)
         command += " --tls-cert " + Quote(certs + options.m_tlsCertificate + ".pem") + " --tls-key "
             + Quote(certs + options.m_tlsCertificate + ".key") + " --client-ca " + Quote(certs + "ca.pem")
             + " --client-cert " + (options.m_requireClientCertificate ? "required" : "optional");
+        if (options.m_onlyOldTls)
+            command += " --tls-max 1.1";
     }
+    if (options.m_keepAlive)
+        command += " --keep-alive";
 
     std::wstring commandLine = CommandLineFromUtf8(command);
     STARTUPINFOW startup = {};
@@ -250,9 +254,14 @@ std::vector<SLoggedRequest> CTestServer::Requests() const
         _snwprintf(name, ARRAYSIZE(name), L"log\\req-%04d", n);
         SLoggedRequest request;
         // The body is written before the head: a head means a complete request.
+        std::string connection;
         if (!ReadFileBytes(m_folder->File(name) + L".head", request.m_head)
             || !ReadFileBytes(m_folder->File(name) + L".body", request.m_body))
             break;
+        if (ReadFileBytes(m_folder->File(name) + L".conn", connection)) {
+            request.m_connection = atoi(connection.c_str());
+            request.m_bTlsResumed = connection.find(" resumed") != std::string::npos;
+        }
         requests.push_back(request);
     }
     return requests;

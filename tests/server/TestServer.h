@@ -29,12 +29,19 @@ struct STestServerOptions {
     std::string m_tlsCertificate;
     // With TLS: the client must show a certificate of the test CA.
     bool m_requireClientCertificate = true;
+    // With TLS: offer only TLS 1.0 and 1.1, which clients must refuse.
+    bool m_onlyOldTls = false;
+    // Keep HTTP/1.1 connections open for further requests (the default
+    // answers one request per connection and closes it).
+    bool m_keepAlive = false;
 };
 
 // One request as the instance received it.
 struct SLoggedRequest {
     std::string m_head; // request line and headers, byte for byte, with the closing empty line
     std::string m_body;
+    int m_connection = 0; // the connection it came on, counted from 1 in the instance's life
+    bool m_bTlsResumed = false; // that connection resumed an earlier TLS session
 
     std::string RequestLine() const;
     // The first value of the header (name compared without case), or "" when absent.

@@ -4,14 +4,22 @@
 One instance listens on 127.0.0.1 in one of two roles:
 
   service  answers the seven SOAP operations over HTTP, or HTTPS with --tls-cert
-           (a client certificate may be required), from a small catalogue or
+           (a client certificate may be required; --tls-max 1.1 offers only
+           TLS 1.0 and 1.1), from a small catalogue or
            from answers that a test scripts per operation: canned bodies, SOAP
            faults, HTTP errors, delays, dropped connections, malformed XML.
   proxy    an HTTP proxy with optional Basic authentication: absolute-URI
            requests are forwarded, CONNECT is tunnelled; only to 127.0.0.1.
 
 Every request is logged before it is answered, byte for byte, as
-<log-dir>/req-NNNN.head and req-NNNN.body (NNNN counts from 0001).
+<log-dir>/req-NNNN.head and req-NNNN.body (NNNN counts from 0001), with the
+number of the connection it came on (from 1) in req-NNNN.conn, followed by
+" resumed" when that connection's TLS session was a resumed one.
+
+By default the service answers one request per connection and closes it
+("Connection: close"). With --keep-alive it keeps an HTTP/1.1 connection open
+for further requests unless the client asks to close it; an answer that drops
+the connection or is sent raw still closes it.
 
 Start-up and control (tests/server/TestServer.h drives this):
   * the instance binds two free ports (service and control) and writes
@@ -79,6 +87,7 @@ import ssl
 import sys
 import threading
 import time
+import warnings
 import xml.etree.ElementTree as ET
 from xml.sax.saxutils import escape
 
@@ -259,6 +268,7 @@ class State:
         self.lock = threading.Lock()
         self.log_dir = log_dir
         self.count = 0
+        self.connections = 0
         self.queues = {}
         self.gates = {}
         self.catalogue = Catalogue()
@@ -273,15 +283,23 @@ class State:
             for gate in self.gates.values():
                 gate.set()
 
-    def log_request(self, head, body):
+    def new_connection(self):
+        with self.lock:
+            self.connections += 1
+            return self.connections
+
+    def log_request(self, head, body, connection, resumed=False):
         with self.lock:
             self.count += 1
             number = self.count
         base = os.path.join(self.log_dir, "req-%04d" % number)
-        # The body first: a reader that sees the .head file finds the body complete.
+        # The body first: a reader that sees the .head file finds the rest complete.
         with open(base + ".body.tmp", "wb") as f:
             f.write(body)
         os.replace(base + ".body.tmp", base + ".body")
+        with open(base + ".conn.tmp", "w", encoding="ascii") as f:
+            f.write("%d%s" % (connection, " resumed" if resumed else ""))
+        os.replace(base + ".conn.tmp", base + ".conn")
         with open(base + ".head.tmp", "wb") as f:
             f.write(head)
         os.replace(base + ".head.tmp", base + ".head")
@@ -327,6 +345,23 @@ class HttpError(Exception):
     pass
 
 
+class Stream:
+    """A connection whose reader can give back bytes it read past a request."""
+
+    def __init__(self, conn):
+        self.conn = conn
+        self.pending = b""
+
+    def recv(self, size):
+        if self.pending:
+            data, self.pending = self.pending[:size], self.pending[size:]
+            return data
+        return self.conn.recv(size)
+
+    def unread(self, data):
+        self.pending = data + self.pending
+
+
 def read_request(stream):
     """Reads one HTTP request; returns (raw head, request line, headers list, body)."""
     head = b""
@@ -360,6 +395,8 @@ def read_request(stream):
             if not chunk:
                 raise HttpError("connection closed inside the request body")
             body += chunk
+        if len(body) > length and hasattr(stream, "unread"):
+            stream.unread(body[length:])  # the start of the next request
         body = body[:length]
     return head, lines[0], headers, body
 
@@ -387,11 +424,11 @@ def read_chunked(stream, data):
             raise HttpError("request body too long")
 
 
-def http_response(status, reason, body, content_type="text/xml; charset=utf-8", headers=None):
+def http_response(status, reason, body, content_type="text/xml; charset=utf-8", headers=None, keep_alive=False):
     if isinstance(body, str):
         body = body.encode("utf-8")
     lines = ["HTTP/1.1 %d %s" % (status, reason), "Content-Type: %s" % content_type,
-             "Content-Length: %d" % len(body), "Connection: close"]
+             "Content-Length: %d" % len(body), "Connection: %s" % ("keep-alive" if keep_alive else "close")]
     for name, value in (headers or {}).items():
         lines.append("%s: %s" % (name, value))
     return ("\r\n".join(lines) + "\r\n\r\n").encode("latin-1") + body
@@ -406,24 +443,35 @@ class ServiceHandler(socketserver.BaseRequestHandler):
         server = self.server
         conn = self.request
         try:
+            # Small writes (a TLS handshake's records) go out at once, not
+            # after the peer's delayed acknowledgement.
+            conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             if server.tls_context is not None:
                 try:
                     conn = server.tls_context.wrap_socket(conn, server_side=True)
                 except (ssl.SSLError, OSError) as error:
                     server.note("tls handshake failed: %s" % error)
                     return
-            request = read_request(conn)
-            if request is None:
-                return
-            head, request_line, headers, body = request
-            server.state.log_request(head, body)
-            method = request_line.split(" ", 1)[0]
-            if server.role == "proxy":
-                self.proxy(conn, request_line, headers, body)
-            elif method in ("GET", "HEAD"):
-                self.serve_file(conn, request_line, method == "HEAD")
-            else:
-                self.serve(conn, headers, body)
+            connection = server.state.new_connection()
+            stream = Stream(conn)
+            while True:
+                request = read_request(stream)
+                if request is None:
+                    return
+                head, request_line, headers, body = request
+                server.state.log_request(head, body, connection, getattr(conn, "session_reused", False))
+                method = request_line.split(" ", 1)[0]
+                if server.role == "proxy":
+                    self.proxy(conn, request_line, headers, body)
+                    return
+                if method in ("GET", "HEAD"):
+                    self.serve_file(conn, request_line, method == "HEAD")
+                    return
+                lookup = {k.lower(): v for k, v in headers}
+                keep_alive = (server.keep_alive and request_line.endswith("HTTP/1.1")
+                              and lookup.get("connection", "").lower() != "close")
+                if not self.serve(conn, headers, body, keep_alive):
+                    return
         except (HttpError, OSError, ValueError) as error:
             server.note("request failed: %s" % error)
         finally:
@@ -432,7 +480,8 @@ class ServiceHandler(socketserver.BaseRequestHandler):
             except OSError:
                 pass
 
-    def serve(self, conn, headers, body):
+    def serve(self, conn, headers, body, keep_alive):
+        """Answers one SOAP request; true when the connection stays open."""
         lookup = {k.lower(): v for k, v in headers}
         action = lookup.get("soapaction", "").strip('"')
         operation = action.rsplit("/", 1)[-1]
@@ -457,7 +506,9 @@ class ServiceHandler(socketserver.BaseRequestHandler):
                     {"fault": {"code": "soap:Client", "string": "Unknown operation %s." % operation}}
         if answer.get("hold"):
             self.server.state.gate(str(answer["hold"])).wait(120)
-        self.send_answer(conn, answer)
+        keep_alive = keep_alive and not answer.get("drop") and "raw" not in answer
+        self.send_answer(conn, answer, keep_alive)
+        return keep_alive
 
     def serve_file(self, conn, request_line, head_only):
         path = (request_line.split(" ") + ["", ""])[1].split("?", 1)[0]
@@ -482,7 +533,7 @@ class ServiceHandler(socketserver.BaseRequestHandler):
         conn.sendall(content[half:])
 
     @staticmethod
-    def send_answer(conn, answer):
+    def send_answer(conn, answer, keep_alive=False):
         if answer.get("delay"):
             time.sleep(float(answer["delay"]))
         if answer.get("drop"):
@@ -507,7 +558,7 @@ class ServiceHandler(socketserver.BaseRequestHandler):
             content = ""
         status = status or 200
         reason = answer.get("reason", REASONS.get(status, "Status"))
-        conn.sendall(http_response(status, reason, content, headers=answer.get("headers")))
+        conn.sendall(http_response(status, reason, content, headers=answer.get("headers"), keep_alive=keep_alive))
 
     def proxy(self, conn, request_line, headers, body):
         server = self.server
@@ -580,6 +631,7 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
         super().__init__(("127.0.0.1", 0), ServiceHandler)
         self.role = args.role
         self.state = state
+        self.keep_alive = args.keep_alive
         self.notes_path = os.path.join(args.log_dir, "server-notes.log")
         self.notes_lock = threading.Lock()
         self.proxy_credentials = None
@@ -592,6 +644,14 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
             if args.client_ca:
                 context.load_verify_locations(args.client_ca)
                 context.verify_mode = ssl.CERT_REQUIRED if args.client_cert == "required" else ssl.CERT_OPTIONAL
+            if args.tls_max == "1.1":
+                # Only the old versions, which clients must refuse: the system's
+                # default would not even offer them.
+                with warnings.catch_warnings():
+                    warnings.simplefilter("ignore", DeprecationWarning)
+                    context.set_ciphers("DEFAULT:@SECLEVEL=0")
+                    context.minimum_version = ssl.TLSVersion.TLSv1
+                    context.maximum_version = ssl.TLSVersion.TLSv1_1
             self.tls_context = context
 
     def note(self, text):
@@ -678,8 +738,12 @@ def main():
     parser.add_argument("--tls-key")
     parser.add_argument("--client-ca", help="CA file that client certificates must chain to")
     parser.add_argument("--client-cert", choices=("required", "optional"), default="required")
+    parser.add_argument("--tls-max", choices=("1.1", "1.3"), default="1.3",
+                        help="the newest TLS version offered (1.1: only TLS 1.0 and 1.1)")
     parser.add_argument("--proxy-user")
     parser.add_argument("--proxy-password")
+    parser.add_argument("--keep-alive", action="store_true",
+                        help="keep HTTP/1.1 connections open for further requests")
     parser.add_argument("--attach-timeout", type=float, default=60.0)
     parser.add_argument("--demo", metavar="FILE", help="serve this demo file's catalogue until ended")
     args = parser.parse_args()

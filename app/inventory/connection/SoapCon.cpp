@@ -4,7 +4,6 @@
 #include <objbase.h>
 
 #include <atomic>
-#include <mutex>
 
 #include "inventory/connection/SoapConCall.h"
 #include "foundation/ModulePath.h"
@@ -25,18 +24,27 @@ const int kConnectTimeout = 5;
 const int kAcceptTimeout = 60;
 std::atomic<int> g_receiveSendTimeout { kReceiveSendTimeout };
 
-} // namespace
+bool IsHttpsUrl(const std::string& url) { return _strnicmp(url.c_str(), "https://", 8) == 0; }
 
-bool PrepareCall(CSoapCon& connection, const CSoapContext& context, CQlbResult& result)
+// The runtime's own connect (the same for every context), taken from the
+// first context prepared.
+std::atomic<SOAP_SOCKET (*)(struct soap*, const char*, const char*, int)> g_runtimeOpen { nullptr };
+
+// The receive and send time-outs are the socket's own: the runtime would
+// otherwise make the socket non-blocking and wait in select before every
+// receive and send, which costs a round trip to the system per call.
+SOAP_SOCKET OpenWithSocketTimeouts(struct soap* soap, const char* endpoint, const char* host, int port)
 {
-    if (context.Get() == nullptr) {
-        QLB_SET_NULL_POINTER(result, L"soap", kSource);
-        return false;
+    SOAP_SOCKET socket = g_runtimeOpen.load()(soap, endpoint, host, port);
+    if (soap_valid_socket(socket)) {
+        const DWORD timeoutMs = static_cast<DWORD>(g_receiveSendTimeout.load()) * 1000;
+        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs), sizeof(timeoutMs));
+        setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeoutMs), sizeof(timeoutMs));
     }
-    BOOL useProxy = FALSE;
-    result = connection.InitSoap(context.Get(), &useProxy);
-    return result.m_bOk != 0;
+    return socket;
 }
+
+} // namespace
 
 void SetCallError(CQlbResult& result, struct soap* context, int error, int line)
 {
@@ -53,6 +61,7 @@ void SetServiceTimeoutsForTests(int receiveSendSeconds)
 CSoapCon::CSoapCon(CServiceEndpoint* endpoint)
     : m_pEndpoint(endpoint ? endpoint : &GetAppServiceEndpoint())
 {
+    m_pEndpoint->BeginConnection();
     // S_FALSE (already initialised on this thread) still needs its balancing
     // CoUninitialize; RPC_E_CHANGED_MODE does not.
     HRESULT hr = CoInitialize(nullptr);
@@ -61,9 +70,12 @@ CSoapCon::CSoapCon(CServiceEndpoint* endpoint)
 
 CSoapCon::~CSoapCon()
 {
-    m_pEndpoint->UsePrimaryHost();
     FreeProgramList();
     CloseProgramList();
+    FreeServiceContext(m_pCallSoap); // closes a kept connection
+    if (!m_sProxyPassword.empty())
+        SecureZeroMemory(&m_sProxyPassword[0], m_sProxyPassword.size());
+    m_pEndpoint->EndConnection();
     if (m_bComInitialised)
         CoUninitialize();
 }
@@ -79,28 +91,45 @@ CQlbResult CSoapCon::InitSoap(struct soap* context, BOOL* useProxy)
         QLB_SET_NULL_POINTER(result, L"useproxy", kSource);
         return result;
     }
-    if (m_pEndpoint->UseSSL() != 0) {
-        // OpenSSL's global set-up, once per process and never concurrently.
-        static std::once_flag sslInit;
-        std::call_once(sslInit, [] { soap_ssl_init(); });
+    if (UsesTls()) {
+        // The TLS library was set up before the context was made (NewServiceContext).
         std::string certPath = GetCertPath();
         // Never a null password: OpenSSL would then ask on a console.
         std::string password = CertificateKeyPassword();
         int error = soap_ssl_client_context(
             context, kTlsFlags, certPath.c_str(), password.c_str(), certPath.c_str(), nullptr, nullptr);
         SecureZeroMemory(&password[0], password.size());
+        // The TLS client context holds what it needs; the texts go now.
+        context->keyfile = nullptr;
+        context->password = nullptr;
+        context->cafile = nullptr;
         if (error != SOAP_OK) {
             std::wstring text;
             GetErrorText(text, context);
             QLB_SET_ERROR(result, error, text, kSource);
         }
     }
-    context->recv_timeout = g_receiveSendTimeout;
-    context->send_timeout = g_receiveSendTimeout;
+    // Receive and send: 60 s each, set on the socket when it is connected.
+    if (context->fopen != OpenWithSocketTimeouts) {
+        if (g_runtimeOpen.load() == nullptr)
+            g_runtimeOpen = context->fopen;
+        context->fopen = OpenWithSocketTimeouts;
+    }
+    context->recv_timeout = 0;
+    context->send_timeout = 0;
     context->connect_timeout = kConnectTimeout;
     context->accept_timeout = kAcceptTimeout;
     *useProxy = SetProxy(context);
     return result;
+}
+
+bool CSoapCon::UsesTls() const
+{
+    // An own https:// address needs the same context as the built-in one,
+    // whatever SSL says: the runtime's default would take old TLS versions
+    // and show no client certificate.
+    return m_pEndpoint->UseSSL() != 0 || IsHttpsUrl(m_pEndpoint->GetServiceUrl(0))
+        || IsHttpsUrl(m_pEndpoint->GetServiceUrl(1));
 }
 
 BOOL CSoapCon::SetProxy(struct soap* context)
@@ -118,17 +147,83 @@ BOOL CSoapCon::SetProxy(struct soap* context)
         context->proxy_passwd = nullptr;
         return FALSE;
     }
-    // The texts live in the context and go with it.
-    context->proxy_host = soap_strdup(context, WideToUtf8(host).c_str());
+    // The texts stay with this object: a context's own memory is freed after
+    // every call, and the call context outlives its calls.
+    if (!m_sProxyPassword.empty())
+        SecureZeroMemory(&m_sProxyPassword[0], m_sProxyPassword.size());
+    m_sProxyHost = WideToUtf8(host);
+    m_sProxyUser = WideToUtf8(user);
+    m_sProxyPassword = WideToUtf8(password);
+    context->proxy_host = m_sProxyHost.c_str();
     context->proxy_port = port;
-    context->proxy_userid = user.empty() ? nullptr : soap_strdup(context, WideToUtf8(user).c_str());
-    std::string passwordUtf8 = WideToUtf8(password);
-    context->proxy_passwd = user.empty() ? nullptr : soap_strdup(context, passwordUtf8.c_str());
-    if (!passwordUtf8.empty())
-        SecureZeroMemory(&passwordUtf8[0], passwordUtf8.size());
+    context->proxy_userid = user.empty() ? nullptr : m_sProxyUser.c_str();
+    context->proxy_passwd = user.empty() ? nullptr : m_sProxyPassword.c_str();
     if (!password.empty())
         SecureZeroMemory(&password[0], password.size() * sizeof(wchar_t));
     return TRUE;
+}
+
+struct soap* CSoapCon::CallContext()
+{
+    if (m_pCallSoap == nullptr) {
+        m_pCallSoap = NewServiceContext();
+        m_bCallSoapPrepared = false;
+        // Kept open between calls while the server keeps it.
+        if (m_pCallSoap != nullptr) {
+            soap_set_imode(m_pCallSoap, SOAP_IO_KEEPALIVE);
+            soap_set_omode(m_pCallSoap, SOAP_IO_KEEPALIVE);
+        }
+    }
+    return m_pCallSoap;
+}
+
+CQlbResult CSoapCon::PrepareCallContext()
+{
+    CQlbResult result;
+    if (m_pCallSoap == nullptr) {
+        QLB_SET_NULL_POINTER(result, L"soap", kSource);
+        return result;
+    }
+    if (m_bCallSoapPrepared)
+        return result;
+    m_sServiceUrls[0] = m_pEndpoint->GetServiceUrl(0);
+    m_sServiceUrls[1] = m_pEndpoint->GetServiceUrl(1);
+    BOOL useProxy = FALSE;
+    result = InitSoap(m_pCallSoap, &useProxy);
+    if (result.m_bOk)
+        m_bCallSoapPrepared = true;
+    else
+        m_bDiscardCallSoap = true; // a half-made TLS context is not used again
+    return result;
+}
+
+struct soap* CSoapCon::BeginCall(CQlbResult& result)
+{
+    if (CallContext() == nullptr) {
+        QLB_SET_NULL_POINTER(result, L"soap", kSource);
+        return nullptr;
+    }
+    result = PrepareCallContext();
+    if (!result.m_bOk) {
+        EndCall();
+        return nullptr;
+    }
+    return m_pCallSoap;
+}
+
+void CSoapCon::EndCall()
+{
+    if (m_pCallSoap == nullptr)
+        return;
+    if (m_bDiscardCallSoap) {
+        FreeServiceContext(m_pCallSoap);
+        m_pCallSoap = nullptr;
+        m_bDiscardCallSoap = false;
+        m_bCallSoapPrepared = false;
+        return;
+    }
+    soap_destroy(m_pCallSoap);
+    soap_end(m_pCallSoap); // closes the connection unless the server keeps it
 }
 
 std::string CSoapCon::GetCertPath()

@@ -2,16 +2,23 @@
 // The client side of the update service, and the reader and writer of
 // program-list files.
 //
-// A caller makes one CSoapCon on its own stack for one job (a worker run, a
-// price request, a rating upload, a program-list file), calls one or more of
-// its operations and lets it go. Each service operation makes its own
-// protocol context (UTF-8 strings, TLS with the client certificate file when
-// the settings ask for HTTPS, time-outs, proxy), converts the program's
-// records into request records, calls the endpoint the settings choose,
-// retries once on the other endpoint when the call fails, converts the
-// answer and releases the context. The other endpoint stays chosen for the
-// later calls of the same object; its destructor switches back to the
-// primary endpoint for the next object.
+// A caller makes one CSoapCon on its own stack for one job or one step of a
+// job (a worker step, a price request, a rating upload, a program-list file),
+// calls one or more of its operations and lets it go. The object keeps one
+// protocol context for all its service operations: the first operation makes
+// and prepares it (UTF-8 strings, TLS with the client certificate file when
+// SSL is set or the endpoint is an https:// address, time-outs, proxy), so
+// the TLS client context is built once and later connections can resume the
+// TLS session; the connection is kept open between operations while the
+// server keeps it (HTTP keep-alive) and made again when it has closed it.
+// Each operation converts the program's records into request records, calls
+// the endpoint chosen from the settings (read when the connection prepares
+// its context), retries once on the other endpoint when the call fails,
+// converts the answer and frees what the call read. A failed call switches
+// the process away from the endpoint it used (CServiceEndpoint): the other
+// endpoint stays chosen for the later calls of this object and of every
+// connection open meanwhile; the first connection made while none is open
+// starts on the primary endpoint again.
 //
 // A CSoapCon and its contexts belong to the thread that made it; it
 // initialises COM for that thread.
@@ -92,10 +99,16 @@ public:
 
     // --- Context preparation ---
 
-    // TLS (when the settings ask for HTTPS), time-outs and proxy of a fresh
-    // context. A failed TLS set-up fails the result; the rest still runs, but
-    // the caller sends nothing.
+    // TLS (when the settings ask for HTTPS or the endpoint is an https://
+    // address), time-outs and proxy of a fresh context. A failed TLS set-up
+    // fails the result; the rest still runs, but the caller sends nothing.
+    // The proxy texts are kept by this object: the context must not outlive it.
     CQlbResult InitSoap(struct soap* context, BOOL* useProxy);
+    // Whether the calls of this connection go over TLS: SSL is set or either
+    // endpoint is an https:// address. Every such call gets the same TLS
+    // context (TLS 1.2 or later, the server checked against the certificate
+    // file's authorities and the host name, the client certificate shown).
+    bool UsesTls() const;
     // TRUE when the settings name a proxy, which the context then uses.
     BOOL SetProxy(struct soap* context);
     // "<folder of the running executable>\qb_cert.pem" in UTF-8.
@@ -122,7 +135,9 @@ public:
     static void FillDownloadInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos);
     static void FillBuyInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos);
     static void FillMessageInfos(const ns1__ProductInfosV4* answer, int index, std::vector<SProductInfos>& infos);
-    // Runs the patterns in order until one finds a version. patternId receives
+    // Runs the patterns in order until one finds a version (a text that
+    // CSoftwareScanner::IsVersionText accepts, surrounding blanks and line
+    // breaks dropped; anything else counts as not found). patternId receives
     // the id of the last pattern tried (untouched when none could be tried).
     static CQlbResult RunVersionSearch(const ns1__ArrayOfPattern* patterns, int& patternId, std::wstring& version);
     // The install date sent for a record: that local day at midnight when the
@@ -130,6 +145,20 @@ public:
     static __time64_t MakeInstallDate(int year, int month, int day);
 
 private:
+    // The context of this connection's service calls, made on first use (null
+    // when memory runs out); PrepareCallContext runs InitSoap on it once, and
+    // again at the next call while it failed. BeginCall does both.
+    struct soap* CallContext();
+    CQlbResult PrepareCallContext();
+    struct soap* BeginCall(CQlbResult& result);
+    // Frees what one call read and allocated in the context; the context, its
+    // TLS context and a connection the server keeps stay for the next call.
+    void EndCall();
+    struct SCallScope {
+        CSoapCon& m_connection;
+        ~SCallScope() { m_connection.EndCall(); }
+    };
+
     CQlbResult GetProductInfosAfterLookup(struct soap* context, const std::vector<SVersionSearchResults>& lookups,
         std::vector<SProductInfos>& infos, int first, int last, const std::wstring& language,
         const std::wstring& operatingSystem, const std::wstring& userGuid, const std::wstring& partnerId,
@@ -140,4 +169,14 @@ private:
     std::wstring m_sFilePath;
     struct soap* m_pFileSoap = nullptr; // context that holds a read list; owned
     bool m_bComInitialised = false; // CoUninitialize only what this object initialised
+    struct soap* m_pCallSoap = nullptr; // the service calls' context; owned
+    bool m_bCallSoapPrepared = false;
+    bool m_bDiscardCallSoap = false; // its preparation failed: made again at the next call
+    // The endpoints of the primary and the backup host, read from the settings
+    // when the call context is prepared, so a call costs no settings reads.
+    std::string m_sServiceUrls[2];
+    // The proxy texts the call context points at.
+    std::string m_sProxyHost;
+    std::string m_sProxyUser;
+    std::string m_sProxyPassword;
 };

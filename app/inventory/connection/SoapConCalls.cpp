@@ -1,6 +1,6 @@
 // The service operations other than the product-information exchange: each
-// makes its context, sends one request (RateProduct one per change), fails
-// over once, and converts the answer.
+// takes the connection's context, sends one request (RateProduct one per
+// change), fails over once, and converts the answer.
 #include "inventory/connection/SoapCon.h"
 
 #include "inventory/model/GetPriceData.h"
@@ -25,13 +25,14 @@ std::string* NewUtf8(struct soap* context, const std::wstring& text)
 CQlbResult CSoapCon::GetLastServerUpdate(__time64_t& serverTime)
 {
     CQlbResult result;
-    CSoapContext context;
-    if (!PrepareCall(*this, context, result))
+    struct soap* context = BeginCall(result);
+    if (context == nullptr)
         return result;
+    SCallScope scope { *this };
     _ns1__GetLastServerUpdate request;
     _ns1__GetLastServerUpdateResponse response;
-    int error = CallWithFailover(*m_pEndpoint, [&](const char* endpoint) {
-        return soap_call___ns2__GetLastServerUpdate(context.Get(), endpoint, nullptr, &request, response);
+    int error = CallWithFailover(*m_pEndpoint, m_sServiceUrls, [&](const char* endpoint) {
+        return soap_call___ns2__GetLastServerUpdate(context, endpoint, nullptr, &request, response);
     });
     if (error != SOAP_OK) {
         QLB_SET_CALL_ERROR(context, result, error);
@@ -46,24 +47,25 @@ CQlbResult CSoapCon::GetMessagesV2(const std::wstring& language, const std::wstr
     std::vector<std::unique_ptr<CNewsItem>>& news)
 {
     CQlbResult result;
-    CSoapContext context;
-    if (!PrepareCall(*this, context, result))
+    struct soap* context = BeginCall(result);
+    if (context == nullptr)
         return result;
-    ns1__MessageRequest* messageRequest = soap_new_ns1__MessageRequest(context.Get());
+    SCallScope scope { *this };
+    ns1__MessageRequest* messageRequest = soap_new_ns1__MessageRequest(context);
     if (messageRequest == nullptr) {
         QLB_SET_NULL_POINTER(result, L"soap", kSource);
         return result;
     }
-    messageRequest->Language = NewUtf8(context.Get(), language);
-    messageRequest->OperatingSystem = NewUtf8(context.Get(), operatingSystem);
-    messageRequest->UserGuid = NewUtf8(context.Get(), userGuid);
-    messageRequest->PartnerId = NewUtf8(context.Get(), partnerId);
-    messageRequest->QuellbrookVersion = NewUtf8(context.Get(), programVersion);
+    messageRequest->Language = NewUtf8(context, language);
+    messageRequest->OperatingSystem = NewUtf8(context, operatingSystem);
+    messageRequest->UserGuid = NewUtf8(context, userGuid);
+    messageRequest->PartnerId = NewUtf8(context, partnerId);
+    messageRequest->QuellbrookVersion = NewUtf8(context, programVersion);
     _ns1__GetMessagesV2 request;
     request.messageRequest = messageRequest;
     _ns1__GetMessagesV2Response response;
-    int error = CallWithFailover(*m_pEndpoint, [&](const char* endpoint) {
-        return soap_call___ns2__GetMessagesV2(context.Get(), endpoint, nullptr, &request, response);
+    int error = CallWithFailover(*m_pEndpoint, m_sServiceUrls, [&](const char* endpoint) {
+        return soap_call___ns2__GetMessagesV2(context, endpoint, nullptr, &request, response);
     });
     if (error != SOAP_OK) {
         QLB_SET_CALL_ERROR(context, result, error);
@@ -101,10 +103,11 @@ CQlbResult CSoapCon::GetMessagesV2(const std::wstring& language, const std::wstr
 CQlbResult CSoapCon::GetPrices(SGetPriceData& priceRequest)
 {
     CQlbResult result;
-    CSoapContext context;
-    if (!PrepareCall(*this, context, result))
+    struct soap* context = BeginCall(result);
+    if (context == nullptr)
         return result;
-    ns1__ArrayOfInt* linkIds = soap_new_ns1__ArrayOfInt(context.Get());
+    SCallScope scope { *this };
+    ns1__ArrayOfInt* linkIds = soap_new_ns1__ArrayOfInt(context);
     if (linkIds == nullptr) {
         QLB_SET_NULL_POINTER(result, L"soap", kSource);
         return result;
@@ -113,8 +116,8 @@ CQlbResult CSoapCon::GetPrices(SGetPriceData& priceRequest)
     _ns1__GetPrices request;
     request.linkIds = linkIds;
     _ns1__GetPricesResponse response;
-    int error = CallWithFailover(*m_pEndpoint, [&](const char* endpoint) {
-        return soap_call___ns2__GetPrices(context.Get(), endpoint, nullptr, &request, response);
+    int error = CallWithFailover(*m_pEndpoint, m_sServiceUrls, [&](const char* endpoint) {
+        return soap_call___ns2__GetPrices(context, endpoint, nullptr, &request, response);
     });
     if (error != SOAP_OK) {
         QLB_SET_CALL_ERROR(context, result, error);
@@ -134,17 +137,18 @@ CQlbResult CSoapCon::RateProduct(const std::vector<SRatingChange>& changes)
     CQlbResult result;
     if (changes.empty())
         return result;
-    CSoapContext context;
-    if (!PrepareCall(*this, context, result))
+    struct soap* context = BeginCall(result);
+    if (context == nullptr)
         return result;
+    SCallScope scope { *this };
     for (const SRatingChange& change : changes) {
         _ns1__RateProduct request;
         request.productId = change.m_nProductId;
         request.previousRating = change.m_nPreviousRating;
         request.currentRating = change.m_nCurrentRating;
         _ns1__RateProductResponse response;
-        int error = CallWithFailover(*m_pEndpoint, [&](const char* endpoint) {
-            return soap_call___ns2__RateProduct(context.Get(), endpoint, nullptr, &request, response);
+        int error = CallWithFailover(*m_pEndpoint, m_sServiceUrls, [&](const char* endpoint) {
+            return soap_call___ns2__RateProduct(context, endpoint, nullptr, &request, response);
         });
         if (error != SOAP_OK) {
             QLB_SET_CALL_ERROR(context, result, error);
@@ -159,27 +163,28 @@ CQlbResult CSoapCon::SendMyQBData(const std::wstring& firstName, const std::wstr
     int localeId)
 {
     CQlbResult result;
-    CSoapContext context;
-    if (!PrepareCall(*this, context, result))
+    struct soap* context = BeginCall(result);
+    if (context == nullptr)
         return result;
-    ns1__MyQBData* data = soap_new_ns1__MyQBData(context.Get());
+    SCallScope scope { *this };
+    ns1__MyQBData* data = soap_new_ns1__MyQBData(context);
     if (data == nullptr) {
         QLB_SET_NULL_POINTER(result, L"soap", kSource);
         return result;
     }
-    data->FirstName = NewUtf8(context.Get(), firstName);
-    data->EMailAddy = NewUtf8(context.Get(), eMail);
+    data->FirstName = NewUtf8(context, firstName);
+    data->EMailAddy = NewUtf8(context, eMail);
     data->Newsletter = true;
     data->LocaleId = localeId;
-    data->QuellbrookVersion = NewUtf8(context.Get(), programVersion);
-    data->PartnerId = NewUtf8(context.Get(), partnerId);
-    data->OperatingSystem = NewUtf8(context.Get(), operatingSystem);
+    data->QuellbrookVersion = NewUtf8(context, programVersion);
+    data->PartnerId = NewUtf8(context, partnerId);
+    data->OperatingSystem = NewUtf8(context, operatingSystem);
     // The network address is left to the service to see; the client sends none.
     _ns1__SendMyQBData request;
     request.myQBData = data;
     _ns1__SendMyQBDataResponse response;
-    int error = CallWithFailover(*m_pEndpoint, [&](const char* endpoint) {
-        return soap_call___ns2__SendMyQBData(context.Get(), endpoint, nullptr, &request, response);
+    int error = CallWithFailover(*m_pEndpoint, m_sServiceUrls, [&](const char* endpoint) {
+        return soap_call___ns2__SendMyQBData(context, endpoint, nullptr, &request, response);
     });
     if (error != SOAP_OK)
         QLB_SET_CALL_ERROR(context, result, error);

@@ -112,13 +112,14 @@ CQlbResult CSoapCon::GetProductsInfosV4(int packageIndex, std::vector<SProductIn
     CLog& log = GetAppLog();
     log.Write(LOG_INF, kSource, L"GetProductInfos (%i/%i)", packageIndex, packageCount);
 
-    CSoapContext context;
-    if (context.Get() == nullptr) {
+    struct soap* context = CallContext();
+    if (context == nullptr) {
         QLB_SET_NULL_POINTER(result, L"soap", kSource);
         return result;
     }
+    SCallScope scope { *this };
     ns1__ProductsRequestV3* productsRequest = BuildRequest(
-        context.Get(), packageIndex, packageCount, language, operatingSystem, userGuid, partnerId, programVersion);
+        context, packageIndex, packageCount, language, operatingSystem, userGuid, partnerId, programVersion);
     if (productsRequest == nullptr) {
         QLB_SET_NULL_POINTER(result, L"soap", kSource);
         return result;
@@ -126,7 +127,7 @@ CQlbResult CSoapCon::GetProductsInfosV4(int packageIndex, std::vector<SProductIn
     log.Write(LOG_INF, kSource, L"general convert");
     for (int i = first; i <= last; ++i) {
         log.Write(LOG_INF, kSource, L"convert %i", i);
-        ns1__ProductPropertiesV3* entry = BuildProductProperties(context.Get(), infos, i, 0, nullptr);
+        ns1__ProductPropertiesV3* entry = BuildProductProperties(context, infos, i, 0, nullptr);
         if (entry == nullptr) {
             QLB_SET_NULL_POINTER(result, L"soap", kSource);
             return result;
@@ -135,8 +136,8 @@ CQlbResult CSoapCon::GetProductsInfosV4(int packageIndex, std::vector<SProductIn
     }
 
     log.Write(LOG_INF, kSource, L"initialize soap");
-    BOOL useProxy = FALSE;
-    result = InitSoap(context.Get(), &useProxy);
+    // The connection's context is prepared by its first call only.
+    result = PrepareCallContext();
     log.Write(LOG_INF, kSource, L"initialize soap done");
     if (!result.m_bOk)
         return result;
@@ -146,9 +147,9 @@ CQlbResult CSoapCon::GetProductsInfosV4(int packageIndex, std::vector<SProductIn
     request.productsRequest = productsRequest;
     _ns1__GetProductsInfosV4Response response;
     const int error = CallWithFailover(
-        *m_pEndpoint,
+        *m_pEndpoint, m_sServiceUrls,
         [&](const char* endpoint) {
-            return soap_call___ns2__GetProductsInfosV4(context.Get(), endpoint, nullptr, &request, response);
+            return soap_call___ns2__GetProductsInfosV4(context, endpoint, nullptr, &request, response);
         },
         [&log](bool isRetry, int callError) {
             log.Write(LOG_INF, kSource, L"soap result %i", callError);
@@ -157,7 +158,7 @@ CQlbResult CSoapCon::GetProductsInfosV4(int packageIndex, std::vector<SProductIn
         });
     if (error != SOAP_OK) {
         std::wstring text;
-        GetErrorText(text, context.Get());
+        GetErrorText(text, context);
         QLB_SET_ERROR(result, error, text, kSource);
         return result;
     }
@@ -188,7 +189,7 @@ CQlbResult CSoapCon::GetProductsInfosV4(int packageIndex, std::vector<SProductIn
     }
     if (!lookups.empty()) {
         result = GetProductInfosAfterLookup(
-            context.Get(), lookups, infos, first, last, language, operatingSystem, userGuid, partnerId, programVersion);
+            context, lookups, infos, first, last, language, operatingSystem, userGuid, partnerId, programVersion);
     }
     return result;
 }
@@ -220,7 +221,7 @@ CQlbResult CSoapCon::GetProductInfosAfterLookup(struct soap* context, const std:
     _ns1__GetProductInfosAfterLookup request;
     request.productsRequest = productsRequest;
     _ns1__GetProductInfosAfterLookupResponse response;
-    int error = CallWithFailover(*m_pEndpoint, [&](const char* endpoint) {
+    int error = CallWithFailover(*m_pEndpoint, m_sServiceUrls, [&](const char* endpoint) {
         return soap_call___ns2__GetProductInfosAfterLookup(context, endpoint, nullptr, &request, response);
     });
     if (error != SOAP_OK) {
@@ -253,10 +254,21 @@ CQlbResult CSoapCon::RunVersionSearch(const ns1__ArrayOfPattern* patterns, int& 
         std::wstring found;
         patternId = pattern->Id;
         result = scanner.SearchVersion(path, file, attribute, found);
-        if (result.m_bOk) {
-            version = found;
+        if (!result.m_bOk)
+            continue;
+        // What goes back to the service is a version, not whatever the
+        // pattern read (a list of key names, a file's text, a path).
+        const size_t begin = found.find_first_not_of(L" \t\r\n");
+        const std::wstring trimmed = begin == std::wstring::npos
+            ? std::wstring()
+            : found.substr(begin, found.find_last_not_of(L" \t\r\n") - begin + 1);
+        if (CSoftwareScanner::IsVersionText(trimmed)) {
+            version = trimmed;
             return result;
         }
+        GetAppLog().Write(LOG_INF, kSource, L"pattern %i found no version", pattern->Id);
+        result = CQlbResult();
+        QLB_SET_ERROR(result, 1, L"not a version", kSource);
     }
     // A program whose patterns all failed is still sent, with no version.
     version.clear();

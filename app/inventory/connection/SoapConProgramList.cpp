@@ -16,6 +16,7 @@
 #include <new>
 
 #include "foundation/QlbDefs.h"
+#include "foundation/ReplacingFile.h"
 #include "service/ProgramListFile.h"
 #include "inventory/connection/SoapConCall.h"
 #include "foundation/ScopedHandle.h"
@@ -26,7 +27,7 @@ namespace {
 const wchar_t kSource[] = L"SoapCon";
 const int kOutOfMemory = 14;
 
-// The C runtime's error number for a failed replace of the old file.
+// The C runtime's error number of a failed file step.
 int ErrnoFromWin32(DWORD error)
 {
     switch (error) {
@@ -42,19 +43,6 @@ int ErrnoFromWin32(DWORD error)
         return ENOSPC;
     default:
         return EIO;
-    }
-}
-
-// Opens a new, not yet existing file beside path for the new content, so the
-// old file stays whole until the new one is complete.
-int OpenSiblingTemp(const std::wstring& path, CScopedFd& fd, std::wstring& tempPath)
-{
-    for (unsigned attempt = 0;; ++attempt) {
-        tempPath = FormatW(L"%s.%u.tmp", path.c_str(), GetCurrentProcessId() + attempt);
-        errno_t error = _wsopen_s(
-            fd.Receive(), tempPath.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
-        if (error != EEXIST || attempt >= 100)
-            return error;
     }
 }
 
@@ -125,11 +113,12 @@ CQlbResult CSoapCon::WriteProgramList()
         return result;
     }
 
-    CScopedFd file;
-    std::wstring tempPath;
-    int error = OpenSiblingTemp(m_sFilePath, file, tempPath);
-    if (error != 0) {
-        QLB_SET_ERROR_CODE(result, error, kSource);
+    // The old file stays whole until the new one is complete and on disk.
+    CReplacingFile file(m_sFilePath);
+    DWORD opened = file.Open();
+    const int fd = opened == ERROR_SUCCESS ? file.Fd() : -1;
+    if (fd == -1) {
+        QLB_SET_ERROR_CODE(result, ErrnoFromWin32(opened != ERROR_SUCCESS ? opened : ERROR_INVALID_HANDLE), kSource);
         return result;
     }
     {
@@ -137,20 +126,17 @@ CQlbResult CSoapCon::WriteProgramList()
         if (context.Get() == nullptr) {
             QLB_SET_ERROR_CODE(result, kOutOfMemory, kSource);
         } else {
-            context->sendfd = file.Get();
-            error = ::WriteProgramList(context.Get(), *m_pPrograms);
+            context->sendfd = fd;
+            int error = ::WriteProgramList(context.Get(), *m_pPrograms);
             if (error != SOAP_OK)
                 QLB_SET_ERROR_CODE(result, error, kSource);
         }
     }
-    if (file.Close() != 0 && result.m_bOk)
-        QLB_SET_ERROR_CODE(result, errno, kSource);
-
-    if (result.m_bOk
-        && !MoveFileExW(tempPath.c_str(), m_sFilePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        QLB_SET_ERROR_CODE(result, ErrnoFromWin32(GetLastError()), kSource);
-    if (!result.m_bOk)
-        _wunlink(tempPath.c_str());
+    if (result.m_bOk) {
+        DWORD committed = file.Commit();
+        if (committed != ERROR_SUCCESS)
+            QLB_SET_ERROR_CODE(result, ErrnoFromWin32(committed), kSource);
+    }
     return result;
 }
 

@@ -1,6 +1,6 @@
 // The news download of the command "Refresh news": a worker of its own slot
-// that fills a shared CNewsList from the service and reports to the list's
-// owner window (see NewsList.h for the protocol).
+// that fills its own copy of a CNewsList from the service and hands it over
+// to the list on the owner window's thread (see NewsList.h for the protocol).
 #include "inventory/connection/SoapCon.h"
 
 #include "inventory/model/NewsList.h"
@@ -18,7 +18,8 @@ CWorkerSlot& NewsSlot()
     return slot;
 }
 
-void NewsThreadProc(const CWorkerRun& run, CNewsList& list, const SRequestTexts* client)
+// working: the worker's own copy of the list's news, made when it started.
+void NewsThreadProc(const CWorkerRun& run, CNewsList& list, CNewsList& working, const SRequestTexts* client)
 {
     if (client == nullptr)
         return; // no client information: the download ends silently
@@ -26,15 +27,15 @@ void NewsThreadProc(const CWorkerRun& run, CNewsList& list, const SRequestTexts*
     failure.m_bNewData = 0;
     failure.m_nStatus = SU_STATUS_NEWS_FAILED;
     CSoapCon connection;
-    list.RemoveGeneralNews();
+    working.RemoveGeneralNews();
     std::vector<std::unique_ptr<CNewsItem>> received;
     CQlbResult result = connection.GetMessagesV2(client->m_sLanguage, client->m_sOperatingSystem, client->m_sUserGuid,
         client->m_sPartnerId, client->m_sProgramVersion, received);
     if (run.IsCancelled())
         return;
     if (result.m_bOk) {
-        list.AppendCopies(received);
-        run.Send(WM_NEWS_RECEIVED, 0, 0);
+        working.AppendCopies(received);
+        run.Deliver(WM_NEWS_RECEIVED, 0, 0, [&list, &working] { list.CopyFrom(working); });
     } else {
         failure.m_Result = result;
         run.Send(WM_REQUEST_FAILED, 0, reinterpret_cast<LPARAM>(&failure));
@@ -56,13 +57,19 @@ BOOL CNewsList::StartRefresh()
     if (!self)
         return FALSE;
     std::shared_ptr<const SRequestTexts> client = GetAppRequestTexts();
-    return NewsSlot().Start(
-               m_owner, [self, client](const CWorkerRun& run) { NewsThreadProc(run, *self, client.get()); })
+    // Copied here, on the owner's thread: the worker never touches the list
+    // itself until it hands its result over.
+    auto working = std::make_shared<CNewsList>();
+    working->CopyFrom(*this);
+    return NewsSlot().Start(m_owner,
+               [self, working, client](const CWorkerRun& run) { NewsThreadProc(run, *self, *working, client.get()); })
         ? TRUE
         : FALSE;
 }
 
 void CNewsList::CancelRefresh() { NewsSlot().Stop(); }
+
+void CNewsList::CancelRefreshes() { NewsSlot().Stop(); }
 
 bool CNewsList::IsRefreshRunning() { return NewsSlot().IsRunning(); }
 

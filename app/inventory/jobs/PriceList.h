@@ -6,8 +6,9 @@
 // wParam = the result code (0 on success), lParam = the request, whose price
 // text holds the answer (empty on failure). The list owns the requests until
 // it ends, so a request is still valid when its message is handled. A thread
-// shares its request with the list; when the list goes first, the thread
-// ends on its own and delivers nothing.
+// shares its request with the list; when the list goes first, its look-ups
+// are cancelled and deliver nothing. Their threads stay known to the process
+// until they have ended, so the shutdown step (JoinAll) waits for them too.
 #include <windows.h>
 
 #include <memory>
@@ -21,6 +22,7 @@ class CWorkerSlot;
 class CPriceList {
 public:
     explicit CPriceList(HWND replyWindow);
+    // Cancels the look-ups that still run; does not wait for them.
     ~CPriceList();
     CPriceList(const CPriceList&) = delete;
     CPriceList& operator=(const CPriceList&) = delete;
@@ -36,10 +38,16 @@ public:
         return index < m_requests.size() ? m_requests[index].m_pData.get() : nullptr;
     }
 
+    // Shutdown, on the thread that made the lists: every look-up of the
+    // process delivers nothing more; JoinAll waits for their threads,
+    // dispatching what they send meanwhile, false on time-out.
+    static void StopAll();
+    static bool JoinAll(DWORD timeoutMs);
+
 private:
     struct SRequest {
         std::shared_ptr<SGetPriceData> m_pData;
-        std::unique_ptr<CWorkerSlot> m_pSlot; // the request's own running flag
+        std::shared_ptr<CWorkerSlot> m_pSlot; // the request's own running flag, also held by the process
     };
 
     HWND m_hReplyWnd;

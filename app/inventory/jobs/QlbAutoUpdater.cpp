@@ -57,9 +57,15 @@ struct CQlbAutoUpdater::SShared {
     DWORD m_wakeMs = kDefaultWakeMs;
     DWORD m_dueWaitMs = kDefaultDueWaitMs;
 
-    mutable std::mutex m_lock; // guards the two fields below
+    mutable std::mutex m_lock; // guards the fields below
     SAutoUpdateSchedule m_schedule;
     int64_t m_lastScan = 0;
+    // After a catch-up the in-memory last scan is the time it fired; the
+    // stored LastScan is older until the search it started writes a new one,
+    // and must not replace it meanwhile, or the catch-up would fire again.
+    bool m_bCatchUpPending = false;
+    bool m_bStoredAtCatchUp = false; // LastScan existed when the catch-up fired
+    int64_t m_storedAtCatchUp = 0;
 
     SAutoUpdateSchedule Schedule() const
     {
@@ -75,6 +81,30 @@ struct CQlbAutoUpdater::SShared {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_lastScan = value;
+        m_bCatchUpPending = false;
+    }
+    // The stored LastScan as read now (haveStored false: missing; missing
+    // keeps the in-memory value, or sets fallback when one is given).
+    void TakeStoredLastScan(bool haveStored, int64_t stored, const int64_t* fallback = nullptr)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_bCatchUpPending) {
+            if (haveStored == m_bStoredAtCatchUp && (!haveStored || stored == m_storedAtCatchUp))
+                return; // the catch-up's search has not written it yet
+            m_bCatchUpPending = false;
+        }
+        if (haveStored)
+            m_lastScan = stored;
+        else if (fallback != nullptr)
+            m_lastScan = *fallback;
+    }
+    void CatchUpFired(int64_t now, bool haveStored, int64_t stored)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_lastScan = now;
+        m_bCatchUpPending = true;
+        m_bStoredAtCatchUp = haveStored;
+        m_storedAtCatchUp = stored;
     }
 };
 
@@ -117,6 +147,10 @@ void CQlbAutoUpdater::Stop()
 
 bool CQlbAutoUpdater::IsRunning() { return SchedulerSlot().IsRunning(); }
 
+void CQlbAutoUpdater::Cancel() { SchedulerSlot().Stop(); }
+
+bool CQlbAutoUpdater::Join(DWORD timeoutMs) { return SchedulerSlot().Join(timeoutMs); }
+
 BOOL CQlbAutoUpdater::LoadSettings()
 {
     {
@@ -134,12 +168,12 @@ BOOL CQlbAutoUpdater::LoadSettings()
     complete = store.ReadDword(SET_WEEKDAY, weekday) && complete;
     complete = store.ReadDword(SET_PERIOD, period) && complete;
     complete = store.ReadString(SET_TIME, time) && complete;
-    int64_t lastScan = 0;
-    if (!ReadStoredTime(store, SET_LASTSCAN, lastScan))
-        lastScan = m_shared->m_clock();
+    int64_t stored = 0;
+    const bool haveStored = ReadStoredTime(store, SET_LASTSCAN, stored);
+    const int64_t now = m_shared->m_clock();
+    m_shared->TakeStoredLastScan(haveStored, stored, &now);
 
     std::lock_guard<std::mutex> guard(m_shared->m_lock);
-    m_shared->m_lastScan = lastScan;
     if (!complete)
         return FALSE;
     SAutoUpdateSchedule& schedule = m_shared->m_schedule;
@@ -327,15 +361,17 @@ void CQlbAutoUpdater::Run(const CWorkerRun& run, const std::shared_ptr<SShared>&
             continue;
         }
         CQlbRegistryManager store;
-        int64_t lastScan = shared->LastScan();
-        if (ReadStoredTime(store, SET_LASTSCAN, lastScan))
-            shared->SetLastScan(lastScan);
+        int64_t stored = 0;
+        const bool haveStored = ReadStoredTime(store, SET_LASTSCAN, stored);
+        shared->TakeStoredLastScan(haveStored, stored);
+        const int64_t lastScan = shared->LastScan();
         int64_t lastFailure = lastScan;
         ReadStoredTime(store, SET_LASTFAILURE, lastFailure);
         if (IsCatchUpDue(now, lastScan, lastFailure, GetPeriodSeconds(schedule, now))) {
             run.Send(WM_AUTOUPDATE_DUE, 0, 0);
-            // In memory only: the search writes LastScan when it ends.
-            shared->SetLastScan(shared->m_clock());
+            // In memory only: the search writes LastScan when it ends, and
+            // until then the older stored value does not count.
+            shared->CatchUpFired(shared->m_clock(), haveStored, stored);
             if (run.WaitCancelled(shared->m_dueWaitMs))
                 break;
         }

@@ -63,6 +63,11 @@ public:
     // delivered after Stop returns.
     void Stop();
     static bool IsRunning();
+    // Shutdown, whichever object started it: Cancel wakes the scheduler and
+    // drops what it would still send; Join waits for its thread, false on
+    // time-out.
+    static void Cancel();
+    static bool Join(DWORD timeoutMs);
 
     // FALSE, leaving the schedule inactive, when a schedule value is missing.
     BOOL LoadSettings();

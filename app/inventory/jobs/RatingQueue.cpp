@@ -39,6 +39,10 @@ void CRatingQueue::Add(int productId, int previousRating, int currentRating)
 
 bool CRatingQueue::IsUploading() { return UploadSlot().IsRunning(); }
 
+void CRatingQueue::StopUpload() { UploadSlot().Stop(); }
+
+bool CRatingQueue::JoinUpload(DWORD timeoutMs) { return UploadSlot().Join(timeoutMs); }
+
 void CRatingQueue::SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter)
 {
     UploadSlot().SetThreadStarter(starter);

@@ -4,6 +4,8 @@
 #include "inventory/jobs/ServerUpdate.h"
 
 #include <ctime>
+#include <string_view>
+#include <unordered_map>
 
 #include "inventory/model/IncludeList.h"
 #include "foundation/Log.h"
@@ -41,6 +43,8 @@ bool IsSelected(const CSoftwareItem& copy, const SServerUpdateResult& block)
     return block.m_bNewData || copy.m_nServerUpdate == 0;
 }
 
+bool Cancelled(const CWorkerRun* run) { return run != nullptr && run->IsCancelled(); }
+
 // A step needs the client's texts; without them it fails with a null pointer.
 bool CheckClient(CQlbResult& result, const SRequestTexts* client)
 {
@@ -56,11 +60,11 @@ bool CheckClient(CQlbResult& result, const SRequestTexts* client)
 // its kind sends besides (index: the record's place in the result).
 template <typename Describe>
 std::vector<SProductInfos> SelectedRecords(
-    CSoftwareList& copies, const SServerUpdateResult& block, const CWorkerRun& run, Describe describe)
+    CSoftwareList& copies, const SServerUpdateResult& block, const CWorkerRun* run, Describe describe)
 {
     std::vector<SProductInfos> records;
     for (CSoftwareItem* copy : copies) {
-        if (run.IsCancelled())
+        if (Cancelled(run))
             break;
         if (copy == nullptr || !IsSelected(*copy, block))
             continue;
@@ -81,21 +85,31 @@ std::vector<SProductInfos> SelectedRecords(
 
 // Calls merge(copy, record) for each included copy and every answer for it
 // (same key, a product id), until the run is cancelled; the copy is marked as
-// known to the service under that id first.
+// known to the service under that id first. The answers are indexed by key
+// once, so each copy costs one look-up: the merge grows linearly with copies
+// and answers, in the same order of effects as a walk over all pairs.
 template <typename Merge>
-void ForEachAnswer(CSoftwareList& copies, const std::vector<SProductInfos>& records, const CWorkerRun& run, Merge merge)
+void ForEachAnswer(CSoftwareList& copies, const std::vector<SProductInfos>& records, const CWorkerRun* run, Merge merge)
 {
+    std::unordered_map<std::wstring_view, std::vector<const SProductInfos*>> answersByKey;
+    answersByKey.reserve(records.size());
+    for (const SProductInfos& record : records) {
+        if (record.m_nProductId != 0)
+            answersByKey[record.m_sKey].push_back(&record); // in record order
+    }
     for (CSoftwareItem* copy : copies) {
-        if (run.IsCancelled())
+        if (Cancelled(run))
             break;
         if (copy == nullptr || !copy->m_nIncluded)
             continue;
-        for (const SProductInfos& record : records) {
-            if (record.m_sKey != copy->GetRegKey() || record.m_nProductId == 0)
-                continue;
+        const std::wstring key = copy->GetRegKey();
+        const auto answers = answersByKey.find(key);
+        if (answers == answersByKey.end())
+            continue;
+        for (const SProductInfos* record : answers->second) {
             copy->m_nKnownToService = 1;
-            copy->m_nProductId = static_cast<unsigned>(record.m_nProductId);
-            merge(*copy, record);
+            copy->m_nProductId = static_cast<unsigned>(record->m_nProductId);
+            merge(*copy, *record);
         }
     }
 }
@@ -256,37 +270,40 @@ BOOL CServerUpdate::RefreshSoftware(
 {
     if (!CheckClient(result, client))
         return FALSE;
-    std::vector<SProductInfos> records
-        = SelectedRecords(m_Installed, block, run, [&](const CSoftwareItem& copy, int index, SProductInfos& record) {
-              block.m_nStatus = SU_STATUS_NOT_MERGED;
-              GetAppLog().Write(LOG_INF, L"Installed", L"%i: %s | %s | %s | %s | %s | %s | %s | %s | %s | %s", index,
-                  copy.GetRegKey().c_str(), copy.GetDisplayName().c_str(), copy.GetRegVersionText().c_str(),
-                  copy.GetFileVersion().c_str(), copy.GetPublisher().c_str(), copy.GetContact().c_str(),
-                  copy.GetHelpLink().c_str(), copy.GetHelpPhone().c_str(), copy.GetURLInfoAbout().c_str(),
-                  copy.GetURLUpdateInfo().c_str());
-              record.m_sVersion = copy.GetRegVersion().GetText();
-              record.m_sFileVersion = copy.GetFileVersion();
-              record.m_sContact = copy.GetContact();
-              record.m_sHelpLink = copy.GetHelpLink();
-              record.m_sHelpTelephone = copy.GetHelpPhone();
-              record.m_sAboutLink = copy.GetURLInfoAbout();
-              record.m_sUpdateLink = copy.GetURLUpdateInfo();
-              record.m_nArchitecture = copy.m_n64BitView ? 1 : 0;
-          });
-
+    std::vector<SProductInfos> records = SelectInstalledRecords(block, &run);
     // Nothing held or selected: nothing is sent and the status stays as it is.
     if (records.empty())
         return TRUE;
-    BOOL lastSucceeded = SendPackages(result, records, run, *client, true);
+    BOOL lastSucceeded = SendPackages(result, records, &run, *client, true);
     if (lastSucceeded && !run.IsCancelled()) {
         block.m_nStatus = SU_STATUS_ALL_UNKNOWN;
-        MergeInstalled(records, block, run);
+        MergeInstalled(records, block, &run);
     } else {
         block.m_nNormalUpdates = 0;
         block.m_nSystemUpdates = 0;
     }
     GetAppLog().Write(LOG_INF, kLog, L"ProductUpdate successful");
     return result.m_bOk;
+}
+
+std::vector<SProductInfos> CServerUpdate::SelectInstalledRecords(SServerUpdateResult& block, const CWorkerRun* run)
+{
+    return SelectedRecords(m_Installed, block, run, [&](const CSoftwareItem& copy, int index, SProductInfos& record) {
+        block.m_nStatus = SU_STATUS_NOT_MERGED;
+        GetAppLog().Write(LOG_INF, L"Installed", L"%i: %s | %s | %s | %s | %s | %s | %s | %s | %s | %s", index,
+            copy.GetRegKey().c_str(), copy.GetDisplayName().c_str(), copy.GetRegVersionText().c_str(),
+            copy.GetFileVersion().c_str(), copy.GetPublisher().c_str(), copy.GetContact().c_str(),
+            copy.GetHelpLink().c_str(), copy.GetHelpPhone().c_str(), copy.GetURLInfoAbout().c_str(),
+            copy.GetURLUpdateInfo().c_str());
+        record.m_sVersion = copy.GetRegVersion().GetText();
+        record.m_sFileVersion = copy.GetFileVersion();
+        record.m_sContact = copy.GetContact();
+        record.m_sHelpLink = copy.GetHelpLink();
+        record.m_sHelpTelephone = copy.GetHelpPhone();
+        record.m_sAboutLink = copy.GetURLInfoAbout();
+        record.m_sUpdateLink = copy.GetURLUpdateInfo();
+        record.m_nArchitecture = copy.m_n64BitView ? 1 : 0;
+    });
 }
 
 BOOL CServerUpdate::RefreshImports(
@@ -296,16 +313,16 @@ BOOL CServerUpdate::RefreshImports(
         return FALSE;
     // Imports send only the fields every program sends.
     std::vector<SProductInfos> records
-        = SelectedRecords(m_Imports, block, run, [](const CSoftwareItem&, int, SProductInfos&) {});
+        = SelectedRecords(m_Imports, block, &run, [](const CSoftwareItem&, int, SProductInfos&) {});
     // Nothing held or selected: nothing is sent.
     if (records.empty())
         return TRUE;
-    if (SendPackages(result, records, run, *client, false) && !run.IsCancelled())
-        MergeImports(records, run);
+    if (SendPackages(result, records, &run, *client, false) && !run.IsCancelled())
+        MergeImports(records, &run);
     return result.m_bOk;
 }
 
-BOOL CServerUpdate::SendPackages(CQlbResult& result, std::vector<SProductInfos>& records, const CWorkerRun& run,
+BOOL CServerUpdate::SendPackages(CQlbResult& result, std::vector<SProductInfos>& records, const CWorkerRun* run,
     const SRequestTexts& client, bool logFailures)
 {
     const int count = static_cast<int>(records.size());
@@ -325,7 +342,7 @@ BOOL CServerUpdate::SendPackages(CQlbResult& result, std::vector<SProductInfos>&
     };
     if (count >= kPackageSize) {
         do {
-            if (!lastSucceeded || run.IsCancelled())
+            if (!lastSucceeded || Cancelled(run))
                 break;
             send(first, last);
             first += kPackageSize;
@@ -333,7 +350,7 @@ BOOL CServerUpdate::SendPackages(CQlbResult& result, std::vector<SProductInfos>&
             ++packageIndex;
         } while (last < count);
     }
-    if (lastSucceeded && first < count && !run.IsCancelled())
+    if (lastSucceeded && first < count && !Cancelled(run))
         send(first, count - 1);
     if (logFailures)
         GetAppLog().Write(LOG_INF, kLog, L"GetProductInfos done");
@@ -341,7 +358,7 @@ BOOL CServerUpdate::SendPackages(CQlbResult& result, std::vector<SProductInfos>&
 }
 
 void CServerUpdate::MergeInstalled(
-    const std::vector<SProductInfos>& records, SServerUpdateResult& block, const CWorkerRun& run)
+    const std::vector<SProductInfos>& records, SServerUpdateResult& block, const CWorkerRun* run)
 {
     int normalUpdates = 0;
     int systemUpdates = 0;
@@ -368,7 +385,7 @@ void CServerUpdate::MergeInstalled(
     block.m_nSystemUpdates = systemUpdates;
 }
 
-void CServerUpdate::MergeImports(const std::vector<SProductInfos>& records, const CWorkerRun& run)
+void CServerUpdate::MergeImports(const std::vector<SProductInfos>& records, const CWorkerRun* run)
 {
     ForEachAnswer(m_Imports, records, run,
         [&](CSoftwareItem& copy, const SProductInfos& record) { MergeServiceData(copy, record); });

@@ -73,14 +73,23 @@ public:
         CQlbResult& result, SServerUpdateResult& block, const CWorkerRun& run, const SRequestTexts* client);
     BOOL WriteLastScan(CQlbResult& result);
 
-private:
-    // Sends records in packages of 20 (the rest in one last package); a
-    // failed package stops the later ones. TRUE when the last package sent
-    // succeeded (and when nothing needed sending).
-    BOOL SendPackages(CQlbResult& result, std::vector<SProductInfos>& records, const CWorkerRun& run,
+    // The parts of RefreshSoftware and RefreshImports, public so that they can
+    // be measured and tested one by one. run: null for one never cancelled.
+    // The records of the installed copies to send (the status becomes "not
+    // merged" when there is one).
+    std::vector<SProductInfos> SelectInstalledRecords(SServerUpdateResult& block, const CWorkerRun* run);
+    // Sends records in packages of 20 (the rest in one last package) on one
+    // connection; a failed package stops the later ones. TRUE when the last
+    // package sent succeeded (and when nothing needed sending).
+    BOOL SendPackages(CQlbResult& result, std::vector<SProductInfos>& records, const CWorkerRun* run,
         const SRequestTexts& client, bool logFailures);
-    void MergeInstalled(const std::vector<SProductInfos>& records, SServerUpdateResult& block, const CWorkerRun& run);
-    void MergeImports(const std::vector<SProductInfos>& records, const CWorkerRun& run);
+    // The answered records into the installed (or imported) copies: for each
+    // included copy in list order, every record of its key with a product id,
+    // in record order. Linear in copies and records.
+    void MergeInstalled(const std::vector<SProductInfos>& records, SServerUpdateResult& block, const CWorkerRun* run);
+    void MergeImports(const std::vector<SProductInfos>& records, const CWorkerRun* run);
+
+private:
     // Merge steps shared by installed and imported copies: texts, links, news.
     void MergeServiceData(CSoftwareItem& copy, const SProductInfos& record);
 

@@ -55,6 +55,10 @@ BOOL CUserDataSender::Send(const std::wstring& name, const std::wstring& eMail)
 
 bool CUserDataSender::IsBusy() { return SenderSlot().IsRunning(); }
 
+void CUserDataSender::Stop() { SenderSlot().Stop(); }
+
+bool CUserDataSender::Join(DWORD timeoutMs) { return SenderSlot().Join(timeoutMs); }
+
 void CUserDataSender::SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter)
 {
     SenderSlot().SetThreadStarter(starter);

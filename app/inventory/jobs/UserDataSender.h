@@ -20,6 +20,10 @@ public:
     // Starts the upload unless one runs or the address is empty; TRUE when started.
     BOOL Send(const std::wstring& name, const std::wstring& eMail);
     static bool IsBusy();
+    // Shutdown: clears the busy flag (the upload ends after its call); Join
+    // waits for its thread, false on time-out.
+    static void Stop();
+    static bool Join(DWORD timeoutMs);
     // Tests make the upload thread fail to start.
     static void SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter);
 

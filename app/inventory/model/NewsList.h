@@ -2,14 +2,16 @@
 // The news messages the program knows (an owning list of CNewsItem), and the
 // news download that the command "Refresh news" runs on such a list.
 //
-// The download follows the worker pattern of Worker.h: StartRefresh hands the
-// list to a worker thread that shares its ownership (so the list must be held
-// by a std::shared_ptr), drops the list's general news, asks the service for
-// the current ones, appends them and sends WM_NEWS_RECEIVED (0, 0) to the
-// list's owner window, or WM_REQUEST_FAILED (0, SServerUpdateResult* with
-// status 5) on failure. From StartRefresh until that message has been handled
-// the list belongs to the worker. CancelRefresh (and a new list made for a
-// window) cancels the run: it finishes its call and delivers nothing.
+// The download follows the worker pattern of Worker.h: StartRefresh copies
+// the list for a worker thread that shares the list's ownership (so the list
+// must be held by a std::shared_ptr). The worker drops the general news of
+// its copy, asks the service for the current ones and appends them; on
+// success the copy replaces the list's items on the owner window's thread
+// right before WM_NEWS_RECEIVED (0, 0) is handled there. On failure it sends
+// WM_REQUEST_FAILED (0, SServerUpdateResult* with status 5) and the list
+// stays as it was. CancelRefresh (and a new list made for a window) cancels
+// the run: it finishes its call, delivers nothing and leaves the list alone,
+// so the owner may read the list at any time.
 #include <windows.h>
 
 #include <memory>
@@ -48,6 +50,8 @@ public:
     BOOL StartRefresh();
     // The running download delivers nothing.
     void CancelRefresh();
+    // The same for whichever list it runs on (shutdown).
+    static void CancelRefreshes();
     static bool IsRefreshRunning();
     // Waits for download threads that still run (shutdown, after
     // CancelRefresh), dispatching what they send meanwhile; false on time-out.

@@ -248,6 +248,7 @@ private:
     std::wstring m_sFileVersion;
 };
 
-// TRUE when the item's key name has the shape of a Windows Installer product
-// code: 38 characters with "{", "-", "-", "-", "-", "}" at 0, 9, 14, 19, 24, 37.
+// TRUE when the item's key name is a Windows Installer product code: 38
+// characters with "{", "-", "-", "-", "-", "}" at 0, 9, 14, 19, 24, 37 and a
+// hex digit at each of the 32 other places.
 BOOL IsMsiProductCode(const CSoftwareItem* item);

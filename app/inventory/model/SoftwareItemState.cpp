@@ -159,7 +159,16 @@ BOOL IsMsiProductCode(const CSoftwareItem* item)
 {
     if (item == nullptr)
         return FALSE;
+    // The key goes into msiexec command lines: only a real product code may.
     const std::wstring key = item->GetRegKey();
-    return key.size() == 38 && key[0] == L'{' && key[9] == L'-' && key[14] == L'-' && key[19] == L'-' && key[24] == L'-'
-        && key[37] == L'}';
+    if (key.size() != 38 || key[0] != L'{' || key[37] != L'}')
+        return FALSE;
+    for (size_t i = 1; i < 37; ++i) {
+        const wchar_t c = key[i];
+        const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
+        const bool hex = (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+        if (dash ? c != L'-' : !hex)
+            return FALSE;
+    }
+    return TRUE;
 }

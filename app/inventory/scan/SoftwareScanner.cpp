@@ -65,15 +65,15 @@ CQlbResult CSoftwareScanner::ScanInstalled(CSoftwareList* target)
         return result;
     }
     for (int flags : { kMachineHive | k64BitView, 0 }) {
-        result = QueryKey(m_sUninstallKey, flags);
-        if (!result.m_bOk)
-            GetAppLog().Write(LOG_ERR, kSource, L"%s", result.GetText().c_str());
+        CQlbResult pass = QueryKey(m_sUninstallKey, flags);
+        if (!pass.m_bOk)
+            GetAppLog().Write(LOG_ERR, kSource, L"%s", pass.GetText().c_str());
     }
     GetAppLog().Write(LOG_INF, kSource, L"QueryKey done");
     Sync();
     GetAppLog().Write(LOG_INF, kSource, L"Sync done");
-    result.m_bOk = 1;
-    return result;
+    // A later pass's failure is only logged: the scan succeeded.
+    return CQlbResult();
 }
 
 CQlbResult CSoftwareScanner::QueryKey(const std::wstring& keyPath, int flags)

@@ -57,9 +57,20 @@ public:
     // The Windows folder is known and the lower-cased folder contains it.
     BOOL IsInWindowsFolder(const std::wstring& folder) const;
 
-    // Evaluates one version-search pattern of the service.
+    // Evaluates one version-search pattern of the service. A registry pattern
+    // that leads into the program's own key fails without reading.
     CQlbResult SearchVersion(
         const std::wstring& path, const std::wstring& name, const std::wstring& attribute, std::wstring& value);
+    // A key path (below a hive) that leads into the program's own key
+    // SOFTWARE\Quellbrook, also through Wow6432Node or a user's hive, in any case.
+    static bool IsProgramKeyPath(const std::wstring& keyPath);
+    // What a version search may send back to the service: digits and dots
+    // ("1", "15.0.1962.7"), then at most kMaxVersionSuffix characters of
+    // letters, digits, blanks and . , - _ + ( ) ("2.1 beta 3", "1, 0, 0, 1"),
+    // kMaxVersionText characters in all. Anything else counts as not found.
+    static bool IsVersionText(const std::wstring& text);
+    static const size_t kMaxVersionText = 64;
+    static const size_t kMaxVersionSuffix = 16;
     // Each opens the key in the default view, else in the 64-bit view; FALSE
     // when it cannot be opened or read.
     BOOL ListSubkeys(HKEY hive, const std::wstring& keyPath, std::wstring& text);

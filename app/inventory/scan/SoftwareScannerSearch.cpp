@@ -2,7 +2,10 @@
 // program folders or a registry key, value or data, and which attribute to
 // read. The service chooses the path and receives what is read, so a pattern
 // may not climb out of its folder with ".." nor reach a network or device
-// path; a registry pattern that names no key fails so the next one is tried.
+// path, may not read the program's own key (its settings, client GUID and
+// encrypted values), and only a version-shaped text goes back (the service
+// connection checks that); a registry pattern that names no key fails so the
+// next one is tried.
 #include "inventory/scan/SoftwareScanner.h"
 
 #include "foundation/FileManager.h"
@@ -102,6 +105,10 @@ CQlbResult CSoftwareScanner::SearchVersion(
             return result;
         }
         std::wstring keyPath = path.substr(slash + 1);
+        if (IsProgramKeyPath(keyPath)) {
+            QLB_SET_ERROR(result, 1, L"the program's own key", kSource);
+            return result;
+        }
         BOOL found = registryKey ? ListSubkeys(hive, keyPath, value)
             : registryValue      ? ListValueNames(hive, keyPath, value)
                                  : ReadValueData(hive, keyPath, name, value);
@@ -118,6 +125,60 @@ CQlbResult CSoftwareScanner::SearchVersion(
     }
     QLB_SET_ERROR(result, 1, L"unknown attribute", kSource);
     return result;
+}
+
+bool CSoftwareScanner::IsProgramKeyPath(const std::wstring& keyPath)
+{
+    auto same = [](const std::wstring& a, const wchar_t* b) { return _wcsicmp(a.c_str(), b) == 0; };
+    std::vector<std::wstring> parts;
+    size_t start = 0;
+    while (start <= keyPath.size()) {
+        size_t end = keyPath.find(L'\\', start);
+        if (end == std::wstring::npos)
+            end = keyPath.size();
+        if (end > start)
+            parts.push_back(keyPath.substr(start, end - start));
+        start = end + 1;
+    }
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (!same(parts[i], L"SOFTWARE"))
+            continue;
+        size_t product = i + 1;
+        if (same(parts[product], L"Wow6432Node") && product + 1 < parts.size())
+            ++product;
+        if (same(parts[product], L"Quellbrook"))
+            return true;
+    }
+    return false;
+}
+
+bool CSoftwareScanner::IsVersionText(const std::wstring& text)
+{
+    if (text.empty() || text.size() > kMaxVersionText)
+        return false;
+    auto digit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
+    size_t i = 0;
+    // Numbers separated by single dots.
+    for (;;) {
+        if (i >= text.size() || !digit(text[i]))
+            return false;
+        while (i < text.size() && digit(text[i]))
+            ++i;
+        if (i + 1 < text.size() && text[i] == L'.' && digit(text[i + 1])) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (text.size() - i > kMaxVersionSuffix)
+        return false;
+    for (; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        const bool letter = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+        if (!letter && !digit(c) && wcschr(L" .,-_+()", c) == nullptr)
+            return false;
+    }
+    return true;
 }
 
 CQlbResult CSoftwareScanner::SearchFile(

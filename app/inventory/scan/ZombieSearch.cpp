@@ -7,7 +7,6 @@
 #include "foundation/QlbDefs.h"
 #include "foundation/QlbHelper.h"
 #include "foundation/RegKey.h"
-#include "foundation/ScopedHandle.h"
 #include "foundation/StrFormat.h"
 #include "foundation/Worker.h"
 
@@ -89,6 +88,8 @@ BOOL CZombieSearch::Start(HWND owner)
 void CZombieSearch::Stop() { SearchSlot().Stop(); }
 
 bool CZombieSearch::IsRunning() { return SearchSlot().IsRunning(); }
+
+bool CZombieSearch::Join(DWORD timeoutMs) { return SearchSlot().Join(timeoutMs); }
 
 CQlbResult CZombieSearch::Scan() { return ScanAndKeep(nullptr); }
 
@@ -214,9 +215,11 @@ BOOL CZombieSearch::FileExists(const std::wstring& path)
 {
     if (path.empty())
         return TRUE;
-    WIN32_FIND_DATAW data;
-    CScopedFind find(FindFirstFileW(path.c_str(), &data));
-    return find.IsValid() ? TRUE : FALSE;
+    // The path comes from the registry: a wildcard in it would let a search
+    // find some other file and make a missing uninstaller look present.
+    if (path.find_first_of(L"*?") != std::wstring::npos)
+        return FALSE;
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
 }
 
 int CZombieSearch::FindEntry(const std::wstring& keyName) const

@@ -38,6 +38,9 @@ public:
     // Clears the search flag: a running search ends without a message.
     static void Stop();
     static bool IsRunning();
+    // Waits for search threads that still run (shutdown, after Stop),
+    // dispatching what they send meanwhile; false on time-out.
+    static bool Join(DWORD timeoutMs);
 
     // Runs the four passes on this thread and keeps what they found.
     CQlbResult Scan();
@@ -61,7 +64,8 @@ public:
     static std::wstring GetUninstallExe(const std::wstring& command);
     // The first "x:\...exe" of the command, lower-cased; empty when none.
     static std::wstring ExtractExePath(const std::wstring& command);
-    // TRUE for an empty path (nothing to check) and for a file that is there.
+    // TRUE for an empty path (nothing to check) and for a file that is there
+    // under exactly that name; a path with a wildcard names no file.
     static BOOL FileExists(const std::wstring& path);
     // The index of an entry found so far in the running scan, or -1.
     int FindEntry(const std::wstring& keyName) const;

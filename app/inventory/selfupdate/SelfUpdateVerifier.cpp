@@ -11,9 +11,14 @@
 #include "inventory/store/QlbRegistryManager.h"
 #include "foundation/StrFormat.h"
 
+#ifndef QLB_UPDATE_SIGNER
+#define QLB_UPDATE_SIGNER ""
+#endif
+
 namespace {
 
 const wchar_t kSource[] = L"SelfUpdate";
+const wchar_t kBuiltInSigner[] = L"" QLB_UPDATE_SIGNER;
 
 std::wstring CertificateSubject(PCCERT_CONTEXT certificate)
 {
@@ -63,14 +68,16 @@ bool CSelfUpdateVerifier::SignerMatches(
     return !thumbprintHex.empty() && NormalisedThumbprint(expected) == NormalisedThumbprint(thumbprintHex);
 }
 
-std::wstring CSelfUpdateVerifier::ReadExpectedSigner()
+std::wstring CSelfUpdateVerifier::BuiltInSigner() { return kBuiltInSigner; }
+
+std::wstring CSelfUpdateVerifier::ReadExpectedSigner(const std::wstring& builtIn)
 {
     // Read directly: an absent value is the usual case and no registry fault.
     std::wstring signer;
     CRegKey key;
     if (CQlbRegistryManager::OpenStoreKey(REG_KEY_SETTINGS, KEY_QUERY_VALUE, key) == ERROR_SUCCESS)
         CQlbRegistryManager::QueryTextValue(key, SET_UPDATESIGNER, signer);
-    return signer;
+    return signer.empty() ? builtIn : signer;
 }
 
 CQlbResult CSelfUpdateVerifier::Verify(const std::wstring& path, HANDLE file, const std::wstring& expectedSigner)
@@ -91,12 +98,19 @@ CQlbResult CSelfUpdateVerifier::Verify(const std::wstring& path, HANDLE file, co
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     HWND noUser = static_cast<HWND>(INVALID_HANDLE_VALUE);
 
+    if (expectedSigner.empty()) {
+        // Any trusted signature would pass, and anyone on the path of a plain
+        // HTTP service could answer the update check with one.
+        QLB_SET_ERROR(result, static_cast<int>(TRUST_E_SUBJECT_NOT_TRUSTED),
+            FormatW(L"%s is not installed: no signer of update packages is configured.", path.c_str()), kSource);
+        return result;
+    }
     LONG status = WinVerifyTrust(noUser, &action, &data);
     if (status != ERROR_SUCCESS) {
         QLB_SET_ERROR(result, static_cast<int>(status),
             FormatW(L"The signature of %s is not trusted (0x%08X).", path.c_str(), static_cast<unsigned>(status)),
             kSource);
-    } else if (!expectedSigner.empty()) {
+    } else {
         std::wstring subject;
         std::wstring thumbprint;
         CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(data.hWVTStateData);

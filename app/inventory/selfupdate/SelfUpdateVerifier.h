@@ -1,7 +1,9 @@
 #pragma once
 // The check every downloaded program update must pass before it runs:
 // Authenticode through WinVerifyTrust (generic verify v2, no user interface,
-// no revocation check) and, when the settings name one, the expected signer.
+// no revocation check) and the expected signer: the build's own (the CMake
+// option QLB_UPDATE_SIGNER), which the setting UpdateSigner may replace. Any
+// validly signed file is not enough: without an expected signer nothing passes.
 #include <windows.h>
 
 #include <string>
@@ -10,13 +12,16 @@
 
 class CSelfUpdateVerifier {
 public:
-    // ok when the file's signature is trusted and, unless expectedSigner is
-    // empty, its signer matches it. file: an open read handle of path, or null.
-    // A failure's code is WinVerifyTrust's, or TRUST_E_SUBJECT_NOT_TRUSTED
-    // for a signer that does not match.
+    // ok when the file's signature is trusted and its signer matches
+    // expectedSigner. file: an open read handle of path, or null. A failure's
+    // code is WinVerifyTrust's, or TRUST_E_SUBJECT_NOT_TRUSTED for a signer
+    // that does not match and for an empty expectedSigner.
     static CQlbResult Verify(const std::wstring& path, HANDLE file, const std::wstring& expectedSigner);
-    // The setting UpdateSigner; empty when it is absent.
-    static std::wstring ReadExpectedSigner();
+    // The signer update packages must carry: the setting UpdateSigner when it
+    // holds a text, else builtIn; empty when neither names one.
+    static std::wstring ReadExpectedSigner(const std::wstring& builtIn = BuiltInSigner());
+    // The build's own signer (QLB_UPDATE_SIGNER); empty in a build without one.
+    static std::wstring BuiltInSigner();
     // expected is a subject name (compared without case) or a SHA-1
     // thumbprint in hex (case, spaces and colons ignored).
     static bool SignerMatches(

@@ -68,7 +68,7 @@ BOOL CSelfUpdater::CheckForUpdate(const CQlbInfos* infos, CServiceEndpoint* endp
         infos->GetGuidString(), infos->GetBrandingKey(), CQlbInfos::GetProgramVersion());
     if (!result.m_bOk || own.m_nProductId <= 0)
         return FALSE;
-    if (!own.m_aDownloadInfos.empty())
+    if (!own.m_aDownloadInfos.empty() && IsDownloadUrl(own.m_aDownloadInfos[0].m_sUrl))
         m_sDownloadUrl = own.m_aDownloadInfos[0].m_sUrl;
     return own.m_bUpdateAvailable ? TRUE : FALSE;
 }

@@ -10,10 +10,13 @@
 // are waited for, jobs of other programs are left alone.
 //
 // A package never runs unchecked: Install hands it to a verifier first (by
-// default CSelfUpdateVerifier: Authenticode and the signer the settings
-// name); a refused package is logged, deleted, and a job still holding it is
-// cancelled. The file name taken from the download address is sanitised, and
-// msiexec is started by its full system path.
+// default CSelfUpdateVerifier: Authenticode and the expected signer of the
+// build or the settings); a refused package is logged, deleted, and a job
+// still holding it is cancelled. Without an expected signer nothing is
+// downloaded. Only an absolute http:// or https:// address is downloaded from
+// (a UNC path would hand the user's credentials to any SMB server); the file
+// name taken from it is sanitised, and msiexec is started by its full system
+// path.
 //
 // The topics are split over SelfUpdater.cpp (version and service check),
 // SelfUpdaterBits.cpp (download jobs) and SelfUpdaterInstall.cpp (package
@@ -52,8 +55,10 @@ public:
     // FALSE, with the version unchanged, when it has none.
     BOOL ReadOwnVersion();
     // Asks the service about the own product; TRUE when it has a newer
-    // version, whose package address GetDownloadUrl then holds. FALSE without
-    // client information, when the call fails or the product is unknown.
+    // version, whose package address GetDownloadUrl then holds (empty when
+    // the first download link is no http:// or https:// address). FALSE
+    // without client information, when the call fails or the product is
+    // unknown.
     // endpoint: null for the process's own.
     BOOL CheckForUpdate(const CQlbInfos* infos, CServiceEndpoint* endpoint = nullptr);
 
@@ -74,7 +79,9 @@ public:
     BOOL WaitForDownload(std::wstring& localFile);
     // The local name of the job's first file, or empty.
     static std::wstring GetJobLocalFile(IBackgroundCopyJob* job);
-    // Creates the own job for url -> localFile at high priority and waits for it.
+    // Creates the own job for url -> localFile at high priority and waits for
+    // it. FALSE, with nothing downloaded (logged), when no signer of update
+    // packages is configured or url is no download address.
     BOOL StartDownload(const std::wstring& url, const std::wstring& localFile);
     // Polls the job's state every 250 ms until it ends: TRUE when it was
     // transferred and completed; FALSE when it is suspended, in error or
@@ -83,6 +90,9 @@ public:
 
     // --- Package files and the installer ---
 
+    // An absolute http:// or https:// address (scheme in any case) with a host
+    // and no control character or backslash.
+    static bool IsDownloadUrl(const std::wstring& url);
     // The folder named by TEMP (at most 260 characters), else "C:\Temp".
     static std::wstring GetTempFolder();
     // The file name of a download address: the text after the last "/" or

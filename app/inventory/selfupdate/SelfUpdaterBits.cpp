@@ -7,8 +7,10 @@
 
 #include <functional>
 
+#include "foundation/Log.h"
 #include "foundation/QlbDefs.h"
 #include "foundation/StrFormat.h"
+#include "inventory/selfupdate/SelfUpdateVerifier.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ namespace {
 const size_t kProductPrefixLength = 10;
 const size_t kJobPrefixLength = 13;
 const DWORD kJobPollMs = 250;
+const wchar_t kComponent[] = L"SelfUpdate";
 
 bool HasPrefixOf(const std::wstring& name, const std::wstring& model, size_t length)
 {
@@ -153,6 +156,16 @@ BOOL CSelfUpdater::StartDownload(const std::wstring& url, const std::wstring& lo
 {
     if (!m_bInitialised)
         return FALSE;
+    // A package that no check could accept is not fetched at all.
+    if (CSelfUpdateVerifier::ReadExpectedSigner().empty()) {
+        GetAppLog().Write(
+            LOG_WAR, kComponent, L"No signer of update packages is configured: %s is not downloaded", url.c_str());
+        return FALSE;
+    }
+    if (!IsDownloadUrl(url)) {
+        GetAppLog().Write(LOG_ERR, kComponent, L"Not a download address: %s", url.c_str());
+        return FALSE;
+    }
     GUID id;
     CScopedComPtr<IBackgroundCopyJob> job;
     if (FAILED(m_pManager->CreateJob(GetJobName().c_str(), BG_JOB_TYPE_DOWNLOAD, &id, job.Receive())) || !job)

@@ -31,6 +31,24 @@ bool IsSafeFileName(const std::wstring& name)
 
 } // namespace
 
+bool CSelfUpdater::IsDownloadUrl(const std::wstring& url)
+{
+    size_t hostStart = 0;
+    if (_wcsnicmp(url.c_str(), L"http://", 7) == 0)
+        hostStart = 7;
+    else if (_wcsnicmp(url.c_str(), L"https://", 8) == 0)
+        hostStart = 8;
+    else
+        return false;
+    if (hostStart >= url.size() || url[hostStart] == L'/')
+        return false;
+    for (wchar_t c : url) {
+        if (c < 32 || c == 127 || c == L'\\')
+            return false;
+    }
+    return true;
+}
+
 std::wstring CSelfUpdater::GetTempFolder()
 {
     wchar_t folder[kMaxTempFolderChars + 1];

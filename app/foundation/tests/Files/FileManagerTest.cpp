@@ -1,12 +1,15 @@
 #include "foundation/FileManager.h"
 #include "foundation/RegKey.h"
+#include "foundation/ReplacingFile.h"
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,7 +56,101 @@ private:
     const wchar_t* m_name;
 };
 
+// Watches the steps of CReplacingFile: what each saw, and one step made to fail.
+struct SStepWatch {
+    static SStepWatch* s_current;
+    struct SSeen {
+        CReplacingFile::EStep step;
+        std::wstring tempPath;
+        std::string target; // the target's bytes at that step
+        std::string temp; // the temporary file's bytes at that step
+    };
+    std::vector<SSeen> seen;
+    int failAt = -1;
+
+    SStepWatch()
+    {
+        s_current = this;
+        CReplacingFile::SetStepHookForTests(&Hook);
+    }
+    ~SStepWatch()
+    {
+        CReplacingFile::SetStepHookForTests(nullptr);
+        s_current = nullptr;
+    }
+    static bool Hook(CReplacingFile::EStep step, const std::wstring& tempPath, const std::wstring& targetPath)
+    {
+        SStepWatch* watch = s_current;
+        if (watch == nullptr)
+            return true;
+        watch->seen.push_back({ step, tempPath, ReadBytes(targetPath), ReadBytes(tempPath) });
+        return static_cast<int>(step) != watch->failAt;
+    }
+};
+SStepWatch* SStepWatch::s_current = nullptr;
+
+// The names in a folder.
+std::vector<std::wstring> FolderNames(const CTempFolder& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(folder.File(L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (wcscmp(data.cFileName, L".") != 0 && wcscmp(data.cFileName, L"..") != 0)
+            names.push_back(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
 } // namespace
+
+// Both writers put a complete, flushed temporary file of the same folder in
+// place of the old one; whatever step fails, the old file stays as it was and
+// no temporary file is left.
+TEST(FileManagerTest, WritersReplaceTheOldFileOnlyWithACompleteOne)
+{
+    struct SWriter {
+        const char* name;
+        std::function<CQlbResult(const std::wstring&)> write;
+    };
+    const SWriter writers[] = {
+        { "text file", [](const std::wstring& path) { return CFileManager().WriteTextFile(L"new text", path); } },
+        { "removal file",
+            [](const std::wstring& path) { return CFileManager().WriteRegDeleteFile(L"HKEY_CURRENT_USER\\X", path); } },
+    };
+    for (const SWriter& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        CTempFolder folder;
+        const std::wstring path = folder.File(L"target.txt");
+        ASSERT_TRUE(folder.WriteFile(L"target.txt", "old"));
+        {
+            SStepWatch watch;
+            ASSERT_EQ(1, writer.write(path).m_bOk);
+            ASSERT_EQ(4u, watch.seen.size());
+            const CReplacingFile::EStep order[] = { CReplacingFile::kCreated, CReplacingFile::kFlushed,
+                CReplacingFile::kClosed, CReplacingFile::kReplacing };
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_EQ(order[i], watch.seen[i].step);
+            const SStepWatch::SSeen& replacing = watch.seen[3];
+            EXPECT_EQ(folder.Path() + L"\\", replacing.tempPath.substr(0, folder.Path().size() + 1));
+            EXPECT_EQ("old", replacing.target); // untouched until the new file is complete
+            EXPECT_EQ(ReadBytes(path), replacing.temp);
+            EXPECT_NE("old", ReadBytes(path));
+        }
+        for (int step = CReplacingFile::kCreated; step <= CReplacingFile::kReplacing; ++step) {
+            SCOPED_TRACE(step);
+            ASSERT_TRUE(folder.WriteFile(L"target.txt", "old"));
+            SStepWatch watch;
+            watch.failAt = step;
+            EXPECT_EQ(0, writer.write(path).m_bOk);
+            EXPECT_EQ("old", ReadBytes(path));
+            EXPECT_EQ(std::vector<std::wstring> { L"target.txt" }, FolderNames(folder));
+        }
+    }
+}
 
 TEST(FileManagerTest, VersionResourceTable)
 {
@@ -188,11 +285,13 @@ TEST(FileManagerTest, WriteTextFileIsUtf8WithoutMark)
               "e\r\n",
         ReadBytes(path));
 
-    // An empty text is a failure and leaves an empty file behind.
+    // An empty text is a failure and leaves the file as it was.
     CQlbResult empty = files.WriteTextFile(L"", path);
     EXPECT_EQ(0, empty.m_bOk);
     EXPECT_EQ(0u, empty.GetText().find(L"87: FileMan("));
-    EXPECT_EQ("", ReadBytes(path));
+    EXPECT_EQ("gr\xC3\xBC\xC3\x9F"
+              "e\r\n",
+        ReadBytes(path));
 
     CQlbResult badPath = files.WriteTextFile(L"x", folder.File(L"no\\such\\folder.txt"));
     EXPECT_EQ(0, badPath.m_bOk);

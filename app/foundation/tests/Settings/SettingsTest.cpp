@@ -135,6 +135,65 @@ TEST_F(SettingsTest, TypedValuesRoundTrip)
     EXPECT_FALSE(m_store.DeleteValue(SET_LASTSCAN));
 }
 
+// Registry data is input: a DWORD counts only as a REG_DWORD of 4 bytes and a
+// text only as REG_SZ or REG_EXPAND_SZ within its bound; anything else leaves
+// the caller's default.
+TEST_F(SettingsTest, ValuesCountOnlyWithTheirTypeAndSize)
+{
+    const DWORD one = 1;
+    const WORD shortOne = 1;
+    const ULONGLONG wideOne = 1;
+    const wchar_t textOne[] = L"1";
+    struct SDwordRow {
+        const char* name;
+        DWORD type;
+        const void* data;
+        DWORD size;
+        bool ok;
+    };
+    const SDwordRow dwords[] = {
+        { "REG_DWORD", REG_DWORD, &one, sizeof(one), true },
+        { "the text \"1\"", REG_SZ, textOne, sizeof(textOne), false },
+        { "a 2-byte binary", REG_BINARY, &shortOne, sizeof(shortOne), false },
+        { "a 4-byte binary", REG_BINARY, &one, sizeof(one), false },
+        { "a 2-byte REG_DWORD", REG_DWORD, &shortOne, sizeof(shortOne), false },
+        { "REG_QWORD", REG_QWORD, &wideOne, sizeof(wideOne), false },
+        { "big-endian", REG_DWORD_BIG_ENDIAN, &one, sizeof(one), false },
+    };
+    for (const SDwordRow& row : dwords) {
+        SCOPED_TRACE(row.name);
+        SetRaw(REG_KEY_SETTINGS, SET_SSL, row.type, row.data, row.size);
+        DWORD value = 7;
+        EXPECT_EQ(row.ok, m_store.ReadDword(SET_SSL, value) != FALSE);
+        EXPECT_EQ(row.ok ? 1u : 7u, value);
+    }
+
+    const wchar_t text[] = L"proxy.example";
+    const std::wstring tooLong(CQlbSettingsStore::kMaxTextBytes / 2 + 1, L'x');
+    struct STextRow {
+        const char* name;
+        DWORD type;
+        const void* data;
+        DWORD size;
+        bool ok;
+    };
+    const STextRow texts[] = {
+        { "REG_SZ", REG_SZ, text, sizeof(text), true },
+        { "REG_EXPAND_SZ", REG_EXPAND_SZ, text, sizeof(text), true },
+        { "the same bytes as REG_BINARY", REG_BINARY, text, sizeof(text), false },
+        { "REG_MULTI_SZ", REG_MULTI_SZ, text, sizeof(text), false },
+        { "a DWORD", REG_DWORD, &one, sizeof(one), false },
+        { "beyond the bound", REG_SZ, tooLong.c_str(), static_cast<DWORD>(tooLong.size() * sizeof(wchar_t)), false },
+    };
+    for (const STextRow& row : texts) {
+        SCOPED_TRACE(row.name);
+        SetRaw(REG_KEY_SETTINGS, SET_HOST, row.type, row.data, row.size);
+        std::wstring value = L"default";
+        EXPECT_EQ(row.ok, m_store.ReadString(SET_HOST, value) != FALSE);
+        EXPECT_EQ(row.ok ? std::wstring(text) : std::wstring(L"default"), value);
+    }
+}
+
 TEST_F(SettingsTest, MissingValuesKeepDefaultsAndLogByName)
 {
     NewLogLines();

@@ -105,6 +105,39 @@ TEST(ZombieSearchTest, OrphanedEntriesInBothViewsAndTheUserHive)
     EXPECT_EQ(missing, command);
 }
 
+// A wildcard in an uninstaller path matches other files: it names no file,
+// so the entry counts as orphaned.
+TEST(ZombieSearchTest, ExistenceIsOfThatExactName)
+{
+    CTempFolder folder;
+    ASSERT_TRUE(folder.WriteFile(L"present.exe", "MZ"));
+    struct SRow {
+        std::wstring path;
+        BOOL exists;
+    };
+    const SRow rows[] = {
+        { folder.File(L"present.exe"), TRUE },
+        { folder.File(L"pres*.exe"), FALSE },
+        { folder.File(L"presen?.exe"), FALSE },
+        { folder.File(L"*"), FALSE },
+        { folder.File(L"missing.exe"), FALSE },
+        { L"", TRUE },
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.path));
+        EXPECT_EQ(row.exists, CZombieSearch::FileExists(row.path));
+    }
+
+    CUninstallFixture fixture(L"wildcards");
+    ASSERT_TRUE(
+        fixture.Add(kMachine32, L"Wild", { Sz(L"UninstallString", L"\"" + folder.File(L"pres*.exe") + L"\" /S") }));
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Present", { Sz(L"UninstallString", folder.File(L"present.exe")) }));
+    CZombieSearch search(fixture.Root());
+    ASSERT_EQ(1, search.Scan().m_bOk);
+    ASSERT_EQ(1, search.GetCount());
+    EXPECT_EQ(L"Wild", search.GetKeyName(0));
+}
+
 TEST(ZombieSearchTest, MissingKeysLetTheLaterPassesRun)
 {
     // No machine key in either view: the user hive is still searched.

@@ -1,6 +1,6 @@
 // Fail-over between the built-in primary and backup endpoints: one retry on
-// the other endpoint, which stays chosen for the rest of the connection; the
-// next connection starts on the primary again.
+// the other endpoint, which stays chosen while any connection is open; the
+// next connection of a quiet process starts on the primary again.
 //
 // Both built-in hosts lead to one peer on one port: the primary is
 // "127.0.0.1", the backup "localhost", told apart by the Host header.
@@ -73,6 +73,21 @@ TEST_F(FailoverTest, AFailedPrimaryHandsOverToTheBackupUntilTheConnectionEnds)
         ASSERT_TRUE(next.GetLastServerUpdate(serverTime).m_bOk);
         EXPECT_EQ("pbbp", Hosts());
     }
+}
+
+TEST_F(FailoverTest, AnotherConnectionsEndLeavesTheStepOnTheBackup)
+{
+    ASSERT_TRUE(m_server.QueueAnswers("*", "[{\"status\": 503}]"));
+    __time64_t serverTime = 0;
+    CSoapCon job(m_endpoint.get());
+    {
+        CSoapCon other(m_endpoint.get()); // another job's step fails over and ends
+        ASSERT_TRUE(other.GetLastServerUpdate(serverTime).m_bOk);
+        EXPECT_EQ("pb", Hosts());
+    }
+    // The step still running goes on to the backup, not to the dead primary.
+    ASSERT_TRUE(job.GetLastServerUpdate(serverTime).m_bOk);
+    EXPECT_EQ("pbb", Hosts());
 }
 
 TEST_F(FailoverTest, BothEndpointsFailing)

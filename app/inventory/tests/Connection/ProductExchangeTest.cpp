@@ -233,6 +233,39 @@ TEST_F(ProductExchangeTest, AnswersForOtherRecordsAreIgnored)
     EXPECT_TRUE(Bodies(m_server, "GetProductInfosAfterLookup").empty());
 }
 
+// A pattern never reads the program's own key, and only a version goes back:
+// not a list of key names, not a text that is no version.
+TEST_F(ProductExchangeTest, PatternsSendBackOnlyVersions)
+{
+    CRegKey own;
+    ASSERT_EQ(ERROR_SUCCESS, own.Create(HKEY_CURRENT_USER, L"SOFTWARE\\Quellbrook\\1.0", KEY_ALL_ACCESS));
+    ASSERT_EQ(ERROR_SUCCESS, own.SetString(L"Guid", L"1.2.3.4"));
+    CRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_CURRENT_USER, L"Software\\QlbLookup\\A", KEY_ALL_ACCESS));
+    ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_CURRENT_USER, L"Software\\QlbLookup", KEY_ALL_ACCESS));
+    ASSERT_EQ(ERROR_SUCCESS, key.SetString(L"Secret", L"hunter2 is my password"));
+    ASSERT_EQ(ERROR_SUCCESS, key.SetString(L"Version", L" 7.1.2 beta\r\n"));
+    const char* data = "\"Attribute\": \"RegistryData\", \"Path\": \"HKCU\\\\Software\\\\QlbLookup\", \"File\": ";
+    ASSERT_TRUE(
+        m_server.SetCatalogue(std::string("\"products\": {\"Prog 0\": {\"ProductId\": 100, \"VersionPatterns\": [")
+            + "{\"Id\": 1, \"Attribute\": \"RegistryData\", \"Path\": \"HKCU\\\\SOFTWARE\\\\Quellbrook\\\\1.0\", "
+              "\"File\": \"Guid\"},"
+              "{\"Id\": 2, \"Attribute\": \"RegistryKey\", \"Path\": \"HKCU\\\\Software\\\\QlbLookup\"},"
+              "{\"Id\": 3, "
+            + data + "\"Secret\"}, {\"Id\": 4, " + data + "\"Version\"}]},"
+            + "\"Prog 1\": {\"ProductId\": 101, \"VersionPatterns\": [{\"Id\": 5, " + data + "\"Secret\"}]}}"));
+    std::vector<SProductInfos> records = Records(2);
+    CSoapCon connection;
+    CQlbResult result = Send(connection, 1, records, 0, 1);
+    ASSERT_TRUE(result.m_bOk) << testing::PrintToString(result.GetText());
+    std::vector<std::string> lookups = Bodies(m_server, "GetProductInfosAfterLookup");
+    ASSERT_EQ(1u, lookups.size());
+    EXPECT_EQ("7.1.2 beta,", Joined(Values(lookups[0], "Version")));
+    EXPECT_EQ("4,5", Joined(Values(lookups[0], "PatternId")));
+    EXPECT_EQ(std::string::npos, lookups[0].find("hunter2"));
+    EXPECT_EQ(std::string::npos, lookups[0].find("1.2.3.4"));
+}
+
 TEST_F(ProductExchangeTest, PatternAnswersAreLookedUpOnce)
 {
     CRegKey key;
@@ -275,4 +308,71 @@ TEST_F(ProductExchangeTest, PatternAnswersAreLookedUpOnce)
     EXPECT_EQ(101, records[1].m_nProductId); // filled from the lookup answer
     EXPECT_EQ(L"8.0", records[1].m_sNewestVersion);
     EXPECT_EQ(102, records[2].m_nProductId);
+}
+
+// One connection object serves a step: a server that keeps the connection
+// gets every package on one, a server that closes every connection gets
+// every package all the same, over HTTP and over HTTPS with the client
+// certificate.
+TEST(ProductStepTest, EveryPackageArrivesWhetherTheServerKeepsOrClosesTheConnection)
+{
+    struct SRow {
+        const char* name;
+        bool https;
+        bool keepAlive;
+    };
+    const SRow rows[] = {
+        { "HTTP, the server closes", false, false },
+        { "HTTP, the server keeps", false, true },
+        { "HTTPS, the server closes", true, false },
+        { "HTTPS, the server keeps", true, true },
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        CScopedRegistryOverride hkcu;
+        CTestServer server;
+        STestServerOptions options;
+        options.m_keepAlive = row.keepAlive;
+        if (row.https)
+            options.m_tlsCertificate = "server";
+        ASSERT_TRUE(server.Start(options)) << server.Error();
+        ASSERT_TRUE(
+            server.SetCatalogue("\"products\": {\"Prog 44\": {\"ProductId\": 4400, \"LastVersion\": \"2.0\"}}"));
+        const std::wstring url = FromUtf8(server.Url());
+        CQlbRegistryManager settings;
+        ASSERT_TRUE(settings.WriteString(SET_SERVER, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
+        ASSERT_TRUE(settings.WriteString(SET_SERVERSEC, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
+        ASSERT_TRUE(settings.WriteDword(SET_SSL, row.https ? 1 : 0));
+        const std::wstring certificate = TestProgramFolder() + L"\\qb_cert.pem";
+        if (row.https) {
+            ASSERT_TRUE(CopyFileW(FromUtf8(TestCertificatePath("client.pem")).c_str(), certificate.c_str(), FALSE));
+        }
+
+        std::vector<SProductInfos> records = Records(45);
+        {
+            CSoapCon step;
+            for (const auto& package : { std::make_pair(0, 19), std::make_pair(20, 39), std::make_pair(40, 44) }) {
+                CQlbResult result = step.GetProductsInfosV4(package.first / 20 + 1, records, package.first,
+                    package.second, L"1031", L"Windows 7", L"{guid}", L"partner", L"15.0.1962");
+                ASSERT_TRUE(result.m_bOk) << testing::PrintToString(result.GetText());
+            }
+        }
+        DeleteFileW(certificate.c_str());
+        EXPECT_EQ(4400, records[44].m_nProductId);
+        std::vector<SLoggedRequest> requests = server.Requests();
+        ASSERT_EQ(3u, requests.size());
+        std::string ids;
+        for (const SLoggedRequest& request : requests)
+            ids += Joined(Values(request.m_body, "RequestId")) + ";";
+        EXPECT_EQ(Range(0, 19) + ";" + Range(20, 39) + ";" + Range(40, 44) + ";", ids);
+        for (size_t i = 1; i < requests.size(); ++i) {
+            if (row.keepAlive) {
+                EXPECT_EQ(requests[0].m_connection, requests[i].m_connection);
+            } else {
+                EXPECT_NE(requests[i - 1].m_connection, requests[i].m_connection);
+                // One TLS client context for the step: a new connection resumes its session.
+                EXPECT_EQ(row.https, requests[i].m_bTlsResumed);
+            }
+        }
+    }
 }

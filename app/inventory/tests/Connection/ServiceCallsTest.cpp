@@ -235,6 +235,48 @@ TEST_F(ConnectionTest, HttpsNeedsTheCertificateFileAndTheRightServer)
     }
 }
 
+// The own https:// endpoint gets the same TLS context whatever SSL says: the
+// client certificate is shown, and a server that speaks only TLS 1.0 or 1.1
+// is refused.
+TEST_F(ConnectionTest, EveryHttpsAddressGetsTheTlsContext)
+{
+    struct Row {
+        const char* name;
+        bool ssl; // the https:// address is ServerSec with SSL 1, else Server with SSL 0
+        bool onlyOldTls;
+        bool ok;
+    };
+    const Row rows[] = {
+        { "ServerSec with SSL 1", true, false, true },
+        { "an https:// Server with SSL 0", false, false, true },
+        { "ServerSec with SSL 1, a TLS 1.0/1.1 server", true, true, false },
+        { "an https:// Server with SSL 0, a TLS 1.0/1.1 server", false, true, false },
+    };
+    InstallCertificateFile("client.pem");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTestServer server;
+        STestServerOptions options;
+        options.m_tlsCertificate = "server";
+        options.m_onlyOldTls = row.onlyOldTls;
+        ASSERT_TRUE(server.Start(options)) << server.Error();
+        if (row.ssl)
+            UseEndpoints("http://127.0.0.1:1/unused", server.Url(), true);
+        else
+            UseEndpoints(server.Url(), "https://127.0.0.1:1/unused", false);
+
+        CSoapCon connection;
+        EXPECT_TRUE(connection.UsesTls());
+        __time64_t serverTime = 0;
+        CQlbResult result = connection.GetLastServerUpdate(serverTime);
+        EXPECT_EQ(row.ok, result.m_bOk != 0) << testing::PrintToString(result.GetText());
+        EXPECT_EQ(row.ok, !server.Requests().empty());
+    }
+    // Plain HTTP stays plain.
+    UseEndpoints("http://127.0.0.1:1/a", "http://127.0.0.1:1/b", false);
+    EXPECT_FALSE(CSoapCon().UsesTls());
+}
+
 TEST_F(ConnectionTest, ProxyWithBasicAuthentication)
 {
     struct Row {

@@ -377,7 +377,12 @@ TEST(SoftwareItemTest, ProductCodeShape)
     };
     const Row rows[] = {
         { kProductCode, TRUE },
-        { L"{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}", TRUE }, // only the separators count
+        { L"{abcdef01-ABCD-EF01-2345-6789abcdefAB}", TRUE },
+        { L"{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}", FALSE }, // every other place is a hex digit
+        { L"{1 /qn XX-1234-1234-1234-123456789012}", FALSE }, // switches for msiexec
+        { L"{12345678-1234-1234-1234-12345678901 }", FALSE },
+        { L"{12345678-1234-1234-1234-1234567890\"1}", FALSE },
+        { L"{12345678-12-4-1234-1234-123456789012}", FALSE },
         { L"{12345678-1234-1234-1234-123456789012}x", FALSE },
         { L"{12345678-1234-1234-1234-12345678901}", FALSE },
         { L"{12345678-1234-1234-1234x123456789012}", FALSE },

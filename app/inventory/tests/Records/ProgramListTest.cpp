@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "foundation/ReplacingFile.h"
 #include "foundation/ScopedHandle.h"
 #include "foundation/StrFormat.h"
 #include "TestFixtures.h"
@@ -223,4 +225,58 @@ TEST(ProgramListTest, AFailedWriteKeepsTheOldFile)
     holder.Reset();
     EXPECT_EQ(old, ReadBytes(path));
     EXPECT_EQ(1, CountFiles(temp.Path())); // the temporary file is gone
+}
+
+namespace {
+
+// The steps of the list's file as the writer took them, and the bytes of the
+// target and of the new file when the new file was about to take its place.
+std::vector<CReplacingFile::EStep> g_steps;
+std::string g_targetAtReplace;
+std::string g_newAtReplace;
+int g_failAt = -1;
+
+bool WatchStep(CReplacingFile::EStep step, const std::wstring& tempPath, const std::wstring& targetPath)
+{
+    g_steps.push_back(step);
+    if (step == CReplacingFile::kReplacing) {
+        g_targetAtReplace = ReadBytes(targetPath);
+        g_newAtReplace = ReadBytes(tempPath);
+    }
+    return static_cast<int>(step) != g_failAt;
+}
+
+} // namespace
+
+// The new list is flushed to disk and closed before it replaces the old one;
+// a failure at any step keeps the old file.
+TEST(ProgramListTest, TheNewListIsOnDiskBeforeItReplacesTheOldOne)
+{
+    CTempFolder temp;
+    std::wstring path = temp.File(L"old.qpl");
+    const std::string old = "the old list";
+    ASSERT_TRUE(temp.WriteFile(L"old.qpl", old));
+    CReplacingFile::SetStepHookForTests(WatchStep);
+    g_steps.clear();
+    g_failAt = -1;
+    CQlbResult result;
+    WriteList(path, L"new", { Program(L"A", L"", L"", L"", 0) }, result);
+    EXPECT_TRUE(result.m_bOk) << testing::PrintToString(result.GetText());
+    EXPECT_EQ((std::vector<CReplacingFile::EStep> { CReplacingFile::kCreated, CReplacingFile::kFlushed,
+                  CReplacingFile::kClosed, CReplacingFile::kReplacing }),
+        g_steps);
+    EXPECT_EQ(old, g_targetAtReplace);
+    EXPECT_NE(std::string::npos, g_newAtReplace.find("</programs>"));
+    EXPECT_EQ(g_newAtReplace, ReadBytes(path));
+
+    for (int step = CReplacingFile::kFlushed; step <= CReplacingFile::kReplacing; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(temp.WriteFile(L"old.qpl", old));
+        g_failAt = step;
+        WriteList(path, L"new", { Program(L"A", L"", L"", L"", 0) }, result);
+        EXPECT_FALSE(result.m_bOk);
+        EXPECT_EQ(old, ReadBytes(path));
+        EXPECT_EQ(1, CountFiles(temp.Path()));
+    }
+    CReplacingFile::SetStepHookForTests(nullptr);
 }

@@ -328,12 +328,15 @@ TEST(ScanTest, FailingFirstPass)
     EXPECT_NE(std::wstring::npos, result.GetText().find(L"QueryKey(32) failed")) << result.GetText();
     EXPECT_EQ(0u, list.GetCount());
 
-    // Only the first pass must succeed.
+    // Only the first pass must succeed; the failed later passes stay in the
+    // log, and the success carries neither their code nor their text.
     CUninstallFixture machineOnly(L"machineonly");
     ASSERT_TRUE(machineOnly.Add(kMachine32, L"A", Program(L"A")));
     CSoftwareScanner second(machineOnly.Root());
     CQlbResult ok = second.ScanInstalled(&list);
     EXPECT_EQ(1, ok.m_bOk) << ok.GetText();
+    EXPECT_EQ(0, ok.m_nCode);
+    EXPECT_EQ(L"", ok.m_sMessage);
     EXPECT_EQ(1u, list.GetCount());
 
     CQlbResult noList = second.ScanInstalled(nullptr);

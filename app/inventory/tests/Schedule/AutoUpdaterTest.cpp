@@ -352,6 +352,31 @@ TEST_F(AutoUpdaterTest, CatchUpFiresOnceThenWaitsForTheNextPeriod)
     updater.Stop();
 }
 
+// The stored LastScan is older than the catch-up until the search it started
+// writes a new one: meanwhile it does not make the catch-up fire again.
+TEST_F(AutoUpdaterTest, ACatchUpFiresOnceWhileItsSearchRuns)
+{
+    m_clock.m_now = LocalTime(2016, 3, 9, 12, 0);
+    WriteSchedule(1, 0, 0, 1, 0, 0, L"0300");
+    WriteTime(SET_LASTSCAN, LocalTime(2016, 3, 7, 12, 0));
+    CQlbAutoUpdater updater(m_frame.Handle(), m_clock.Function(), 1, 1);
+    ASSERT_TRUE(updater.Start());
+    ASSERT_TRUE(m_frame.WaitForMessage(WM_AUTOUPDATE_DUE));
+    ASSERT_TRUE(m_clock.PassReads(20));
+    EXPECT_EQ(1u, m_frame.Count(WM_AUTOUPDATE_DUE));
+    ASSERT_TRUE(updater.LoadSettings()); // the settings page saved meanwhile
+    ASSERT_TRUE(m_clock.PassReads(20));
+    EXPECT_EQ(1u, m_frame.Count(WM_AUTOUPDATE_DUE));
+
+    // The search ends and writes its time, which counts from then on.
+    WriteTime(SET_LASTSCAN, m_clock.m_now.load());
+    ASSERT_TRUE(m_clock.PassReads(20));
+    EXPECT_EQ(1u, m_frame.Count(WM_AUTOUPDATE_DUE));
+    m_clock.m_now = LocalTime(2016, 3, 10, 12, 1);
+    ASSERT_TRUE(m_frame.WaitForMessage(WM_AUTOUPDATE_DUE, 10000, 2));
+    updater.Stop();
+}
+
 TEST_F(AutoUpdaterTest, StopWhileTheSchedulerIsSendingDeliversNothing)
 {
     m_clock.m_now = LocalTime(2016, 3, 9, 9, 30, 0);

@@ -14,6 +14,7 @@
 
 #include "SelfUpdateFixture.h"
 #include "foundation/StrFormat.h"
+#include "inventory/store/QlbRegistryManager.h"
 #include "TestServer.h"
 
 namespace {
@@ -28,6 +29,8 @@ class SelfUpdateBitsTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // Packages are fetched only while a signer is expected.
+        SetSigner(L"0123456789ABCDEF0123456789ABCDEF01234567");
         ASSERT_TRUE(m_jobs.IsReady()) << "no background copy manager";
         CancelTestJobs();
         ASSERT_TRUE(m_server.Start()) << m_server.Error();
@@ -56,6 +59,12 @@ protected:
         CancelTestJobs();
         JoinThreads();
         CancelTestJobs();
+    }
+
+    static void SetSigner(const std::wstring& signer)
+    {
+        ASSERT_TRUE(CQlbRegistryManager().WriteString(
+            SET_UPDATESIGNER, signer, static_cast<DWORD>((signer.size() + 1) * sizeof(wchar_t))));
     }
 
     void CancelTestJobs()
@@ -119,6 +128,7 @@ protected:
             30000);
     }
 
+    CScopedRegistryOverride m_hkcu;
     CScopedTempVariable m_temp;
     CTestServer m_server;
     CBitsJobs m_jobs;
@@ -185,6 +195,31 @@ TEST_F(SelfUpdateBitsTest, FailedJobsAreNotActiveAndOnlyTheProductsAreCancelled)
     EXPECT_EQ(BG_JOB_STATE_CANCELLED, CBitsJobs::State(older.Get()));
     EXPECT_EQ(BG_JOB_STATE_ERROR, CBitsJobs::State(other.Get()));
     EXPECT_FALSE(updater.IsDownloadActive());
+}
+
+TEST_F(SelfUpdateBitsTest, NothingIsFetchedWithoutASignerOrFromAnAddressThatIsNoHttpOne)
+{
+    ASSERT_TRUE(Serve("/pkg/QuellbrookSetup.msi", "package bytes"));
+    const std::wstring local = TempFile(L"QuellbrookSetup.msi");
+    CSelfUpdater updater;
+    ASSERT_TRUE(updater.InitBits());
+
+    SetSigner(L""); // and the test build names none
+    EXPECT_FALSE(updater.StartDownload(Url("/pkg/QuellbrookSetup.msi"), local));
+    EXPECT_TRUE(OwnStates().empty());
+
+    SetSigner(L"0123456789ABCDEF0123456789ABCDEF01234567");
+    const std::wstring httpUrl = Url("/pkg/QuellbrookSetup.msi");
+    const std::wstring hostAndPath = httpUrl.substr(httpUrl.find(L"//") + 2);
+    for (const std::wstring& url :
+        { L"file://" + hostAndPath, std::wstring(L"\\\\127.0.0.1\\share\\QuellbrookSetup.msi") }) {
+        SCOPED_TRACE(testing::PrintToString(url));
+        EXPECT_FALSE(updater.StartDownload(url, local));
+        EXPECT_TRUE(OwnStates().empty());
+    }
+    EXPECT_FALSE(FileExists(local));
+    for (const SLoggedRequest& request : m_server.Requests())
+        EXPECT_EQ(std::string::npos, request.RequestLine().find("QuellbrookSetup")) << request.RequestLine();
 }
 
 TEST_F(SelfUpdateBitsTest, CancelledJobOrStoppedWaiterEndsTheWait)

@@ -68,6 +68,17 @@ TEST_F(SelfUpdateCheckTest, AsksForTheOwnProductAndTakesTheFirstDownload)
     }
 }
 
+TEST_F(SelfUpdateCheckTest, ADownloadLinkThatIsNoHttpAddressIsNotTaken)
+{
+    ASSERT_TRUE(m_server.SetCatalogue(
+        "\"products\": {\"Quellbrook\": {\"ProductId\": 7, \"LastVersion\": \"15.1.2000\", \"DownloadInfos\": ["
+        "{\"Url\": \"\\\\\\\\evil.example\\\\share\\\\QuellbrookSetup.msi\", \"Type\": \"msi\"}]}}"));
+    CSelfUpdater updater;
+    ASSERT_TRUE(updater.ReadOwnVersion());
+    EXPECT_TRUE(updater.CheckForUpdate(&m_infos));
+    EXPECT_TRUE(updater.GetDownloadUrl().empty());
+}
+
 TEST_F(SelfUpdateCheckTest, NoUpdateWithoutClientInformationAnUnknownProductOrAFailedCall)
 {
     CSelfUpdater updater;

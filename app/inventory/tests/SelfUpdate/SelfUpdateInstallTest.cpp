@@ -1,6 +1,7 @@
 // The check in front of the installer: only a package whose signature Windows
-// trusts, from the expected signer when the settings name one, is handed to
-// msiexec; anything else is refused and deleted.
+// trusts, from the expected signer of the build or the settings, is handed to
+// msiexec; anything else is refused and deleted, and without an expected
+// signer nothing passes.
 //
 // Under Wine 8 WinVerifyTrust checks that a program is signed and unaltered
 // but does not refuse a chain that ends at an untrusted root, so here the
@@ -47,7 +48,7 @@ TEST(SelfUpdateVerifier, TrustsOnlyIntactSignaturesOfTheExpectedSigner)
         std::wstring signer;
         bool ok;
     } cases[] = {
-        { L"signed.exe", L"", true },
+        { L"signed.exe", L"", false }, // no signer named: a trusted signature is not enough
         { L"signed.exe", L"Quellbrook Test Signer", true },
         { L"signed.exe", L"QUELLBROOK test signer", true },
         { L"signed.exe", Thumbprint(), true },
@@ -55,8 +56,8 @@ TEST(SelfUpdateVerifier, TrustsOnlyIntactSignaturesOfTheExpectedSigner)
         { L"signed.exe", L"Someone Else", false },
         { L"signed.exe", L"Quellbrook Code Signing Test CA", false }, // the issuer is not the signer
         { L"signed.exe", L"Quellbrook Test", false },
-        { L"unsigned.exe", L"", false },
-        { L"tampered.exe", L"", false },
+        { L"unsigned.exe", Thumbprint(), false },
+        { L"tampered.exe", Thumbprint(), false },
         { L"unknownca.exe", L"Quellbrook Test Signer", false },
         { L"unknownca.exe", Thumbprint(), false },
     };
@@ -72,7 +73,32 @@ TEST(SelfUpdateVerifier, TrustsOnlyIntactSignaturesOfTheExpectedSigner)
     CScopedFile file(CreateFileW(
         SelfUpdateFixture(L"signed.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(file.IsValid());
-    EXPECT_TRUE(CSelfUpdateVerifier::Verify(SelfUpdateFixture(L"signed.exe"), file.Get(), L"").m_bOk);
+    EXPECT_TRUE(CSelfUpdateVerifier::Verify(SelfUpdateFixture(L"signed.exe"), file.Get(), Thumbprint()).m_bOk);
+}
+
+TEST(SelfUpdateVerifier, TheSettingReplacesTheBuiltInSigner)
+{
+    struct SCase {
+        const wchar_t* setting; // null: absent
+        const wchar_t* builtIn;
+        const wchar_t* expected;
+    } cases[] = {
+        { nullptr, L"", L"" },
+        { nullptr, L"AB12", L"AB12" },
+        { L"", L"AB12", L"AB12" }, // an empty setting does not switch the check off
+        { L"CD34", L"AB12", L"CD34" },
+        { L"CD34", L"", L"CD34" },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.setting ? c.setting : L"(absent)") + L" / " + c.builtIn));
+        CScopedRegistryOverride hkcu;
+        if (c.setting != nullptr) {
+            std::wstring setting = c.setting;
+            ASSERT_TRUE(CQlbRegistryManager().WriteString(
+                SET_UPDATESIGNER, setting, static_cast<DWORD>((setting.size() + 1) * sizeof(wchar_t))));
+        }
+        EXPECT_EQ(c.expected, CSelfUpdateVerifier::ReadExpectedSigner(c.builtIn));
+    }
 }
 
 class SelfUpdateInstallTest : public testing::Test {
@@ -99,11 +125,9 @@ TEST_F(SelfUpdateInstallTest, PackagesThatFailTheCheckAreRefusedAndDeleted)
         const wchar_t* fixture; // null: a file that is no signed program at all
         const wchar_t* signer;
     } cases[] = {
-        { L"unsigned.exe", L"" },
-        { L"tampered.exe", L"" },
-        { L"unknownca.exe", L"Quellbrook Test Signer" },
-        { nullptr, L"" },
-        { L"signed.exe", L"Someone Else" },
+        { L"unsigned.exe", L"Quellbrook Test Signer" }, { L"tampered.exe", L"Quellbrook Test Signer" },
+        { L"unknownca.exe", L"Quellbrook Test Signer" }, { nullptr, L"Quellbrook Test Signer" },
+        { L"signed.exe", L"Someone Else" }, { L"signed.exe", L"" }, // neither the build nor the settings name a signer
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.fixture ? c.fixture : L"(junk)") + L" / " + c.signer));
@@ -114,7 +138,7 @@ TEST_F(SelfUpdateInstallTest, PackagesThatFailTheCheckAreRefusedAndDeleted)
         } else {
             ASSERT_TRUE(m_temp.Folder().WriteFile(L"QuellbrookSetup.exe", "MZ not really a package"));
         }
-        CSelfUpdater updater; // the settings' signer and the system's check
+        CSelfUpdater updater; // the expected signer and the system's check
         EXPECT_FALSE(updater.Install(path, 0, true));
         EXPECT_FALSE(FileExists(path));
     }

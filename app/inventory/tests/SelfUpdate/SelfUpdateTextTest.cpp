@@ -50,6 +50,34 @@ TEST(SelfUpdateText, FileNameFromDownloadAddress)
     }
 }
 
+TEST(SelfUpdateText, OnlyHttpAddressesAreDownloaded)
+{
+    struct SCase {
+        const wchar_t* url;
+        bool accepted;
+    } cases[] = {
+        { L"http://dl.example/pub/setup.msi", true },
+        { L"HTTPS://dl.example:8443/setup.msi", true },
+        { L"\\\\evil.example\\share\\setup.msi", false }, // UNC: the user's credentials go to that server
+        { L"//evil.example/share/setup.msi", false },
+        { L"file://evil.example/share/setup.msi", false },
+        { L"file:///C:/setup.msi", false },
+        { L"ftp://dl.example/setup.msi", false },
+        { L"C:\\Temp\\setup.msi", false },
+        { L"setup.msi", false },
+        { L"http:///setup.msi", false }, // no host
+        { L"http://", false },
+        { L"http://dl.example\\setup.msi", false },
+        { L"http://dl.example/set\nup.msi", false },
+        { L" http://dl.example/setup.msi", false },
+        { L"", false },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.url)));
+        EXPECT_EQ(c.accepted, CSelfUpdater::IsDownloadUrl(c.url));
+    }
+}
+
 TEST(SelfUpdateText, InstallerCommandLine)
 {
     struct SCase {

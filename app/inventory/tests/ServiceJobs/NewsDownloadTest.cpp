@@ -88,9 +88,12 @@ TEST_F(NewsDownloadTest, FailureSendsTheFailureBlock)
     EXPECT_EQ(SU_STATUS_NEWS_FAILED, m_block.m_nStatus);
     EXPECT_FALSE(m_block.m_Result.m_bOk);
     EXPECT_NE(0, m_block.m_Result.m_nCode);
-    EXPECT_EQ(std::vector<std::wstring> { L"program news" }, Titles(*list));
+    // Nothing was handed over: the list is as it was.
+    EXPECT_EQ((std::vector<std::wstring> { L"old general", L"program news", L"old general 2" }), Titles(*list));
 }
 
+// The download works on its own copy: while its call runs and after a
+// cancel the list stays as it was, for the owner to read.
 TEST_F(NewsDownloadTest, CancelDuringTheCallDeliversNothing)
 {
     ASSERT_TRUE(m_service.QueueAnswers("GetMessagesV2",
@@ -98,12 +101,14 @@ TEST_F(NewsDownloadTest, CancelDuringTheCallDeliversNothing)
     auto list = MakeRefreshList();
     ASSERT_TRUE(list->StartRefresh());
     ASSERT_TRUE(WaitFor([&] { return Bodies("GetMessagesV2").size() == 1; }));
+    const std::vector<std::wstring> before { L"old general", L"program news", L"old general 2" };
+    EXPECT_EQ(before, Titles(*list));
     list->CancelRefresh();
     EXPECT_FALSE(CNewsList::IsRefreshRunning());
     ASSERT_TRUE(WaitFor([&] { return Ended(list); }));
     m_window.Pump();
     EXPECT_EQ(0u, m_window.CountAll());
-    EXPECT_EQ(std::vector<std::wstring> { L"program news" }, Titles(*list));
+    EXPECT_EQ(before, Titles(*list));
 }
 
 TEST_F(NewsDownloadTest, WithoutClientInformationNothingHappens)

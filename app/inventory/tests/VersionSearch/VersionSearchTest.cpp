@@ -1,5 +1,6 @@
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/scan/SoftwareScanner.h"
+#include "foundation/RegKey.h"
 #include "TestFixtures.h"
 #include "UninstallFixture.h"
 
@@ -329,4 +330,74 @@ TEST(RegistryPatternTest, AttributeTable)
     std::wstring value;
     EXPECT_NE(std::wstring::npos, scanner.SearchVersion(hkcu, L"", L"Foo", value).GetText().find(L"unknown attribute"));
     DeleteFixtureTree(HKEY_CURRENT_USER, KEY_WOW64_32KEY, user);
+}
+
+// The service chooses the pattern: it never reads the program's own key,
+// whatever the spelling of the path.
+TEST(RegistryPatternTest, TheProgramsOwnKeyIsNeverRead)
+{
+    struct SPathRow {
+        const wchar_t* keyPath;
+        bool own;
+    };
+    const SPathRow paths[] = {
+        { L"SOFTWARE\\Quellbrook", true },
+        { L"software\\QUELLBROOK\\1.0\\Settings", true },
+        { L"\\SOFTWARE\\\\Quellbrook\\", true },
+        { L"SOFTWARE\\Wow6432Node\\Quellbrook\\1.0", true },
+        { L"S-1-5-21-1-2-3-1001\\Software\\Quellbrook\\1.0", true },
+        { L"SOFTWARE\\QuellbrookTests", false },
+        { L"SOFTWARE\\Vendor\\Quellbrook", false },
+        { L"SOFTWARE\\Wow6432Node", false },
+        { L"Quellbrook", false },
+    };
+    for (const SPathRow& row : paths) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.keyPath)));
+        EXPECT_EQ(row.own, CSoftwareScanner::IsProgramKeyPath(row.keyPath));
+    }
+
+    CScopedRegistryOverride hkcu;
+    CRegKey own;
+    ASSERT_EQ(ERROR_SUCCESS, own.Create(HKEY_CURRENT_USER, L"SOFTWARE\\Quellbrook\\1.0\\Settings"));
+    ASSERT_EQ(ERROR_SUCCESS, own.SetString(L"Version", L"15.0.1962"));
+    CSoftwareScanner scanner;
+    for (const wchar_t* attribute : { L"RegistryKey", L"RegistryValue", L"RegistryData" }) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(attribute)));
+        std::wstring value = L"unchanged";
+        CQlbResult result
+            = scanner.SearchVersion(L"HKCU\\Software\\Quellbrook\\1.0\\Settings", L"Version", attribute, value);
+        EXPECT_EQ(0, result.m_bOk);
+        EXPECT_EQ(L"unchanged", value);
+    }
+}
+
+TEST(VersionTextTest, OnlyVersionShapedTextsGoBack)
+{
+    struct SRow {
+        std::wstring text;
+        bool version;
+    };
+    const SRow rows[] = {
+        { L"7", true },
+        { L"15.0.1962.7", true },
+        { L"2.1 beta 3", true },
+        { L"1, 0, 0, 1", true },
+        { L"10.0.19041.1 (x64)", true },
+        { L"3.2-rc1", true },
+        { L"", false },
+        { L"v1.2", false },
+        { L".1", false },
+        { L"A;B", false },
+        { L"hunter2", false },
+        { L"1 the rest of a secret file", false }, // the suffix is too long
+        { L"C:\\Program Files\\App\\app.exe", false },
+        { L"1.2\r\n3.4", false },
+        { L"1.2;secret", false },
+        { std::wstring(65, L'1'), false },
+        { std::wstring(64, L'1'), true },
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.text));
+        EXPECT_EQ(row.version, CSoftwareScanner::IsVersionText(row.text));
+    }
 }

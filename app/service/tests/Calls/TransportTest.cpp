@@ -28,7 +28,7 @@ TEST(Transport, Routes)
 {
     const std::string password = TestCertificatePassword();
     ASSERT_FALSE(password.empty());
-    soap_ssl_init();
+    InitServiceTls();
     const SRoute routes[] = {
         { "HTTP through the proxy", "", true, "pa ss", "", "", SOAP_OK },
         { "HTTP through the proxy, wrong proxy password", "", true, "wrong", "", "", 407 },

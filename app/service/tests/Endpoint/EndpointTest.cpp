@@ -79,6 +79,8 @@ TEST(ServiceEndpoint, UrlTable)
                 SetDword(SET_SSL, 1);
             },
             false, "https://127.0.0.1:8443/Updates.asmx" },
+        { "SSL stored as the text 1 is no DWORD: HTTP", [] { SetText(SET_SSL, L"1"); }, false,
+            "http://127.0.0.1:8080/Updates.asmx" },
         { "SSL 1 after a failed call: HTTPS on the backup host", [] { SetDword(SET_SSL, 1); }, true,
             "https://localhost:8443/Updates.asmx" },
         { "SSL 0 after a failed call: HTTP on the backup host", [] { SetDword(SET_SSL, 0); }, true,
@@ -100,7 +102,7 @@ TEST(ServiceEndpoint, UrlTable)
         row.m_settings();
         CServiceEndpoint endpoint(TestHosts());
         if (row.m_backup)
-            endpoint.FlipBackupHost();
+            endpoint.SwitchAwayFrom(0);
         EXPECT_EQ(row.m_url, endpoint.GetServiceUrl());
     }
 }
@@ -111,7 +113,7 @@ TEST(ServiceEndpoint, BuiltInHosts)
     CServiceEndpoint endpoint;
     EXPECT_EQ("http://service.quellbrook.com:80/Updates.asmx", endpoint.GetServiceUrl());
     SetDword(SET_SSL, 1);
-    endpoint.FlipBackupHost();
+    endpoint.SwitchAwayFrom(0);
     EXPECT_EQ("https://service2.quellbrook.com:443/Updates.asmx", endpoint.GetServiceUrl());
     EXPECT_EQ(1u, endpoint.UseSSL());
 }
@@ -201,25 +203,49 @@ TEST(ServiceEndpoint, ProxyTable)
     }
 }
 
-// Flips from several threads never get lost: an even number of flips always
-// ends on the primary host.
-TEST(ServiceEndpoint, ToggleIsAtomic)
+// A failed call switches away from the host it used only while the toggle
+// still names that host: two jobs failing on the same dead primary switch
+// once, and neither sends its retry back to the dead host.
+TEST(ServiceEndpoint, AFailureSwitchesAwayFromTheHostItUsedOnce)
 {
     CServiceEndpoint endpoint(TestHosts());
-    EXPECT_FALSE(endpoint.IsBackupHost());
-    endpoint.FlipBackupHost();
-    EXPECT_TRUE(endpoint.IsBackupHost());
-    endpoint.UsePrimaryHost();
-    EXPECT_FALSE(endpoint.IsBackupHost());
+    EXPECT_EQ(0, endpoint.CurrentHost());
+    endpoint.SwitchAwayFrom(0);
+    endpoint.SwitchAwayFrom(0); // a second job's failure on the primary
+    EXPECT_EQ(1, endpoint.CurrentHost());
+    endpoint.SwitchAwayFrom(1);
+    EXPECT_EQ(0, endpoint.CurrentHost());
+    endpoint.SwitchAwayFrom(1); // late news of a failed backup
+    EXPECT_EQ(0, endpoint.CurrentHost());
 
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&endpoint] {
-            for (int i = 0; i < 5001; ++i)
-                endpoint.FlipBackupHost();
+            for (int i = 0; i < 1000; ++i)
+                endpoint.SwitchAwayFrom(0);
         });
     }
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_FALSE(endpoint.IsBackupHost()); // 8 x 5001 flips: even
+    EXPECT_EQ(1, endpoint.CurrentHost());
+}
+
+// Only the first connection of a quiet process starts on the primary host: no
+// connection that opens or ends resets the fail-over of another that is open.
+TEST(ServiceEndpoint, OpenConnectionsKeepTheFailover)
+{
+    CServiceEndpoint endpoint(TestHosts());
+    endpoint.BeginConnection(); // job A
+    endpoint.SwitchAwayFrom(0);
+    endpoint.BeginConnection(); // job B
+    EXPECT_EQ(1, endpoint.CurrentHost());
+    endpoint.EndConnection(); // A ends while B is in its step
+    EXPECT_EQ(1, endpoint.CurrentHost());
+    endpoint.EndConnection();
+    EXPECT_EQ(1, endpoint.CurrentHost());
+    endpoint.BeginConnection(); // the next step of a quiet process
+    EXPECT_EQ(0, endpoint.CurrentHost());
+    EXPECT_EQ("http://127.0.0.1:8080/Updates.asmx", endpoint.GetServiceUrl());
+    EXPECT_EQ("http://localhost:8080/Updates.asmx", endpoint.GetServiceUrl(1));
+    endpoint.EndConnection();
 }
