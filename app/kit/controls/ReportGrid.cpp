@@ -27,8 +27,9 @@ ReportGrid::~ReportGrid()
 
 bool ReportGrid::Create(HWND parent, UINT id, const RECT& rect, bool multiSelect)
 {
+    // The caller owns the image list (SetImageList): the list must not destroy it with itself.
     DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS
-        | (multiSelect ? 0 : LVS_SINGLESEL);
+        | LVS_SHAREIMAGELISTS | (multiSelect ? 0 : LVS_SINGLESEL);
     if (!CreateControl(WC_LISTVIEWW, L"", style, 0, rect, parent, id))
         return false;
     DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_DOUBLEBUFFER;

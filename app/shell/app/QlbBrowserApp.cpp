@@ -7,6 +7,7 @@
 #include "foundation/QlbInfos.h"
 #include "foundation/QlbSettings.h"
 #include "inventory/connection/RequestTexts.h"
+#include "inventory/jobs/ShutdownJobs.h"
 #include "inventory/model/SoftwareItemEnvironment.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "kit/app/Hooks.h"
@@ -29,6 +30,9 @@ const UINT kSplashTimeoutMs = 5000;
 // Bounds of the waits of the shutdown step.
 const DWORD kSplashStopMs = 3000;
 const DWORD kWatcherStopMs = 3000;
+// Background jobs finish their current step within this bound (a stopped
+// upload may still be in its network call).
+const DWORD kJobsStopMs = 10000;
 
 // A full path for a file named on the command line, so that a second start
 // from another working folder hands over the right file; as typed when the
@@ -284,6 +288,12 @@ bool CQlbBrowserApp::OnUpdateCommand(kit::CmdState& state)
 int CQlbBrowserApp::ExitInstance(int exitCode)
 {
     *m_pMainWindow = nullptr;
+    if (!ShutdownJobs(kJobsStopMs)) {
+        // A job thread that outlived the bound would use the logger and the
+        // client information as they go: end the process now instead.
+        m_log.Write(LOG_ERR, kLogComponent, L"background jobs still run at exit; ending the process");
+        ExitProcess(static_cast<UINT>(exitCode));
+    }
     StopSplashThreads(kSplashStopMs);
     // The watcher posts to the tray window: it stops before the window goes.
     if (m_pSingleInstance && !m_pSingleInstance->Stop(kWatcherStopMs))

@@ -31,6 +31,6 @@ public:
     int m_nIcon; // header icon in the list's icon strip, -1 none
     bool m_bVisible;
 
-    static const int kMaxWidth = 1599;
-    static const int kPositionCount = 18;
+    static constexpr int kMaxWidth = 1599;
+    static constexpr int kPositionCount = 18;
 };

@@ -96,6 +96,12 @@ LRESULT CQlbReportControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_KEYDOWN:
         m_bKeyDown = true;
         break;
+    case WM_KILLFOCUS:
+    case WM_RBUTTONDOWN:
+        // A key's release can go elsewhere (focus moved, a menu took it): a
+        // click or the loss of focus means no key is being held in the list.
+        m_bKeyDown = false;
+        break;
     case WM_KEYUP: {
         m_bKeyDown = false;
         if (IsNavigationKey(wParam) && onNavigationKeyUp)
@@ -103,6 +109,7 @@ LRESULT CQlbReportControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         break;
     }
     case WM_LBUTTONDOWN: {
+        m_bKeyDown = false;
         kit::ReportHit hit = HitTest(POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
         if (!hit.onControl || !onControlButton)
             break;

@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "views/programlist/SoftwareViewRecord.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -97,7 +98,11 @@ void CQlbSoftwareView::SaveColumnState()
         const kit::ReportColumn& column = columns.At(order[place]);
         if (CProgramListColumn* definition = m_columns.FindByItemIndex(column.itemIndex)) {
             definition->m_nPosition = static_cast<int>(place);
-            definition->m_nWidth = column.width;
+            // A column dragged wider than the saved layout may be is kept at
+            // the widest it may be: a width that could not be saved would
+            // leave that column unsaved, and at the next start the whole
+            // layout would go back to the defaults.
+            definition->m_nWidth = std::min(column.width, CProgramListColumn::kMaxWidth);
             definition->m_bVisible = column.visible;
         }
     }

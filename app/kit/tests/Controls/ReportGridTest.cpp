@@ -331,4 +331,21 @@ TEST_F(ReportGridTest, RemovingTheFocusedRecordClearsTheFocus)
     EXPECT_EQ(nullptr, focus.back());
 }
 
+TEST_F(ReportGridTest, ImageListStaysTheCallersWhenTheGridGoes)
+{
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    ASSERT_NE(nullptr, images);
+    {
+        ReportGrid grid;
+        ASSERT_TRUE(grid.Create(m_frame.Hwnd(), kGridId + 1, RECT { 0, 0, 100, 100 }, false));
+        grid.SetImageList(images);
+        DestroyWindow(grid.Hwnd());
+    }
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(ImageList_GetIconSize(images, &width, &height)); // destroyed once, by its owner
+    EXPECT_EQ(16, width);
+    ImageList_Destroy(images);
+}
+
 } // namespace

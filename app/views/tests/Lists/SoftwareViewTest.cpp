@@ -255,6 +255,7 @@ TEST_F(SoftwareViewTest, SavedLayoutComesBackAfterARestart)
         view->Grid().MoveColumn(4, 0);
         view->Grid().SetColumnVisible(5, true);
         view->Grid().SetSort(4, false);
+        ListView_SetColumnWidth(view->Grid().Hwnd(), 0, 1700); // Name, wider than a saved width may be
         EXPECT_TRUE(view->SaveLayout());
     }
     SSortSettings sort;
@@ -265,6 +266,7 @@ TEST_F(SoftwareViewTest, SavedLayoutComesBackAfterARestart)
     const kit::ReportColumns& columns = view->GetColumns();
     ASSERT_EQ(0, view->Grid().Model().SortColumn());
     EXPECT_EQ(CELL_NAME, columns.At(0).itemIndex);
+    EXPECT_EQ(CProgramListColumn::kMaxWidth, columns.At(0).width);
     EXPECT_EQ(CELL_KEY, columns.At(1).itemIndex);
     EXPECT_TRUE(columns.At(columns.FindByItemIndex(CELL_PUBLISHER)).visible);
     EXPECT_EQ((std::vector<std::wstring> { L"gamma", L"delta", L"beta", L"alpha" }), RowKeys(*view));
@@ -299,6 +301,23 @@ TEST_F(SoftwareViewTest, HeldArrowKeysRefreshTheDetailsOnceOnRelease)
     EXPECT_EQ(0, Count(m_list.m_frame.Take(), L"RefreshDetailPanes"));
     // A click (no key held) refreshes at once.
     view->SelectByKey(L"alpha");
+    EXPECT_EQ(1, Count(m_list.m_frame.Take(), L"RefreshDetailPanes"));
+
+    // A key whose release never reached the list holds nothing down: focus
+    // moved away (Ctrl+Tab), or a menu took the release (Shift+F10).
+    SendMessageW(grid, WM_KEYDOWN, VK_CONTROL, 1);
+    SetFocus(m_host.Hwnd());
+    SetFocus(grid);
+    view->SelectByKey(L"beta");
+    EXPECT_EQ(1, Count(m_list.m_frame.Take(), L"RefreshDetailPanes"));
+    SendMessageW(grid, WM_KEYDOWN, VK_SHIFT, 1);
+    const int nameColumn = view->Grid().Model().Columns().FindByItemIndex(CELL_NAME);
+    RECT cell {};
+    ASSERT_TRUE(view->Grid().CellRect(3, nameColumn, cell)); // gamma
+    const LPARAM point = MAKELPARAM(cell.left + 4, (cell.top + cell.bottom) / 2);
+    PostMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    PostMessageW(grid, WM_LBUTTONUP, 0, point);
+    ASSERT_TRUE(WaitFor([&] { return FocusedKey(*view) == L"gamma"; }, 5000));
     EXPECT_EQ(1, Count(m_list.m_frame.Take(), L"RefreshDetailPanes"));
 }
 
