@@ -168,12 +168,10 @@ struct soap* CSoapCon::CallContext()
     if (m_pCallSoap == nullptr) {
         m_pCallSoap = NewServiceContext();
         m_bCallSoapPrepared = false;
-        // Kept open between calls while the server keeps it. A request goes
-        // out in buffered packets: unbuffered, the runtime would send every
-        // header line, tag and text as a send (and a TLS record) of its own.
+        // Kept open between calls while the server keeps it.
         if (m_pCallSoap != nullptr) {
             soap_set_imode(m_pCallSoap, SOAP_IO_KEEPALIVE);
-            soap_set_omode(m_pCallSoap, SOAP_IO_KEEPALIVE | SOAP_IO_BUFFER);
+            soap_set_omode(m_pCallSoap, SOAP_IO_KEEPALIVE);
         }
     }
     return m_pCallSoap;
