@@ -158,16 +158,18 @@ public:
     CReplayClient(const CReplayClient&) = delete;
     CReplayClient& operator=(const CReplayClient&) = delete;
 
-    // One request and its whole answer; false when it failed.
+    // One request and its whole answer; false when it failed. The request
+    // goes out in one write and the answer is read in packets of the
+    // program's runtime's size, as the program's connection does.
     bool Exchange(const std::string& head, const std::string& body)
     {
         if (m_socket == INVALID_SOCKET && !Connect())
             return false;
-        if (!SendAll(head) || !SendAll(body))
+        if (!SendAll(head + body))
             return false;
         std::string answer;
         size_t end = std::string::npos;
-        char buffer[16384];
+        static char buffer[65536];
         while ((end = answer.find("\r\n\r\n")) == std::string::npos) {
             int got = Receive(buffer, sizeof(buffer));
             if (got <= 0)

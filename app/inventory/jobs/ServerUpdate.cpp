@@ -288,13 +288,16 @@ BOOL CServerUpdate::RefreshSoftware(
 
 std::vector<SProductInfos> CServerUpdate::SelectInstalledRecords(SServerUpdateResult& block, const CWorkerRun* run)
 {
+    CLog& log = GetAppLog();
     return SelectedRecords(m_Installed, block, run, [&](const CSoftwareItem& copy, int index, SProductInfos& record) {
         block.m_nStatus = SU_STATUS_NOT_MERGED;
-        GetAppLog().Write(LOG_INF, L"Installed", L"%i: %s | %s | %s | %s | %s | %s | %s | %s | %s | %s", index,
-            copy.GetRegKey().c_str(), copy.GetDisplayName().c_str(), copy.GetRegVersionText().c_str(),
-            copy.GetFileVersion().c_str(), copy.GetPublisher().c_str(), copy.GetContact().c_str(),
-            copy.GetHelpLink().c_str(), copy.GetHelpPhone().c_str(), copy.GetURLInfoAbout().c_str(),
-            copy.GetURLUpdateInfo().c_str());
+        // The line's ten texts are copied out only when the log takes it.
+        if (log.GetLevel() >= LOG_INF)
+            log.Write(LOG_INF, L"Installed", L"%i: %s | %s | %s | %s | %s | %s | %s | %s | %s | %s", index,
+                copy.GetRegKey().c_str(), copy.GetDisplayName().c_str(), copy.GetRegVersionText().c_str(),
+                copy.GetFileVersion().c_str(), copy.GetPublisher().c_str(), copy.GetContact().c_str(),
+                copy.GetHelpLink().c_str(), copy.GetHelpPhone().c_str(), copy.GetURLInfoAbout().c_str(),
+                copy.GetURLUpdateInfo().c_str());
         record.m_sVersion = copy.GetRegVersion().GetText();
         record.m_sFileVersion = copy.GetFileVersion();
         record.m_sContact = copy.GetContact();
