@@ -240,12 +240,13 @@ TEST_F(ExportTest, TheWizardCountsTheChosenProgramsAndWritesTheFile)
     bool alphaCheckedAtStart = true;
     std::wstring defaultPath;
     kit::Thread driver;
-    ASSERT_TRUE(driver.Start([&]() -> unsigned {
+    HWND sheet = nullptr;
+    const auto drive = [&]() -> unsigned {
         const DWORD process = GetCurrentProcessId();
         HWND welcome = e2e::FindDialog(process, IDD_EXPORT_WELCOME, kWaitMs);
         if (welcome == nullptr)
             return 1;
-        const HWND sheet = GetParent(welcome);
+        sheet = GetParent(welcome);
         const HWND next = GetDlgItem(sheet, kWizardNext);
         auto waitNext = [&](const char* step, bool enabled) {
             nextStates.emplace_back(
@@ -294,6 +295,14 @@ TEST_F(ExportTest, TheWizardCountsTheChosenProgramsAndWritesTheFile)
             return 7;
         PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
         return 0;
+    };
+    ASSERT_TRUE(driver.Start([&]() -> unsigned {
+        const unsigned step = drive();
+        // A step that failed leaves the wizard open: cancel it, or the test
+        // would wait for it for ever.
+        if (step != 0 && sheet != nullptr)
+            PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        return step;
     }));
     const INT_PTR result = ShowExportWizard(nullptr, host);
     ASSERT_TRUE(driver.Join(kWaitMs));
