@@ -149,6 +149,10 @@ private:
     std::unique_ptr<CSoftwareList> m_pInstalled;
     std::list<std::unique_ptr<CSoftwareList>> m_Imports;
     std::vector<unsigned> m_KnownNewsIds;
+    // Imported lists cleared or removed since the server update started: the
+    // copies it holds of their programs no longer belong to what the list (or
+    // a list made later at the same address) holds now.
+    std::vector<ImportListPos> m_ChangedImports;
     std::unique_ptr<CZombieList> m_pZombies;
     // The installed list comes from a scan that read the machine's uninstall
     // key; only such a list may decide which cached programs are dead.

@@ -19,6 +19,7 @@
 #include "foundation/QlbSettings.h"
 #include "foundation/StrFormat.h"
 #include "inventory/connection/RequestTexts.h"
+#include "inventory/model/ExportData.h"
 #include "inventory/jobs/ServerUpdate.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "shell/doc/QlbBrowserDoc.h"
@@ -238,6 +239,35 @@ TEST_F(DocJobsTest, SearchQueuesLocalRatingsAndCountsNewNewsOfTheLanguage)
     ASSERT_TRUE(m_window.WaitForMessage(WM_NEWS_RECEIVED));
     EXPECT_EQ(2, m_newNews);
     EXPECT_EQ(5u, m_doc->GetNews().GetCount());
+}
+
+TEST_F(DocJobsTest, AListRefilledDuringASearchKeepsItsNewPrograms)
+{
+    ASSERT_TRUE(m_service.SetCatalogue("\"products\": {\"Known\": {\"ProductId\": 88, \"LastVersion\": \"2.0\"}}"));
+    AddInstalled(L"Any");
+    CExportData record;
+    ImportListPos kept = m_doc->AddImportList(L"Kept");
+    record.m_sName = L"Known";
+    m_doc->AddImportItem(32936, kept, record);
+    ImportListPos refilled = m_doc->AddImportList(L"Refilled");
+    record.m_sName = L"Old";
+    m_doc->AddImportItem(32937, refilled, record);
+    m_doc->MatchImportList(kept);
+    m_doc->MatchImportList(refilled);
+
+    ASSERT_TRUE(m_doc->StartServerUpdate(m_window.Handle()));
+    // While the search runs, the list is closed and takes a new file's program
+    // under the same key.
+    m_doc->ClearImportList(refilled);
+    record.m_sName = L"New";
+    m_doc->AddImportItem(32937, refilled, record);
+    ASSERT_TRUE(m_window.WaitForMessage(WM_PRODUCTS_RECEIVED));
+
+    EXPECT_EQ(88u, m_doc->GetImportSoftwareList(kept)->GetAt(0)->m_nProductId);
+    CSoftwareList* list = m_doc->GetImportSoftwareList(refilled);
+    ASSERT_EQ(1u, list->GetCount());
+    EXPECT_EQ(L"New", list->GetAt(0)->GetDisplayName());
+    EXPECT_EQ(0u, list->GetAt(0)->m_nProductId);
 }
 
 TEST_F(DocJobsTest, StopThenSearchAtOnceAppliesOnlyTheNewRun)
