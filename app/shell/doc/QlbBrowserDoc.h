@@ -154,7 +154,7 @@ private:
     // a list made later at the same address) holds now.
     std::vector<ImportListPos> m_ChangedImports;
     std::unique_ptr<CZombieList> m_pZombies;
-    // The installed list comes from a scan that read the machine's uninstall
-    // key; only such a list may decide which cached programs are dead.
+    // The installed list comes from a scan that read every uninstall key and
+    // entry; only such a list may decide which cached programs are dead.
     bool m_bScanComplete = false;
 };

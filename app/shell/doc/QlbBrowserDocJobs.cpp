@@ -48,7 +48,7 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
     LogScan(L"RegScan started");
     CSoftwareScanner scanner(m_sUninstallKey);
     result = scanner.ScanInstalled(m_pInstalled.get());
-    m_bScanComplete = result.m_bOk != 0;
+    m_bScanComplete = result.m_bOk != 0 && scanner.IsComplete();
     if (!result.m_bOk)
         return result;
     for (CSoftwareItem* item : *m_pInstalled)
