@@ -8,7 +8,8 @@
 // `starts` times (5 by default) and times, from just before CreateProcess:
 //   window  until the program's top-level window is visible
 //   list    until the program list (a list view with id 100 in the main
-//           window) has at least N rows (Quellbrook.exe only)
+//           window, on the Programs page it is asked for once the window
+//           shows) has at least N rows (Quellbrook.exe only)
 // Every started program is ended by force once measured. It prints the
 // median, min and max of each figure, the window / floor ratio (goal: at most
 // 1.5) and whether the list showed within 2 s, then removes what it wrote.
@@ -17,6 +18,7 @@
 #include "foundation/RegKey.h"
 #include "foundation/ScopedHandle.h"
 #include "foundation/StrFormat.h"
+#include "res/resource.h"
 #include "TestFixtures.h"
 
 #include <windows.h>
@@ -144,6 +146,9 @@ SStart TimeStart(const std::wstring& program, size_t rows)
                 result.window = Now() - start;
                 if (rows == 0)
                     break;
+                // The program opens on its start page: ask for the list as
+                // a click on its tab would.
+                PostMessageW(find.window, WM_COMMAND, MAKEWPARAM(ID_VIEW_PROGRAMS, 0), 0);
             }
         } else {
             HWND list = FindList(find.window);
@@ -241,6 +246,6 @@ int wmain(int argc, wchar_t** argv)
     if (list.Complete(static_cast<size_t>(starts)))
         Print(FormatW(L"  list shown after %.2f s (goal: at most 2 s at 2000 entries)\n", list.Median()));
     else
-        Print(L"  the list did not show all programs in every start (the main window may host no program list)\n");
+        Print(L"  the list did not show all programs in every start\n");
     return 0;
 }
