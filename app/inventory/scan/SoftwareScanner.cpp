@@ -49,6 +49,7 @@ CQlbResult CSoftwareScanner::ScanInstalled(CSoftwareList* target)
         return result;
     }
     m_pTarget = target;
+    m_bComplete = true;
     m_pTarget->DeleteAll();
     m_listedNames.clear();
     if (m_pHidden)
@@ -63,8 +64,11 @@ CQlbResult CSoftwareScanner::ScanInstalled(CSoftwareList* target)
     }
     for (int flags : { kMachineHive | k64BitView, 0 }) {
         CQlbResult pass = QueryKey(m_sUninstallKey, flags);
-        if (!pass.m_bOk)
+        if (!pass.m_bOk) {
             GetAppLog().Write(LOG_ERR, kSource, L"%s", pass.GetText().c_str());
+            if (pass.m_nCode != ERROR_FILE_NOT_FOUND)
+                m_bComplete = false;
+        }
     }
     GetAppLog().Write(LOG_INF, kSource, L"QueryKey done");
     Sync();
@@ -93,8 +97,13 @@ CQlbResult CSoftwareScanner::QueryKey(const std::wstring& keyPath, int flags)
     wchar_t name[256]; // key names are at most 255 characters
     for (DWORD index = 0; index < subkeys; ++index) {
         DWORD length = ARRAYSIZE(name);
-        if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        rc = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (rc != ERROR_SUCCESS) {
+            // Entries removed meanwhile are no loss.
+            if (rc != ERROR_NO_MORE_ITEMS)
+                m_bComplete = false;
             continue;
+        }
         QueryValuesIn(key, keyPath, std::wstring(name, length), flags);
     }
     RegCloseKey(key);
@@ -116,6 +125,8 @@ int CSoftwareScanner::QueryValuesIn(HKEY parent, const std::wstring& keyPath, co
                      : RegOpenKeyExW(HiveOf(flags), entryPath.c_str(), 0, AccessOf(flags), &entry);
     if (rc != ERROR_SUCCESS) {
         LogRegistryError(rc, (flags & k64BitView) ? L"QueryValues(64)" : L"QueryValues(32)");
+        if (rc != ERROR_FILE_NOT_FOUND)
+            m_bComplete = false;
         return -1;
     }
     try {

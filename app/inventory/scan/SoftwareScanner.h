@@ -36,6 +36,10 @@ public:
 
     // Empties the target list and fills it with the shown entries of the three passes.
     CQlbResult ScanInstalled(CSoftwareList* target);
+    // After a successful ScanInstalled: every pass and every entry could be
+    // read (a key that does not exist holds nothing to miss). A later pass
+    // that failed leaves the scan a success, but its list short.
+    bool IsComplete() const { return m_bComplete; }
     // Reads every subkey of one uninstall key in the hive and view of the flags.
     CQlbResult QueryKey(const std::wstring& keyPath, int flags);
     // Reads one entry; 0, or -1 when the subkey cannot be opened.
@@ -100,4 +104,5 @@ private:
     std::wstring m_sWindowsFolder;
     std::wstring m_sUninstallKey;
     bool m_b64BitWindows = false;
+    bool m_bComplete = false;
 };

@@ -53,6 +53,7 @@ bool TrayIcon::Notify(DWORD message, UINT flags)
 
 bool TrayIcon::Show(bool show)
 {
+    m_wanted = show;
     if (show == m_shown)
         return true;
     if (!show) {
@@ -188,8 +189,9 @@ LRESULT TrayIcon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     if (message == m_taskbarCreated && m_taskbarCreated != 0) {
-        // Explorer started again: its notification area knows no icon.
-        if (m_shown) {
+        // Explorer started again, or for the first time after the shell
+        // refused the icon: its notification area knows no icon.
+        if (m_wanted) {
             m_shown = false;
             Show(true);
         }

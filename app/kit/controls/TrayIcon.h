@@ -42,8 +42,10 @@ public:
     // Shows the menu at the cursor, as a right click would.
     void ShowMenu();
 
-    // Adds the icon to the notification area or removes it.
+    // Adds the icon to the notification area or removes it. An icon the
+    // shell refuses (no taskbar yet) is added when the taskbar is created.
     bool Show(bool show);
+    // The shell has the icon.
     bool IsShown() const { return m_shown; }
     // Sets the icon (updates a shown icon at once; while animating, the
     // animation keeps its frames and ends on this icon).
@@ -83,7 +85,8 @@ private:
     UINT m_defaultItem = 0;
     HICON m_icon = nullptr;
     std::wstring m_tooltip;
-    bool m_shown = false;
+    bool m_shown = false; // the shell has the icon
+    bool m_wanted = false; // the icon is to be shown, whether or not the shell took it
     std::vector<HICON> m_frames;
     size_t m_frame = 0;
     bool m_animating = false;

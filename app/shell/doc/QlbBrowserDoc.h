@@ -149,8 +149,12 @@ private:
     std::unique_ptr<CSoftwareList> m_pInstalled;
     std::list<std::unique_ptr<CSoftwareList>> m_Imports;
     std::vector<unsigned> m_KnownNewsIds;
+    // Imported lists cleared or removed since the server update started: the
+    // copies it holds of their programs no longer belong to what the list (or
+    // a list made later at the same address) holds now.
+    std::vector<ImportListPos> m_ChangedImports;
     std::unique_ptr<CZombieList> m_pZombies;
-    // The installed list comes from a scan that read the machine's uninstall
-    // key; only such a list may decide which cached programs are dead.
+    // The installed list comes from a scan that read every uninstall key and
+    // entry; only such a list may decide which cached programs are dead.
     bool m_bScanComplete = false;
 };

@@ -74,6 +74,8 @@ void CQlbBrowserDoc::RemoveImportList(ImportListPos pos)
 {
     for (auto it = m_Imports.begin(); it != m_Imports.end(); ++it) {
         if (it->get() == pos) {
+            if (m_pServerUpdate)
+                m_ChangedImports.push_back(pos);
             m_Imports.erase(it);
             return;
         }
@@ -82,6 +84,9 @@ void CQlbBrowserDoc::RemoveImportList(ImportListPos pos)
 
 void CQlbBrowserDoc::ClearImportList(ImportListPos pos)
 {
-    if (CSoftwareList* list = GetImportSoftwareList(pos))
+    if (CSoftwareList* list = GetImportSoftwareList(pos)) {
+        if (m_pServerUpdate)
+            m_ChangedImports.push_back(pos);
         list->DeleteAll();
+    }
 }

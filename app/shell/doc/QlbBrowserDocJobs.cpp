@@ -8,6 +8,8 @@
 #include "inventory/scan/ZombieSearch.h"
 #include "shell/doc/DocFrame.h"
 
+#include <algorithm>
+
 namespace {
 
 const wchar_t kScanLog[] = L"SwScan";
@@ -46,7 +48,7 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
     LogScan(L"RegScan started");
     CSoftwareScanner scanner(m_sUninstallKey);
     result = scanner.ScanInstalled(m_pInstalled.get());
-    m_bScanComplete = result.m_bOk != 0;
+    m_bScanComplete = result.m_bOk != 0 && scanner.IsComplete();
     if (!result.m_bOk)
         return result;
     for (CSoftwareItem* item : *m_pInstalled)
@@ -73,6 +75,7 @@ BOOL CQlbBrowserDoc::StartServerUpdate(HWND window)
     if (m_pInstalled->IsEmpty())
         return FALSE;
     m_pServerUpdate = std::make_shared<CServerUpdate>(window);
+    m_ChangedImports.clear();
     RememberNewsIds();
     m_pServerUpdate->SetSoftware(*m_pInstalled);
     m_pServerUpdate->SetNews(m_News);
@@ -200,11 +203,17 @@ void CQlbBrowserDoc::TakeImportResults()
     if (!m_pServerUpdate)
         return;
     for (const std::unique_ptr<CSoftwareList>& list : m_Imports) {
+        // A list changed during the search keeps its programs: the answers
+        // are for the ones it held when the search started.
+        const bool changed
+            = std::find(m_ChangedImports.begin(), m_ChangedImports.end(), list.get()) != m_ChangedImports.end();
         for (CSoftwareItem* item : *list) {
-            m_pServerUpdate->GetImportResult(item, list.get());
+            if (!changed)
+                m_pServerUpdate->GetImportResult(item, list.get());
             MatchImportItem(item);
         }
     }
+    m_ChangedImports.clear();
     m_pServerUpdate.reset();
 }
 

@@ -78,7 +78,11 @@ void CTrayWnd::SetStatus(int installed, int updates, BOOL searching)
     m_bUpdatesAvailable = updates > 0;
     ApplyIcon();
     STrayTooltip tooltip = DecideTrayTooltip(installed, updates, searching != FALSE);
-    m_Icon.SetTooltip(FormatTrayTooltip(tooltip, kit::ResourceChain::MakeStrResource(tooltip.stringId)));
+    std::wstring format = kit::ResourceChain::MakeStrResource(tooltip.stringId);
+    // The numbers go only into a translation with the English text's conversions.
+    if (tooltip.argCount > 0)
+        format = kit::ResourceChain::CheckedFormat(tooltip.stringId);
+    m_Icon.SetTooltip(FormatTrayTooltip(tooltip, format));
 }
 
 void CTrayWnd::StartAnimation()

@@ -27,7 +27,7 @@ protected:
     {
         m_previous = kit::Hooks::SetNotifyIcon([this](DWORD message, NOTIFYICONDATAW& data) {
             m_calls.push_back(Call { message, data });
-            return TRUE;
+            return m_refuseAdd && message == NIM_ADD ? FALSE : TRUE;
         });
         ASSERT_TRUE(m_frame.Create(300, 200));
         ASSERT_TRUE(m_tray.Create(m_frame.Hwnd()));
@@ -57,6 +57,7 @@ protected:
 
     kit::Hooks::NotifyIconFunction m_previous;
     std::vector<Call> m_calls;
+    bool m_refuseAdd = false; // the shell has no notification area yet
     TestFrame m_frame;
     TrayIcon m_tray;
     HICON m_icon = nullptr;
@@ -120,6 +121,18 @@ TEST_F(TrayIconTest, ComesBackWhenTheTaskbarIsCreatedAgain)
     EXPECT_EQ(static_cast<DWORD>(NIM_ADD), m_calls[0].message);
     EXPECT_STREQ(L"tip", m_calls[0].data.szTip);
     EXPECT_EQ(m_icon, m_calls[0].data.hIcon);
+
+    // Started before the taskbar: the refused icon comes once it is there.
+    m_tray.Show(false);
+    m_refuseAdd = true;
+    EXPECT_FALSE(m_tray.Show(true));
+    EXPECT_FALSE(m_tray.IsShown());
+    m_refuseAdd = false;
+    m_calls.clear();
+    SendMessageW(m_tray.Hwnd(), taskbarCreated, 0, 0);
+    ASSERT_FALSE(m_calls.empty());
+    EXPECT_EQ(static_cast<DWORD>(NIM_ADD), m_calls[0].message);
+    EXPECT_TRUE(m_tray.IsShown());
 }
 
 TEST_F(TrayIconTest, AnimatesOnATimerAndEndsOnTheIcon)

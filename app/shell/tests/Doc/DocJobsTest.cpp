@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sddl.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "foundation/QlbSettings.h"
 #include "foundation/StrFormat.h"
 #include "inventory/connection/RequestTexts.h"
+#include "inventory/model/ExportData.h"
 #include "inventory/jobs/ServerUpdate.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "shell/doc/QlbBrowserDoc.h"
@@ -47,6 +50,22 @@ bool KeyExists(const std::wstring& path)
         return false;
     RegCloseKey(key);
     return true;
+}
+
+// Replaces the access list of a key of the user's hive (SDDL).
+bool SetKeyAccess(const std::wstring& path, const wchar_t* sddl)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+        return false;
+    HKEY key = nullptr;
+    LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC | KEY_WOW64_64KEY, &key);
+    if (rc == ERROR_SUCCESS) {
+        rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor);
+        RegCloseKey(key);
+    }
+    LocalFree(descriptor);
+    return rc == ERROR_SUCCESS;
 }
 
 class DocJobsTest : public testing::Test {
@@ -203,6 +222,17 @@ TEST_F(DocJobsTest, ProductCacheKeepsItsProgramsAfterAFailedScan)
     m_doc->SaveProductCache();
     EXPECT_TRUE(KeyExists(goneKey));
 
+    // The user's entries cannot be read: the scan succeeds, but its list is short.
+    ASSERT_TRUE(fixture.Add(
+        kCurrentUser, L"UserKey", { Sz(L"DisplayName", L"User app"), Sz(L"UninstallString", kUninstaller) }));
+    m_doc->SetUninstallKey(fixture.Root());
+    ASSERT_TRUE(SetKeyAccess(fixture.Root(), L"D:(D;;KR;;;WD)(A;;KA;;;WD)"));
+    EXPECT_TRUE(m_doc->FindInstalledSoftware(0).m_bOk);
+    EXPECT_EQ(nullptr, m_doc->FindItemByKey(L"UserKey"));
+    m_doc->SaveProductCache();
+    ASSERT_TRUE(SetKeyAccess(fixture.Root(), L"D:(A;;KA;;;WD)"));
+    EXPECT_TRUE(KeyExists(goneKey));
+
     m_doc->SetUninstallKey(fixture.Root());
     ASSERT_TRUE(m_doc->FindInstalledSoftware(0).m_bOk);
     m_doc->SaveProductCache();
@@ -238,6 +268,35 @@ TEST_F(DocJobsTest, SearchQueuesLocalRatingsAndCountsNewNewsOfTheLanguage)
     ASSERT_TRUE(m_window.WaitForMessage(WM_NEWS_RECEIVED));
     EXPECT_EQ(2, m_newNews);
     EXPECT_EQ(5u, m_doc->GetNews().GetCount());
+}
+
+TEST_F(DocJobsTest, AListRefilledDuringASearchKeepsItsNewPrograms)
+{
+    ASSERT_TRUE(m_service.SetCatalogue("\"products\": {\"Known\": {\"ProductId\": 88, \"LastVersion\": \"2.0\"}}"));
+    AddInstalled(L"Any");
+    CExportData record;
+    ImportListPos kept = m_doc->AddImportList(L"Kept");
+    record.m_sName = L"Known";
+    m_doc->AddImportItem(32936, kept, record);
+    ImportListPos refilled = m_doc->AddImportList(L"Refilled");
+    record.m_sName = L"Old";
+    m_doc->AddImportItem(32937, refilled, record);
+    m_doc->MatchImportList(kept);
+    m_doc->MatchImportList(refilled);
+
+    ASSERT_TRUE(m_doc->StartServerUpdate(m_window.Handle()));
+    // While the search runs, the list is closed and takes a new file's program
+    // under the same key.
+    m_doc->ClearImportList(refilled);
+    record.m_sName = L"New";
+    m_doc->AddImportItem(32937, refilled, record);
+    ASSERT_TRUE(m_window.WaitForMessage(WM_PRODUCTS_RECEIVED));
+
+    EXPECT_EQ(88u, m_doc->GetImportSoftwareList(kept)->GetAt(0)->m_nProductId);
+    CSoftwareList* list = m_doc->GetImportSoftwareList(refilled);
+    ASSERT_EQ(1u, list->GetCount());
+    EXPECT_EQ(L"New", list->GetAt(0)->GetDisplayName());
+    EXPECT_EQ(0u, list->GetAt(0)->m_nProductId);
 }
 
 TEST_F(DocJobsTest, StopThenSearchAtOnceAppliesOnlyTheNewRun)

@@ -4,6 +4,8 @@
 
 #include "FrameFixture.h"
 
+#include "TestFixtures.h"
+#include "foundation/QlbHelper.h"
 #include "foundation/SettingsStore.h"
 #include "kit/app/ResourceChain.h"
 
@@ -55,6 +57,26 @@ TEST_F(TrayTest, TooltipByCounts)
     }
     EXPECT_EQ(L"Quellbrook\n5 Programs installed\n3 Updates available",
         kit::ResourceChain::Format(IDS_TRAY_N_PROGRAMS_N_UPDATES, 5, 3));
+}
+
+TEST_F(TrayTest, TranslatedTooltipsWithOtherNumbersAreNotUsed)
+{
+    const std::wstring library = TestProgramFolder() + L"\\fixtures\\traylang\\qlbrs.dll";
+    ASSERT_TRUE(kit::ResourceChain::LoadLanguageLibrary(library, MakePackedVersion(15, 0, 1962, 0)).m_bOk);
+    const struct {
+        int updates;
+        std::wstring text;
+    } rows[] = {
+        { 0, L"Quellbrook\n5 Programs installed\nNo Update available" },
+        { 1, L"Quellbrook\n5 Programme installiert\n1 Update verfuegbar" },
+        { 3, L"Quellbrook\n5 Programs installed\n3 Updates available" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.updates);
+        m_tray->SetStatus(5, row.updates, FALSE);
+        EXPECT_EQ(row.text, LastTooltip());
+    }
+    kit::ResourceChain::FreeLanguageLibrary();
 }
 
 TEST_F(TrayTest, HiddenIconStaysHiddenUntilShownAgain)
