@@ -256,8 +256,15 @@ TEST_F(ExportTest, TheWizardCountsTheChosenProgramsAndWritesTheFile)
         HWND choice = e2e::FindDialog(process, IDD_EXPORT_FILTER, kWaitMs);
         if (choice == nullptr)
             return 2;
-        auto* grid = dynamic_cast<kit::ReportGrid*>(kit::Wnd::FromHandle(GetDlgItem(choice, IDC_EXPORT_LIST)));
-        if (grid == nullptr || !WaitFor([&] { return grid->Model().RowCount() == 3; }, kWaitMs))
+        // The page is found as soon as its window exists; its list is made
+        // and filled while it initialises.
+        kit::ReportGrid* grid = nullptr;
+        if (!WaitFor(
+                [&] {
+                    grid = dynamic_cast<kit::ReportGrid*>(kit::Wnd::FromHandle(GetDlgItem(choice, IDC_EXPORT_LIST)));
+                    return grid != nullptr && grid->Model().RowCount() == 3;
+                },
+                kWaitMs))
             return 3;
         // The rows are sorted by name: the nameless one, Alpha, zeta Tool.
         const auto* alpha = static_cast<const CExportFilterRecord*>(grid->Model().RowRecord(1));
