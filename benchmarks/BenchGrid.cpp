@@ -14,6 +14,7 @@
 // After one discarded warm-up round it prints min, median and max of each
 // figure in microseconds per row and the grid / bare ratio of the medians.
 // It needs a display (under Xvfb: xvfb-run -a scripts/wine ...).
+#include "BenchSupport.h"
 #include "foundation/StrFormat.h"
 #include "kit/controls/ReportGrid.h"
 #include "kit/window/Wnd.h"
@@ -33,13 +34,6 @@ namespace {
 
 const int kColumns = 6;
 const wchar_t kFilter[] = L"TOOL"; // in about a tenth of the names
-
-void Print(const std::wstring& text)
-{
-    std::string bytes = ToUtf8(text);
-    fwrite(bytes.data(), 1, bytes.size(), stdout);
-    fflush(stdout);
-}
 
 struct Source {
     std::wstring texts[kColumns];
@@ -74,18 +68,6 @@ std::vector<Source> MakeSource(size_t count)
         row.texts[5] = FormatW(L"{%08X-%04X}", next() * 65536u + next(), static_cast<unsigned>(i));
     }
     return rows;
-}
-
-double Seconds(const std::function<void()>& work)
-{
-    LARGE_INTEGER frequency;
-    LARGE_INTEGER start;
-    LARGE_INTEGER end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    work();
-    QueryPerformanceCounter(&end);
-    return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 int CompareText(const std::wstring& a, const std::wstring& b)
@@ -146,21 +128,10 @@ protected:
 const wchar_t* kCaptions[kColumns] = { L"Name", L"Publisher", L"Version", L"Found on", L"Included", L"Key" };
 const int kWidths[kColumns] = { 220, 120, 80, 80, 30, 160 };
 
-struct Figure {
-    const wchar_t* label;
-    std::vector<double> seconds;
-    double Median() const
-    {
-        std::vector<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
-    }
-};
-
-void PrintFigure(const Figure& figure, size_t rows)
+void PrintFigure(const SFigure& figure, size_t rows)
 {
-    double low = *std::min_element(figure.seconds.begin(), figure.seconds.end());
-    double high = *std::max_element(figure.seconds.begin(), figure.seconds.end());
+    double low = figure.Min();
+    double high = figure.Max();
     double scale = 1e6 / static_cast<double>(rows ? rows : 1);
     Print(FormatW(L"  %-14s min %8.2f  median %8.2f  max %8.2f  us per row\n", figure.label, low * scale,
         figure.Median() * scale, high * scale));
@@ -215,12 +186,12 @@ int wmain(int argc, wchar_t** argv)
     bareHost.bareOrder = &bareOrder;
     bareHost.bareList = bare;
 
-    Figure gridFill { L"grid fill", {} };
-    Figure bareFill { L"bare fill", {} };
-    Figure gridSort { L"grid sort", {} };
-    Figure bareSort { L"bare sort", {} };
-    Figure gridFilter { L"grid filter", {} };
-    Figure bareFilter { L"bare filter", {} };
+    SFigure gridFill { L"grid fill", {} };
+    SFigure bareFill { L"bare fill", {} };
+    SFigure gridSort { L"grid sort", {} };
+    SFigure bareSort { L"bare sort", {} };
+    SFigure gridFilter { L"grid filter", {} };
+    SFigure bareFilter { L"bare filter", {} };
     size_t filtered = 0;
 
     for (int round = 0; round <= rounds; ++round) {
@@ -306,7 +277,7 @@ int wmain(int argc, wchar_t** argv)
 
     Print(FormatW(L"bench_grid: %u rows, %d rounds (after one warm-up), filter \"%s\" shows %u rows\n",
         static_cast<unsigned>(count), rounds, kFilter, static_cast<unsigned>(filtered)));
-    for (const Figure* figure : { &gridFill, &bareFill, &gridSort, &bareSort, &gridFilter, &bareFilter })
+    for (const SFigure* figure : { &gridFill, &bareFill, &gridSort, &bareSort, &gridFilter, &bareFilter })
         PrintFigure(*figure, count);
     Print(L"  ratio grid / bare ListView (medians; goal: at most 2 at 2000 rows):\n");
     Print(FormatW(L"    fill   %.2f\n", gridFill.Median() / bareFill.Median()));

@@ -13,6 +13,7 @@
 // After one discarded warm-up round it prints min, median and max in
 // microseconds per row and the view / bare ratio of the medians (the goal of
 // the grid: at most 2 at 2000 rows). It needs a display (xvfb-run -a ...).
+#include "BenchSupport.h"
 #include "foundation/StrFormat.h"
 #include "inventory/model/SoftwareList.h"
 #include "kit/frame/KitIds.h"
@@ -36,13 +37,6 @@
 namespace {
 
 const wchar_t kFilter[] = L"TOOL"; // in about a tenth of the names
-
-void Print(const std::wstring& text)
-{
-    std::string bytes = ToUtf8(text);
-    fwrite(bytes.data(), 1, bytes.size(), stdout);
-    fflush(stdout);
-}
 
 void FillPrograms(CSoftwareList& list, size_t count)
 {
@@ -72,18 +66,6 @@ void FillPrograms(CSoftwareList& list, size_t count)
         }
         list.Add(item);
     }
-}
-
-double Seconds(const std::function<void()>& work)
-{
-    LARGE_INTEGER frequency;
-    LARGE_INTEGER start;
-    LARGE_INTEGER end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    work();
-    QueryPerformanceCounter(&end);
-    return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 std::wstring Upper(const std::wstring& text)
@@ -137,21 +119,10 @@ protected:
     }
 };
 
-struct Figure {
-    const wchar_t* label;
-    std::vector<double> seconds;
-    double Median() const
-    {
-        std::vector<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
-    }
-};
-
-void PrintFigure(const Figure& figure, size_t rows)
+void PrintFigure(const SFigure& figure, size_t rows)
 {
-    double low = *std::min_element(figure.seconds.begin(), figure.seconds.end());
-    double high = *std::max_element(figure.seconds.begin(), figure.seconds.end());
+    double low = figure.Min();
+    double high = figure.Max();
     double scale = 1e6 / static_cast<double>(rows ? rows : 1);
     Print(FormatW(L"  %-14s min %8.2f  median %8.2f  max %8.2f  us per row\n", figure.label, low * scale,
         figure.Median() * scale, high * scale));
@@ -221,12 +192,12 @@ int wmain(int argc, wchar_t** argv)
     bareHost.bareOrder = &bareOrder;
     bareHost.bareList = bare;
 
-    Figure viewFill { L"list fill", {} };
-    Figure bareFill { L"bare fill", {} };
-    Figure viewSort { L"list sort", {} };
-    Figure bareSort { L"bare sort", {} };
-    Figure viewFilter { L"list filter", {} };
-    Figure bareFilter { L"bare filter", {} };
+    SFigure viewFill { L"list fill", {} };
+    SFigure bareFill { L"bare fill", {} };
+    SFigure viewSort { L"list sort", {} };
+    SFigure bareSort { L"bare sort", {} };
+    SFigure viewFilter { L"list filter", {} };
+    SFigure bareFilter { L"bare filter", {} };
     size_t filtered = 0;
 
     for (int round = 0; round <= rounds; ++round) {
@@ -304,7 +275,7 @@ int wmain(int argc, wchar_t** argv)
                   L"rows\n",
         static_cast<unsigned>(count), static_cast<unsigned>(shown.size()), rounds, kFilter,
         static_cast<unsigned>(filtered)));
-    for (const Figure* figure : { &viewFill, &bareFill, &viewSort, &bareSort, &viewFilter, &bareFilter })
+    for (const SFigure* figure : { &viewFill, &bareFill, &viewSort, &bareSort, &viewFilter, &bareFilter })
         PrintFigure(*figure, count);
     Print(L"  ratio program list / bare ListView (medians; goal: at most 2 at 2000 rows):\n");
     Print(FormatW(L"    fill   %.2f\n", viewFill.Median() / bareFill.Median()));

@@ -23,6 +23,7 @@
 #include "foundation/ScopedHandle.h"
 #include "inventory/model/SoftwareList.h"
 #include "inventory/scan/SoftwareScanner.h"
+#include "BenchSupport.h"
 #include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 
@@ -48,13 +49,6 @@ struct SGenerated {
     size_t shown = 0;
     std::vector<std::wstring> folders; // the install folders of the shown entries
 };
-
-void Print(const std::wstring& text)
-{
-    std::string bytes = ToUtf8(text);
-    fwrite(bytes.data(), 1, bytes.size(), stdout);
-    fflush(stdout);
-}
 
 bool SetSz(HKEY key, const wchar_t* name, const std::wstring& text, DWORD type = REG_SZ)
 {
@@ -220,33 +214,10 @@ size_t RawVersionRead(const std::vector<std::wstring>& folders)
     return found;
 }
 
-double Seconds(const std::function<void()>& work)
-{
-    LARGE_INTEGER frequency;
-    LARGE_INTEGER start;
-    LARGE_INTEGER end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    work();
-    QueryPerformanceCounter(&end);
-    return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-struct SFigure {
-    const wchar_t* label;
-    std::vector<double> seconds;
-    double Median() const
-    {
-        std::vector<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
-    }
-};
-
 void PrintFigure(const SFigure& figure, size_t perEntry)
 {
-    double low = *std::min_element(figure.seconds.begin(), figure.seconds.end());
-    double high = *std::max_element(figure.seconds.begin(), figure.seconds.end());
+    double low = figure.Min();
+    double high = figure.Max();
     double scale = 1e6 / static_cast<double>(perEntry ? perEntry : 1);
     Print(FormatW(L"  %-28s min %8.1f  median %8.1f  max %8.1f  us per entry (median %.3f s)\n", figure.label,
         low * scale, figure.Median() * scale, high * scale, figure.Median()));

@@ -21,6 +21,7 @@
 #include <winsock2.h>
 
 #include "foundation/ModulePath.h"
+#include "BenchSupport.h"
 #include "foundation/StrFormat.h"
 #include "inventory/connection/RequestTexts.h"
 #include "inventory/jobs/ServerUpdate.h"
@@ -51,25 +52,6 @@
 namespace {
 
 const int kMergeRounds = 3;
-
-void Print(const std::wstring& text)
-{
-    std::string bytes = ToUtf8(text);
-    fwrite(bytes.data(), 1, bytes.size(), stdout);
-    fflush(stdout);
-}
-
-double Seconds(const std::function<void()>& work)
-{
-    LARGE_INTEGER frequency;
-    LARGE_INTEGER start;
-    LARGE_INTEGER end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    work();
-    QueryPerformanceCounter(&end);
-    return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 double Median(std::vector<double> values)
 {

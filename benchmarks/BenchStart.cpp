@@ -17,6 +17,7 @@
 #include "foundation/QlbSettings.h"
 #include "foundation/RegKey.h"
 #include "foundation/ScopedHandle.h"
+#include "BenchSupport.h"
 #include "foundation/StrFormat.h"
 #include "res/resource.h"
 #include "TestFixtures.h"
@@ -34,13 +35,6 @@ namespace {
 
 const DWORD kGiveUpMs = 60000;
 const wchar_t kEntryPrefix[] = L"QlbBenchStart";
-
-void Print(const std::wstring& text)
-{
-    std::string bytes = ToUtf8(text);
-    fwrite(bytes.data(), 1, bytes.size(), stdout);
-    fflush(stdout);
-}
 
 double Now()
 {
@@ -167,7 +161,7 @@ SStart TimeStart(const std::wstring& program, size_t rows)
     return result;
 }
 
-struct SFigure {
+struct SStartFigure {
     std::vector<double> values;
     bool Complete(size_t expected) const { return values.size() == expected; }
     double Median() const
@@ -216,9 +210,9 @@ int wmain(int argc, wchar_t** argv)
     const bool hadWelcome = settings.QueryDword(SET_NOWELCOME, oldWelcome) == ERROR_SUCCESS;
     settings.SetDword(SET_NOWELCOME, 1);
 
-    SFigure window;
-    SFigure list;
-    SFigure floorWindow;
+    SStartFigure window;
+    SStartFigure list;
+    SStartFigure floorWindow;
     TimeStart(program, count); // a first start writes the program's settings: not counted
     for (int i = 0; i < starts; ++i) {
         SStart run = TimeStart(program, count);
