@@ -137,6 +137,7 @@ public:
 private:
     void RememberNewsIds();
     void AddImportsToServerUpdate();
+    void ForgetSentImportList(ImportListPos pos);
     std::wstring LanguageCode() const;
 
     IDocFrame* m_pFrame;
@@ -153,4 +154,8 @@ private:
     // The installed list comes from a scan that read the machine's uninstall
     // key; only such a list may decide which cached programs are dead.
     bool m_bScanComplete = false;
+    // The imported lists whose programs the server update was given, while
+    // they still hold them: a list emptied or removed meanwhile (and one made
+    // again at its address) takes no answer meant for its old programs.
+    std::vector<ImportListPos> m_SentImportLists;
 };

@@ -1,5 +1,7 @@
 #include "shell/doc/QlbBrowserDoc.h"
 
+#include <algorithm>
+
 #include "foundation/StrFormat.h"
 #include "inventory/model/ExportData.h"
 
@@ -7,6 +9,7 @@ ImportListPos CQlbBrowserDoc::AddImportList(const std::wstring& title)
 {
     // The empty first list waits for the first import.
     if (m_Imports.size() == 1 && m_Imports.front()->IsEmpty()) {
+        ForgetSentImportList(m_Imports.front().get());
         m_Imports.front()->SetTitle(title);
         return m_Imports.front().get();
     }
@@ -74,6 +77,7 @@ void CQlbBrowserDoc::RemoveImportList(ImportListPos pos)
 {
     for (auto it = m_Imports.begin(); it != m_Imports.end(); ++it) {
         if (it->get() == pos) {
+            ForgetSentImportList(pos);
             m_Imports.erase(it);
             return;
         }
@@ -82,6 +86,14 @@ void CQlbBrowserDoc::RemoveImportList(ImportListPos pos)
 
 void CQlbBrowserDoc::ClearImportList(ImportListPos pos)
 {
-    if (CSoftwareList* list = GetImportSoftwareList(pos))
+    if (CSoftwareList* list = GetImportSoftwareList(pos)) {
+        ForgetSentImportList(pos);
         list->DeleteAll();
+    }
+}
+
+void CQlbBrowserDoc::ForgetSentImportList(ImportListPos pos)
+{
+    m_SentImportLists.erase(
+        std::remove(m_SentImportLists.begin(), m_SentImportLists.end(), pos), m_SentImportLists.end());
 }

@@ -3,6 +3,8 @@
 
 #include "shell/doc/QlbBrowserDoc.h"
 
+#include <algorithm>
+
 #include "foundation/Log.h"
 #include "inventory/scan/SoftwareScanner.h"
 #include "inventory/scan/ZombieSearch.h"
@@ -90,10 +92,13 @@ BOOL CQlbBrowserDoc::StartServerUpdate(HWND window)
 void CQlbBrowserDoc::AddImportsToServerUpdate()
 {
     m_pServerUpdate->ClearImports();
-    for (const std::unique_ptr<CSoftwareList>& list : m_Imports)
+    m_SentImportLists.clear();
+    for (const std::unique_ptr<CSoftwareList>& list : m_Imports) {
+        m_SentImportLists.push_back(list.get());
         for (CSoftwareItem* item : *list)
             if (item != nullptr && item->GetState() == STATE_NOT_INSTALLED)
                 m_pServerUpdate->AddImportItem(item, list.get());
+    }
 }
 
 BOOL CQlbBrowserDoc::StartNewsRefresh()
@@ -200,11 +205,15 @@ void CQlbBrowserDoc::TakeImportResults()
     if (!m_pServerUpdate)
         return;
     for (const std::unique_ptr<CSoftwareList>& list : m_Imports) {
+        const bool sent
+            = std::find(m_SentImportLists.begin(), m_SentImportLists.end(), list.get()) != m_SentImportLists.end();
         for (CSoftwareItem* item : *list) {
-            m_pServerUpdate->GetImportResult(item, list.get());
+            if (sent)
+                m_pServerUpdate->GetImportResult(item, list.get());
             MatchImportItem(item);
         }
     }
+    m_SentImportLists.clear();
     m_pServerUpdate.reset();
 }
 

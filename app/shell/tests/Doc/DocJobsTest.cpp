@@ -20,6 +20,7 @@
 #include "foundation/StrFormat.h"
 #include "inventory/connection/RequestTexts.h"
 #include "inventory/jobs/ServerUpdate.h"
+#include "inventory/model/ExportData.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "shell/doc/QlbBrowserDoc.h"
 
@@ -277,6 +278,32 @@ TEST_F(DocJobsTest, EndingDuringASearchLeavesTheWorkerItsObjects)
     ASSERT_TRUE(CServerUpdate::Join(10000));
     m_window.Pump();
     EXPECT_EQ(0u, m_window.CountAll());
+}
+
+TEST_F(DocJobsTest, AListEmptiedDuringASearchKeepsItsNewPrograms)
+{
+    ASSERT_TRUE(m_service.QueueAnswers(
+        "GetLastServerUpdate", "[{\"hold\": \"imports\", \"body\": " + JsonQuote(kLastUpdateAnswer) + "}]"));
+    AddInstalled(L"Any");
+    CExportData old;
+    old.m_sName = L"Old program";
+    const ImportListPos list = m_doc->AddImportList(L"Old");
+    m_doc->AddImportItem(32936, list, old);
+    m_doc->MatchImportList(list);
+    ASSERT_TRUE(m_doc->StartServerUpdate(m_window.Handle()));
+    ASSERT_TRUE(WaitFor([&] { return RequestCount("GetLastServerUpdate") == 1; }));
+
+    // Closed as the last list, then reused by the next import under the same command id.
+    m_doc->ClearImportList(list);
+    CExportData fresh;
+    fresh.m_sName = L"New program";
+    ASSERT_EQ(list, m_doc->AddImportList(L"New"));
+    m_doc->AddImportItem(32936, list, fresh);
+    ASSERT_TRUE(m_service.Control("{\"op\": \"release\", \"gate\": \"imports\"}"));
+    ASSERT_TRUE(m_window.WaitForMessage(WM_PRODUCTS_RECEIVED));
+
+    ASSERT_EQ(1u, m_doc->GetImportSoftwareList(list)->GetCount());
+    EXPECT_EQ(L"New program", m_doc->GetImportSoftwareList(list)->GetAt(0)->GetDisplayName());
 }
 
 TEST_F(DocJobsTest, OrphanedEntrySearch)
