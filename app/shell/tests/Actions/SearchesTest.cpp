@@ -245,6 +245,15 @@ TEST_F(SearchesTest, TheResultIsAPopupWhileTheWindowIsMinimisedAndNothingWhenNot
     EXPECT_TRUE(IsWindowVisible(m_frame->Hwnd()));
     EXPECT_FALSE(m_host.m_bHidden);
     EXPECT_TRUE(PumpUntil([&] { return m_frame->GetResultPopup() == nullptr; }));
+    // A minimised window comes back too, instead of going to the tray.
+    ShowWindow(m_frame->Hwnd(), SW_MINIMIZE);
+    m_frame->ShowSearchResult(L"AT&T Tool", 1, 0, 0, false);
+    ASSERT_NE(nullptr, m_frame->GetResultPopup());
+    SendMessageW(m_frame->Hwnd(), kit::kWmPopupNotify, kit::kPopupItemClicked, kPopupMoreInfoId);
+    EXPECT_TRUE(IsWindowVisible(m_frame->Hwnd()));
+    EXPECT_FALSE(IsIconic(m_frame->Hwnd()));
+    EXPECT_FALSE(m_host.m_bHidden);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetResultPopup() == nullptr; }));
 
     ShowWindow(m_frame->Hwnd(), SW_MINIMIZE);
     m_frame->ShowSearchResult(L"", 0, 2, 0, false); // system programs are not shown
