@@ -17,6 +17,7 @@
 #include "shell/settings/SettingsSheet.h"
 #include "shell/tray/TrayWnd.h"
 #include "views/export/ExportSheet.h"
+#include "views/history/QlbHistoryDlg.h"
 
 namespace {
 
@@ -131,6 +132,11 @@ bool CMainFrame::OnCommand(UINT id)
     case ID_EXPORT:
         OnExport();
         return true;
+    case ID_HISTORY: {
+        CQlbHistoryDlg history;
+        history.DoModal(Hwnd());
+        return true;
+    }
     case ID_IMPORT_CLOSE:
         CloseImportList();
         return true;

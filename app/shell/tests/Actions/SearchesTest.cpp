@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -87,6 +88,13 @@ protected:
     bool AfterStart(const std::vector<std::wstring>& files, int dialogId = IDD_WELCOME)
     {
         m_host.m_files = files;
+        return CancelDialogDuring(dialogId, [this] { m_frame->OnAfterStart(); });
+    }
+
+    // Runs action; a dialog dialogId it shows is cancelled by another
+    // thread, and whether one was shown is returned.
+    static bool CancelDialogDuring(int dialogId, const std::function<void()>& action)
+    {
         std::atomic<bool> done { false };
         std::atomic<bool> seen { false };
         std::thread closer([&] {
@@ -98,7 +106,7 @@ protected:
                 Sleep(20);
             }
         });
-        m_frame->OnAfterStart();
+        action();
         done = true;
         closer.join();
         return seen;
@@ -259,6 +267,11 @@ TEST_F(SearchesTest, TheResultIsAPopupWhileTheWindowIsMinimisedAndNothingWhenNot
     m_frame->ShowSearchResult(L"", 0, 2, 0, false); // system programs are not shown
     EXPECT_EQ(nullptr, m_frame->GetResultPopup());
     EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SearchesTest, TheHistoryCommandShowsTheInstallHistory)
+{
+    EXPECT_TRUE(CancelDialogDuring(IDD_HISTORY, [this] { Command(ID_HISTORY); }));
 }
 
 TEST_F(SearchesTest, TheNewVersionPopupRisesAboveAShownResult)
