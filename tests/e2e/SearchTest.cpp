@@ -24,6 +24,17 @@
 
 namespace {
 
+// Finds the shown child whose control id is the pair's first.
+BOOL CALLBACK MatchShownChild(HWND child, LPARAM param)
+{
+    auto* search = reinterpret_cast<std::pair<UINT, HWND>*>(param);
+    if (GetDlgCtrlID(child) == static_cast<int>(search->first) && IsWindowVisible(child)) {
+        search->second = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 const wchar_t kFrameClass[] = L"QuellbrookFrame";
 const wchar_t kEntryName[] = L"QlbE2eSearchProbe";
 const wchar_t kProgramName[] = L"AT&T E2E Probe";
@@ -130,17 +141,7 @@ protected:
     HWND RibbonButton(UINT id) const
     {
         std::pair<UINT, HWND> search(id, nullptr);
-        EnumChildWindows(
-            m_frame,
-            [](HWND child, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<std::pair<UINT, HWND>*>(param);
-                if (GetDlgCtrlID(child) == static_cast<int>(s->first) && IsWindowVisible(child)) {
-                    s->second = child;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumChildWindows(m_frame, MatchShownChild, reinterpret_cast<LPARAM>(&search));
         return search.second;
     }
 

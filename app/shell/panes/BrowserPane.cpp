@@ -6,7 +6,7 @@
 #include <algorithm>
 
 CBrowserPane::CBrowserPane(const SViewContext& context, SListPageFactory lists)
-    : m_view(context, std::move(lists))
+    : CHostingPane(context, std::move(lists))
 {
 }
 
@@ -113,28 +113,4 @@ void CBrowserPane::ToggleFocusedInclude()
     const bool included = !cell->IsChecked();
     SetIncludeCell(*cell, included);
     list->SetIncluded(*row, included);
-}
-
-LRESULT CBrowserPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_CREATE: {
-        const LRESULT result = View::WindowProc(message, wParam, lParam);
-        if (result == -1)
-            return -1;
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        const RECT client = { 0, 0, create->cx, create->cy };
-        // The pages' windows are made now, so the frame finds them ready
-        // as soon as the splitter has made this pane.
-        return m_view.Create(Hwnd(), client, static_cast<UINT>(GetDlgCtrlID(Hwnd())), GetDocument()) ? 0 : -1;
-    }
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_SIZE:
-        if (m_view.IsWindow())
-            m_view.Move(RECT { 0, 0, LOWORD(lParam), HIWORD(lParam) });
-        return 0;
-    default:
-        return View::WindowProc(message, wParam, lParam);
-    }
 }

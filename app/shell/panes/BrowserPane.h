@@ -1,16 +1,14 @@
 #pragma once
 // The main frame's upper pane: the page container of the views
-// (CQlbBrowserView) as the frame sees it (IUpperPane). The pane is the
-// splitter's view and holds the container as its one child over its whole
-// client area; the container makes its pages when the pane's window is
-// created, so a pane whose pages cannot be made is never created.
+// (CQlbBrowserView) as the frame sees it (IUpperPane). The container makes
+// its pages when the pane's window is created.
 //
 // The frame names import views by small numbers (ImportViewPos), the
 // container by the list view itself: the pane keeps the pairs, handing out
 // a new number for each view it is told about, and forgets a number when its
 // view goes.
-#include "kit/frame/View.h"
 #include "shell/frame/FramePanes.h"
+#include "shell/panes/HostingPane.h"
 #include "views/ViewContext.h"
 #include "views/container/ListViewPorts.h"
 #include "views/container/QlbBrowserView.h"
@@ -18,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-class CBrowserPane : public kit::View, public IUpperPane {
+class CBrowserPane : public CHostingPane<CQlbBrowserView>, public IUpperPane {
 public:
     CBrowserPane(const SViewContext& context, SListPageFactory lists);
 
@@ -56,8 +54,14 @@ public:
     bool SaveListSettings() override { return m_view.SaveListSettings() != FALSE; }
     bool HasCleanerSelection(bool exactlyOne) const override { return m_view.HasCleanerSelection(exactlyOne) != FALSE; }
 
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::wstring GetSelectedUninstallString() const override { return m_view.GetSelectedUninstallString(); }
+    std::wstring GetSelectedModifyPath() const override { return m_view.GetSelectedModifyPath(); }
+    std::wstring GetSelectedRepairCommand() const override { return m_view.GetSelectedRepairCommand(); }
+    void RememberNeighbourRow() override { m_view.RememberNeighbourRow(); }
+    void SelectProgramByKey(const std::wstring& key) override { m_view.SelectProgramByKey(key); }
+    void SelectProgramById(int productId) override { m_view.SelectProgramById(productId); }
+    void SyncIncludeCheck(const std::wstring& key, bool included) override { m_view.SyncIncludeCheck(key, included); }
+    std::unique_ptr<CZombieList> GetCheckedZombies() override { return m_view.GetCheckedZombies(); }
 
 private:
     // 0 for null; a view the pane has not numbered yet gets the next number.
@@ -65,7 +69,6 @@ private:
     // Null for 0 and for a number whose view has gone.
     IProgramListView* ViewOf(ImportViewPos pos) const;
 
-    CQlbBrowserView m_view;
     mutable std::vector<std::pair<ImportViewPos, IProgramListView*>> m_positions;
     mutable ImportViewPos m_nNextPos = 1;
 };

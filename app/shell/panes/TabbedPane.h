@@ -1,17 +1,15 @@
 #pragma once
 // The main frame's lower pane: the tab row of the views (CQlbTabbedView) with
-// the details and news pages, as the frame sees it (ILowerPane). The pane is
-// the splitter's view and holds the tab view as its one child over its whole
-// client area, made when the pane's window is created.
-#include "kit/frame/View.h"
+// the details and news pages, as the frame sees it (ILowerPane).
 #include "shell/frame/FramePanes.h"
+#include "shell/panes/HostingPane.h"
 #include "views/ViewContext.h"
 #include "views/container/QlbTabbedView.h"
 
-class CTabbedPane : public kit::View, public ILowerPane {
+class CTabbedPane : public CHostingPane<CQlbTabbedView>, public ILowerPane {
 public:
     explicit CTabbedPane(const SViewContext& context)
-        : m_view(context)
+        : CHostingPane(context)
     {
     }
 
@@ -20,9 +18,9 @@ public:
     void SetLargeFont(bool on) override { m_view.SetLargeFont(on); }
     void RefreshDetails() override;
 
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    CQlbTabbedView m_view;
+    bool HasFormTab(const std::wstring& key) const override { return m_view.HasTab(key) != FALSE; }
+    void RemoveFormTab(const std::wstring& key) override { m_view.RemoveTab(key); }
+    HWND GetActiveTabView() const override;
+    bool ChangeDetailsRating(int rating) override;
+    bool ChangeDetailsPrice(int linkId, const std::wstring& price) override;
 };

@@ -40,27 +40,39 @@ bool ReadTime(const wchar_t* name, int64_t& value)
     return CQlbRegistryManager().ReadBinary(name, &value, size) != FALSE;
 }
 
+struct SDialogSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK MatchOwnDialog(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<SDialogSearch*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()
+        && reinterpret_cast<INT_PTR>(GetPropW(window, kit::Dialog::kIdProperty)) == search->id) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The dialog of this process whose template is dialogId, else null.
 HWND FindOwnDialog(int dialogId)
 {
-    struct SSearch {
-        int id;
-        HWND found;
-    } search = { dialogId, nullptr };
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<SSearch*>(param);
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process == GetCurrentProcessId()
-                && reinterpret_cast<INT_PTR>(GetPropW(window, kit::Dialog::kIdProperty)) == s->id) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    SDialogSearch search = { dialogId, nullptr };
+    EnumWindows(MatchOwnDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// Finds the shown child whose control id is the pair's first.
+BOOL CALLBACK MatchShownChild(HWND child, LPARAM param)
+{
+    auto* search = reinterpret_cast<std::pair<UINT, HWND>*>(param);
+    if (GetDlgCtrlID(child) == static_cast<int>(search->first) && IsWindowVisible(child))
+        search->second = child;
+    return search->second == nullptr;
 }
 
 class SearchesTest : public ActionsTest {
@@ -410,15 +422,7 @@ TEST_F(SearchesTest, ASearchIsBusyWhileTheServiceHoldsItsAnswerThenShowsTheResul
     // The command's button on the ribbon's shown tab.
     auto button = [&](UINT id) {
         std::pair<UINT, HWND> search(id, nullptr);
-        EnumChildWindows(
-            m_frame->GetRibbon().Hwnd(),
-            [](HWND child, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<std::pair<UINT, HWND>*>(param);
-                if (GetDlgCtrlID(child) == static_cast<int>(s->first) && IsWindowVisible(child))
-                    s->second = child;
-                return s->second == nullptr;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        EnumChildWindows(m_frame->GetRibbon().Hwnd(), MatchShownChild, reinterpret_cast<LPARAM>(&search));
         return search.second;
     };
     const int64_t started = _time64(nullptr);

@@ -79,9 +79,9 @@ TEST_F(CommandsTest, WebSearchOpensTheSearchPageWithTheEncodedText)
     m_frame->GetRibbon().SetEditText(ID_WEB_SEARCH, L"7-Zip & Co");
     Command(ID_WEB_SEARCH);
     m_frame->OnWebSearch(L"");
-    ASSERT_EQ(1u, m_opened.size());
-    EXPECT_EQ(page + L"?" + UrlEncodeParam(L"query", L"7-Zip & Co"), m_opened[0]);
-    EXPECT_EQ(page + L"?query=7%2DZip+%26+Co", m_opened[0]);
+    ASSERT_EQ(1u, m_starts.size());
+    EXPECT_EQ(page + L"?" + UrlEncodeParam(L"query", L"7-Zip & Co"), m_starts[0].file);
+    EXPECT_EQ(page + L"?query=7%2DZip+%26+Co", m_starts[0].file);
 }
 
 TEST_F(CommandsTest, LargeFontSwitchesBetweenFifteenAndElevenPixels)
@@ -136,13 +136,13 @@ TEST_F(CommandsTest, LinkCommandsOpenOnlyWebAddresses)
     Command(ID_DOWNLOAD_PACKS);
     EXPECT_EQ((std::vector<std::wstring> { kit::ResourceChain::String(IDS_URL_HELP),
                   kit::ResourceChain::String(IDS_URL_PRIVACY), kit::ResourceChain::String(IDS_URL_PACKS) }),
-        m_opened);
-    m_opened.clear();
+        StartedFiles());
+    m_starts.clear();
     for (const wchar_t* address :
         { L"", L"C:\\Windows\\notepad.exe", L"\\\\server\\share\\x.exe", L"file:///C:/x", L"javascript:alert(1)" })
         EXPECT_FALSE(m_frame->OpenURL(address)) << testing::PrintToString(std::wstring(address));
     EXPECT_TRUE(m_frame->OpenURL(L"HTTPS://example.com/a"));
-    EXPECT_EQ(1u, m_opened.size());
+    EXPECT_EQ(1u, m_starts.size());
 }
 
 TEST_F(CommandsTest, QuittingDeletesOnlyTheCleanersRemovalFiles)

@@ -1,135 +1,16 @@
 #pragma once
-// A main frame in the test process: created over a document as the program
-// creates it, with a tray window, a scratch HKCU, and the message-box, shell
-// and notification-area calls recorded instead of made.
-#include <gtest/gtest.h>
+// The frame tests' main frame: the stand-in panes unless a test sets its own,
+// the styles and the cleaner's removal files in the scratch folder.
+#include "MainFrameFixture.h"
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "TestFixtures.h"
-#include "foundation/MessageSink.h"
-#include "kit/app/Hooks.h"
-#include "res/resource.h"
-#include "shell/doc/QlbBrowserDoc.h"
-#include "shell/frame/FrameHost.h"
-#include "shell/frame/MainFrame.h"
-#include "shell/tray/TrayWnd.h"
-
-struct SRecordedBox {
-    std::wstring text;
-    std::wstring caption;
-    UINT type;
-};
-
-struct SRecordedNotify {
-    DWORD message;
-    UINT flags;
-    std::wstring tip;
-};
-
-class CFakeFrameHost : public IFrameHost {
-public:
-    std::wstring GetLanguageCode() const override { return L"en"; }
-    bool IsHiddenInTray() const override { return m_bHidden; }
-    void SetHiddenInTray(bool hidden) override { m_bHidden = hidden; }
-    CTrayWnd* GetTrayWnd() const override { return m_pTray; }
-    std::wstring GetStylesFolder() const override { return m_sStyles; }
-    std::wstring GetBrandingTitle() const override { return std::wstring(); }
-
-    bool m_bHidden = false;
-    CTrayWnd* m_pTray = nullptr;
-    std::wstring m_sStyles;
-};
-
-class FrameTest : public testing::Test {
+class FrameTest : public MainFrameFixture {
 protected:
     void SetUp() override
     {
-        m_oldSink = SetAppMessageBoxSink([this](const std::wstring& text, const std::wstring& caption, UINT type) {
-            m_boxes.push_back({ text, caption, type });
-            return IDOK;
-        });
-        m_oldShell = kit::Hooks::SetShellExecute([this](SHELLEXECUTEINFOW& info) {
-            m_opened.push_back(info.lpFile != nullptr ? info.lpFile : L"");
-            return TRUE;
-        });
-        m_oldNotify = kit::Hooks::SetNotifyIcon([this](DWORD message, NOTIFYICONDATAW& data) {
-            m_notified.push_back({ message, data.uFlags, data.szTip });
-            return TRUE;
-        });
+        MainFrameFixture::SetUp();
         m_host.m_sStyles = m_folder.Path();
         CreateFrame();
     }
 
-    // A new document, frame and tray window, as at a start of the program.
-    void CreateFrame()
-    {
-        DestroyFrame();
-        m_doc.reset(new CQlbBrowserDoc);
-        m_frame.reset(new CMainFrame(&m_host, m_panes));
-        // The cleaner's removal files go to the scratch folder.
-        m_frame->SetRemovalFolder(m_folder.Path());
-        m_tray.reset(new CTrayWnd(m_frame.get()));
-        m_host.m_pTray = m_tray.get();
-        kit::FrameWnd::CreateContext context;
-        context.document = m_doc.get();
-        ASSERT_TRUE(m_frame->LoadFrame(IDR_MAINFRAME, context));
-        ASSERT_TRUE(m_doc->OnNewDocument());
-        ASSERT_TRUE(m_tray->Init());
-        m_frame->InitialUpdateFrame(SW_SHOW);
-    }
-
-    void DestroyFrame()
-    {
-        m_host.m_pTray = nullptr;
-        m_frame.reset();
-        m_tray.reset();
-        m_doc.reset();
-    }
-
-    void TearDown() override
-    {
-        DestroyFrame();
-        kit::Hooks::SetNotifyIcon(m_oldNotify);
-        kit::Hooks::SetShellExecute(m_oldShell);
-        SetAppMessageBoxSink(m_oldSink);
-    }
-
-    // Dispatches what was posted to this thread's windows.
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-
-    LRESULT Command(UINT id) { return SendMessageW(m_frame->Hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-
-    // The tooltip of the last notification-area call that set one.
-    std::wstring LastTooltip() const
-    {
-        for (auto it = m_notified.rbegin(); it != m_notified.rend(); ++it)
-            if (it->flags & NIF_TIP)
-                return it->tip;
-        return std::wstring();
-    }
-
-    CScopedRegistryOverride m_hkcu;
-    CTempFolder m_folder;
-    std::unique_ptr<CQlbBrowserDoc> m_doc;
-    CFakeFrameHost m_host;
-    // The frame's panes; empty: the stand-ins.
-    SPaneFactory m_panes;
-    std::unique_ptr<CMainFrame> m_frame;
-    std::unique_ptr<CTrayWnd> m_tray;
-    std::vector<SRecordedBox> m_boxes;
-    std::vector<std::wstring> m_opened;
-    std::vector<SRecordedNotify> m_notified;
-    MessageBoxSink m_oldSink;
-    kit::Hooks::ShellExecuteFunction m_oldShell;
-    kit::Hooks::NotifyIconFunction m_oldNotify;
+    void PrepareFrame(CMainFrame& frame) override { frame.SetRemovalFolder(m_folder.Path()); }
 };
