@@ -17,6 +17,7 @@
 #include "shell/settings/SettingsSheet.h"
 #include "shell/tray/TrayWnd.h"
 #include "views/export/ExportSheet.h"
+#include "views/history/QlbHistoryDlg.h"
 
 namespace {
 
@@ -131,6 +132,11 @@ bool CMainFrame::OnCommand(UINT id)
     case ID_EXPORT:
         OnExport();
         return true;
+    case ID_HISTORY: {
+        CQlbHistoryDlg history;
+        history.DoModal(Hwnd());
+        return true;
+    }
     case ID_IMPORT_CLOSE:
         CloseImportList();
         return true;
@@ -398,10 +404,8 @@ void CMainFrame::OnSettings()
     const std::wstring folder = GetModuleFolder();
     if (!folder.empty())
         host.m_sLangFolder = folder + L"\\lang";
-    host.m_reloadSchedule = [this] {
-        if (m_pScheduler)
-            m_pScheduler->LoadSettings();
-    };
+    // A schedule that cannot be read back says so (the box of the reload).
+    host.m_reloadSchedule = [this] { ReloadAutoUpdateSettings(); };
     if (GetTrayWnd() != nullptr)
         host.m_showTrayIcon = [this](bool shown) {
             if (CTrayWnd* tray = GetTrayWnd())

@@ -360,8 +360,16 @@ void CMainFrame::OnPopupNotify(WPARAM event, LPARAM itemId)
         return;
     switch (static_cast<int>(itemId)) {
     case kPopupMoreInfoId:
-        if (CTrayWnd* tray = GetTrayWnd())
-            tray->Send(WM_COMMAND, MAKEWPARAM(ID_TRAY_OPEN, 0), 0);
+        // The window comes back from the tray, or out of its minimised state;
+        // the tray's Open would hide a window that is still on the screen.
+        if (!IsWindowVisible(Hwnd())) {
+            if (CTrayWnd* tray = GetTrayWnd())
+                tray->Send(WM_COMMAND, MAKEWPARAM(ID_TRAY_OPEN, 0), 0);
+        } else {
+            if (IsIconic(Hwnd()))
+                ShowWindow(Hwnd(), SW_RESTORE);
+            SetForegroundWindow(Hwnd());
+        }
         if (m_pResultPopup)
             m_pResultPopup->Close();
         break;

@@ -27,6 +27,16 @@ std::wstring ExistingFile(const std::wstring& text)
     return std::wstring(full.data(), size);
 }
 
+// A tool in the system folder by its full path; empty when that folder is unknown.
+std::wstring SystemToolPath(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return std::wstring();
+    return std::wstring(folder, length) + L"\\" + name;
+}
+
 BOOL Fail(std::wstring& file, std::wstring& parameters, DWORD error)
 {
     file.clear();
@@ -46,6 +56,18 @@ std::wstring Lower(std::wstring text)
 
 BOOL SplitCommandLine(const std::wstring& text, std::wstring& file, std::wstring& parameters)
 {
+    // Windows Installer and rundll32 commands name the system's tools by their
+    // bare names: those are run from the system folder, never a file of that
+    // name in the current folder.
+    const size_t blank = text.find(L' ');
+    const std::wstring first = text.substr(0, blank);
+    const std::wstring word = Lower(first);
+    if (word == L"msiexec.exe" || word == L"rundll32") {
+        const std::wstring tool = SystemToolPath(word == L"msiexec.exe" ? L"msiexec.exe" : L"rundll32.exe");
+        file = tool.empty() ? first : tool;
+        parameters = blank == std::wstring::npos ? std::wstring() : text.substr(blank + 1);
+        return TRUE;
+    }
     std::wstring found = ExistingFile(text);
     if (!found.empty()) {
         file = found;
@@ -71,15 +93,6 @@ BOOL SplitCommandLine(const std::wstring& text, std::wstring& file, std::wstring
             parameters = text.substr(blank + 1);
             return TRUE;
         }
-    }
-    // Tools of the system that the shell finds on its own.
-    const size_t blank = text.find(L' ');
-    const std::wstring first = text.substr(0, blank);
-    const std::wstring word = Lower(first);
-    if (word == L"msiexec.exe" || word == L"rundll32") {
-        file = first;
-        parameters = blank == std::wstring::npos ? std::wstring() : text.substr(blank + 1);
-        return TRUE;
     }
     return Fail(file, parameters, ERROR_FILE_NOT_FOUND);
 }

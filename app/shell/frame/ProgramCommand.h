@@ -15,13 +15,14 @@ enum EProgramCommandMode {
 };
 
 // Takes a command text apart the way the uninstall entries write them:
-// the whole text naming a file; a quoted file and what follows the closing
-// quote and one more character; the shortest part before a blank that names
-// a file and the text after that blank; or a first word "msiexec.exe" or
-// "rundll32" (any case) that the system finds itself. Files are tested with
-// GetFileAttributesW (folders do not count), never through a search, and a
-// part holding "*" or "?" never names a file. On success file is the full
-// path (the quoted file as written) and parameters the rest; on failure
+// a first word "msiexec.exe" or "rundll32" (any case), which is the system
+// folder's msiexec.exe or rundll32.exe; the whole text naming a file; a
+// quoted file and what follows the closing quote and one more character; or
+// the shortest part before a blank that names a file and the text after that
+// blank. Files are tested with GetFileAttributesW (folders do not count),
+// never through a search, and a part holding "*" or "?" never names a file.
+// On success file is the full path (the quoted file as written) and
+// parameters the rest; on failure
 // both are empty and the last error is ERROR_FILE_NOT_FOUND, or
 // ERROR_INVALID_NAME for a quote that is not closed or a quoted file with
 // wildcards.

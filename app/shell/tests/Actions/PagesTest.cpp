@@ -184,3 +184,21 @@ TEST_F(ActionsTest, NewsLastScanAndScriptCommandsByKey)
     m_frame->Repair(L"Nobody");
     EXPECT_EQ(1u, m_starts.size());
 }
+
+TEST_F(ActionsTest, AScheduleThatCannotBeReadBackIsReported)
+{
+    CQlbRegistryManager store;
+    ASSERT_TRUE(store.WriteDword(SET_UPDATEACTIVE, 1));
+    for (const wchar_t* name : { SET_CHOICE, SET_DAY, SET_WEEKCOUNT, SET_WEEKDAY, SET_PERIOD })
+        ASSERT_TRUE(store.WriteDword(name, 0));
+    const std::wstring time = L"1830";
+    ASSERT_TRUE(store.WriteString(SET_TIME, time, static_cast<DWORD>((time.size() + 1) * sizeof(wchar_t))));
+    m_frame->ReloadAutoUpdateSettings();
+    EXPECT_TRUE(m_boxes.empty());
+
+    store.DeleteValue(SET_TIME);
+    m_frame->ReloadAutoUpdateSettings();
+    ASSERT_EQ(1u, m_boxes.size());
+    EXPECT_EQ(kit::ResourceChain::String(IDS_SETTINGS_READ_FAILED), m_boxes[0].text);
+    EXPECT_EQ(kit::ResourceChain::String(IDS_AUTOUPDATE_CAPTION), m_boxes[0].caption);
+}

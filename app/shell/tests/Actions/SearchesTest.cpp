@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -99,6 +100,13 @@ protected:
     bool AfterStart(const std::vector<std::wstring>& files, int dialogId = IDD_WELCOME)
     {
         m_host.m_files = files;
+        return CancelDialogDuring(dialogId, [this] { m_frame->OnAfterStart(); });
+    }
+
+    // Runs action; a dialog dialogId it shows is cancelled by another
+    // thread, and whether one was shown is returned.
+    static bool CancelDialogDuring(int dialogId, const std::function<void()>& action)
+    {
         std::atomic<bool> done { false };
         std::atomic<bool> seen { false };
         std::thread closer([&] {
@@ -110,7 +118,7 @@ protected:
                 Sleep(20);
             }
         });
-        m_frame->OnAfterStart();
+        action();
         done = true;
         closer.join();
         return seen;
@@ -257,11 +265,25 @@ TEST_F(SearchesTest, TheResultIsAPopupWhileTheWindowIsMinimisedAndNothingWhenNot
     EXPECT_TRUE(IsWindowVisible(m_frame->Hwnd()));
     EXPECT_FALSE(m_host.m_bHidden);
     EXPECT_TRUE(PumpUntil([&] { return m_frame->GetResultPopup() == nullptr; }));
+    // A minimised window comes back too, instead of going to the tray.
+    ShowWindow(m_frame->Hwnd(), SW_MINIMIZE);
+    m_frame->ShowSearchResult(L"AT&T Tool", 1, 0, 0, false);
+    ASSERT_NE(nullptr, m_frame->GetResultPopup());
+    SendMessageW(m_frame->Hwnd(), kit::kWmPopupNotify, kit::kPopupItemClicked, kPopupMoreInfoId);
+    EXPECT_TRUE(IsWindowVisible(m_frame->Hwnd()));
+    EXPECT_FALSE(IsIconic(m_frame->Hwnd()));
+    EXPECT_FALSE(m_host.m_bHidden);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetResultPopup() == nullptr; }));
 
     ShowWindow(m_frame->Hwnd(), SW_MINIMIZE);
     m_frame->ShowSearchResult(L"", 0, 2, 0, false); // system programs are not shown
     EXPECT_EQ(nullptr, m_frame->GetResultPopup());
     EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SearchesTest, TheHistoryCommandShowsTheInstallHistory)
+{
+    EXPECT_TRUE(CancelDialogDuring(IDD_HISTORY, [this] { Command(ID_HISTORY); }));
 }
 
 TEST_F(SearchesTest, TheNewVersionPopupRisesAboveAShownResult)

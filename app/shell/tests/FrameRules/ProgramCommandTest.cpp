@@ -36,7 +36,13 @@ TEST(ProgramCommandTest, SplitsCommandTextsAgainstTheFilesThatExist)
     ASSERT_TRUE(folder.WriteFile(L"My App\\un inst.exe", "x"));
     ASSERT_TRUE(folder.WriteFile(L"Prog Files\\app.exe", "x"));
     ASSERT_TRUE(folder.WriteFile(L"tool.exe", "x"));
+    // Files of the system tools' names in the current folder are not run.
+    ASSERT_TRUE(folder.WriteFile(L"msiexec.exe", "x"));
+    ASSERT_TRUE(folder.WriteFile(L"rundll32", "x"));
     CScopedCurrentFolder current(f);
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_NE(0u, GetSystemDirectoryW(system, MAX_PATH));
+    const std::wstring s = system;
 
     const struct {
         std::wstring text;
@@ -50,10 +56,11 @@ TEST(ProgramCommandTest, SplitsCommandTextsAgainstTheFilesThatExist)
         { f + L"\\tool.exe", TRUE, f + L"\\tool.exe", L"", 0 },
         { L"tool.exe /q x", TRUE, f + L"\\tool.exe", L"/q x", 0 },
         { f + L"\\Prog Files\\app.exe -a -b", TRUE, f + L"\\Prog Files\\app.exe", L"-a -b", 0 },
-        // The system's tools by their first word, lower-cased.
-        { L"MsiExec.exe /X{6C1A3D52-0E44-4E7B-9C1F-2B9A7E0D4F11}", TRUE, L"MsiExec.exe",
+        // The system's tools by their first word, lower-cased, from the system folder.
+        { L"MsiExec.exe /X{6C1A3D52-0E44-4E7B-9C1F-2B9A7E0D4F11}", TRUE, s + L"\\msiexec.exe",
             L"/X{6C1A3D52-0E44-4E7B-9C1F-2B9A7E0D4F11}", 0 },
-        { L"RunDll32 shell32.dll,Control_RunDLL", TRUE, L"RunDll32", L"shell32.dll,Control_RunDLL", 0 },
+        { L"RunDll32 shell32.dll,Control_RunDLL", TRUE, s + L"\\rundll32.exe", L"shell32.dll,Control_RunDLL", 0 },
+        { L"msiexec.exe", TRUE, s + L"\\msiexec.exe", L"", 0 },
         { L"rundll32.exe x", FALSE, L"", L"", ERROR_FILE_NOT_FOUND },
         // A quoted file is not checked; one character after the quote is the blank.
         { L"\"" + f + L"\\missing.exe\"/S", TRUE, f + L"\\missing.exe", L"S", 0 },
