@@ -1,11 +1,11 @@
 // Starts a program, waits until its main window is up and has settled, saves a
-// screenshot of the desktop and closes the program again. scripts/run uses it
+// screenshot of the desktop and ends the program again. scripts/run uses it
 // where there is no display to show the program on.
 //
 //   E2eSnapshot <program.exe> <screenshot.png> <main window class>
 //
 // Exit code 0 when the screenshot was saved and the program ended by itself
-// after WM_CLOSE; 1 for wrong arguments, 2 when the program did not start or
+// when told to quit; 1 for wrong arguments, 2 when the program did not start or
 // showed no main window, 3 when the screenshot failed, 4 when the program had
 // to be ended by force.
 #include "AppProcess.h"
@@ -13,6 +13,7 @@
 #include "TestFixtures.h"
 #include "WindowDriver.h"
 
+#include "foundation/QlbDefs.h"
 #include "foundation/StrFormat.h"
 
 #include <cstdio>
@@ -83,10 +84,12 @@ int wmain(int argc, wchar_t** argv)
     if (!saved)
         Say(FormatW(L"the screenshot %s could not be saved", argv[2]));
 
-    PostMessageW(frame, WM_CLOSE, 0, 0);
+    // Closing the window would only ask whether to keep the program in the
+    // tray: it is told to quit, without the question.
+    PostMessageW(frame, WM_QUIT_APP, 1, 0);
     DWORD exitCode = 0;
     if (!program.WaitExit(kCloseTimeoutMs, exitCode)) {
-        Say(L"the program did not end after WM_CLOSE; it was ended by force");
+        Say(L"the program did not end when told to quit; it was ended by force");
         program.Terminate();
         return 4;
     }
