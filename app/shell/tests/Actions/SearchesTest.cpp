@@ -5,6 +5,7 @@
 #include "inventory/jobs/ServerUpdateResult.h"
 
 #include "ActionsFixture.h"
+#include "WindowDriver.h"
 #include "TestServer.h"
 
 #include <algorithm>
@@ -38,32 +39,6 @@ bool ReadTime(const wchar_t* name, int64_t& value)
 {
     DWORD size = sizeof(value);
     return CQlbRegistryManager().ReadBinary(name, &value, size) != FALSE;
-}
-
-struct SDialogSearch {
-    int id;
-    HWND found;
-};
-
-BOOL CALLBACK MatchOwnDialog(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<SDialogSearch*>(param);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId()
-        && reinterpret_cast<INT_PTR>(GetPropW(window, kit::Dialog::kIdProperty)) == search->id) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The dialog of this process whose template is dialogId, else null.
-HWND FindOwnDialog(int dialogId)
-{
-    SDialogSearch search = { dialogId, nullptr };
-    EnumWindows(MatchOwnDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 // Finds the shown child whose control id is the pair's first.
@@ -111,7 +86,7 @@ protected:
         std::atomic<bool> seen { false };
         std::thread closer([&] {
             while (!done) {
-                if (HWND dialog = FindOwnDialog(dialogId)) {
+                if (HWND dialog = e2e::FindDialog(GetCurrentProcessId(), dialogId, 0)) {
                     seen = true;
                     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestFixtures.h"
+#include "WindowDriver.h"
 #include "foundation/QlbSettings.h"
 #include "foundation/SettingsStore.h"
 #include "kit/app/ResourceChain.h"
@@ -29,31 +30,6 @@ struct SPress {
     int button; // for EPress::Button
 };
 
-struct SDialogSearch {
-    UINT id;
-    HWND found;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM context)
-{
-    SDialogSearch* search = reinterpret_cast<SDialogSearch*>(context);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId()
-        && reinterpret_cast<UINT_PTR>(GetPropW(window, kit::Dialog::kIdProperty)) == search->id) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindOwnDialog(UINT id)
-{
-    SDialogSearch search = { id, nullptr };
-    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 std::wstring ItemText(HWND dialog, int id)
 {
     wchar_t text[512] = {};
@@ -67,8 +43,8 @@ INT_PTR RunDialog(kit::Dialog& dialog, const SPress& press, const std::function<
 {
     kit::Thread driver;
     EXPECT_TRUE(driver.Start([&]() -> unsigned {
-        HWND window = nullptr;
-        if (!WaitFor([&] { return (window = FindOwnDialog(dialog.TemplateId())) != nullptr; }))
+        HWND window = e2e::FindDialog(GetCurrentProcessId(), static_cast<int>(dialog.TemplateId()));
+        if (window == nullptr)
             return 1;
         if (prepare)
             prepare(window);
