@@ -2,6 +2,7 @@
 // A top-level kit window for the control tests: it hosts the control under
 // test, records the commands and the private messages it gets, and answers
 // command states from a table, as a frame would.
+#include "TestImages.h"
 #include "kit/frame/CommandTarget.h"
 #include "kit/window/Wnd.h"
 
@@ -47,5 +48,3 @@ HWND FindVisibleChild(HWND root, UINT id);
 // Every window with that id below root (any depth).
 std::vector<HWND> FindChildren(HWND root, UINT id);
 std::wstring WindowText(HWND window);
-// A square icon of one colour (the caller destroys it).
-HICON SolidIcon(int size, COLORREF colour);
