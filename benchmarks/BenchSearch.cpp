@@ -14,6 +14,11 @@
 // The service phase is set against its floor: the same requests, byte for
 // byte, replayed back to back by a minimal client in this process over the
 // same transport (one kept connection, TLS with the client certificate).
+// What the SOAP runtime itself costs is shown apart: the product calls once
+// more through the runtime, set up as the program's connection is, with the
+// network replaced by memory (each request written and the floor's recorded
+// answer read). No handling of connections can bring the service phase below
+// floor + that, which the last line gives as a ratio.
 // The merge is timed once more with twice the programs and answers (2N).
 // Each figure is the median of the rounds (default 5) after one warm-up
 // round. Settings live in a scratch HKCU; everything it made is removed at
@@ -28,6 +33,7 @@
 #include "inventory/model/SoftwareList.h"
 #include "inventory/scan/SoftwareScanner.h"
 #include "inventory/store/QlbRegistryManager.h"
+#include "service/SoapContext.h"
 #include "TestFixtures.h"
 #include "TestServer.h"
 
@@ -39,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -140,10 +147,11 @@ public:
     CReplayClient(const CReplayClient&) = delete;
     CReplayClient& operator=(const CReplayClient&) = delete;
 
-    // One request and its whole answer; false when it failed. The request
-    // goes out in one write and the answer is read in packets of the
-    // program's runtime's size, as the program's connection does.
-    bool Exchange(const std::string& head, const std::string& body)
+    // One request and its whole answer (head and body, into answerOut);
+    // false when it failed. The request goes out in one write and the answer
+    // is read in packets of the program's runtime's size, as the program's
+    // connection does.
+    bool Exchange(const std::string& head, const std::string& body, std::string& answerOut)
     {
         if (m_socket == INVALID_SOCKET && !Connect())
             return false;
@@ -172,7 +180,8 @@ public:
         }
         if (lower.find("\r\nconnection: close") != std::string::npos)
             Close();
-        return answer.compare(0, 12, "HTTP/1.1 200") == 0;
+        answerOut = std::move(answer);
+        return answerOut.compare(0, 12, "HTTP/1.1 200") == 0;
     }
 
 private:
@@ -267,11 +276,100 @@ SSL_CTX* MakeReplayTls()
     return tls;
 }
 
+// A transport of memory for the runtime-alone figure: writes go nowhere,
+// reads come from one recorded answer.
+struct SMemoryAnswer {
+    const std::string* m_bytes = nullptr;
+    size_t m_offset = 0;
+};
+
+size_t ReceiveFromMemory(struct soap* soap, char* buffer, size_t size)
+{
+    SMemoryAnswer& answer = *static_cast<SMemoryAnswer*>(soap->user);
+    const size_t count = std::min(size, answer.m_bytes->size() - answer.m_offset);
+    memcpy(buffer, answer.m_bytes->data() + answer.m_offset, count);
+    answer.m_offset += count;
+    return count;
+}
+
+int SendToNowhere(struct soap*, const char*, size_t) { return SOAP_OK; }
+
+int StillConnected(struct soap*) { return SOAP_OK; }
+
+// A real socket that is never connected, so that the runtime closes an
+// ordinary handle.
+SOAP_SOCKET OpenUnconnected(struct soap*, const char*, const char*, int)
+{
+    return socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+}
+
+// One logged product request read back into its objects.
+bool ReadProductRequest(struct soap* soap, const std::string& body, _ns1__GetProductsInfosV4& request)
+{
+    std::istringstream stream(body);
+    soap->is = &stream;
+    const bool ok = soap_begin_recv(soap) == SOAP_OK && soap_envelope_begin_in(soap) == SOAP_OK
+        && soap_recv_header(soap) == SOAP_OK && soap_body_begin_in(soap) == SOAP_OK
+        && soap_get__ns1__GetProductsInfosV4(soap, &request, nullptr, nullptr) != nullptr
+        && soap_body_end_in(soap) == SOAP_OK && soap_envelope_end_in(soap) == SOAP_OK && soap_end_recv(soap) == SOAP_OK;
+    soap->is = nullptr;
+    return ok;
+}
+
+// The product calls through the runtime with the network replaced by memory:
+// each request is written (length, then message, as on the wire) and its
+// recorded answer read into objects, which are then freed, as the program's
+// connection does per call. Negative when a request or an answer did not
+// come through whole.
+double RuntimeAloneSeconds(
+    const std::vector<SLoggedRequest>& requests, const std::vector<std::string>& answers, size_t programs)
+{
+    CSoapContext reader;
+    CSoapContext caller;
+    if (reader.Get() == nullptr || caller.Get() == nullptr)
+        return -1;
+    std::vector<std::pair<_ns1__GetProductsInfosV4*, const std::string*>> calls;
+    for (size_t i = 0; i < requests.size() && i < answers.size(); ++i) {
+        if (requests[i].Header("SOAPAction").find("/GetProductsInfosV4") == std::string::npos)
+            continue;
+        _ns1__GetProductsInfosV4* request = soap_new__ns1__GetProductsInfosV4(reader.Get());
+        if (request == nullptr || !ReadProductRequest(reader.Get(), requests[i].m_body, *request))
+            return -1;
+        calls.emplace_back(request, &answers[i]);
+    }
+    soap_set_imode(caller.Get(), SOAP_IO_KEEPALIVE);
+    soap_set_omode(caller.Get(), SOAP_IO_KEEPALIVE);
+    caller->fopen = OpenUnconnected;
+    caller->fsend = SendToNowhere;
+    caller->frecv = ReceiveFromMemory;
+    caller->fpoll = StillConnected;
+    SMemoryAnswer answer;
+    caller->user = &answer;
+    size_t answered = 0;
+    bool ok = true;
+    const double seconds = Seconds([&] {
+        for (const auto& call : calls) {
+            answer = SMemoryAnswer { call.second, 0 };
+            _ns1__GetProductsInfosV4Response response;
+            ok = soap_call___ns2__GetProductsInfosV4(caller.Get(), "http://127.0.0.1:9/", nullptr, call.first, response)
+                    == SOAP_OK
+                && ok;
+            if (response.GetProductsInfosV4Result != nullptr
+                && response.GetProductsInfosV4Result->ProductInfos != nullptr)
+                answered += response.GetProductsInfosV4Result->ProductInfos->ProductInfosV4.size();
+            soap_destroy(caller.Get());
+            soap_end(caller.Get());
+        }
+    });
+    return ok && answered == programs ? seconds : -1;
+}
+
 struct SSearchFigures {
     double scan = 0;
     double service = 0;
     double merge = 0;
     double floor = 0;
+    double runtime = 0;
     size_t listed = 0;
     size_t known = 0;
     size_t requests = 0;
@@ -323,16 +421,24 @@ SSearchFigures Search(const std::wstring& root, CTestServer& server, const SRequ
         return figures;
     }
     bool replayed = true;
+    std::vector<std::string> recorded(requests.size());
     figures.floor = Seconds([&] {
         CReplayClient replay(server.Port(), tls);
-        for (const SLoggedRequest& request : requests)
-            replayed = replay.Exchange(request.m_head, request.m_body) && replayed;
+        for (size_t i = 0; i < requests.size(); ++i)
+            replayed = replay.Exchange(requests[i].m_head, requests[i].m_body, recorded[i]) && replayed;
     });
     if (tls != nullptr)
         SSL_CTX_free(tls);
-    if (!replayed)
+    if (!replayed) {
         Print(L"bench_search: the floor's replay failed\n");
-    figures.ok = replayed;
+        return figures;
+    }
+    figures.runtime = RuntimeAloneSeconds(requests, recorded, figures.listed);
+    if (figures.runtime < 0) {
+        Print(L"bench_search: the product calls did not come through the runtime alone\n");
+        return figures;
+    }
+    figures.ok = true;
     return figures;
 }
 
@@ -476,6 +582,13 @@ int wmain(int argc, wchar_t** argv)
                 floor[0], floor[1]));
             Print(FormatW(L"  service / floor   %8.2f    %8.2f    (goal <= 1.30)\n", service[0] / floor[0],
                 service[1] / floor[1]));
+            const double runtime[2] = { median(0, &SSearchFigures::runtime), median(1, &SSearchFigures::runtime) };
+            Print(FormatW(
+                L"  runtime alone     %8.3f s  %8.3f s  (the product calls through the SOAP runtime, the network"
+                L" replaced by memory)\n",
+                runtime[0], runtime[1]));
+            Print(FormatW(L"  lowest possible   %8.2f    %8.2f    ((floor + runtime alone) / floor)\n",
+                (floor[0] + runtime[0]) / floor[0], (floor[1] + runtime[1]) / floor[1]));
             Print(FormatW(
                 L"\n  merge at N        %8.4f s\n  merge at 2N       %8.4f s\n", Median(mergeN), Median(merge2N)));
             Print(FormatW(L"  2N / N            %8.2f      (goal <= 2.30)\n", Median(merge2N) / Median(mergeN)));
