@@ -2,27 +2,12 @@
 
 #include "inventory/model/ZombieList.h"
 #include "kit/app/Dpi.h"
-#include "kit/app/ResourceChain.h"
 #include "res/resource.h"
 #include "views/FrameOperations.h"
 #include "views/ResText.h"
 #include "views/cleaner/QlbCleanerViewRecord.h"
 
-#include <climits>
-
 namespace {
-
-struct SIconStrip {
-    int below;
-    UINT id;
-    int size;
-};
-const SIconStrip kIconStrips[] = {
-    { 20, IDB_CLEANER_ICONS_16, 16 },
-    { 24, IDB_CLEANER_ICONS_20, 20 },
-    { 32, IDB_CLEANER_ICONS_24, 24 },
-    { INT_MAX, IDB_CLEANER_ICONS_32, 32 },
-};
 
 struct SCleanerColumn {
     int itemIndex;
@@ -46,45 +31,11 @@ const SCleanerColumn kColumns[] = {
 } // namespace
 
 CQlbCleanerView::CQlbCleanerView(const SViewContext& context)
-    : m_context(context)
+    : CQlbReportView(context)
 {
 }
 
 CQlbCleanerView::~CQlbCleanerView() = default;
-
-bool CQlbCleanerView::Create(HWND parent, const RECT& rect, UINT id, kit::Document* document)
-{
-    return CreateView(
-        parent, rect, id, document, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_STATICEDGE);
-}
-
-IViewDocument* CQlbCleanerView::Document() const
-{
-    return m_context.m_pFrame ? m_context.m_pFrame->GetViewDocument() : nullptr;
-}
-
-LRESULT CQlbCleanerView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_CREATE:
-        if (OnCreate() == -1)
-            return -1;
-        break;
-    case WM_SIZE:
-        if (m_grid.IsWindow())
-            m_grid.Move(ClientRect());
-        break;
-    case WM_SETFOCUS:
-        if (m_grid.IsWindow())
-            SetFocus(m_grid.Hwnd());
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    default:
-        break;
-    }
-    return View::WindowProc(message, wParam, lParam);
-}
 
 int CQlbCleanerView::OnCreate()
 {
@@ -92,14 +43,7 @@ int CQlbCleanerView::OnCreate()
         return -1;
     // Columns can be sized and sorted, not moved.
     ListView_SetExtendedListViewStyleEx(m_grid.Hwnd(), LVS_EX_HEADERDRAGDROP, 0);
-    const int scaled = kit::Dpi::Scale(16);
-    for (const SIconStrip& strip : kIconStrips) {
-        if (scaled < strip.below) {
-            m_icons.LoadStrip(kit::ResourceChain::FindModule(RT_BITMAP, strip.id), strip.id, strip.size);
-            break;
-        }
-    }
-    m_grid.SetImageList(m_icons.Handle());
+    LoadIcons({ IDB_CLEANER_ICONS_16, IDB_CLEANER_ICONS_20, IDB_CLEANER_ICONS_24, IDB_CLEANER_ICONS_32 });
     CreateColumns();
     return 0;
 }

@@ -3,24 +3,18 @@
 // where the user selects one or more rows for the cleaner commands (open in
 // the registry editor, back up, remove). The rows are refilled after each
 // search and after a removal.
-#include "kit/controls/ImageList.h"
-#include "kit/frame/View.h"
-#include "views/ViewContext.h"
 #include "views/container/ListViewPorts.h"
-#include "views/programlist/QlbReportControl.h"
+#include "views/programlist/QlbReportView.h"
 
 #include <memory>
 
 class CZombieList;
-class IViewDocument;
 
-class CQlbCleanerView : public kit::View, public ICleanerView {
+class CQlbCleanerView : public CQlbReportView, public ICleanerView {
 public:
     explicit CQlbCleanerView(const SViewContext& context);
     ~CQlbCleanerView() override;
 
-    // Creates the view (with a static edge) and its grid.
-    bool Create(HWND parent, const RECT& rect, UINT id, kit::Document* document);
     bool CreateListView(HWND parent, const RECT& rect, UINT id, kit::Document* document) override
     {
         return Create(parent, rect, id, document);
@@ -39,21 +33,12 @@ public:
     // Exactly one selected row (exactlyOne) or at least one.
     BOOL HasSelection(bool exactlyOne) override;
 
-    CQlbReportControl& Grid() { return m_grid; }
-
-    static const UINT kGridId = 100;
-
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnInitialUpdate() override;
+    int OnCreate() override;
 
 private:
-    int OnCreate();
     void CreateColumns();
-    IViewDocument* Document() const;
 
-    SViewContext m_context;
-    CQlbReportControl m_grid;
-    kit::ImageList m_icons;
     bool m_bInitialised = false;
 };

@@ -2,8 +2,6 @@
 
 #include "foundation/Log.h"
 #include "inventory/model/SoftwareList.h"
-#include "kit/app/Dpi.h"
-#include "kit/app/ResourceChain.h"
 #include "kit/frame/FrameWnd.h"
 #include "res/resource.h"
 #include "views/FrameOperations.h"
@@ -18,39 +16,15 @@ namespace {
 
 const wchar_t kComponent[] = L"SwView";
 
-// The list's icon strip by the size of a 16 px icon on this screen.
-struct SIconStrip {
-    int below; // for scaled sizes below this
-    UINT id;
-    int size;
-};
-const SIconStrip kIconStrips[] = {
-    { 20, IDB_LIST_ICONS_16, 16 },
-    { 24, IDB_LIST_ICONS_20, 20 },
-    { 32, IDB_LIST_ICONS_24, 24 },
-    { INT_MAX, IDB_LIST_ICONS_32, 32 },
-};
-
 } // namespace
 
 CQlbSoftwareView::CQlbSoftwareView(const SViewContext& context)
-    : m_context(context)
+    : CQlbReportView(context)
 {
     m_columns.Init();
 }
 
 CQlbSoftwareView::~CQlbSoftwareView() = default;
-
-bool CQlbSoftwareView::Create(HWND parent, const RECT& rect, UINT id, kit::Document* document)
-{
-    return CreateView(
-        parent, rect, id, document, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_STATICEDGE);
-}
-
-IViewDocument* CQlbSoftwareView::Document() const
-{
-    return m_context.m_pFrame ? m_context.m_pFrame->GetViewDocument() : nullptr;
-}
 
 CSoftwareList* CQlbSoftwareView::ShownList() const
 {
@@ -78,29 +52,6 @@ CQlbSoftwareViewRecord* CQlbSoftwareView::FocusedRow() const
 
 // --- Creation ---
 
-LRESULT CQlbSoftwareView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_CREATE:
-        if (OnCreate() == -1)
-            return -1;
-        break;
-    case WM_SIZE:
-        if (m_grid.IsWindow())
-            m_grid.Move(ClientRect());
-        break;
-    case WM_SETFOCUS:
-        if (m_grid.IsWindow())
-            SetFocus(m_grid.Hwnd());
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE; // the grid covers the view
-    default:
-        break;
-    }
-    return View::WindowProc(message, wParam, lParam);
-}
-
 int CQlbSoftwareView::OnCreate()
 {
     CLog& log = GetAppLog();
@@ -110,7 +61,7 @@ int CQlbSoftwareView::OnCreate()
         return -1;
     }
     log.Write(LOG_INF, kComponent, L"set report settings");
-    LoadIcons();
+    LoadIcons({ IDB_LIST_ICONS_16, IDB_LIST_ICONS_20, IDB_LIST_ICONS_24, IDB_LIST_ICONS_32 });
     log.Write(LOG_INF, kComponent, L"create report columns");
     CreateColumns();
     log.Write(LOG_INF, kComponent, L"get column sort");
@@ -129,18 +80,6 @@ int CQlbSoftwareView::OnCreate()
     m_grid.onControlClick = [this](const kit::ReportHit& hit) { OnControlClick(hit); };
     log.Write(LOG_INF, kComponent, L"create succeeded");
     return 0;
-}
-
-void CQlbSoftwareView::LoadIcons()
-{
-    const int scaled = kit::Dpi::Scale(16);
-    for (const SIconStrip& strip : kIconStrips) {
-        if (scaled < strip.below) {
-            m_icons.LoadStrip(kit::ResourceChain::FindModule(RT_BITMAP, strip.id), strip.id, strip.size);
-            break;
-        }
-    }
-    m_grid.SetImageList(m_icons.Handle());
 }
 
 void CQlbSoftwareView::OnInitialUpdate()

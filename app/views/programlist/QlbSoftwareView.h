@@ -16,32 +16,25 @@
 // selection, include check), QlbSoftwareViewColumns.cpp (columns, sort,
 // header menu, layout), QlbSoftwareViewControls.cpp (the drawn controls).
 #include "inventory/model/SoftwareItem.h"
-#include "kit/controls/ImageList.h"
 #include "kit/controls/Menu.h"
-#include "kit/frame/View.h"
 #include "kit/window/Gdi.h"
-#include "views/ViewContext.h"
 #include "views/container/ListViewPorts.h"
 #include "views/programlist/FilterEdit.h"
 #include "views/programlist/HeaderMenu.h"
 #include "views/programlist/ProgramListColumns.h"
-#include "views/programlist/QlbReportControl.h"
+#include "views/programlist/QlbReportView.h"
 
 #include <memory>
 #include <string>
 
 class CSoftwareList;
 class CQlbSoftwareViewRecord;
-class IViewDocument;
 
-class CQlbSoftwareView : public kit::View, public IProgramListView {
+class CQlbSoftwareView : public CQlbReportView, public IProgramListView {
 public:
     // The column definitions are built here: defaults, then the saved layout.
     explicit CQlbSoftwareView(const SViewContext& context);
     ~CQlbSoftwareView() override;
-
-    // Creates the view (with a static edge) and its grid over the client area.
-    bool Create(HWND parent, const RECT& rect, UINT id, kit::Document* document);
 
     // --- What the upper pane calls (IProgramListView) ---
     bool CreateListView(HWND parent, const RECT& rect, UINT id, kit::Document* document) override
@@ -119,25 +112,18 @@ public:
     // The header menu's command for a clicked column (ReportColumns index).
     void OnHeaderCommand(UINT commandId, int clickedColumn);
 
-    CQlbReportControl& Grid() { return m_grid; }
-
     // Control id of the grid.
-    static const UINT kGridId = 100;
-
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(kit::CmdState& state) override;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnInitialUpdate() override;
+    int OnCreate() override;
 
 private:
-    int OnCreate();
     void CreateColumns();
     void ApplySavedSort();
-    void LoadIcons();
     void AttachSearchBox();
-    IViewDocument* Document() const;
     CSoftwareList* ShownList() const;
     CSoftwareItem* FindProgram(const std::wstring& key) const;
     CQlbSoftwareViewRecord* FocusedRow() const;
@@ -151,9 +137,7 @@ private:
     void OnControlButton(const kit::ReportHit& hit, bool down);
     void OnControlClick(const kit::ReportHit& hit);
 
-    SViewContext m_context;
     CProgramListColumns m_columns;
-    CQlbReportControl m_grid;
     CSoftwareItem m_selected;
     std::wstring m_sSelectedKey;
     std::wstring m_sNeighbourKey;
@@ -163,7 +147,6 @@ private:
     IProgramListView* m_pImportPosition = nullptr;
     kit::Menu m_contextMenu;
     CFilterEdit m_filterEdit;
-    kit::ImageList m_icons;
     kit::ScopedFont m_font;
     bool m_bInitialised = false;
     // The drawn button held down.
