@@ -54,7 +54,9 @@ bool ReadFileBytes(const std::wstring& path, std::string& bytes);
 // The time of a local wall-clock moment (the zone decides on daylight saving).
 __time64_t LocalTime(int year, int month, int day, int hour, int minute, int second = 0);
 
-// Polls until the condition holds or the time-out runs out; returns the last answer.
+// Polls until the condition holds or the time-out runs out; returns the last
+// answer. Between polls it dispatches this thread's messages, and a quit
+// message among them is gone: a test that waits for one pumps itself.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000, DWORD stepMs = 20);
 
 // Folder of the running test program (its build/bin folder).

@@ -128,25 +128,24 @@ protected:
     }
 
     // Pumps until the thread's message loop would end; true with its code.
-    bool WaitForQuit(UINT_PTR& code, DWORD timeoutMs)
+    // Its own loop: WaitFor's pump would take the quit message away.
+    static bool WaitForQuit(UINT_PTR& code, DWORD timeoutMs)
     {
-        bool quit = false;
-        WaitFor(
-            [&] {
-                MSG msg;
-                while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                    if (msg.message == WM_QUIT) {
-                        quit = true;
-                        code = msg.wParam;
-                    } else {
-                        TranslateMessage(&msg);
-                        DispatchMessageW(&msg);
-                    }
+        const DWORD start = GetTickCount();
+        for (;;) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {
+                    code = msg.wParam;
+                    return true;
                 }
-                return quit;
-            },
-            timeoutMs);
-        return quit;
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            if (GetTickCount() - start >= timeoutMs)
+                return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
     }
 
     CTestServer m_server;
