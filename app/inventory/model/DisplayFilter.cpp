@@ -8,7 +8,8 @@ bool IsHiddenByDisplayFilter(const SFilterSettings& filter, const CSoftwareItem&
     const DWORD bit = state >= 0 && state < 32 ? 1u << state : 0u;
     if ((filter.m_mask & bit) == 0)
         return true;
-    if (!item.HasInstalledVersion() && filter.m_showUnknownVersion == 0)
+    // The version the lists show: a program the service does not know shows its registry version.
+    if (item.GetEffectiveVersion().GetText().empty() && filter.m_showUnknownVersion == 0)
         return true;
     return item.m_nSystemProgram != 0 && filter.m_showSystemPrograms == 0;
 }

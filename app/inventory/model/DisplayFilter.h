@@ -7,8 +7,8 @@
 class CSoftwareItem;
 
 // True when the filter hides the program: its state's bit (1 << GetState) is
-// missing from the mask, it has no installed version while those are hidden,
-// or it is a system program while those are hidden.
+// missing from the mask, it shows no installed version (GetEffectiveVersion)
+// while those are hidden, or it is a system program while those are hidden.
 bool IsHiddenByDisplayFilter(const SFilterSettings& filter, const CSoftwareItem& item);
 
 // Bit of the mask that shows the programs excluded from the search.

@@ -152,7 +152,12 @@ void CSoftwareItem::SetRegVersionFromDword(DWORD value)
 
 CProgramVersion CSoftwareItem::GetEffectiveVersion() const
 {
-    if (m_InstalledVersion.GetText().empty() && m_nServerUpdate == 0)
+    if (!m_InstalledVersion.GetText().empty())
+        return m_InstalledVersion;
+    // A program the service knows decides its own installed version once a
+    // search has asked about it (an empty one means "not detected"); for one
+    // it does not know, only the registry tells the version.
+    if (m_nServerUpdate == 0 || m_nProductId == 0)
         return m_RegVersion;
     return m_InstalledVersion;
 }

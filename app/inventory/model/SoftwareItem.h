@@ -67,8 +67,9 @@ public:
     BOOL HasRegVersion() const { return !m_RegVersion.GetText().empty(); }
     BOOL HasInstalledVersion() const { return !m_InstalledVersion.GetText().empty(); }
     BOOL HasCurrentVersion() const { return !m_CurrentVersion.GetText().empty(); }
-    // The installed version; the registry version instead while the installed
-    // version has no text and the server-update flag is 0.
+    // The installed version; the registry version instead when the installed
+    // version has no text and either the server-update flag is 0 or the
+    // service does not know the program (product id 0).
     CProgramVersion GetEffectiveVersion() const;
 
     // The registry version text kept beside the registry version; the scan

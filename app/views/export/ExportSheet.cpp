@@ -85,7 +85,8 @@ CExportData CExportSheet::GetExportData(size_t index) const
         if (IsMsiProductCode(program))
             data.m_sProductCode = program->GetRegKey();
         data.m_sNotes = program->GetNotes();
-        data.m_sInstalledVersion = program->GetInstalledVersion().GetText();
+        // The version the lists show (a program unknown to the service: its registry version).
+        data.m_sInstalledVersion = program->GetEffectiveVersion().GetText();
         data.m_sNewestVersion = program->GetCurrentVersion().GetText();
         data.m_sNewestMinorVersion = program->GetMinorUpdateVersion().GetText();
         data.m_sDescription = program->GetDescription();

@@ -508,22 +508,35 @@ TEST(SoftwareItemTest, EffectiveVersion)
     struct Row {
         const wchar_t* installed;
         int serverUpdate;
+        unsigned productId;
         const wchar_t* effective;
     };
     const Row rows[] = {
-        { L"", 0, L"3.1" }, // only case that falls back to the registry version
-        { L"", 1, L"" },
-        { L"4.0", 0, L"4.0" },
-        { L"4.0", 1, L"4.0" },
+        // Known to the service: the registry version stands in only until a search asked about it.
+        { L"", 0, 7, L"3.1" },
+        { L"", 1, 7, L"" }, // the service did not detect it: state 2
+        { L"4.0", 0, 7, L"4.0" },
+        { L"4.0", 1, 7, L"4.0" },
+        // Unknown to the service: the registry version whatever the flag.
+        { L"", 0, 0, L"3.1" },
+        { L"", 1, 0, L"3.1" },
+        { L"4.0", 1, 0, L"4.0" },
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(
-            testing::Message() << testing::PrintToString(std::wstring(row.installed)) << " flag " << row.serverUpdate);
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(std::wstring(row.installed)) << " flag "
+                                        << row.serverUpdate << " id " << row.productId);
         CSoftwareItem item;
         item.SetRegVersionText(L"3.1", false);
         item.SetInstalledVersion(row.installed);
         item.m_nServerUpdate = row.serverUpdate;
+        item.m_nProductId = row.productId;
+        item.m_nInstalledHere = 1;
         EXPECT_EQ(std::wstring(row.effective), item.GetEffectiveVersion().GetText());
+        // The list status keeps reading the service's own decision.
+        const int state = row.productId == 0 ? STATE_UNKNOWN_TO_SERVICE
+            : *row.installed == 0            ? STATE_VERSION_UNKNOWN
+                                             : STATE_CURRENT;
+        EXPECT_EQ(state, item.GetState());
     }
 }
 

@@ -159,6 +159,28 @@ TEST_F(XmlDocumentsTest, DetailsDocumentGoldens)
     }
 }
 
+TEST_F(XmlDocumentsTest, DetailsOfAProgramTheServiceDoesNotKnowKeepItsRegistryVersion)
+{
+    struct Row {
+        const char* name;
+        unsigned productId;
+        bool shown;
+    } rows[] = { { "unknown to the service", 0, true }, { "known, version not detected", 7, false } };
+    CNewsList news;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // After a search that gave no installed version.
+        CSoftwareItem item;
+        item.m_nInstalledHere = 1;
+        item.m_nProductId = row.productId;
+        item.SetRegVersionText(L"2.5", false);
+        item.m_nServerUpdate = 1;
+        CXMLMan xml;
+        ASSERT_TRUE(xml.BuildDetails(m_head, &item, &news).m_bOk);
+        EXPECT_EQ(row.shown, xml.GetText().find(L"</prodkey><version>2.5</version>") != std::wstring::npos);
+    }
+}
+
 TEST_F(XmlDocumentsTest, DetailsVersionOfTheUpdateAndNoGeneralNews)
 {
     ASSERT_TRUE(m_texts.Loaded());

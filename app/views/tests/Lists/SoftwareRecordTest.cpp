@@ -30,6 +30,14 @@ double KeyOf(const std::wstring& version)
     return parsed.GetKey();
 }
 
+// After a search that found no installed version: the registry's stays.
+void AsSearchedWithRegistryVersion(CSoftwareItem& item, const wchar_t* version)
+{
+    item.SetInstalledVersion(L"");
+    item.SetRegVersionText(version, false);
+    item.m_nServerUpdate = 1;
+}
+
 class SoftwareRecordTest : public testing::Test {
 protected:
     SoftwareRecordTest() { m_columns.AddDefaults(); }
@@ -64,6 +72,11 @@ TEST_F(SoftwareRecordTest, CellsShowTheProgram)
         { "outdated shows current version", STATE_UPDATE_AVAILABLE, nullptr, CELL_CURRENT_VERSION, L"2.0", -1 },
         { "unknown without current version", STATE_UNKNOWN_TO_SERVICE, nullptr, CELL_CURRENT_VERSION, unknown, 0 },
         { "version not detected", STATE_VERSION_UNKNOWN, nullptr, CELL_CURRENT_VERSION, unknown, 0 },
+        { "unknown to the service after a search: the registry version", STATE_UNKNOWN_TO_SERVICE,
+            [](CSoftwareItem& item) { AsSearchedWithRegistryVersion(item, L"2.5"); }, CELL_INSTALLED_VERSION, L"2.5",
+            KeyOf(L"2.5") },
+        { "not detected by the service after a search", STATE_VERSION_UNKNOWN,
+            [](CSoftwareItem& item) { AsSearchedWithRegistryVersion(item, L"2.5"); }, CELL_INSTALLED_VERSION, L"", -1 },
         { "no minor update", STATE_CURRENT, nullptr, CELL_MINOR_UPDATE, unknown, 0 },
         { "percent in the name", STATE_CURRENT, [](CSoftwareItem& item) { item.SetDisplayName(L"100% Tool %s"); },
             CELL_NAME, L"100% Tool %s", -1 },
@@ -236,24 +249,30 @@ TEST(DisplayFilterTest, MaskAndFlagsHidePrograms)
         bool system;
         SFilterSettings filter;
         bool shown;
+        bool searched; // searched, no installed version; registry version 2.5
     };
     const SCase cases[] = {
-        { STATE_CURRENT, false, false, { 63, 1, 0 }, true },
-        { STATE_CURRENT, false, false, { 62, 1, 0 }, false },
-        { STATE_UPDATE_AVAILABLE, false, false, { 2, 0, 0 }, true },
-        { STATE_EXCLUDED, false, false, { 63 & ~16u, 1, 0 }, false },
-        { STATE_EXCLUDED, false, false, { 16, 1, 0 }, true },
-        { STATE_NOT_INSTALLED, false, false, { 31, 1, 1 }, false },
-        { STATE_VERSION_UNKNOWN, true, false, { 63, 1, 0 }, true },
-        { STATE_VERSION_UNKNOWN, true, false, { 63, 0, 0 }, false },
-        { STATE_UNKNOWN_TO_SERVICE, false, true, { 63, 1, 0 }, false },
-        { STATE_UNKNOWN_TO_SERVICE, false, true, { 63, 1, 1 }, true },
-        { STATE_CURRENT, false, true, { 63, 0, 1 }, true },
+        { STATE_CURRENT, false, false, { 63, 1, 0 }, true, false },
+        { STATE_CURRENT, false, false, { 62, 1, 0 }, false, false },
+        { STATE_UPDATE_AVAILABLE, false, false, { 2, 0, 0 }, true, false },
+        { STATE_EXCLUDED, false, false, { 63 & ~16u, 1, 0 }, false, false },
+        { STATE_EXCLUDED, false, false, { 16, 1, 0 }, true, false },
+        { STATE_NOT_INSTALLED, false, false, { 31, 1, 1 }, false, false },
+        { STATE_VERSION_UNKNOWN, true, false, { 63, 1, 0 }, true, false },
+        { STATE_VERSION_UNKNOWN, true, false, { 63, 0, 0 }, false, false },
+        { STATE_UNKNOWN_TO_SERVICE, false, true, { 63, 1, 0 }, false, false },
+        { STATE_UNKNOWN_TO_SERVICE, false, true, { 63, 1, 1 }, true, false },
+        { STATE_CURRENT, false, true, { 63, 0, 1 }, true, false },
+        // The version a row shows decides, not only the service's.
+        { STATE_UNKNOWN_TO_SERVICE, true, false, { 63, 0, 0 }, true, true },
+        { STATE_VERSION_UNKNOWN, true, false, { 63, 0, 0 }, false, true },
     };
     for (const SCase& row : cases) {
         SCOPED_TRACE(testing::Message() << "state " << row.state << " mask " << row.filter.m_mask);
         std::unique_ptr<CSoftwareItem> item(MakeProgram(L"k", L"n", row.state));
         item->m_nSystemProgram = row.system ? 1 : 0;
+        if (row.searched)
+            AsSearchedWithRegistryVersion(*item, L"2.5");
         ASSERT_EQ(row.noVersion, !item->HasInstalledVersion());
         EXPECT_EQ(!row.shown, IsHiddenByDisplayFilter(row.filter, *item));
     }
