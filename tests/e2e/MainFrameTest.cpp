@@ -3,6 +3,7 @@
 // step, the end of a Windows session, and the tray icon's double click.
 #include "AppProcess.h"
 #include "ScopedRegistryValue.h"
+#include "Screenshot.h"
 #include "TestFixtures.h"
 #include "WindowDriver.h"
 
@@ -312,6 +313,10 @@ TEST_F(MainFrameTest, TheExportCommandOpensTheWizard)
     ASSERT_NE(nullptr, welcome);
     HWND wizard = GetParent(welcome);
     EXPECT_EQ(m_frame, GetWindow(wizard, GW_OWNER));
+    // For people to look at: the side picture whole, in its proportions.
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(wizard) != FALSE; }));
+    RedrawWindow(wizard, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_TRUE(e2e::Screenshot(wizard, e2e::ArtefactFolder() + L"\\export-wizard.png"));
     ASSERT_TRUE(e2e::PressSheetButton(wizard, PSBTN_CANCEL));
     EXPECT_TRUE(e2e::WaitGone(wizard));
     QuitAtOnce();

@@ -32,7 +32,7 @@ BOOL CExportFilterPage::IsHiddenByFilter(const CSoftwareItem* program) const
 
 BOOL CExportFilterPage::OnInitDialog()
 {
-    PlaceExportPicture(Hwnd());
+    PlaceExportPicture(Hwnd(), m_picture);
     return TRUE;
 }
 

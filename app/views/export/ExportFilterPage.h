@@ -3,6 +3,7 @@
 // sheet, except those the main window's display filter hides, which are
 // listed unchecked. Next is offered while at least one row is checked; on
 // leaving, the checked rows' keys become the sheet's selection, in row order.
+#include "kit/controls/FittedPicture.h"
 #include "kit/controls/ReportGrid.h"
 #include "kit/dialog/PropertyPage.h"
 
@@ -32,6 +33,7 @@ private:
     void PostButtons();
 
     CExportSheet& m_sheet;
+    kit::FittedPicture m_picture;
     kit::ReportGrid m_grid;
     int m_nChecked = 0;
     bool m_bCreated = false;

@@ -6,14 +6,15 @@
 #include "foundation/FileManager.h"
 #include "foundation/PersonalPath.h"
 #include "foundation/ScopedHandle.h"
-#include "inventory/connection/SoapCon.h"
 #include "kit/app/Hooks.h"
 #include "kit/app/ResourceChain.h"
 #include "res/resource.h"
 #include "views/export/ExportSheet.h"
+#include "views/export/ProgramListWriter.h"
 #include "views/html/XMLMan.h"
 
 #include <cwchar>
+#include <memory>
 
 namespace {
 
@@ -61,7 +62,7 @@ CExportSaveasPage::CExportSaveasPage(CExportSheet& sheet)
 
 BOOL CExportSaveasPage::OnInitDialog()
 {
-    PlaceExportPicture(Hwnd());
+    PlaceExportPicture(Hwnd(), m_picture);
     return TRUE;
 }
 
@@ -146,17 +147,22 @@ CQlbResult CExportSaveasPage::TestCreateFile(const std::wstring& path, bool& cre
 
 CQlbResult CExportSaveasPage::ExportProgramList(const std::wstring& path)
 {
-    CSoapCon connection;
-    CQlbResult result = connection.CreateProgramList(path, m_sheet.m_sTitle);
+    std::unique_ptr<IProgramListWriter> ownWriter;
+    if (m_pListWriter == nullptr)
+        ownWriter = std::make_unique<CSoapConProgramListWriter>();
+    IProgramListWriter& writer = m_pListWriter != nullptr ? *m_pListWriter : *ownWriter;
+    CQlbResult result = writer.Create(path, m_sheet.m_sTitle);
     const size_t count = m_sheet.GetSelectedKeys().size();
     for (size_t i = 0; i < count && result.m_bOk; ++i) {
         const CExportData data = m_sheet.GetExportData(i);
         if (data.HasName())
-            result = connection.AddProgram(data);
+            result = writer.Add(data);
     }
-    // Written in any case, with the programs added so far.
-    result = connection.WriteProgramList();
-    connection.FreeProgramList();
+    // A list that lacks a chosen program is not written: the failure is the
+    // outcome, and the file at the path stays as it was.
+    if (result.m_bOk)
+        result = writer.Write();
+    writer.Free();
     return result;
 }
 

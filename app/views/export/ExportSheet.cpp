@@ -118,10 +118,13 @@ INT_PTR ShowExportWizard(HWND frame, const SExportWizardHost& host)
     return sheet.DoModal();
 }
 
-void PlaceExportPicture(HWND page)
+void PlaceExportPicture(HWND page, kit::FittedPicture& picture)
 {
     RECT rect = { 0, 0, 67, 188 }; // dialog units
     MapDialogRect(page, &rect);
-    SetWindowPos(GetDlgItem(page, IDC_EXPORT_PICTURE), nullptr, rect.left, rect.top, rect.right - rect.left,
-        rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const HWND control = GetDlgItem(page, IDC_EXPORT_PICTURE);
+    // The whole picture in its own proportions; without one, the control fills the place.
+    if (!picture.Attach(control, rect))
+        SetWindowPos(control, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+            SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -6,6 +6,7 @@
 #include "foundation/QlbSettings.h"
 #include "inventory/model/ExportData.h"
 #include "inventory/model/SoftwareList.h"
+#include "kit/controls/FittedPicture.h"
 #include "kit/dialog/PropertySheet.h"
 
 #include <windows.h>
@@ -84,5 +85,6 @@ struct SExportWizardHost {
 // IDCANCEL, or -1 when it could not be made.
 INT_PTR ShowExportWizard(HWND frame, const SExportWizardHost& host);
 
-// Every page shows the side picture at the same place.
-void PlaceExportPicture(HWND page);
+// Every page shows the side picture at the same place, whole and in its own
+// proportions; the page keeps the picture object.
+void PlaceExportPicture(HWND page, kit::FittedPicture& picture);

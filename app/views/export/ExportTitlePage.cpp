@@ -11,7 +11,7 @@ CExportTitlePage::CExportTitlePage(CExportSheet& sheet)
 
 BOOL CExportTitlePage::OnInitDialog()
 {
-    PlaceExportPicture(Hwnd());
+    PlaceExportPicture(Hwnd(), m_picture);
     SetItemText(IDC_EXPORT_TITLE_EDIT, m_sheet.m_sTitle);
     SetRadio(IDC_EXPORT_AS_LIST, IDC_EXPORT_AS_HTML, m_sheet.m_nExportType);
     return TRUE;

@@ -1,6 +1,7 @@
 #pragma once
 // The export wizard's title of the list and the kind of export: a program
 // list that the program can import, or an HTML document.
+#include "kit/controls/FittedPicture.h"
 #include "kit/dialog/PropertyPage.h"
 
 #include <string>
@@ -18,4 +19,5 @@ protected:
 
 private:
     CExportSheet& m_sheet;
+    kit::FittedPicture m_picture;
 };

@@ -11,7 +11,7 @@ CExportWelcomePage::CExportWelcomePage(CExportSheet& sheet)
 
 BOOL CExportWelcomePage::OnInitDialog()
 {
-    PlaceExportPicture(Hwnd());
+    PlaceExportPicture(Hwnd(), m_picture);
     return TRUE;
 }
 

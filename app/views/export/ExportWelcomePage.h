@@ -1,5 +1,6 @@
 #pragma once
 // The first page of the export wizard: texts only.
+#include "kit/controls/FittedPicture.h"
 #include "kit/dialog/PropertyPage.h"
 
 class CExportSheet;
@@ -14,4 +15,5 @@ protected:
 
 private:
     CExportSheet& m_sheet;
+    kit::FittedPicture m_picture;
 };

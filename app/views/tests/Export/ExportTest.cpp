@@ -12,10 +12,12 @@
 #include "foundation/StrFormat.h"
 #include "inventory/connection/SoapCon.h"
 #include "inventory/model/SoftwareItem.h"
+#include "kit/app/ResourceChain.h"
 #include "kit/app/Thread.h"
 #include "kit/controls/ReportGrid.h"
 #include "res/resource.h"
 #include "views/export/ExportFilterRecord.h"
+#include "views/export/ProgramListWriter.h"
 
 #include <gtest/gtest.h>
 #include <objbase.h>
@@ -43,6 +45,34 @@ std::unique_ptr<CSoftwareItem> MakeProgram(
     item->m_nLanguage = 1031;
     return item;
 }
+
+// The program's writer, whose addition number failAt (from 1) fails as
+// when memory runs out; it counts the writes.
+class CFailingListWriter : public CSoapConProgramListWriter {
+public:
+    explicit CFailingListWriter(int failAt)
+        : m_failAt(failAt)
+    {
+    }
+    CQlbResult Add(const CExportData& program) override
+    {
+        if (++m_added != m_failAt)
+            return CSoapConProgramListWriter::Add(program);
+        CQlbResult result;
+        QLB_SET_ERROR_CODE(result, 14, L"SoapCon");
+        return result;
+    }
+    CQlbResult Write() override
+    {
+        ++m_writes;
+        return CSoapConProgramListWriter::Write();
+    }
+    int m_writes = 0;
+
+private:
+    int m_failAt;
+    int m_added = 0;
+};
 
 std::string ReadAll(const std::wstring& path)
 {
@@ -219,6 +249,77 @@ TEST_F(ExportTest, AFailedExportSaysWhyAndLeavesAPreviousFileAsItWas)
     EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
 }
 
+TEST_F(ExportTest, AFailedAdditionFailsTheExportAndWritesNoPartOfTheList)
+{
+    struct SRow {
+        const char* name;
+        const char* before; // content of a previous file, null: none
+    };
+    const SRow rows[] = { { "new file", nullptr }, { "previous file", "<programs>kept</programs>" } };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::wstring name = std::wstring(row.before != nullptr ? L"previous" : L"new") + L".qpl";
+        const std::wstring path = m_folder.File(name);
+        if (row.before != nullptr) {
+            ASSERT_TRUE(m_folder.WriteFile(name, row.before));
+        }
+        CExportSheet sheet(L"Export", nullptr);
+        Fill(sheet, { L"AlphaKey", kMsiKey }, EXPORT_PROGRAM_LIST);
+        CExportSaveasPage page(sheet);
+        CFailingListWriter writer(2); // the first program is added, the second fails
+        page.SetProgramListWriter(&writer);
+        const CQlbResult result = page.Export(path);
+        EXPECT_FALSE(result.m_bOk);
+        EXPECT_EQ(L"The program list could not be exported.\n\nError number: 14", result.GetText());
+        EXPECT_EQ(0, writer.m_writes);
+        if (row.before != nullptr) {
+            EXPECT_EQ(row.before, ReadAll(path));
+        } else {
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
+        }
+    }
+    // The same writer with every addition passing writes the whole list.
+    CExportSheet sheet(L"Export", nullptr);
+    Fill(sheet, { L"AlphaKey", kMsiKey }, EXPORT_PROGRAM_LIST);
+    CExportSaveasPage page(sheet);
+    CFailingListWriter writer(0);
+    page.SetProgramListWriter(&writer);
+    const std::wstring path = m_folder.File(L"whole.qpl");
+    ASSERT_TRUE(page.Export(path).m_bOk);
+    EXPECT_EQ(1, writer.m_writes);
+    CSoapCon reader;
+    EXPECT_EQ(2, reader.ReadProgramList(path));
+    reader.CloseProgramList();
+}
+
+TEST_F(ExportTest, AProgramTheServiceDoesNotKnowIsExportedWithItsRegistryVersion)
+{
+    struct SRow {
+        const char* name;
+        unsigned productId;
+        const wchar_t* version; // in the exported page and the choice list
+    };
+    const SRow rows[] = {
+        { "unknown to the service", 0, L"2.5" },
+        { "known, version not detected", 17, nullptr },
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        // After a search that gave no installed version.
+        std::unique_ptr<CSoftwareItem> program = MakeProgram(L"Gamma", L"GammaKey", L"", row.productId);
+        program->SetRegVersionText(L"2.5", false);
+        program->m_nServerUpdate = 1;
+        CExportSheet sheet(L"Export", nullptr);
+        sheet.AddProgram(program.get());
+        sheet.AddSelectedKey(L"GammaKey");
+        EXPECT_EQ(std::wstring(row.version != nullptr ? row.version : L""), sheet.GetExportData(0).m_sInstalledVersion);
+        const CExportFilterRecord choice(*program, true);
+        ASSERT_NE(nullptr, choice.Cell(2));
+        EXPECT_EQ(row.version != nullptr ? std::wstring(row.version) : kit::ResourceChain::String(IDS_UNKNOWN),
+            choice.Cell(2)->text);
+    }
+}
+
 TEST_F(ExportTest, TheWizardCountsTheChosenProgramsAndWritesTheFile)
 {
     // The display filter hides the programs unknown to the service (Alpha).
@@ -239,6 +340,8 @@ TEST_F(ExportTest, TheWizardCountsTheChosenProgramsAndWritesTheFile)
     std::vector<std::pair<std::string, bool>> nextStates;
     bool alphaCheckedAtStart = true;
     std::wstring defaultPath;
+    RECT pictureArea {};
+    RECT picture {};
     kit::Thread driver;
     HWND sheet = nullptr;
     const auto drive = [&]() -> unsigned {
@@ -297,6 +400,11 @@ TEST_F(ExportTest, TheWizardCountsTheChosenProgramsAndWritesTheFile)
         const HWND edit = GetDlgItem(file, IDC_EXPORT_PATH);
         WaitFor([&] { return e2e::Text(edit) == L"Home.qpl"; }, kWaitMs);
         defaultPath = e2e::Text(edit);
+        // The side picture's place, in the page, and its own place.
+        pictureArea = RECT { 0, 0, 67, 188 };
+        MapDialogRect(file, &pictureArea);
+        GetWindowRect(GetDlgItem(file, IDC_EXPORT_PICTURE), &picture);
+        MapWindowPoints(nullptr, file, reinterpret_cast<POINT*>(&picture), 2);
         SendMessageW(GetDlgItem(file, IDC_EXPORT_BROWSE), BM_CLICK, 0, 0);
         if (e2e::Text(edit) != chosen)
             return 7;
@@ -322,6 +430,12 @@ TEST_F(ExportTest, TheWizardCountsTheChosenProgramsAndWritesTheFile)
               { "Alpha unchecked again", true }, { "all selected", true } };
     EXPECT_EQ(expected, nextStates);
     EXPECT_EQ(L"Home.qpl", defaultPath);
+    // The 100 x 354 picture whole, in its own proportions, as high as its place.
+    EXPECT_EQ(0, picture.left);
+    EXPECT_EQ(0, picture.top);
+    EXPECT_EQ(pictureArea.bottom, picture.bottom);
+    EXPECT_LE(picture.right, pictureArea.right);
+    EXPECT_NEAR(100.0 / 354.0, static_cast<double>(picture.right) / picture.bottom, 0.5 / picture.bottom);
     EXPECT_EQ(L"qpl", asked.m_sDefaultExtension);
     EXPECT_EQ(L"Quellbrook program list (*.qpl)|*.qpl|all files (*.*)|*.*||", asked.m_sFilter);
     EXPECT_EQ(static_cast<DWORD>(OFN_OVERWRITEPROMPT), asked.m_dwFlags & OFN_OVERWRITEPROMPT);
