@@ -235,10 +235,13 @@ int CSplashUp::Show(int command, BOOL showLink)
 {
     if (command != SW_SHOW && command != SW_HIDE)
         return 0;
+    const bool linkChanged = m_bShowLink != (showLink != FALSE);
     m_bShowLink = showLink != FALSE;
     if (m_bShowLink && !m_linkText.empty() && IsWindow() && !m_link.IsWindow()) {
         // The picture already shows the link text; the control only takes the click.
         if (m_link.Create(Hwnd(), kLinkId, m_linkText, m_linkRect)) {
+            const LONG_PTR style = GetWindowLongPtrW(m_link.Hwnd(), GWL_STYLE);
+            SetWindowLongPtrW(m_link.Hwnd(), GWL_STYLE, (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_CENTER);
             m_link.onClick = [](const std::wstring& url) {
                 SHELLEXECUTEINFOW info = {};
                 info.cbSize = sizeof(info);
@@ -264,6 +267,10 @@ int CSplashUp::Show(int command, BOOL showLink)
 
     if (!IsWindow() || IsWindowVisible(Hwnd()) || m_size.cx <= 0 || m_size.cy <= 0)
         return 1;
+    // The picture was built before the flag was known: draw the link text
+    // onto it, or take it off. (Hiding keeps the picture as it is shown.)
+    if (linkChanged)
+        UpdateLayered(TRUE);
     int x = 0;
     int y = 0;
     if (m_flags & kCentre) {
