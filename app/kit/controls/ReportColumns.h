@@ -20,6 +20,7 @@ struct ReportColumn {
     bool visible = true;
     bool sortable = true;
     int format = LVCFMT_LEFT; // LVCFMT_LEFT / LVCFMT_CENTER / LVCFMT_RIGHT
+    std::wstring tooltip = std::wstring(); // shown while the mouse rests on the header; empty: none
 };
 
 class ReportColumns {

@@ -12,6 +12,8 @@ namespace {
     // Posted to the list after the user dragged or resized a column: the
     // list takes the new order only after the header's notification returns.
     const UINT kWmSyncColumns = WM_APP + 0x51;
+    // Posted when a header item changed its size: the header tips follow.
+    const UINT kWmHeaderTips = WM_APP + 0x52;
 
     const int kTextPadding = 12;
 
@@ -19,6 +21,9 @@ namespace {
 
 ReportGrid::~ReportGrid()
 {
+    // Owned by the list, it goes with the list's window; one still here goes now.
+    if (m_headerTips && ::IsWindow(m_headerTips))
+        DestroyWindow(m_headerTips);
     if (m_checkDc) {
         SelectObject(m_checkDc, m_checkDefaultBitmap);
         DeleteDC(m_checkDc);
@@ -49,8 +54,10 @@ void ReportGrid::SetFont(HFONT font)
     GetObjectW(m_font, sizeof(logFont), &logFont);
     logFont.lfWeight = FW_BOLD;
     m_boldFont.Reset(CreateFontIndirectW(&logFont));
-    if (IsWindow())
+    if (IsWindow()) {
         Send(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+        UpdateHeaderTips(); // the header's height follows the font
+    }
 }
 
 void ReportGrid::SetImageList(HIMAGELIST images)
@@ -110,6 +117,48 @@ void ReportGrid::RebuildColumns()
     UpdateSortArrows();
     Send(WM_SETREDRAW, TRUE);
     InvalidateRect(Hwnd(), nullptr, TRUE);
+    UpdateHeaderTips();
+}
+
+void ReportGrid::UpdateHeaderTips()
+{
+    HWND header = Header();
+    if (!header)
+        return;
+    const ReportColumns& columns = m_model.Columns();
+    if (!m_headerTips) {
+        bool any = false;
+        for (int index : m_shown)
+            any = any || !columns.At(index).tooltip.empty();
+        if (!any)
+            return;
+        m_headerTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr, nullptr, nullptr);
+        if (!m_headerTips)
+            return;
+    }
+    // The items' places change with every width, order or font: all tools anew.
+    TTTOOLINFOW old {};
+    old.cbSize = sizeof(old);
+    while (SendMessageW(m_headerTips, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&old))) {
+        old.lpszText = nullptr;
+        SendMessageW(m_headerTips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&old));
+    }
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        const std::wstring& text = columns.At(m_shown[i]).tooltip;
+        if (text.empty())
+            continue;
+        TTTOOLINFOW tool {};
+        tool.cbSize = sizeof(tool);
+        // The tooltip watches the header's mouse messages itself: the header
+        // belongs to the list, and the list may live in any message loop.
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = header;
+        tool.uId = i;
+        Header_GetItemRect(header, static_cast<int>(i), &tool.rect);
+        tool.lpszText = const_cast<wchar_t*>(text.c_str());
+        SendMessageW(m_headerTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 }
 
 void ReportGrid::UpdateSortArrows()
@@ -663,6 +712,11 @@ bool ReportGrid::OnHeaderNotify(NMHDR& header, LRESULT& result)
     case HDN_ENDDRAG:
         Post(kWmSyncColumns);
         return false;
+    case HDN_ITEMCHANGEDW:
+        // A width changed (also by a double click on a divider): the tools follow.
+        if (m_headerTips)
+            Post(kWmHeaderTips);
+        return false;
     default:
         return false;
     }
@@ -701,9 +755,19 @@ LRESULT ReportGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case kWmSyncColumns:
         SyncColumnState();
+        UpdateHeaderTips();
         if (onColumnsChanged)
             onColumnsChanged();
         return 0;
+    case kWmHeaderTips:
+        UpdateHeaderTips();
+        return 0;
+    case WM_DESTROY:
+        if (m_headerTips) {
+            DestroyWindow(m_headerTips);
+            m_headerTips = nullptr;
+        }
+        break;
     default:
         break;
     }

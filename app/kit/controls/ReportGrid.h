@@ -8,9 +8,9 @@
 // ratings, level bars) are drawn over their cells after each row is painted
 // and are hit-tested by the grid, so no cell ever has a window of its own.
 //
-// Columns: the list shows the model's visible columns in their shown order.
-// Hiding, showing or moving a column rebuilds the list's columns from the
-// model. What the user drags or resizes is read back into the model as soon
+// Columns: the list shows the model's visible columns in their shown order,
+// each header with its column's tooltip. Hiding, showing or moving a column
+// rebuilds the list's columns from the model. What the user drags or resizes is read back into the model as soon
 // as the header lets go (onColumnsChanged); an owner that changes the model's
 // columns itself calls SyncColumnState first, then RebuildColumns.
 //
@@ -81,6 +81,10 @@ public:
     // Widens or narrows a column to its longest text (header included).
     void AutoSizeColumn(int column);
 
+    // The tooltip control of the column headers (each column's tooltip text
+    // over its header item); null while no shown column has a tooltip.
+    HWND HeaderTooltip() const { return m_headerTips; }
+
     // Images for cells and headers; the caller keeps the list.
     void SetImageList(HIMAGELIST images);
     // The text font (null: the system's); bold cells use a bold copy of it.
@@ -129,6 +133,8 @@ private:
     void OnMouseMove(POINT point);
     void OnContextMenu(HWND from, POINT screen);
     void UpdateSortArrows();
+    // One tool per shown column with a tooltip, over its header item.
+    void UpdateHeaderTips();
     void InvalidateCell(const ReportRecord* record, int column);
     const ReportCell* CellAt(const ReportRecord* record, int listColumn) const;
     int ListColumnOf(int column) const;
@@ -158,6 +164,7 @@ private:
     int m_hotColumn = -1;
     POINT m_hotPoint {};
     bool m_trackingMouse = false;
+    HWND m_headerTips = nullptr;
 };
 
 } // namespace kit

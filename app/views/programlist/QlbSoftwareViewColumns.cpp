@@ -27,6 +27,7 @@ kit::ReportColumn MakeColumn(const CProgramListColumn& definition)
     column.visible = definition.m_bVisible;
     column.sortable = true;
     column.format = definition.m_nItemIndex == CELL_STATUS ? LVCFMT_CENTER : LVCFMT_LEFT;
+    column.tooltip = definition.m_sSortText;
     return column;
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,60 @@ protected:
         Pump();
     }
 
+    // The header tooltip's tools by list column: text and rectangle.
+    struct STip {
+        std::wstring text;
+        RECT rect;
+    };
+    std::map<UINT_PTR, STip> HeaderTips() const
+    {
+        std::map<UINT_PTR, STip> tips;
+        HWND tooltip = m_grid.HeaderTooltip();
+        const int count = tooltip ? static_cast<int>(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0)) : 0;
+        for (int i = 0; i < count; ++i) {
+            std::vector<wchar_t> text(1024);
+            TTTOOLINFOW tool {};
+            tool.cbSize = sizeof(tool);
+            tool.lpszText = text.data();
+            if (SendMessageW(tooltip, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool))) {
+                EXPECT_EQ(Header(), tool.hwnd);
+                tips[tool.uId] = STip { text.data(), tool.rect };
+            }
+        }
+        return tips;
+    }
+    // Every shown column with a tooltip has its tool over its header item.
+    void ExpectTipsOverTheHeaderItems(const std::map<int, std::wstring>& texts)
+    {
+        std::map<UINT_PTR, STip> tips = HeaderTips();
+        size_t expected = 0;
+        for (int listColumn = 0; listColumn < Header_GetItemCount(Header()); ++listColumn) {
+            SCOPED_TRACE(listColumn);
+            HDITEMW item {};
+            wchar_t caption[64] = L"";
+            item.mask = HDI_TEXT;
+            item.pszText = caption;
+            item.cchTextMax = 64;
+            Header_GetItem(Header(), listColumn, &item);
+            auto text = std::find_if(texts.begin(), texts.end(), [&](const std::pair<const int, std::wstring>& t) {
+                return m_grid.Model().Columns().At(t.first).caption == caption;
+            });
+            if (text == texts.end()) {
+                EXPECT_EQ(0u, tips.count(static_cast<UINT_PTR>(listColumn)));
+                continue;
+            }
+            ++expected;
+            ASSERT_EQ(1u, tips.count(static_cast<UINT_PTR>(listColumn)));
+            const STip& tip = tips[static_cast<UINT_PTR>(listColumn)];
+            EXPECT_EQ(text->second, tip.text);
+            RECT rect {};
+            Header_GetItemRect(Header(), listColumn, &rect);
+            EXPECT_TRUE(EqualRect(&rect, &tip.rect))
+                << tip.rect.left << ".." << tip.rect.right << " for " << rect.left << ".." << rect.right;
+        }
+        EXPECT_EQ(expected, tips.size());
+    }
+
     ReportRecord* Record(const wchar_t* key)
     {
         for (size_t i = 0; i < m_grid.Model().RecordCount(); ++i) {
@@ -227,6 +283,41 @@ TEST_F(ReportGridTest, ColumnsHideShowMoveAndKeepTheUsersWidthsAndOrder)
     narrow.cxy = 10;
     Header_SetItem(Header(), 1, &narrow);
     EXPECT_GE(ListView_GetColumnWidth(List(), 1), 60);
+}
+
+TEST_F(ReportGridTest, ColumnTooltipsShowOverTheirHeadersWhereverTheyAre)
+{
+    EXPECT_EQ(nullptr, m_grid.HeaderTooltip()); // no column asks for one
+    ReportColumns& columns = m_grid.Model().Columns();
+    const std::map<int, std::wstring> texts
+        = { { kKey, L"Sort by: Key" }, { kName, L"Sort by: Name" }, { kRating, L"Sort by: Rating" } };
+    for (const auto& text : texts)
+        columns.At(text.first).tooltip = text.second;
+    m_grid.RebuildColumns();
+    ASSERT_NE(nullptr, m_grid.HeaderTooltip());
+    {
+        SCOPED_TRACE("built");
+        ExpectTipsOverTheHeaderItems(texts);
+    }
+    m_grid.SetColumnVisible(kKey, true);
+    m_grid.SetColumnVisible(kName, false);
+    m_grid.MoveColumn(kRating, 0);
+    {
+        SCOPED_TRACE("shown, hidden and moved");
+        ExpectTipsOverTheHeaderItems(texts);
+    }
+    // The user widens a column: the tools right of it move along.
+    ListView_SetColumnWidth(List(), 0, 170);
+    EXPECT_TRUE(WaitFor([&] {
+        RECT rect {};
+        Header_GetItemRect(Header(), 1, &rect);
+        std::map<UINT_PTR, STip> tips = HeaderTips();
+        return tips.count(1) == 1 && EqualRect(&rect, &tips[1].rect);
+    }));
+    {
+        SCOPED_TRACE("widened");
+        ExpectTipsOverTheHeaderItems(texts);
+    }
 }
 
 TEST_F(ReportGridTest, DrawnControlsAreHitTestedAndClicked)

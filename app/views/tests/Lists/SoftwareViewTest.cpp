@@ -4,6 +4,7 @@
 #include "views/programlist/HeaderMenu.h"
 #include "views/programlist/QlbSoftwareView.h"
 #include "views/programlist/SoftwareViewRecord.h"
+#include "views/container/SelectedActions.h"
 
 #include "foundation/QlbDefs.h"
 #include "foundation/SettingsStore.h"
@@ -14,6 +15,8 @@
 #include "TestFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 
@@ -218,6 +221,74 @@ TEST_F(SoftwareViewTest, HeaderMenuListsColumnsTwoToSeventeen)
     view->ToggleColumn(ID_COLUMN_FIRST);
     EXPECT_FALSE(view->IsColumnVisible(ID_COLUMN_FIRST));
     EXPECT_FALSE(view->IsColumnVisible(ID_COLUMN_LAST + 1));
+}
+
+TEST_F(SoftwareViewTest, TheSelectedProgramsCommandsFollowItsFlags)
+{
+    struct SCase {
+        const wchar_t* key;
+        int noRemove, noModify, noRepair;
+        const wchar_t* modify; // what the view answers
+        const wchar_t* repair;
+        int actions;
+    };
+    const SCase cases[] = {
+        { L"alpha", 0, 0, 0, L"m", L"r", ACTION_UNINSTALL | ACTION_MODIFY | ACTION_REPAIR },
+        // The uninstall command stays; only the action mask refuses it.
+        { L"beta", 1, 0, 0, L"m", L"r", ACTION_MODIFY | ACTION_REPAIR },
+        { L"gamma", 0, 1, 0, L"", L"r", ACTION_UNINSTALL | ACTION_REPAIR },
+        { L"delta", 0, 0, 1, L"m", L"", ACTION_UNINSTALL | ACTION_MODIFY },
+    };
+    for (const SCase& row : cases) {
+        CSoftwareItem* program = Program(row.key);
+        ASSERT_NE(nullptr, program);
+        program->SetUninstallString(L"u");
+        program->SetModifyPath(L"m");
+        program->SetRepairCommand(L"r");
+        program->m_nNoRemove = row.noRemove;
+        program->m_nNoModify = row.noModify;
+        program->m_nNoRepair = row.noRepair;
+    }
+    auto view = MakeView();
+    for (const SCase& row : cases) {
+        SCOPED_TRACE(row.key);
+        ASSERT_TRUE(view->SelectByKey(row.key));
+        ASSERT_EQ(row.key, view->GetSelectedItem()->GetRegKey());
+        EXPECT_EQ(L"u", view->GetSelectedUninstallString());
+        EXPECT_EQ(row.modify, view->GetSelectedModifyPath());
+        EXPECT_EQ(row.repair, view->GetSelectedRepairCommand());
+        EXPECT_EQ(row.actions, GetSelectedActionsOf(view->GetSelectedItem()));
+    }
+}
+
+TEST_F(SoftwareViewTest, EveryColumnHeaderTellsWhatItSortsBy)
+{
+    auto view = MakeView();
+    const HWND header = ListView_GetHeader(view->Grid().Hwnd());
+    const HWND tooltip = view->Grid().HeaderTooltip();
+    ASSERT_NE(nullptr, tooltip);
+    const int count = Header_GetItemCount(header);
+    ASSERT_GT(count, 10);
+    EXPECT_EQ(count, static_cast<int>(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0)));
+    std::vector<std::wstring> tips;
+    for (int listColumn = 0; listColumn < count; ++listColumn) {
+        wchar_t caption[64] = L"";
+        HDITEMW item {};
+        item.mask = HDI_TEXT;
+        item.pszText = caption;
+        item.cchTextMax = 64;
+        Header_GetItem(header, listColumn, &item);
+        std::vector<wchar_t> text(1024);
+        TTTOOLINFOW tool {};
+        tool.cbSize = sizeof(tool);
+        tool.hwnd = header;
+        tool.uId = static_cast<UINT_PTR>(listColumn);
+        tool.lpszText = text.data();
+        SendMessageW(tooltip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(L"Sort by: " + std::wstring(caption), std::wstring(text.data())) << listColumn;
+        tips.push_back(text.data());
+    }
+    EXPECT_NE(tips.end(), std::find(tips.begin(), tips.end(), L"Sort by: Installed version"));
 }
 
 TEST_F(SoftwareViewTest, SavedSortIsRestored)
