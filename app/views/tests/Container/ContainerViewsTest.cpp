@@ -11,6 +11,7 @@
 #include "PageFixtures.h"
 #include "RecordingFrame.h"
 #include "inventory/model/ZombieList.h"
+#include "kit/app/Dpi.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
@@ -379,9 +380,45 @@ TEST_F(ContainerViewsTest, TabsDetailsAndNewsStayOthersClose)
 
     m_lower->RemoveTab(L"nothing");
     EXPECT_EQ(3, tabs.Count());
-    m_lower->SetLargeFont(true);
     m_lower.reset();
     EXPECT_EQ(nullptr, CQlbDetailsView::Current());
+}
+
+TEST_F(ContainerViewsTest, LargeFontMakesTheTabRowTallerAndThePagesFollow)
+{
+    m_lower = std::make_unique<CQlbTabbedView>(m_context);
+    ASSERT_TRUE(m_lower->Create(m_parent, RECT { 0, 300, 780, 560 }, ID_FIRST_PANE + 1, nullptr));
+    CQlbTabControl& tabs = m_lower->TabControl();
+    const HWND page = m_lower->GetActiveView()->Hwnd();
+    struct SLook {
+        LONG fontHeight;
+        int tabHeight;
+        int pageTop; // in the tab row
+    };
+    auto look = [&] {
+        SLook seen {};
+        LOGFONTW font {};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(tabs.Hwnd(), WM_GETFONT, 0, 0)), sizeof(font), &font);
+        seen.fontHeight = font.lfHeight;
+        RECT tab {};
+        TabCtrl_GetItemRect(tabs.Hwnd(), 0, &tab);
+        seen.tabHeight = tab.bottom - tab.top;
+        RECT pageRect {};
+        GetWindowRect(page, &pageRect);
+        MapWindowPoints(nullptr, tabs.Hwnd(), reinterpret_cast<POINT*>(&pageRect), 2);
+        seen.pageTop = pageRect.top;
+        return seen;
+    };
+    m_lower->SetLargeFont(false);
+    const SLook small = look();
+    EXPECT_EQ(-MulDiv(8, kit::Dpi::ScreenDpi(), 72), small.fontHeight);
+    m_lower->SetLargeFont(true);
+    const SLook large = look();
+    EXPECT_EQ(-MulDiv(12, kit::Dpi::ScreenDpi(), 72), large.fontHeight);
+    EXPECT_GT(large.tabHeight, small.tabHeight);
+    EXPECT_GT(large.pageTop, small.pageTop); // the page starts below the taller row
+    m_lower->SetLargeFont(false);
+    EXPECT_EQ(small.tabHeight, look().tabHeight);
 }
 
 } // namespace
