@@ -14,10 +14,13 @@ QLB_DESKTOP_SIZE=1280x1024
 qlb_step() { printf '\n==> %s\n' "$*"; }
 qlb_die() { printf 'error: %s\n' "$*" >&2; exit 1; }
 
+# fonts-wine is only recommended by wine, and packages go in without their
+# recommendations: without Wine's own fonts the caption buttons lose their
+# symbols (Marlett) and a wider stand-in font cuts the list's texts short.
 QLB_PACKAGES=(
   cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-tools
-  wine wine32:i386 wine64 xvfb xauth x11-utils
+  wine wine32:i386 wine64 fonts-wine xvfb xauth x11-utils
   gsoap msitools wixl osslsigncode openssl python3 dpkg-dev googletest clang-format
 )
 
@@ -80,6 +83,20 @@ qlb_set_desktop() {
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$QLB_DESKTOP_SIZE" /f </dev/null >/dev/null 2>&1
 }
 
+# Wine's own fonts (fonts-wine: Marlett for the caption buttons, Tahoma for
+# "MS Shell Dlg") go into the prefix's Fonts folder. Debian's Wine looks for
+# them beside its data under a path it cannot open ("<data>\../fonts"), and
+# no prefix update copies them, so without this they stay unused.
+qlb_link_wine_fonts() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
+  [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ] || return 0
+  for f in /usr/share/wine/fonts/*.ttf; do
+    [ -e "$f" ] || continue
+    [ -e "$fonts/${f##*/}" ] || [ -L "$fonts/${f##*/}" ] && continue
+    ln -s "$f" "$fonts/${f##*/}" || qlb_die "could not link Wine's font $f into $fonts"
+  done
+}
+
 qlb_setup_wine() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     qlb_step "Creating the Wine prefix $WINEPREFIX"
@@ -94,6 +111,7 @@ qlb_setup_wine() {
     # The desktop takes the setting when it starts: no process may still hold it.
     wineserver -w
   fi
+  qlb_link_wine_fonts
   # A persistent, warm wineserver: otherwise every test program pays seconds
   # of start-up and ctest may hang on helper processes that hold its pipes.
   # It exits with 2 when a server already runs for this prefix: that one serves.

@@ -8,9 +8,11 @@
 # those versions hold. Each run boots it with a throw-away overlay (snapshot),
 # so the image never changes after it is made.
 
-QLB_GUEST_RECIPE=1
+# A new recipe number makes every machine build its guest anew.
+QLB_GUEST_RECIPE=2
+# Wine's own fonts (fonts-wine) as on the build machine (scripts/lib/common.sh).
 QLB_GUEST_PACKAGES=(
-  linux-image-amd64 wine wine32:i386 wine64 xvfb x11-utils cmake tzdata iproute2
+  linux-image-amd64 wine wine32:i386 wine64 fonts-wine xvfb x11-utils cmake tzdata iproute2
 )
 # A bound on each long step, so that a stalled download or guest cannot eat
 # CI's whole budget.
