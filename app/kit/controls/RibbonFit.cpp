@@ -117,8 +117,8 @@ RibbonGroupPlace LayoutRibbonGroup(const std::vector<RibbonControlSpec>& control
     if (size == RibbonGroupSize::Collapsed) {
         place.collapsedLines = SplitLargeCaption(caption, kMaxCaptionLines, metrics.arrowWidth, measure);
         const int width = LargeControlWidth(place.collapsedLines, true, metrics, measure);
-        place.collapsedButton
-            = RECT { metrics.padding, metrics.padding, metrics.padding + width, metrics.GroupHeight() - metrics.padding };
+        place.collapsedButton = RECT { metrics.padding, metrics.padding, metrics.padding + width,
+            metrics.GroupHeight() - metrics.padding };
         place.width = width + 2 * metrics.padding + 1;
         return place;
     }
@@ -163,7 +163,8 @@ RibbonGroupPlace LayoutRibbonGroup(const std::vector<RibbonControlSpec>& control
             continue;
         }
         case RibbonLook::Small:
-            width = 2 * metrics.buttonPadding + metrics.smallImage + metrics.imageGap + measure(control.caption) + arrow;
+            width
+                = 2 * metrics.buttonPadding + metrics.smallImage + metrics.imageGap + measure(control.caption) + arrow;
             break;
         case RibbonLook::ImageOnly:
             width = 2 * metrics.buttonPadding + metrics.smallImage + arrow;

@@ -34,20 +34,12 @@ TEST(RibbonFitTest, GroupsShrinkFromTheRightStepByStepAndGrowBack)
         int available;
         std::vector<RibbonGroupSize> sizes;
     } rows[] = {
-        { 1400, { F, F, F } },
-        { 600, { F, F, F } },
-        { 599, { F, F, S } }, // the right end first
-        { 500, { F, F, S } },
-        { 499, { S, F, S } }, // the middle group has nothing large: it stays as it is
-        { 450, { S, F, S } },
-        { 449, { S, F, P } }, // then compact, again from the right
-        { 350, { S, F, P } },
-        { 349, { S, P, P } },
-        { 300, { S, P, P } },
-        { 299, { P, P, P } },
+        { 1400, { F, F, F } }, { 600, { F, F, F } }, { 599, { F, F, S } }, // the right end first
+        { 500, { F, F, S } }, { 499, { S, F, S } }, // the middle group has nothing large: it stays as it is
+        { 450, { S, F, S } }, { 449, { S, F, P } }, // then compact, again from the right
+        { 350, { S, F, P } }, { 349, { S, P, P } }, { 300, { S, P, P } }, { 299, { P, P, P } },
         { 229, { P, P, C } }, // then collapsed; the middle one would grow and stays compact
-        { 199, { C, P, C } },
-        { 10, { C, P, C } }, // nothing narrower is left
+        { 199, { C, P, C } }, { 10, { C, P, C } }, // nothing narrower is left
         { 1000, { F, F, F } }, // growing undoes every step
     };
     for (const auto& row : rows) {
@@ -200,8 +192,8 @@ TEST(RibbonMetricsTest, RowsMakeRoomForTwoCaptionLinesBelowALargeImage)
         int lineHeight;
         int small;
         int large;
-    } rows[] = { { 96, 13, 16, 32 }, { 96, 19, 16, 32 }, { 120, 16, 20, 40 }, { 144, 19, 24, 48 },
-        { 192, 26, 32, 64 } };
+    } rows[]
+        = { { 96, 13, 16, 32 }, { 96, 19, 16, 32 }, { 120, 16, 20, 40 }, { 144, 19, 24, 48 }, { 192, 26, 32, 64 } };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.dpi << " DPI, line " << row.lineHeight);
         const kit::RibbonMetrics m = kit::RibbonMetrics::For(row.dpi, row.lineHeight);
