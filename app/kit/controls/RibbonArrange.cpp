@@ -170,7 +170,8 @@ void Ribbon::UpdateVisibility()
 
 void Ribbon::UpdateHeight()
 {
-    const int height = m_minimized ? m_tabRowHeight + 1 : m_tabRowHeight + m_metrics.GroupHeight() + Scale(2) + Scale(1);
+    const int height
+        = m_minimized ? m_tabRowHeight + 1 : m_tabRowHeight + m_metrics.GroupHeight() + Scale(2) + Scale(1);
     const bool changed = height != m_height;
     m_height = height;
     SetWindowPos(Hwnd(), nullptr, 0, 0, ClientRect().right, m_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -195,8 +196,9 @@ void Ribbon::SetMinimized(bool minimized)
 
 bool Ribbon::IsOwnDropDown(HWND window) const
 {
-    return window && ((m_tabDropDown && window == m_tabDropDown->Hwnd())
-        || (m_groupDropDown && window == m_groupDropDown->Hwnd()));
+    return window
+        && ((m_tabDropDown && window == m_tabDropDown->Hwnd())
+            || (m_groupDropDown && window == m_groupDropDown->Hwnd()));
 }
 
 HWND Ribbon::KeyReceiver() const
@@ -426,6 +428,8 @@ bool Ribbon::DropDown::Open(HWND owner, HWND content, const RECT& screen)
         SWP_SHOWWINDOW);
     SetActiveWindow(Hwnd());
     SetFocus(Hwnd());
+    // The window the drop-down belongs to keeps its active caption, as it would for a menu.
+    SendMessageW(GetAncestor(owner, GA_ROOT), WM_NCACTIVATE, TRUE, 0);
     return true;
 }
 

@@ -38,10 +38,12 @@ RibbonMetrics RibbonMetrics::For(int dpi, int lineHeight)
     m.largeImage = CommandImages::LargeSizeFor(dpi);
     m.lineHeight = lineHeight;
     m.rowHeight = std::max(lineHeight, m.smallImage) + scale(6);
-    m.padding = scale(4);
+    // Tight, so that every group of the widest tab shows in full in the
+    // first start's window (1000 pixels) even with a wide system font.
+    m.padding = scale(2);
     m.columnGap = scale(2);
-    m.buttonPadding = scale(4);
-    m.imageGap = scale(4);
+    m.buttonPadding = scale(2);
+    m.imageGap = scale(3);
     m.arrowWidth = scale(10);
     m.captionHeight = lineHeight + scale(4);
     m.captionMargin = scale(12);

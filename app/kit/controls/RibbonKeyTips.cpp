@@ -28,7 +28,6 @@ bool Ribbon::OnKeyMenu(wchar_t character)
         CloseDropDowns();
         m_focusBeforeTips = GetFocus();
         ShowKeyTips(TipLevel::Tabs);
-        FocusKeyReceiver();
     }
     if (character != 0) {
         OnKeyTipCharacter(character);
@@ -104,6 +103,8 @@ void Ribbon::ShowKeyTips(TipLevel level)
     for (const TipTarget& target : m_tipTargets)
         captions.push_back(target.caption);
     m_tipLetters = AssignKeyTips(captions);
+    // The keyboard first: activating a window may raise it, and the tips must stand above it.
+    FocusKeyReceiver();
     // Above the window that shows the controls.
     HWND owner = GetAncestor(KeyReceiver(), GA_ROOT);
     for (size_t i = 0; i < m_tipTargets.size(); ++i) {
@@ -126,7 +127,7 @@ void Ribbon::EndKeyTips(bool restoreFocus)
     m_typed.clear();
     HWND previous = m_focusBeforeTips;
     m_focusBeforeTips = nullptr;
-    if (restoreFocus && previous && ::IsWindow(previous) && KeyReceiver() == Hwnd()) {
+    if (restoreFocus && previous && IsWindowVisible(previous) && KeyReceiver() == Hwnd()) {
         m_movingFocus = true;
         SetFocus(previous);
         m_movingFocus = false;
@@ -156,7 +157,8 @@ POINT Ribbon::TipCentre(const TipTarget& target) const
     GetWindowRect(target.control->Window(), &rect);
     switch (target.control->place.look) {
     case RibbonLook::Large:
-        return POINT { (rect.left + rect.right) / 2, rect.bottom - Scale(4) };
+        // Below the caption, on the group's title band.
+        return POINT { (rect.left + rect.right) / 2, rect.bottom + Scale(2) };
     case RibbonLook::Edit:
         return POINT { rect.left + Scale(12), rect.bottom };
     default:
@@ -182,8 +184,8 @@ void Ribbon::OnKeyTipCharacter(wchar_t character)
     // Only the tips that still start with what was typed stay.
     for (size_t i = 0; i < m_tipWindows.size(); ++i) {
         if (m_tipWindows[i])
-            ShowWindow(m_tipWindows[i]->Hwnd(), m_tipLetters[i].compare(0, m_typed.size(), m_typed) == 0 ? SW_SHOWNA
-                                                                                                           : SW_HIDE);
+            ShowWindow(m_tipWindows[i]->Hwnd(),
+                m_tipLetters[i].compare(0, m_typed.size(), m_typed) == 0 ? SW_SHOWNA : SW_HIDE);
     }
 }
 
@@ -195,17 +197,23 @@ void Ribbon::PressTip(size_t index)
         EndKeyTips(false);
         OpenBackstage();
         return;
-    case TipTarget::Kind::Tab:
+    case TipTarget::Kind::Tab: {
+        // The page the tab brings may take the focus: the keyboard comes back here,
+        // and goes there when the tips end.
+        m_movingFocus = true;
         UserSelectsTab(target.tab);
+        m_movingFocus = false;
+        HWND focus = GetFocus();
+        if (focus && focus != Hwnd() && !IsOwnDropDown(GetAncestor(focus, GA_ROOT)))
+            m_focusBeforeTips = focus;
         if (m_minimized)
             DropTab();
         ShowKeyTips(TipLevel::Controls);
-        FocusKeyReceiver();
         return;
+    }
     case TipTarget::Kind::CollapsedGroup:
         DropGroup(*target.group);
         ShowKeyTips(TipLevel::GroupControls);
-        FocusKeyReceiver();
         return;
     case TipTarget::Kind::Control:
         break;
@@ -240,12 +248,10 @@ void Ribbon::StepBack()
     case TipLevel::GroupControls:
         CloseGroupDropDown();
         ShowKeyTips(TipLevel::Controls);
-        FocusKeyReceiver();
         break;
     case TipLevel::Controls:
         CloseTabDropDown();
         ShowKeyTips(TipLevel::Tabs);
-        FocusKeyReceiver();
         break;
     case TipLevel::Tabs:
         EndKeyTips(true);
@@ -292,7 +298,8 @@ bool Ribbon::KeyTip::Open(HWND owner, UINT id, const std::wstring& letters, POIN
     ReleaseDC(nullptr, dc);
     const int height = text.cy + Dpi::Scale(4);
     const int width = std::max<int>(height, text.cx + Dpi::Scale(8));
-    RECT rect { centre.x - width / 2, centre.y - height / 2, centre.x - width / 2 + width, centre.y - height / 2 + height };
+    RECT rect { centre.x - width / 2, centre.y - height / 2, centre.x - width / 2 + width,
+        centre.y - height / 2 + height };
     if (!Create(kKeyTipClass, letters.c_str(), WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, rect, owner, 0))
         return false;
     // Its window id names what it stands for, for those who read the tips from outside.

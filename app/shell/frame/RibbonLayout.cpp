@@ -98,8 +98,9 @@ kit::RibbonTable MainRibbonTable()
             Button(ID_DOWNLOAD_PACKS) } });
     for (const RibbonGroup& group : GeneralGroups())
         import.groups.push_back(group);
+    // Six commands: two columns of three, which leaves the widest tab room in the first start's window.
     import.groups.push_back({ IDS_RIBBON_GROUP_PROGRAMS,
-        { LargeButton(ID_PROGRAM_DOWNLOAD),
+        { Button(ID_PROGRAM_DOWNLOAD),
             Button(ID_PROGRAM_DIRECT_DOWNLOAD),
             Button(ID_PROGRAM_PURCHASE),
             Button(ID_PROGRAM_INFO),

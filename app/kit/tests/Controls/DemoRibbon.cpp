@@ -72,7 +72,7 @@ kit::RibbonTable MainRibbonTable()
     import.groups.push_back(RibbonGroup { 5037, { Large(32785), Popup(32794), Button(32787), Button(32788) } });
     AddGeneral(import);
     import.groups.push_back(RibbonGroup { 5021,
-        { Large(32790),
+        { Button(32790),
             Button(32952),
             Button(32791),
             Button(32809),

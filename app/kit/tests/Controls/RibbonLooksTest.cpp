@@ -201,7 +201,7 @@ TEST_F(RibbonLooksTest, CommandsShowTheirImagesLargeSmallAndGreyedWhenDisabled)
 // from the right and come back in full when there is room.
 TEST_F(RibbonLooksTest, EveryCommandStaysReachableAtEveryWidth)
 {
-    for (int width : { 1400, 1000, 700, 500, 1400 }) {
+    for (int width : { 1400, 1000, 700, 500, 400, 1400 }) {
         SetRibbonWidth(width);
         const RECT ribbon = ScreenRect(m_ribbon.Hwnd());
         for (int tab = 0; tab < static_cast<int>(kTabs.size()); ++tab) {
@@ -243,14 +243,14 @@ TEST_F(RibbonLooksTest, EveryCommandStaysReachableAtEveryWidth)
             }
         }
     }
-    SetRibbonWidth(500);
+    SetRibbonWidth(400);
     SwitchTab(1);
     EXPECT_EQ(RibbonGroupSize::Collapsed, m_ribbon.GroupSizes(1).back());
 }
 
 TEST_F(RibbonLooksTest, ACollapsedGroupDropsDownWithWorkingControls)
 {
-    SetRibbonWidth(500);
+    SetRibbonWidth(400);
     SwitchTab(1);
     HWND options = FindVisibleChild(m_ribbon.Hwnd(), 5026);
     ASSERT_NE(nullptr, options);
@@ -385,11 +385,50 @@ TEST_F(RibbonLooksTest, KeyTipsLeadFromTheTabsToACommandAndEscapeStepsBack)
     SendMessageW(m_ribbon.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(m_ribbon.ClientRect().right - 2, 2));
     Pump();
     EXPECT_TRUE(KeyTips().empty());
+
+    // The edit box's tip gives it the keyboard.
+    m_ribbon.OnKeyMenu(L'p');
+    Pump();
+    Type(KeyTips()[32795]);
+    EXPECT_TRUE(KeyTips().empty());
+    EXPECT_TRUE(m_ribbon.IsEditing(32795));
+
+    // The focus going elsewhere ends them.
+    m_ribbon.OnKeyMenu(0);
+    Pump();
+    ASSERT_FALSE(KeyTips().empty());
+    SetFocus(m_frame.Hwnd());
+    Pump();
+    EXPECT_TRUE(KeyTips().empty());
+    EXPECT_FALSE(m_ribbon.IsShowingKeyTips());
+}
+
+// The frame's page for a tab may take the focus when the tab is chosen: the
+// tips go on, and when they end the focus goes to that page.
+TEST_F(RibbonLooksTest, KeyTipsGoOnWhenTheChosenTabsPageTakesTheFocus)
+{
+    HWND before = CreateWindowExW(
+        0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 10, 300, 100, 20, m_frame.Hwnd(), nullptr, nullptr, nullptr);
+    HWND page = CreateWindowExW(
+        0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 10, 330, 100, 20, m_frame.Hwnd(), nullptr, nullptr, nullptr);
+    SetFocus(before);
+    m_ribbon.onTabChanged = [page](int) { SetFocus(page); };
+    ASSERT_TRUE(m_ribbon.OnKeyMenu(0));
+    Type(L"h");
+    EXPECT_EQ(4, m_ribbon.GetSelectedTab());
+    EXPECT_EQ(3u, KeyTips().size());
+    PressEscape();
+    EXPECT_EQ(6u, KeyTips().size());
+    PressEscape();
+    EXPECT_TRUE(KeyTips().empty());
+    EXPECT_EQ(page, GetFocus());
+    DestroyWindow(page);
+    DestroyWindow(before);
 }
 
 TEST_F(RibbonLooksTest, KeyTipsReachTheControlsOfACollapsedGroupAndOfAMinimisedRibbon)
 {
-    SetRibbonWidth(500);
+    SetRibbonWidth(400);
     ASSERT_TRUE(m_ribbon.OnKeyMenu(L'p'));
     Pump();
     ASSERT_EQ(RibbonGroupSize::Collapsed, m_ribbon.GroupSizes(1).back());

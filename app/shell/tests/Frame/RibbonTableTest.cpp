@@ -177,17 +177,36 @@ TEST(ProgramRibbonTable, CaptionsAndTooltipsComeFromTheStrings)
         UINT id;
         const wchar_t* text;
     } texts[] = {
-        { 5000, L"&Start page" }, { 5004, L"&Programs" }, { 5005, L"&Import" }, { 5007, L"&Cleaner" },
-        { 5002, L"&Help" }, { 5020, L"General" }, { 5038, L"Search" }, { 5026, L"Options" }, { 5031, L"Support" },
-        { 5021, L"Programs" }, { 5034, L"List" }, { 5037, L"Imported lists" }, { 5040, L"General" },
-        { 5041, L"Unreferenced entries" }, { 5023, L"Help" }, { 260, L"Search for software:" },
+        { 5000, L"&Start page" },
+        { 5004, L"&Programs" },
+        { 5005, L"&Import" },
+        { 5007, L"&Cleaner" },
+        { 5002, L"&Help" },
+        { 5020, L"General" },
+        { 5038, L"Search" },
+        { 5026, L"Options" },
+        { 5031, L"Support" },
+        { 5021, L"Programs" },
+        { 5034, L"List" },
+        { 5037, L"Imported lists" },
+        { 5040, L"General" },
+        { 5041, L"Unreferenced entries" },
+        { 5023, L"Help" },
+        { 260, L"Search for software:" },
         // The display filter's items: captions and descriptions of their own.
-        { 233, L"Current programs" }, { 234, L"Displays all programs with a current version." },
-        { 235, L"Outdated programs" }, { 236, L"Displays all programs without a current version." },
-        { 237, L"Unknown programs" }, { 238, L"Displays all unknown programs." }, { 239, L"Ignored programs" },
-        { 240, L"Display all ignored programs." }, { 241, L"Programs with an unknown version" },
-        { 242, L"Displays all programs whose version is unknown." }, { 243, L"System programs" },
-        { 244, L"Displays all system programs." }, { 246, L"Programs that are not installed" },
+        { 233, L"Current programs" },
+        { 234, L"Displays all programs with a current version." },
+        { 235, L"Outdated programs" },
+        { 236, L"Displays all programs without a current version." },
+        { 237, L"Unknown programs" },
+        { 238, L"Displays all unknown programs." },
+        { 239, L"Ignored programs" },
+        { 240, L"Display all ignored programs." },
+        { 241, L"Programs with an unknown version" },
+        { 242, L"Displays all programs whose version is unknown." },
+        { 243, L"System programs" },
+        { 244, L"Displays all system programs." },
+        { 246, L"Programs that are not installed" },
         { 247, L"Displays all programs that are not installed." },
     };
     for (const auto& row : texts) {
@@ -367,7 +386,16 @@ TEST_F(ProgramRibbonTest, EveryCommandIsReachableAtEveryWidthAndAllGroupsAreFull
 TEST_F(ProgramRibbonTest, TheMinimisedRibbonIsKeptWithTheProfile)
 {
     const int full = Ribbon().Height();
-    Command(ID_RIBBON_MINIMIZE);
+    // Ctrl+F1, through the frame's accelerators.
+    BYTE keys[256] = {};
+    ASSERT_TRUE(GetKeyboardState(keys));
+    keys[VK_CONTROL] = 0x80;
+    ASSERT_TRUE(SetKeyboardState(keys));
+    MSG key = { m_frame->Hwnd(), WM_KEYDOWN, VK_F1, 0, 0, {} };
+    const int translated = TranslateAcceleratorW(m_frame->Hwnd(), m_frame->Accelerators(), &key);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_NE(0, translated);
     EXPECT_TRUE(Ribbon().IsMinimized());
     EXPECT_LT(Ribbon().Height(), full);
     kit::CmdState state(ID_RIBBON_MINIMIZE);
