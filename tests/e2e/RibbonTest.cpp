@@ -41,8 +41,7 @@ struct STab {
 
 std::vector<STab> Tabs()
 {
-    const SGroup general { IDS_RIBBON_GROUP_GENERAL,
-        { ID_SEARCH_UPDATES, ID_REFRESH_NEWS, ID_STOP, ID_HISTORY } };
+    const SGroup general { IDS_RIBBON_GROUP_GENERAL, { ID_SEARCH_UPDATES, ID_REFRESH_NEWS, ID_STOP, ID_HISTORY } };
     const SGroup search { IDS_RIBBON_GROUP_SEARCH, { ID_WEB_SEARCH } };
     const SGroup options { IDS_RIBBON_GROUP_OPTIONS, { ID_SETTINGS, ID_LARGE_FONT } };
     const SGroup list { IDS_RIBBON_GROUP_LIST, { ID_COLUMNS, ID_DISPLAY_FILTER } };
@@ -64,7 +63,8 @@ std::vector<STab> Tabs()
                 list, options } },
         { L"cleaner",
             { { IDS_RIBBON_GROUP_CLEANER, { ID_CLEANER_SEARCH } },
-                { IDS_RIBBON_GROUP_UNREFERENCED, { ID_CLEANER_OPEN_REGEDIT, ID_CLEANER_BACKUP, ID_CLEANER_REMOVE } } } },
+                { IDS_RIBBON_GROUP_UNREFERENCED,
+                    { ID_CLEANER_OPEN_REGEDIT, ID_CLEANER_BACKUP, ID_CLEANER_REMOVE } } } },
         { L"help", { { IDS_RIBBON_GROUP_HELP, { ID_HELP_PRIVACY, ID_HELP_TOPICS, ID_APP_ABOUT } } } },
     };
 }
@@ -102,8 +102,8 @@ RECT ScreenRect(HWND window)
 bool Inside(const RECT& outer, HWND window)
 {
     const RECT rect = ScreenRect(window);
-    return rect.left >= outer.left && rect.top >= outer.top && rect.right <= outer.right
-        && rect.bottom <= outer.bottom && rect.right > rect.left && rect.bottom > rect.top;
+    return rect.left >= outer.left && rect.top >= outer.top && rect.right <= outer.right && rect.bottom <= outer.bottom
+        && rect.right > rect.left && rect.bottom > rect.top;
 }
 
 // What the screen shows in a rectangle, pixel by pixel.
@@ -276,7 +276,8 @@ protected:
                     const std::vector<HWND> shown = VisibleTops(kDropDownClass);
                     dropDown = shown.size() == 1 ? shown.front() : nullptr;
                     return dropDown != nullptr && VisibleChild(dropDown, group.commands.front()) != nullptr;
-                })) << "group " << group.id;
+                })) << "group "
+                    << group.id;
                 const RECT area = ScreenRect(dropDown);
                 for (UINT id : group.commands) {
                     HWND button = VisibleChild(dropDown, id);
@@ -381,8 +382,7 @@ TEST_F(RibbonTest, TheMinimisedRibbonDropsATabDownAndIsKeptToTheNextStart)
     ASSERT_TRUE(PostMessageW(m_frame, WM_SYSCOMMAND, SC_KEYMENU, 0));
     ASSERT_TRUE(WaitFor([&] { return KeyTips().size() == 6; }));
     Type(L"c");
-    ASSERT_TRUE(
-        WaitForTips({ ID_CLEANER_SEARCH, ID_CLEANER_OPEN_REGEDIT, ID_CLEANER_BACKUP, ID_CLEANER_REMOVE }));
+    ASSERT_TRUE(WaitForTips({ ID_CLEANER_SEARCH, ID_CLEANER_OPEN_REGEDIT, ID_CLEANER_BACKUP, ID_CLEANER_REMOVE }));
     const std::vector<HWND> dropped = VisibleTops(kDropDownClass);
     ASSERT_EQ(1u, dropped.size());
     EXPECT_NE(nullptr, VisibleChild(dropped.front(), ID_CLEANER_SEARCH));
