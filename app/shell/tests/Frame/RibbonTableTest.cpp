@@ -337,7 +337,9 @@ protected:
 TEST_F(ProgramRibbonTest, EveryCommandIsReachableAtEveryWidthAndAllGroupsAreFullAtTheFirstStartsWidth)
 {
     const std::vector<SExpectedTab> tabs = ExpectedTabs();
-    for (int width : { 500, 700, 1000, 1400 }) {
+    int dropped = 0;
+    // 420 is narrower than the ribbon is made for: groups collapse there and drop down.
+    for (int width : { 420, 500, 700, 1000, 1400 }) {
         SetFrameWidth(width);
         RECT ribbon = Ribbon().ClientRect();
         MapWindowPoints(Ribbon().Hwnd(), nullptr, reinterpret_cast<POINT*>(&ribbon), 2);
@@ -378,9 +380,11 @@ TEST_F(ProgramRibbonTest, EveryCommandIsReachableAtEveryWidthAndAllGroupsAreFull
                 }
                 Ribbon().CloseDropDowns();
                 Pump();
+                ++dropped;
             }
         }
     }
+    EXPECT_GT(dropped, 0);
 }
 
 TEST_F(ProgramRibbonTest, TheMinimisedRibbonIsKeptWithTheProfile)
