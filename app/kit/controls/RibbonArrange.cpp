@@ -429,7 +429,7 @@ bool Ribbon::DropDown::Open(HWND owner, HWND content, const RECT& screen)
     SetActiveWindow(Hwnd());
     SetFocus(Hwnd());
     // The window the drop-down belongs to keeps its active caption, as it would for a menu.
-    SendMessageW(GetAncestor(owner, GA_ROOT), WM_NCACTIVATE, TRUE, 0);
+    SendMessageW(GetAncestor(owner, GA_ROOTOWNER), WM_NCACTIVATE, TRUE, 0);
     return true;
 }
 
