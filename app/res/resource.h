@@ -5,7 +5,7 @@
 //
 // Prefixes: IDS_ strings, IDD_ dialogs, IDC_ dialog controls, ID_ commands
 // (their string-table entry with the same number is "description\ncaption"),
-// IDR_ menus and accelerators, IDI_ icons, IDB_ bitmaps. Strings, icons,
+// IDR_ menus, accelerators and data, IDI_ icons, IDB_ bitmaps. Strings, icons,
 // bitmaps and dialogs are separate resource types, so the same number may
 // name one of each (string 183 and bitmap 183, for example).
 //
@@ -25,16 +25,18 @@
 #define ID_FIRST_PANE 0xE900
 
 // ---------------------------------------------------------------------------
-// Menus and accelerators.
+// Menus, accelerators and data.
 #define IDR_MAINFRAME 128 // main menu (removed from the window when the ribbon is built) and accelerators
 #define IDR_TRAY_MENU 129
 #define IDR_LIST_MENU 156 // row context menu of the program lists
+#define IDR_COMMAND_IMAGES 369 // data: the command id of each command image (16-bit words, in strip order)
 
 // ---------------------------------------------------------------------------
 // Commands: ribbon, menus, tray menu and context menu.
 #define ID_RIBBON_SYSTEM_BUTTON 5010
 #define ID_RIBBON_TABS 9604 // the ribbon's tab row control
 #define ID_CUSTOMIZE_QAT 9607
+#define ID_RIBBON_MINIMIZE 9608 // shows the ribbon with or without its group area (Ctrl+F1)
 #define ID_TRAY_EXIT 32774
 #define ID_SETTINGS 32775
 #define ID_VIEW_PROGRAMS 32777
@@ -526,3 +528,13 @@
 #define IDB_STARS_15 353
 #define IDB_STARS_20 354
 #define IDB_WELCOME 300 // 24-bit side picture of the welcome dialog and the export wizard
+// Command images: one per command, side by side in the order of
+// IDR_COMMAND_IMAGES; small ones (16 px at 96 DPI) and large ones (32 px).
+#define IDB_COMMANDS_16 370
+#define IDB_COMMANDS_20 371
+#define IDB_COMMANDS_24 372
+#define IDB_COMMANDS_32 373
+#define IDB_COMMANDS_LARGE_32 374
+#define IDB_COMMANDS_LARGE_40 375
+#define IDB_COMMANDS_LARGE_48 376
+#define IDB_COMMANDS_LARGE_64 377

@@ -37,4 +37,15 @@ LONG Profile::WriteBinary(const std::wstring& section, const std::wstring& entry
     return opened != ERROR_SUCCESS ? opened : key.SetBinary(entry.c_str(), data, size);
 }
 
+LONG Profile::ReadInt(const std::wstring& section, const std::wstring& entry, DWORD& value) const
+{
+    CRegKey key;
+    const LONG opened = key.Open(HKEY_CURRENT_USER, SectionPath(section), KEY_QUERY_VALUE);
+    DWORD read = 0;
+    const LONG result = opened != ERROR_SUCCESS ? opened : key.QueryDword(entry.c_str(), read);
+    if (result == ERROR_SUCCESS)
+        value = read;
+    return result;
+}
+
 } // namespace kit

@@ -1,7 +1,8 @@
 #pragma once
 // The application profile in the registry, written in the class-library
 // layout: HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>.
-// The program writes its ribbon layout there and never reads it back.
+// The program writes its ribbon's state there; it reads back only whether
+// the ribbon was minimised.
 #include <windows.h>
 
 #include <string>
@@ -23,6 +24,8 @@ public:
     LONG WriteString(const std::wstring& section, const std::wstring& entry, const std::wstring& value) const;
     LONG WriteInt(const std::wstring& section, const std::wstring& entry, DWORD value) const;
     LONG WriteBinary(const std::wstring& section, const std::wstring& entry, const void* data, DWORD size) const;
+    // The registry's error code; value is left as it was on failure.
+    LONG ReadInt(const std::wstring& section, const std::wstring& entry, DWORD& value) const;
 
 private:
     std::wstring m_registryKey;

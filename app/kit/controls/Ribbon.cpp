@@ -2,7 +2,7 @@
 
 #include "kit/app/Dpi.h"
 #include "kit/controls/Menu.h"
-#include "kit/controls/ThemePaint.h"
+#include "kit/controls/RibbonParts.h"
 
 #include <commctrl.h>
 
@@ -12,209 +12,13 @@ namespace kit {
 namespace {
 
     const wchar_t kRibbonClass[] = L"QbRibbon";
-    const wchar_t kGroupClass[] = L"QbRibbonGroup";
+    const wchar_t kGroupAreaClass[] = L"QbRibbonGroupArea";
 
     // Sizes at 96 DPI.
-    const int kRowsPerColumn = 3;
-    const int kGroupPadding = 4;
-    const int kButtonPadding = 16;
-    const int kArrowWidth = 12;
     const int kTooltipWidth = 180;
     const UINT kTooltipDelay = 900;
 
-    std::wstring WithoutPrefix(const std::wstring& text)
-    {
-        std::wstring result;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == L'&' && i + 1 < text.size())
-                ++i;
-            result += text[i];
-        }
-        return result;
-    }
-
-    int TextWidth(HDC dc, const std::wstring& text)
-    {
-        RECT rect { 0, 0, 0, 0 };
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_SINGLELINE | DT_CALCRECT);
-        return rect.right;
-    }
-
 } // namespace
-
-// One control of the table on one tab.
-struct Ribbon::Control {
-    RibbonItemKind kind = RibbonItemKind::Button;
-    UINT id = 0;
-    int tab = 0;
-    int width = 0; // edit boxes, at 96 DPI
-    std::vector<RibbonMenuItem> menu;
-    HotButton button; // buttons and pop-ups
-    std::unique_ptr<EditBox> edit;
-    HWND label = nullptr;
-    RECT rect {}; // in its group
-
-    HWND Window() const;
-};
-
-// A group: a child window titled with the group's caption that holds its controls.
-class Ribbon::Group : public Wnd {
-public:
-    Group(Ribbon& ribbon, int width = 0)
-        : m_ribbon(ribbon)
-        , m_width(width)
-    {
-    }
-    std::vector<Control*> controls;
-    int Width() const { return m_width; }
-    void SetWidth(int width) { m_width = width; }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        switch (message) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(Hwnd(), &paint);
-            PaintGroup(dc);
-            EndPaint(Hwnd(), &paint);
-            return 0;
-        }
-        case WM_COMMAND:
-            // Buttons and edit boxes report to their group: the ribbon decides.
-            return m_ribbon.Send(WM_COMMAND, wParam, lParam);
-        case WM_CTLCOLORSTATIC: {
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, m_ribbon.m_scheme.groupText);
-            SetBkColor(dc, m_ribbon.m_scheme.groupArea);
-            SetDCBrushColor(dc, m_ribbon.m_scheme.groupArea);
-            return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
-        }
-        default:
-            break;
-        }
-        return Default(message, wParam, lParam);
-    }
-
-private:
-    void PaintGroup(HDC dc)
-    {
-        const RibbonScheme& scheme = m_ribbon.m_scheme;
-        RECT client = ClientRect();
-        SetBkColor(dc, scheme.groupArea);
-        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
-        RECT separator { client.right - 1, client.top + m_ribbon.Scale(4), client.right,
-            client.bottom - m_ribbon.Scale(4) };
-        SetBkColor(dc, scheme.groupSeparator);
-        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &separator, nullptr, 0, nullptr);
-        std::wstring caption = GetText();
-        RECT text = client;
-        text.top = text.bottom - m_ribbon.m_captionHeight;
-        text.right -= 1;
-        HGDIOBJ old = SelectObject(dc, m_ribbon.m_font);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, scheme.groupCaption);
-        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-        SelectObject(dc, old);
-    }
-
-    Ribbon& m_ribbon;
-    int m_width;
-};
-
-// The tab row: a real tab control, painted in the scheme's colours.
-class Ribbon::TabStrip : public Wnd {
-public:
-    explicit TabStrip(Ribbon& ribbon)
-        : m_ribbon(ribbon)
-    {
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        switch (message) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(Hwnd(), &paint);
-            Paint(dc);
-            EndPaint(Hwnd(), &paint);
-            return 0;
-        }
-        default:
-            break;
-        }
-        return Default(message, wParam, lParam);
-    }
-
-private:
-    void Paint(HDC dc)
-    {
-        const RibbonScheme& scheme = m_ribbon.m_scheme;
-        RECT client = ClientRect();
-        SetBkColor(dc, scheme.tabRow);
-        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
-        HGDIOBJ old = SelectObject(dc, m_ribbon.m_font);
-        SetBkMode(dc, TRANSPARENT);
-        int selected = TabCtrl_GetCurSel(Hwnd());
-        int count = TabCtrl_GetItemCount(Hwnd());
-        for (int i = 0; i < count; ++i) {
-            RECT rect {};
-            if (!TabCtrl_GetItemRect(Hwnd(), i, &rect))
-                continue;
-            // The control's own rectangles leave a margin at the top; the
-            // ribbon's tabs stand on the group area.
-            rect.bottom = client.bottom;
-            wchar_t text[128] = L"";
-            TCITEMW item {};
-            item.mask = TCIF_TEXT;
-            item.pszText = text;
-            item.cchTextMax = 128;
-            TabCtrl_GetItem(Hwnd(), i, &item);
-            if (i == selected) {
-                SetBkColor(dc, scheme.tabSelected);
-                ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-            }
-            SetTextColor(dc, i == selected ? scheme.tabSelectedText : scheme.tabText);
-            DrawTextW(dc, text, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_HIDEPREFIX);
-        }
-        SelectObject(dc, old);
-    }
-
-    Ribbon& m_ribbon;
-};
-
-// An edit box whose Enter raises the ribbon's event.
-class Ribbon::EditBox : public Wnd {
-public:
-    EditBox(Ribbon& ribbon, UINT id)
-        : m_ribbon(ribbon)
-        , m_id(id)
-    {
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-            if (m_ribbon.onEditEnter)
-                m_ribbon.onEditEnter(m_id, GetText());
-            return 0;
-        }
-        if (message == WM_CHAR && (wParam == L'\r' || wParam == L'\n'))
-            return 0; // no beep for the Enter that was used
-        return Default(message, wParam, lParam);
-    }
-
-private:
-    Ribbon& m_ribbon;
-    UINT m_id;
-};
 
 HWND Ribbon::Control::Window() const
 {
@@ -225,6 +29,21 @@ HWND Ribbon::Control::Window() const
     return button.Hwnd();
 }
 
+LRESULT Ribbon::EditBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+        std::wstring text = GetText();
+        // Enter runs the search: a dropped-down group has done its part.
+        m_ribbon.CloseDropDowns();
+        if (m_ribbon.onEditEnter)
+            m_ribbon.onEditEnter(m_id, text);
+        return 0;
+    }
+    if (message == WM_CHAR && (wParam == L'\r' || wParam == L'\n'))
+        return 0; // no beep for the Enter that was used
+    return Default(message, wParam, lParam);
+}
+
 Ribbon::Ribbon()
     : m_scheme(RibbonScheme::DarkGray())
 {
@@ -232,6 +51,10 @@ Ribbon::Ribbon()
 
 Ribbon::~Ribbon()
 {
+    EndKeyTips(false);
+    // A dropped window goes home first, so that each window dies with its own parent.
+    if (IsWindow())
+        CloseDropDowns();
     // The controls' windows are children of the group windows: destroy the
     // groups' windows last, after each control's object let go of its own.
     m_controls.clear();
@@ -250,8 +73,12 @@ std::wstring Ribbon::Tooltip(UINT id) const { return SplitCommandText(m_texts ? 
 bool Ribbon::Create(HWND frame, const RibbonTable& table, RibbonTextSource texts)
 {
     m_texts = std::move(texts);
-    if (!RegisterWindowClass(kRibbonClass, 0, nullptr, nullptr, nullptr, LoadCursorW(nullptr, IDC_ARROW))
-        || !RegisterWindowClass(kGroupClass, 0, nullptr, nullptr, nullptr, LoadCursorW(nullptr, IDC_ARROW)))
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    if (!RegisterWindowClass(kRibbonClass, CS_DBLCLKS, nullptr, nullptr, nullptr, arrow)
+        || !RegisterWindowClass(kGroupAreaClass, 0, nullptr, nullptr, nullptr, arrow)
+        || !RegisterWindowClass(kGroupClass, 0, nullptr, nullptr, nullptr, arrow)
+        || !RegisterWindowClass(kDropDownClass, CS_DROPSHADOW, nullptr, nullptr, nullptr, arrow)
+        || !RegisterWindowClass(kKeyTipClass, 0, nullptr, nullptr, nullptr, arrow))
         return false;
     RECT client {};
     GetClientRect(frame, &client);
@@ -269,6 +96,8 @@ bool Ribbon::Create(HWND frame, const RibbonTable& table, RibbonTextSource texts
     m_backstage = std::make_unique<Backstage>();
     if (!m_backstage->Create(frame, table.systemButton, m_texts))
         return false;
+    m_tabDropDown = std::make_unique<DropDown>(*this);
+    m_groupDropDown = std::make_unique<DropDown>(*this);
     if (!Build(table))
         return false;
     ApplyFont();
@@ -293,76 +122,104 @@ bool Ribbon::Build(const RibbonTable& table)
         DrawTextW(item.hDC, text.c_str(), -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_HIDEPREFIX);
         SelectObject(item.hDC, old);
     };
-    m_systemButton.onClick = [this] { OpenBackstage(); };
+    m_systemButton.onClick = [this] {
+        EndKeyTips(false);
+        OpenBackstage();
+    };
 
     m_tabStrip = std::make_unique<TabStrip>(*this);
-    if (!m_tabStrip->CreateControl(WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_FOCUSNEVER, 0,
-            RECT { 0, 0, 0, 0 }, Hwnd(), kTabControlId))
+    if (!m_tabStrip->CreateControl(WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, RECT { 0, 0, 0, 0 },
+            Hwnd(), kTabControlId))
         return false;
     m_tabControl = m_tabStrip->Hwnd();
+    m_groupArea = std::make_unique<GroupArea>(*this);
+    if (!m_groupArea->Create(kGroupAreaClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
+            RECT { 0, 0, 0, 0 }, Hwnd(), 0))
+        return false;
 
-    for (const RibbonTab& tabDefinition : table.tabs) {
+    for (const RibbonTab& tabDef : table.tabs) {
         int tabIndex = static_cast<int>(m_tabs.size());
-        m_tabs.push_back(Tab { tabDefinition.captionId, {} });
-        std::wstring tabCaption = m_texts ? m_texts(tabDefinition.captionId) : std::wstring();
+        std::wstring tabCaption = m_texts ? m_texts(tabDef.captionId) : std::wstring();
         TCITEMW item {};
         item.mask = TCIF_TEXT;
         item.pszText = const_cast<wchar_t*>(tabCaption.c_str());
-        TabCtrl_InsertItem(m_tabControl, tabIndex, &item);
-        for (const RibbonGroup& groupDefinition : tabDefinition.groups) {
-            auto group = std::make_unique<Group>(*this);
-            std::wstring groupCaption = m_texts ? m_texts(groupDefinition.captionId) : std::wstring();
-            if (!group->Create(kGroupClass, groupCaption.c_str(), WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
-                    RECT { 0, 0, 0, 0 }, Hwnd(), groupDefinition.captionId))
+        if (TabCtrl_InsertItem(m_tabControl, tabIndex, &item) != tabIndex)
+            return false;
+        m_tabs.push_back(Tab { tabDef.captionId, {} });
+        for (const RibbonGroup& groupDef : tabDef.groups) {
+            auto group = std::make_unique<Group>(*this, groupDef.captionId, tabIndex);
+            group->caption = m_texts ? m_texts(groupDef.captionId) : std::wstring();
+            if (!group->Create(kGroupClass, group->caption.c_str(), WS_CHILD | WS_CLIPCHILDREN, 0, RECT { 0, 0, 0, 0 },
+                    m_groupArea->Hwnd(), 0))
                 return false;
-            for (const RibbonItem& itemDefinition : groupDefinition.items) {
-                auto control = std::make_unique<Control>();
-                control->kind = itemDefinition.kind;
-                control->id = itemDefinition.id;
-                control->tab = tabIndex;
-                control->width = itemDefinition.width;
-                control->menu = itemDefinition.menu;
-                Control* raw = control.get();
-                switch (itemDefinition.kind) {
-                case RibbonItemKind::Button:
-                case RibbonItemKind::Popup:
-                    if (!control->button.Create(group->Hwnd(), itemDefinition.id, Caption(itemDefinition.id), RECT {}))
-                        return false;
-                    control->button.onDraw
-                        = [this, raw](const DRAWITEMSTRUCT& item, bool hot) { DrawButton(item, hot, *raw); };
-                    break;
-                case RibbonItemKind::Label: {
-                    std::wstring text = m_texts ? m_texts(itemDefinition.id) : std::wstring();
-                    control->label = CreateWindowExW(0, L"STATIC", text.c_str(),
-                        WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0, 0, 0, 0, group->Hwnd(),
-                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(itemDefinition.id)), nullptr, nullptr);
-                    if (!control->label)
-                        return false;
-                    break;
-                }
-                case RibbonItemKind::Edit:
-                    control->edit = std::make_unique<EditBox>(*this, itemDefinition.id);
-                    if (!control->edit->CreateControl(L"EDIT", L"",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, RECT {}, group->Hwnd(),
-                            itemDefinition.id))
-                        return false;
-                    break;
-                }
-                if (m_tooltip && itemDefinition.kind != RibbonItemKind::Label) {
-                    TOOLINFOW tool {};
-                    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-                    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-                    tool.hwnd = Hwnd();
-                    tool.uId = reinterpret_cast<UINT_PTR>(control->Window());
-                    tool.lpszText = LPSTR_TEXTCALLBACKW;
-                    SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-                }
-                group->controls.push_back(raw);
-                m_controls.push_back(std::move(control));
+            // The collapsed group's button: found by the group's caption id, its caption as text.
+            if (!group->collapsed.Create(m_groupArea->Hwnd(), groupDef.captionId, group->caption, RECT { 0, 0, 0, 0 }))
+                return false;
+            ShowWindow(group->collapsed.Hwnd(), SW_HIDE);
+            Group* raw = group.get();
+            group->collapsed.onDraw
+                = [this, raw](const DRAWITEMSTRUCT& item, bool hot) { DrawCollapsed(item, hot, *raw); };
+            group->collapsed.onClick = [this, raw] {
+                EndKeyTips(false);
+                DropGroup(*raw);
+            };
+            for (const RibbonItem& itemDef : groupDef.items) {
+                if (!AddControl(*group, itemDef, tabIndex))
+                    return false;
             }
             m_tabs.back().groups.push_back(std::move(group));
         }
     }
+    return true;
+}
+
+bool Ribbon::AddControl(Group& group, const RibbonItem& item, int tab)
+{
+    auto control = std::make_unique<Control>();
+    control->kind = item.kind;
+    control->id = item.id;
+    control->tab = tab;
+    control->large = item.large;
+    control->width = item.width;
+    control->menu = item.menu;
+    control->group = &group;
+    Control* raw = control.get();
+    switch (item.kind) {
+    case RibbonItemKind::Button:
+    case RibbonItemKind::Popup:
+        if (!control->button.Create(group.Hwnd(), item.id, Caption(item.id), RECT { 0, 0, 0, 0 }))
+            return false;
+        control->button.onDraw = [this, raw](const DRAWITEMSTRUCT& draw, bool hot) { DrawButton(draw, hot, *raw); };
+        break;
+    case RibbonItemKind::Label: {
+        std::wstring text = m_texts ? m_texts(item.id) : std::wstring();
+        control->label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE,
+            0, 0, 0, 0, group.Hwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), nullptr, nullptr);
+        if (!control->label)
+            return false;
+        break;
+    }
+    case RibbonItemKind::Edit:
+        control->edit = std::make_unique<EditBox>(*this, item.id);
+        if (!control->edit->CreateControl(L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                WS_EX_CLIENTEDGE, RECT { 0, 0, 0, 0 }, group.Hwnd(), item.id))
+            return false;
+        break;
+    }
+    if (m_tooltip && item.kind != RibbonItemKind::Label) {
+        TOOLINFOW tool {};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = Hwnd();
+        tool.uId = reinterpret_cast<UINT_PTR>(control->Window());
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    // The group's image: its first command's that has one.
+    if (group.imageId == 0 && item.kind != RibbonItemKind::Label)
+        group.imageId = item.id;
+    group.controls.push_back(raw);
+    m_controls.push_back(std::move(control));
     return true;
 }
 
@@ -394,101 +251,27 @@ void Ribbon::SetFontHeight(int height)
         ApplyFont();
 }
 
+void Ribbon::SetImages(const CommandImages* images)
+{
+    m_images = images;
+    if (IsWindow()) {
+        Layout();
+        RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+}
+
 void Ribbon::SetScheme(const RibbonScheme& scheme)
 {
     m_scheme = scheme;
     if (m_backstage)
         m_backstage->SetScheme(scheme);
-    if (IsWindow())
+    if (IsWindow()) {
         RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-void Ribbon::Layout()
-{
-    HDC dc = GetDC(Hwnd());
-    HGDIOBJ oldFont = SelectObject(dc, m_font);
-    TEXTMETRICW metrics {};
-    GetTextMetricsW(dc, &metrics);
-    int textHeight = metrics.tmHeight;
-    m_tabRowHeight = textHeight + Scale(10);
-    int rowHeight = textHeight + Scale(8);
-    m_captionHeight = textHeight + Scale(4);
-    int padding = Scale(kGroupPadding);
-    int groupHeight = padding + kRowsPerColumn * rowHeight + m_captionHeight;
-
-    int systemWidth = TextWidth(dc, WithoutPrefix(m_systemButton.GetText())) + Scale(28);
-    m_systemButton.Move(RECT { 0, 0, systemWidth, m_tabRowHeight });
-    TabCtrl_SetPadding(m_tabControl, Scale(10), Scale(3));
-    RECT client = ClientRect();
-    MoveWindow(m_tabControl, systemWidth + Scale(2), 0, std::max<int>(0, client.right - systemWidth - Scale(2)),
-        m_tabRowHeight, TRUE);
-
-    for (Tab& tab : m_tabs) {
-        int x = 0;
-        for (auto& group : tab.groups) {
-            // Columns of up to three controls; an edit box and its label share one.
-            int left = padding;
-            int row = 0;
-            int columnWidth = 0;
-            for (Control* control : group->controls) {
-                int width = 0;
-                std::wstring text = WithoutPrefix(control->button.IsWindow() ? control->button.GetText() : L"");
-                switch (control->kind) {
-                case RibbonItemKind::Button:
-                    width = TextWidth(dc, text) + Scale(kButtonPadding);
-                    break;
-                case RibbonItemKind::Popup:
-                    width = TextWidth(dc, text) + Scale(kButtonPadding) + Scale(kArrowWidth);
-                    break;
-                case RibbonItemKind::Label: {
-                    wchar_t label[256] = L"";
-                    GetWindowTextW(control->label, label, 256);
-                    width = TextWidth(dc, label) + Scale(4);
-                    break;
-                }
-                case RibbonItemKind::Edit:
-                    width = Scale(control->width > 0 ? control->width : 150);
-                    break;
-                }
-                if (row == kRowsPerColumn) {
-                    left += columnWidth + Scale(2);
-                    row = 0;
-                    columnWidth = 0;
-                }
-                int top = padding + row * rowHeight;
-                control->rect = RECT { left, top, left + width, top + rowHeight - Scale(2) };
-                columnWidth = std::max(columnWidth, width);
-                ++row;
-            }
-            int contentWidth = left + columnWidth + padding;
-            std::wstring caption = group->GetText();
-            int groupWidth = std::max(contentWidth, TextWidth(dc, caption) + Scale(12)) + 1;
-            // Every control of a column is as wide as the widest (buttons only).
-            for (Control* control : group->controls) {
-                if (control->kind == RibbonItemKind::Button || control->kind == RibbonItemKind::Popup) {
-                    for (Control* other : group->controls) {
-                        if (other->rect.left == control->rect.left
-                            && (other->kind == RibbonItemKind::Button || other->kind == RibbonItemKind::Popup))
-                            control->rect.right = std::max(control->rect.right, other->rect.right);
-                    }
-                }
-                MoveWindow(control->Window(), control->rect.left, control->rect.top,
-                    control->rect.right - control->rect.left, control->rect.bottom - control->rect.top, TRUE);
-            }
-            group->SetWidth(groupWidth);
-            group->Move(RECT { x, m_tabRowHeight, x + groupWidth, m_tabRowHeight + groupHeight });
-            x += groupWidth;
+        for (DropDown* dropDown : { m_tabDropDown.get(), m_groupDropDown.get() }) {
+            if (dropDown->IsOpen())
+                RedrawWindow(dropDown->Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         }
     }
-    SelectObject(dc, oldFont);
-    ReleaseDC(Hwnd(), dc);
-
-    int height = m_tabRowHeight + groupHeight + Scale(2) + Scale(1);
-    bool changed = height != m_height;
-    m_height = height;
-    SetWindowPos(Hwnd(), nullptr, 0, 0, client.right, m_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (changed && onHeightChanged)
-        onHeightChanged();
 }
 
 int Ribbon::GetSelectedTab() const { return m_tabControl ? TabCtrl_GetCurSel(m_tabControl) : -1; }
@@ -508,12 +291,30 @@ UINT Ribbon::TabId(int index) const
 
 void Ribbon::ShowTab(int index)
 {
+    if (index != m_shownTab && m_droppedGroup)
+        CloseDropDowns();
     m_shownTab = index;
-    for (size_t t = 0; t < m_tabs.size(); ++t) {
-        for (auto& group : m_tabs[t].groups)
-            group->Show(static_cast<int>(t) == index ? SW_SHOWNA : SW_HIDE);
-    }
+    UpdateVisibility();
     InvalidateRect(m_tabControl, nullptr, FALSE);
+}
+
+void Ribbon::UserSelectsTab(int index)
+{
+    if (index != GetSelectedTab()) {
+        SelectTab(index);
+        if (onTabChanged)
+            onTabChanged(index);
+    }
+}
+
+std::vector<RibbonGroupSize> Ribbon::GroupSizes(int tab) const
+{
+    std::vector<RibbonGroupSize> sizes;
+    if (tab >= 0 && tab < TabCount()) {
+        for (const auto& group : m_tabs[static_cast<size_t>(tab)].groups)
+            sizes.push_back(group->size);
+    }
+    return sizes;
 }
 
 const Ribbon::Control* Ribbon::FindControl(HWND window) const
@@ -526,6 +327,13 @@ const Ribbon::Control* Ribbon::FindControl(HWND window) const
 }
 
 void Ribbon::ForwardCommand(UINT id) { SendMessageW(GetParent(Hwnd()), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+void Ribbon::RunCommand(UINT id)
+{
+    // The command may open a dialog: what was dropped down closes first.
+    CloseDropDowns();
+    ForwardCommand(id);
+}
 
 void Ribbon::OpenBackstage()
 {
@@ -543,10 +351,11 @@ void Ribbon::OnCommand(WPARAM wParam, LPARAM lParam)
         return; // edit notifications stay here; Enter has its own event
     if (code != BN_CLICKED)
         return;
+    EndKeyTips(false);
     if (control->kind == RibbonItemKind::Popup)
-        DropDown(*control);
+        DropDownMenu(*control);
     else
-        ForwardCommand(control->id);
+        RunCommand(control->id);
 }
 
 HMENU Ribbon::BuildPopupMenu(UINT popupId, int tab) const
@@ -573,7 +382,7 @@ HMENU Ribbon::BuildPopupMenu(UINT popupId, int tab) const
     return menu;
 }
 
-void Ribbon::DropDown(const Control& control)
+void Ribbon::DropDownMenu(const Control& control)
 {
     HMENU menu = BuildPopupMenu(control.id, control.tab);
     if (!menu)
@@ -584,7 +393,7 @@ void Ribbon::DropDown(const Control& control)
         menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, rect.left, rect.bottom, Hwnd(), nullptr));
     DestroyMenu(menu);
     if (chosen != 0)
-        ForwardCommand(chosen);
+        RunCommand(chosen);
 }
 
 void Ribbon::SetPopupItems(int tab, UINT popupId, const std::vector<RibbonMenuItem>& items)
@@ -662,47 +471,11 @@ void Ribbon::UpdateCommandStates(const CommandQuery& query)
         m_backstage->UpdateCommandStates(query);
 }
 
-void Ribbon::DrawButton(const DRAWITEMSTRUCT& item, bool hot, const Control& control)
+bool Ribbon::PreTranslateMessage(MSG& msg)
 {
-    HDC dc = item.hDC;
-    bool enabled = !(item.itemState & ODS_DISABLED);
-    bool pressed = (item.itemState & ODS_SELECTED) != 0;
-    COLORREF fill = m_scheme.groupArea;
-    if (enabled && (pressed || control.button.IsChecked()))
-        fill = m_scheme.buttonPressed;
-    else if (enabled && hot)
-        fill = m_scheme.buttonHot;
-    SetBkColor(dc, fill);
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &item.rcItem, nullptr, 0, nullptr);
-    RECT text = item.rcItem;
-    COLORREF colour = enabled ? m_scheme.groupText : m_scheme.disabledText;
-    if (control.kind == RibbonItemKind::Popup) {
-        // A small triangle pointing down at the right.
-        int size = Scale(3);
-        int cx = text.right - Scale(kArrowWidth) / 2 - Scale(2);
-        int cy = (text.top + text.bottom) / 2;
-        POINT arrow[3] = { { cx - size, cy - size / 2 }, { cx + size, cy - size / 2 }, { cx, cy + size / 2 + 1 } };
-        SetDCBrushColor(dc, colour);
-        SetDCPenColor(dc, colour);
-        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
-        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
-        Polygon(dc, arrow, 3);
-        SelectObject(dc, oldPen);
-        SelectObject(dc, oldBrush);
-        text.right -= Scale(kArrowWidth);
-    }
-    std::wstring caption = control.button.GetText();
-    HGDIOBJ oldFont = SelectObject(dc, m_font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, colour);
-    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
-        DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_HIDEPREFIX);
-    SelectObject(dc, oldFont);
-}
-
-void Ribbon::Paint(HDC dc)
-{
-    PaintRibbonBackground(dc, ClientRect(), m_tabRowHeight, true, m_scheme, Dpi::ScreenDpi());
+    if (OnKeyTipMessage(msg))
+        return true;
+    return Wnd::PreTranslateMessage(msg);
 }
 
 LRESULT Ribbon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -717,19 +490,35 @@ LRESULT Ribbon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(Hwnd(), &paint);
         return 0;
     }
-    case WM_SIZE: {
-        RECT client = ClientRect();
-        RECT systemButton {};
-        GetWindowRect(m_systemButton.Hwnd(), &systemButton);
-        int left = systemButton.right - systemButton.left + Scale(2);
-        MoveWindow(m_tabControl, left, 0, std::max<int>(0, client.right - left), m_tabRowHeight, TRUE);
+    case WM_SIZE:
+        LayoutTabRow();
+        Arrange();
         if (m_backstage && m_backstage->IsShown())
             m_backstage->FitToFrame();
         break;
-    }
     case WM_COMMAND:
         OnCommand(wParam, lParam);
         return 0;
+    case WM_KEYDOWN:
+    case WM_CHAR: {
+        MSG msg { Hwnd(), message, wParam, lParam, 0, {} };
+        if (OnKeyTipMessage(msg))
+            return 0;
+        break;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        EndKeyTips(false);
+        break;
+    case kEndKeyTipsMessage:
+        EndKeyTips(true);
+        return 0;
+    case WM_KILLFOCUS: {
+        HWND next = reinterpret_cast<HWND>(wParam);
+        if (!m_movingFocus && IsShowingKeyTips() && next != Hwnd() && !IsOwnDropDown(next))
+            EndKeyTips(false);
+        break;
+    }
     case WM_NOTIFY: {
         NMHDR& header = *reinterpret_cast<NMHDR*>(lParam);
         if (header.hwndFrom == m_tabControl && header.code == TCN_SELCHANGE) {
@@ -744,7 +533,7 @@ LRESULT Ribbon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             HWND tool = reinterpret_cast<HWND>(header.idFrom);
             const Control* control = FindControl(tool);
             m_tipText = control ? Tooltip(control->id) : std::wstring();
-            std::wstring title = control ? WithoutPrefix(Caption(control->id)) : std::wstring();
+            std::wstring title = control ? RemovePrefix(Caption(control->id)) : std::wstring();
             SendMessageW(m_tooltip, TTM_SETTITLEW, TTI_NONE, reinterpret_cast<LPARAM>(title.c_str()));
             info.lpszText = const_cast<wchar_t*>(m_tipText.c_str());
             return 0;

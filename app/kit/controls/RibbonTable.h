@@ -33,6 +33,7 @@ struct RibbonItem {
     UINT id = 0; // command id (the control's window id); the string id of a label
     int width = 0; // edit boxes: width in pixels at 96 DPI
     std::vector<RibbonMenuItem> menu; // pop-ups
+    bool large = false; // buttons and pop-ups: a large image, the caption below (while the group is shown in full)
 };
 
 struct RibbonGroup {

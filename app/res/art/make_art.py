@@ -3,7 +3,8 @@
 
     make_art.py <output folder>
 
-Writes every .ico and .bmp that art/Art.rc names, then "art.stamp". Shapes are
+Writes every .ico and .bmp that art/Art.rc names, the command list of the
+command image strips (command_images.rc, included by Art.rc), then "art.stamp". Shapes are
 signed-distance functions: a pixel's coverage is 0.5 - distance (clamped), which
 anti-aliases edges with one sample per pixel. The output is the same on every run.
 
@@ -120,6 +121,30 @@ def wave(x0, x1, y, amplitude, period, width, phase=0.0):
     return [capsule(ax, ay, bx, by, width) for (ax, ay), (bx, by) in zip(points, points[1:])]
 
 
+def outline(shape, width):
+    """The shape's edge as a line of that width, centred on the edge."""
+    half = width / 2.0
+    x0, y0, x1, y1 = shape.box
+    return Shape(lambda x, y: abs(shape.sdf(x, y)) - half, (x0 - half, y0 - half, x1 + half, y1 + half))
+
+
+def subtract(shape, hole):
+    """The shape without the hole."""
+    return Shape(lambda x, y: max(shape.sdf(x, y), -hole.sdf(x, y)), shape.box)
+
+
+def rotated(shape, cx, cy, degrees):
+    """The shape turned clockwise on screen about (cx, cy)."""
+    angle = math.radians(degrees)
+    cos_a, sin_a = math.cos(angle), math.sin(angle)
+    x0, y0, x1, y1 = shape.box
+    corners = [(x - cx, y - cy) for x in (x0, x1) for y in (y0, y1)]
+    turned = [(cx + x * cos_a - y * sin_a, cy + x * sin_a + y * cos_a) for x, y in corners]
+    box = (min(p[0] for p in turned), min(p[1] for p in turned), max(p[0] for p in turned), max(p[1] for p in turned))
+    return Shape(lambda x, y: shape.sdf(cx + (x - cx) * cos_a + (y - cy) * sin_a,
+                                        cy - (x - cx) * sin_a + (y - cy) * cos_a), box)
+
+
 def star(cx, cy, outer, inner):
     """A five-pointed star: a pentagon plus five convex points."""
     outer_pts = [(cx + outer * math.sin(math.radians(72 * i)), cy - outer * math.cos(math.radians(72 * i)))
@@ -212,6 +237,20 @@ class Canvas:
                 dst[1] = g * coverage + dst[1] * keep
                 dst[2] = b * coverage + dst[2] * keep
                 dst[3] = coverage + dst[3] * keep
+
+    def cut(self, shapes, scale=1.0):
+        """Clears the union of shapes: what lies under it becomes transparent."""
+        if isinstance(shapes, Shape):
+            shapes = [shapes]
+        for py in range(self.height):
+            for px in range(self.width):
+                sx, sy = (px + 0.5) / scale, (py + 0.5) / scale
+                distance = min(shape.sdf(sx, sy) for shape in shapes) * scale
+                coverage = min(1.0, max(0.0, 0.5 - distance))
+                if coverage > 0.0:
+                    dst = self.px[py * self.width + px]
+                    for i in range(4):
+                        dst[i] *= 1.0 - coverage
 
     def paste(self, other, left, top):
         for y in range(other.height):
@@ -526,6 +565,525 @@ def welcome():
     return canvas
 
 
+# ---------------------------------------------------------------------------
+# Command images: one design per command of the ribbon, the system button's
+# menu and the frame's menu, drawn in a 32-unit square at two designed sizes:
+# the small one (16 px at 96 DPI) with heavier lines and fewer details, the
+# large one (32 px at 96 DPI). Each is then drawn at the sizes of the DPI steps
+# (16, 20, 24, 32 and 32, 40, 48, 64 px), side by side in strips in the order
+# of COMMAND_IMAGES; the generated command_images.rc lists the command ids in
+# that order, so the program finds each command's image by its id.
+
+INK = DARK_GREY
+PAPER = WHITE
+PAPER_EDGE = rgb(0x7D8793)
+PAPER_FOLD = rgb(0xDCE2EA)
+PAPER_LINE = rgb(0xA9B4C2)
+GLASS = rgb(0xCFE4FA)
+TEAL = rgb(0x1AA0A0)
+PURPLE = rgb(0x7A4FC9)
+
+
+def line_width(small):
+    return 3.0 if small else 2.0
+
+
+def edge_width(small):
+    return 2.2 if small else 1.5
+
+
+def ellipse(cx, cy, a, b):
+    scale = min(a, b)
+    return Shape(lambda x, y: (math.hypot((x - cx) / a, (y - cy) / b) - 1.0) * scale, (cx - a, cy - b, cx + a, cy + b))
+
+
+def arrow(x0, y0, x1, y1, shaft, head_length, head_width):
+    """A straight arrow from (x0, y0) with its tip at (x1, y1)."""
+    length = math.hypot(x1 - x0, y1 - y0) or 1e-9
+    dx, dy = (x1 - x0) / length, (y1 - y0) / length
+    bx, by = x1 - dx * head_length, y1 - dy * head_length
+    nx, ny = -dy * head_width / 2.0, dx * head_width / 2.0
+    head = polygon([(x1, y1), (bx + nx, by + ny), (bx - nx, by - ny)])
+    return [capsule(x0, y0, bx + dx * 0.5, by + dy * 0.5, shaft), head]
+
+
+def turning_arrow(cx, cy, r, width, start_deg, sweep_deg, head):
+    """An arc clockwise from start_deg with an arrow head at its end."""
+    end = math.radians(start_deg + sweep_deg)
+    ex, ey = cx + r * math.cos(end), cy + r * math.sin(end)
+    tx, ty = -math.sin(end), math.cos(end)
+    nx, ny = math.cos(end), math.sin(end)
+    tip = (ex + tx * head, ey + ty * head)
+    wing = head * 0.95
+    return [arc(cx, cy, r, width, start_deg, sweep_deg - 8),
+            polygon([tip, (ex + nx * wing, ey + ny * wing), (ex - nx * wing, ey - ny * wing)])]
+
+
+def document(c, s, small, x0=6.5, y0=2.5, x1=25.5, y1=29.5, lines=True):
+    fold = 7.0 if not small else 8.0
+    body = polygon([(x0, y0), (x1 - fold, y0), (x1, y0 + fold), (x1, y1), (x0, y1)])
+    c.fill(body, PAPER, scale=s)
+    c.fill(outline(body, edge_width(small)), PAPER_EDGE, scale=s)
+    corner = polygon([(x1 - fold, y0), (x1 - fold, y0 + fold), (x1, y0 + fold)])
+    c.fill(corner, PAPER_FOLD, scale=s)
+    c.fill(outline(corner, edge_width(small)), PAPER_EDGE, scale=s)
+    if not lines:
+        return
+    rows = (y0 + 12, y0 + 17.5) if small else (y0 + 11, y0 + 15, y0 + 19, y0 + 23)
+    for index, y in enumerate(rows):
+        if y > y1 - 3:
+            break
+        right = x1 - 4 if index % 2 == 0 else x1 - 7
+        c.fill(capsule(x0 + 4, y, right, y, 2.2 if small else 1.6), PAPER_LINE, scale=s)
+
+
+def window_frame(c, s, small, x0=3.0, y0=5.0, x1=29.0, y1=27.0, title=BLUE):
+    body = rect(x0, y0, x1, y1, 2.0)
+    c.fill(body, PAPER, scale=s)
+    c.fill(rect(x0, y0, x1, y0 + (6.0 if small else 5.0), 2.0), title, scale=s)
+    c.fill(outline(body, edge_width(small)), PAPER_EDGE, scale=s)
+
+
+def sign(c, s, small, colour, symbol, cx=23.0, cy=23.0):
+    """A round sign at the bottom right, cut free from what lies under it."""
+    r = 8.5 if small else 7.5
+    c.cut(circle(cx, cy, r + (1.8 if small else 1.5)), scale=s)
+    c.fill(circle(cx, cy, r), colour, scale=s)
+    w = 3.0 if small else 2.4
+    d = r * 0.5
+    if symbol == "plus":
+        c.fill([capsule(cx - d, cy, cx + d, cy, w), capsule(cx, cy - d, cx, cy + d, w)], WHITE, scale=s)
+    elif symbol == "minus":
+        c.fill(capsule(cx - d, cy, cx + d, cy, w), WHITE, scale=s)
+    elif symbol == "cross":
+        e = d * 0.8
+        c.fill([capsule(cx - e, cy - e, cx + e, cy + e, w), capsule(cx + e, cy - e, cx - e, cy + e, w)], WHITE, scale=s)
+    elif symbol == "down":
+        c.fill(arrow(cx, cy - d - 0.5, cx, cy + d + 1.0, w, d * 1.1, d * 1.9), WHITE, scale=s)
+    elif symbol == "up":
+        c.fill(arrow(cx, cy + d + 0.5, cx, cy - d - 1.0, w, d * 1.1, d * 1.9), WHITE, scale=s)
+    elif symbol == "right":
+        c.fill(arrow(cx - d - 0.5, cy, cx + d + 1.0, cy, w, d * 1.1, d * 1.9), WHITE, scale=s)
+    elif symbol == "refresh":
+        c.fill(turning_arrow(cx, cy, d * 0.95, w * 0.85, 200, 250, d * 0.75), WHITE, scale=s)
+    elif symbol == "search":
+        c.fill([ring(cx - 1.0, cy - 1.0, d * 0.75, w * 0.8), capsule(cx + 1.2, cy + 1.2, cx + d, cy + d, w)],
+               WHITE, scale=s)
+
+
+def magnifier(c, s, small, cx, cy, r, handle):
+    w = line_width(small)
+    c.fill(circle(cx, cy, r), GLASS, scale=s)
+    c.fill(ring(cx, cy, r, w), INK, scale=s)
+    k = (r + w * 0.3) / math.sqrt(2.0)
+    c.fill(capsule(cx + k, cy + k, cx + k + handle, cy + k + handle, w * 1.6), INK, scale=s)
+
+
+def round_sign(c, s, colour, r=13.5):
+    c.fill(circle(16, 16, r), colour, scale=s)
+
+
+def letter_i(cx, cy, h, w):
+    return [circle(cx, cy - h * 0.42, w * 0.62), rect(cx - w / 2, cy - h * 0.18, cx + w / 2, cy + h * 0.5, w * 0.2)]
+
+
+def question_mark(cx, cy, h, w):
+    r = h * 0.24
+    return [arc(cx, cy - h * 0.22, r, w, 185, 240), capsule(cx + r * 0.2, cy + h * 0.02, cx, cy + h * 0.16, w),
+            circle(cx, cy + h * 0.42, w * 0.62)]
+
+
+def exclamation(cx, cy, h, w):
+    return [capsule(cx, cy - h * 0.45, cx, cy + h * 0.12, w), circle(cx, cy + h * 0.42, w * 0.62)]
+
+
+def gear(cx, cy, r, teeth, tooth, hole, width):
+    body = circle(cx, cy, r)
+    shapes = [subtract(body, circle(cx, cy, hole))]
+    for index in range(teeth):
+        cog = rect(cx - width / 2, cy - r - tooth, cx + width / 2, cy - r + 1.0, 0.6)
+        shapes.append(rotated(cog, cx, cy, index * 360.0 / teeth))
+    return shapes
+
+
+def registry_blocks(c, s, small, x0=3.0, y0=3.0, size=26.0):
+    gap = 2.0 if small else 1.5
+    half = (size - gap) / 2.0
+    colours = (BLUE, TEAL, TEAL, ORANGE)
+    for index, colour in enumerate(colours):
+        left = x0 + (index % 2) * (half + gap)
+        top = y0 + (index // 2) * (half + gap)
+        c.fill(rect(left, top, left + half, top + half, 1.5), colour, scale=s)
+
+
+def newspaper(c, s, small):
+    body = rect(3.5, 5.5, 28.5, 26.5, 1.5)
+    c.fill(body, PAPER, scale=s)
+    c.fill(outline(body, edge_width(small)), PAPER_EDGE, scale=s)
+    c.fill(rect(7, 9, 25, 13, 0.8), BLUE, scale=s)
+    if small:
+        c.fill([capsule(8, 17.5, 24, 17.5, 2.2), capsule(8, 22, 19, 22, 2.2)], PAPER_LINE, scale=s)
+    else:
+        c.fill(rect(7, 16, 14.5, 23, 0.6), PAPER_LINE, scale=s)
+        c.fill([capsule(17.5, 16.5, 24.5, 16.5, 1.6), capsule(17.5, 19.5, 24.5, 19.5, 1.6),
+                capsule(17.5, 22.5, 22.5, 22.5, 1.6)], PAPER_LINE, scale=s)
+
+
+def globe(c, s, small, cx=15.0, cy=15.0, r=12.0):
+    c.fill(circle(cx, cy, r), BLUE, scale=s)
+    w = 2.0 if small else 1.4
+    lines = [outline(ellipse(cx, cy, r * 0.45, r - 0.5), w), capsule(cx - r, cy, cx + r, cy, w),
+             capsule(cx, cy - r + 0.5, cx, cy + r - 0.5, w)]
+    if not small:
+        lines += [capsule(cx - r * 0.85, cy - r * 0.5, cx + r * 0.85, cy - r * 0.5, w),
+                  capsule(cx - r * 0.85, cy + r * 0.5, cx + r * 0.85, cy + r * 0.5, w)]
+    c.fill(lines, rgb(0xBFDCFA), scale=s)
+
+
+# The designs, each draw(canvas, scale, small).
+
+def img_search_updates(c, s, small):
+    magnifier(c, s, small, 13, 13, 9.5 if small else 9.0, 8.5)
+    c.fill(arrow(13, 19, 13, 7, 3.2 if small else 2.6, 5.0, 8.5 if small else 8.0), GREEN, scale=s)
+
+
+def img_stop(c, s, small):
+    points = [(16 + 13.5 * math.cos(math.radians(22.5 + 45 * i)), 16 + 13.5 * math.sin(math.radians(22.5 + 45 * i)))
+              for i in range(8)]
+    c.fill(polygon(points), RED, scale=s)
+    c.fill(rect(10.5, 10.5, 21.5, 21.5, 1.5), WHITE, scale=s)
+
+
+def img_refresh_news(c, s, small):
+    newspaper(c, s, small)
+    sign(c, s, small, GREEN, "refresh")
+
+
+def img_history(c, s, small):
+    c.fill(circle(16, 16, 14), BLUE, scale=s)
+    c.fill(circle(16, 16, 11 if small else 11.5), WHITE, scale=s)
+    w = 3.0 if small else 2.4
+    c.fill([capsule(16, 16, 16, 8, w), capsule(16, 16, 22, 19, w)], BLUE_DARK, scale=s)
+    if not small:
+        for index in range(12):
+            angle = math.radians(index * 30)
+            c.fill(circle(16 + 9.5 * math.cos(angle), 16 + 9.5 * math.sin(angle), 0.8), PAPER_LINE, scale=s)
+
+
+def img_web_search(c, s, small):
+    globe(c, s, small, 14, 14, 12)
+    sign(c, s, small, INK, "search")
+
+
+def img_settings(c, s, small):
+    if small:
+        c.fill(gear(16, 16, 10, 8, 3.5, 4.2, 4.6), INK, scale=s)
+    else:
+        c.fill(gear(16, 16, 10.5, 10, 3.5, 4.5, 3.6), INK, scale=s)
+
+
+def img_large_font(c, s, small):
+    w = 3.4 if small else 2.8
+    c.fill([capsule(3, 27, 11, 5, w), capsule(11, 5, 19, 27, w), capsule(6.5, 19.5, 15.5, 19.5, w)], BLUE, scale=s)
+    v = 2.8 if small else 2.2
+    c.fill([capsule(20, 27, 24.5, 15, v), capsule(24.5, 15, 29, 27, v), capsule(21.8, 23, 27.2, 23, v)], INK, scale=s)
+
+
+def img_uninstall(c, s, small):
+    window_frame(c, s, small)
+    sign(c, s, small, RED, "minus")
+
+
+def img_change(c, s, small):
+    window_frame(c, s, small)
+    c.cut(rotated(rect(9, 17, 31, 26), 20, 21.5, -45), scale=s)
+    pencil = rotated(rect(10.5, 19, 27, 24.5, 0.8), 19, 21.5, -45)
+    tip = rotated(polygon([(10.5, 19), (10.5, 24.5), (6.5, 21.75)]), 19, 21.5, -45)
+    c.fill(pencil, ORANGE, scale=s)
+    c.fill(tip, rgb(0xF3D3A6), scale=s)
+
+
+def wrench(cx, cy, length, width, head):
+    shaft = capsule(cx - length / 2, cy, cx + length / 2 - head * 0.6, cy, width)
+    jaw = subtract(circle(cx + length / 2, cy, head), rect(cx + length / 2 - head * 0.2, cy - head * 0.35,
+                                                           cx + length / 2 + head + 1, cy + head * 0.35))
+    return [shaft, jaw]
+
+
+def img_repair(c, s, small):
+    window_frame(c, s, small)
+    c.cut(rotated(rect(4, 17, 32, 27), 18, 22, -45), scale=s)
+    shapes = [rotated(shape, 18, 22, -45) for shape in wrench(18, 22, 20, 3.6 if small else 3.0, 5.0)]
+    c.fill(shapes, INK, scale=s)
+
+
+def img_download(c, s, small):
+    globe(c, s, small, 14, 14, 12)
+    sign(c, s, small, GREEN, "down")
+
+
+def img_direct_download(c, s, small):
+    w = line_width(small)
+    c.fill([capsule(4, 19, 4, 28, w), capsule(4, 28, 28, 28, w), capsule(28, 28, 28, 19, w)], INK, scale=s)
+    c.fill(arrow(16, 3, 16, 24, 5.0 if small else 4.2, 9.0, 15.0), GREEN, scale=s)
+
+
+def img_purchase(c, s, small):
+    w = line_width(small)
+    c.fill([capsule(2.5, 5, 7, 5, w), capsule(7, 5, 10, 21, w), capsule(10, 21, 25, 21, w)], INK, scale=s)
+    basket = polygon([(8, 8.5), (29, 8.5), (26, 18), (9.8, 18)])
+    c.fill(basket, ORANGE, scale=s)
+    if not small:
+        c.fill([capsule(14, 10, 14, 16.5, 1.2), capsule(19, 10, 19, 16.5, 1.2), capsule(24, 10, 23.4, 16.5, 1.2)],
+               rgb(0xF8C48C), scale=s)
+    c.fill([circle(12, 26, 2.8 if small else 2.4), circle(23, 26, 2.8 if small else 2.4)], INK, scale=s)
+
+
+def img_info(c, s, small):
+    round_sign(c, s, BLUE)
+    c.fill(letter_i(16, 16, 18, 4.2 if small else 3.6), WHITE, scale=s)
+
+
+def img_news(c, s, small):
+    newspaper(c, s, small)
+
+
+def img_export(c, s, small):
+    document(c, s, small, 3.5, 2.5, 21.5, 29.5)
+    c.cut(rect(13, 12, 32, 24), scale=s)
+    c.fill(arrow(12, 18, 30, 18, 4.2 if small else 3.4, 7.5, 12.0), BLUE, scale=s)
+
+
+def img_refresh(c, s, small):
+    w = 3.4 if small else 2.8
+    c.fill(turning_arrow(16, 16, 10.5, w, 200, 145, 5.0), GREEN, scale=s)
+    c.fill(turning_arrow(16, 16, 10.5, w, 20, 145, 5.0), GREEN, scale=s)
+
+
+def img_columns(c, s, small):
+    body = rect(3, 5, 29, 27, 1.5)
+    c.fill(body, PAPER, scale=s)
+    c.fill(rect(3, 5, 29, 11, 1.5), BLUE, scale=s)
+    w = edge_width(small)
+    c.fill([capsule(11.7, 11, 11.7, 27, w), capsule(20.3, 11, 20.3, 27, w)], PAPER_EDGE, scale=s)
+    if not small:
+        c.fill([capsule(3, 17, 29, 17, 1.0), capsule(3, 22, 29, 22, 1.0)], PAPER_FOLD, scale=s)
+    c.fill(outline(body, w), PAPER_EDGE, scale=s)
+
+
+def img_display_filter(c, s, small):
+    c.fill([polygon([(3, 5), (29, 5), (19, 17), (13, 17)]), rect(13, 15, 19, 25), polygon([(13, 25), (19, 25), (19, 29)])],
+           BLUE, scale=s)
+    if not small:
+        c.fill(capsule(6.5, 7.5, 25.5, 7.5, 1.4), rgb(0x9CC6F5), scale=s)
+
+
+def img_import(c, s, small):
+    document(c, s, small, 10.5, 2.5, 29.5, 29.5)
+    c.cut(rect(0, 12, 19, 24), scale=s)
+    c.fill(arrow(2, 18, 20, 18, 4.2 if small else 3.4, 7.5, 12.0), GREEN, scale=s)
+
+
+def img_import_views(c, s, small):
+    document(c, s, small, 3.5, 2.5, 20.5, 23.5, lines=False)
+    document(c, s, small, 11.5, 8.5, 28.5, 29.5)
+
+
+def img_import_close(c, s, small):
+    document(c, s, small, 5.5, 2.5, 24.5, 29.5)
+    sign(c, s, small, RED, "cross")
+
+
+def img_download_packs(c, s, small):
+    document(c, s, small, 3.5, 2.5, 18.5, 20.5, lines=False)
+    document(c, s, small, 8.5, 6.5, 23.5, 25.5, lines=False)
+    document(c, s, small, 13.5, 10.5, 28.5, 29.5, lines=not small)
+    sign(c, s, small, GREEN, "down", 10.0, 22.0)
+
+
+def img_cleaner_search(c, s, small):
+    registry_blocks(c, s, small)
+    sign(c, s, small, INK, "search")
+
+
+def img_open_regedit(c, s, small):
+    registry_blocks(c, s, small)
+    sign(c, s, small, BLUE_DARK, "right")
+
+
+def img_backup(c, s, small):
+    body = polygon([(4, 4), (24, 4), (28, 8), (28, 28), (4, 28)])
+    c.fill(body, BLUE, scale=s)
+    c.fill(rect(9, 4, 22, 12, 0.8), rgb(0xD5DAE1), scale=s)
+    c.fill(rect(17.5, 5.5, 20.5, 10.5, 0.5), INK, scale=s)
+    c.fill(rect(8, 16, 24, 28, 1.0), WHITE, scale=s)
+    if not small:
+        c.fill([capsule(11, 20, 21, 20, 1.4), capsule(11, 24, 21, 24, 1.4)], PAPER_LINE, scale=s)
+
+
+def img_remove(c, s, small):
+    w = line_width(small)
+    c.fill([capsule(4.5, 7.5, 27.5, 7.5, w), rect(12, 3, 20, 7.5, 1.2)], INK, scale=s)
+    body = polygon([(7, 10.5), (25, 10.5), (23.3, 29), (8.7, 29)])
+    c.fill(body, INK, scale=s)
+    rib = 2.0 if small else 1.6
+    c.fill([capsule(12, 14, 12.4, 25.5, rib), capsule(16, 14, 16, 25.5, rib), capsule(20, 14, 19.6, 25.5, rib)],
+           rgb(0xB8C0CA), scale=s)
+
+
+def img_privacy(c, s, small):
+    w = 3.4 if small else 2.8
+    c.fill(arc(16, 13, 6.5, w, 180, 180), INK, scale=s)
+    c.fill([capsule(9.5, 13, 9.5, 16, w), capsule(22.5, 13, 22.5, 16, w)], INK, scale=s)
+    c.fill(rect(5, 15, 27, 30, 2.5), GOLD, scale=s)
+    c.fill([circle(16, 21, 2.4), rect(15, 21, 17, 26, 0.5)], rgb(0x7A5A00), scale=s)
+
+
+def img_help_topics(c, s, small):
+    round_sign(c, s, BLUE)
+    c.fill(question_mark(16, 16, 20, 3.8 if small else 3.2), WHITE, scale=s)
+
+
+def img_about(c, s, small):
+    draw_logo(c, s)
+
+
+def img_close_window(c, s, small):
+    window_frame(c, s, small, 3, 3, 27, 23)
+    sign(c, s, small, BLUE_DARK, "down")
+
+
+def img_exit(c, s, small):
+    w = 4.0 if small else 3.2
+    c.fill(arc(16, 17, 11, w, -50, 280), RED, scale=s)
+    c.fill(capsule(16, 3, 16, 15, w), RED, scale=s)
+
+
+def img_start_page(c, s, small):
+    c.fill(polygon([(16, 3), (30, 15), (2, 15)]), BLUE_DARK, scale=s)
+    c.fill(rect(6, 14, 26, 29, 0.8), BLUE, scale=s)
+    c.fill(rect(13, 19, 19, 29, 0.8), WHITE, scale=s)
+
+
+def img_program_list(c, s, small):
+    rows = (7, 16, 25)
+    for y in rows:
+        c.fill(rect(3, y - 3, 9, y + 3, 1.0), BLUE, scale=s)
+        c.fill(capsule(13, y, 29, y, 3.2 if small else 2.4), INK, scale=s)
+
+
+def img_status_bar(c, s, small):
+    window_frame(c, s, small, 3, 5, 29, 27, PAPER_EDGE)
+    c.fill(rect(3, 21, 29, 27, 2.0), BLUE, scale=s)
+    c.fill(outline(rect(3, 5, 29, 27, 2.0), edge_width(small)), PAPER_EDGE, scale=s)
+
+
+def img_filter_current(c, s, small):
+    round_sign(c, s, GREEN)
+    w = 4.0 if small else 3.2
+    c.fill([capsule(9, 16.5, 14, 21.5, w), capsule(14, 21.5, 23, 11, w)], WHITE, scale=s)
+
+
+def img_filter_outdated(c, s, small):
+    round_sign(c, s, ORANGE)
+    c.fill(arrow(16, 24, 16, 7, 4.6 if small else 3.8, 7.5, 14.0), WHITE, scale=s)
+
+
+def img_filter_unknown(c, s, small):
+    round_sign(c, s, GREY)
+    c.fill(question_mark(16, 16, 20, 3.8 if small else 3.2), WHITE, scale=s)
+
+
+def img_filter_ignored(c, s, small):
+    w = 4.0 if small else 3.2
+    c.fill(ring(16, 16, 11.5, w), GREY, scale=s)
+    c.fill(capsule(8, 24, 24, 8, w), GREY, scale=s)
+
+
+def img_filter_unknown_version(c, s, small):
+    round_sign(c, s, rgb(0xC9A227))
+    c.fill(exclamation(16, 16, 20, 4.2 if small else 3.6), WHITE, scale=s)
+
+
+def img_filter_system(c, s, small):
+    window_frame(c, s, small, 2, 3, 26, 23, INK)
+    c.cut(circle(23, 23, 9.5), scale=s)
+    c.fill(gear(23, 23, 6.0, 8, 2.4, 2.6, 2.8), BLUE, scale=s)
+
+
+def img_filter_not_installed(c, s, small):
+    w = 4.0 if small else 3.0
+    c.fill(ring(16, 16, 11.5, w), GREY, scale=s)
+    c.fill(capsule(10, 16, 22, 16, w), GREY, scale=s)
+
+
+# Strip order; the program finds an image by its command id, so the order is free.
+COMMAND_IMAGES = (
+    ("ID_SEARCH_UPDATES", img_search_updates),
+    ("ID_REFRESH_NEWS", img_refresh_news),
+    ("ID_STOP", img_stop),
+    ("ID_HISTORY", img_history),
+    ("ID_WEB_SEARCH", img_web_search),
+    ("ID_SETTINGS", img_settings),
+    ("ID_LARGE_FONT", img_large_font),
+    ("ID_PROGRAM_UNINSTALL", img_uninstall),
+    ("ID_PROGRAM_CHANGE", img_change),
+    ("ID_PROGRAM_REPAIR", img_repair),
+    ("ID_PROGRAM_DOWNLOAD", img_download),
+    ("ID_PROGRAM_DIRECT_DOWNLOAD", img_direct_download),
+    ("ID_PROGRAM_PURCHASE", img_purchase),
+    ("ID_PROGRAM_INFO", img_info),
+    ("ID_PROGRAM_NEWS", img_news),
+    ("ID_EXPORT", img_export),
+    ("ID_REFRESH", img_refresh),
+    ("ID_COLUMNS", img_columns),
+    ("ID_DISPLAY_FILTER", img_display_filter),
+    ("ID_FILTER_CURRENT", img_filter_current),
+    ("ID_FILTER_OUTDATED", img_filter_outdated),
+    ("ID_FILTER_UNKNOWN", img_filter_unknown),
+    ("ID_FILTER_IGNORED", img_filter_ignored),
+    ("ID_FILTER_UNKNOWN_VERSION", img_filter_unknown_version),
+    ("ID_FILTER_SYSTEM", img_filter_system),
+    ("ID_FILTER_NOT_INSTALLED", img_filter_not_installed),
+    ("ID_IMPORT", img_import),
+    ("ID_IMPORT_VIEWS", img_import_views),
+    ("ID_IMPORT_CLOSE", img_import_close),
+    ("ID_DOWNLOAD_PACKS", img_download_packs),
+    ("ID_CLEANER_SEARCH", img_cleaner_search),
+    ("ID_CLEANER_OPEN_REGEDIT", img_open_regedit),
+    ("ID_CLEANER_BACKUP", img_backup),
+    ("ID_CLEANER_REMOVE", img_remove),
+    ("ID_HELP_PRIVACY", img_privacy),
+    ("ID_HELP_TOPICS", img_help_topics),
+    ("ID_APP_ABOUT", img_about),
+    ("ID_APP_EXIT", img_close_window),
+    ("ID_EXIT", img_exit),
+    ("ID_VIEW_START_PAGE", img_start_page),
+    ("ID_VIEW_PROGRAMS", img_program_list),
+    ("ID_VIEW_STATUS_BAR", img_status_bar),
+)
+
+# Image sizes of the DPI steps (96, 120, 144, 192 DPI): small, large.
+COMMAND_STEPS = ((16, 32), (20, 40), (24, 48), (32, 64))
+
+
+def command_strip(size, small):
+    canvas = Canvas(len(COMMAND_IMAGES) * size, size)
+    for index, (name, draw) in enumerate(COMMAND_IMAGES):
+        part = Canvas(size, size)
+        draw(part, size / 32.0, small)
+        canvas.paste(part, index * size, 0)
+    return canvas
+
+
+def command_images_rc():
+    lines = ["// Generated by make_art.py: the command of each image of the command strips, in strip order.",
+             "IDR_COMMAND_IMAGES RCDATA", "BEGIN"]
+    lines += ["    %s," % name for name, draw in COMMAND_IMAGES[:-1]]
+    lines += ["    %s" % COMMAND_IMAGES[-1][0], "END", ""]
+    return "\n".join(lines).encode("ascii")
+
+
 def scaled(size, factor):
     # MulDiv rounding: halves away from zero, as the program scales sizes.
     return int(math.floor(size * factor + 0.5))
@@ -555,6 +1113,11 @@ def build(out):
     for size, factor in ROW_STEPS:
         files["level_%d.bmp" % size] = bmp_bytes(rows_strip(scaled(56, factor), size, level_row), 32)
         files["stars_%d.bmp" % size] = bmp_bytes(rows_strip(scaled(53, factor), size, stars_row), 32)
+
+    for small_size, large_size in COMMAND_STEPS:
+        files["commands_%d.bmp" % small_size] = bmp_bytes(command_strip(small_size, True), 32)
+        files["commands_large_%d.bmp" % large_size] = bmp_bytes(command_strip(large_size, False), 32)
+    files["command_images.rc"] = command_images_rc()
 
     files["splash.bmp"] = bmp_bytes(splash(), 32)
     files["history_banner.bmp"] = bmp_bytes(history_banner(), 24)

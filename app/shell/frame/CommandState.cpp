@@ -116,6 +116,8 @@ SCommandState DecideCommandState(UINT id, const SCommandContext& c)
         return State(true, c.trayIconShown);
     case ID_VIEW_STATUS_BAR:
         return State(true, c.statusBarVisible);
+    case ID_RIBBON_MINIMIZE:
+        return State(true, c.ribbonMinimized);
     case ID_HISTORY:
     case ID_EXPORT:
     case ID_DOWNLOAD_PACKS:

@@ -48,6 +48,7 @@ struct SCommandContext {
     bool hiddenInTray = false;
     bool trayIconShown = false;
     bool statusBarVisible = true;
+    bool ribbonMinimized = false;
 };
 
 struct SCommandState {

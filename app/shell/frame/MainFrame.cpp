@@ -26,6 +26,7 @@ const int kFrameHeight = 750;
 const DWORD kStatusBarStyle = 0x56008200;
 const int kStatusBarMinHeight = 22;
 const wchar_t kProfileSection[] = L"QuellbrookSettings";
+const wchar_t kProfileRibbonMinimized[] = L"RibbonMinimized";
 // What the worker waits at the end of the program may take at most.
 const DWORD kQuitWaitMs = 10000;
 
@@ -131,6 +132,10 @@ int CMainFrame::OnCreate(const CREATESTRUCTW& create)
     Log(L"CreateRibbon ok");
     SetColourScheme(ID_COLOUR_SCHEME_DARK_GRAY);
     SetCharacterSize(ID_CHAR_SIZE_11);
+    // The one part of the ribbon's state that comes back: whether it was minimised.
+    DWORD minimized = 0;
+    if (kit::Profile().ReadInt(kProfileSection, kProfileRibbonMinimized, minimized) == ERROR_SUCCESS && minimized == 1)
+        m_Ribbon.SetMinimized(true);
 
     m_pWatchStore.reset(new CQlbRegistryManager(Hwnd()));
     m_pWatchStore->StartUninstallWatch();
@@ -209,6 +214,13 @@ BOOL CMainFrame::CreateRibbon()
         LogError(L"Ribbon create failed");
         return FALSE;
     }
+    const kit::CommandImageResources images { IDR_COMMAND_IMAGES,
+        { IDB_COMMANDS_16, IDB_COMMANDS_20, IDB_COMMANDS_24, IDB_COMMANDS_32 },
+        { IDB_COMMANDS_LARGE_32, IDB_COMMANDS_LARGE_40, IDB_COMMANDS_LARGE_48, IDB_COMMANDS_LARGE_64 } };
+    if (m_CommandImages.Load(images, kit::Dpi::ScreenDpi()))
+        m_Ribbon.SetImages(&m_CommandImages);
+    else
+        GetAppLog().Write(LOG_WAR, kLog, L"%s", L"the command images could not be loaded: the ribbon shows text only");
     if (m_Ribbon.TabCount() != static_cast<int>(table.tabs.size())) {
         static const wchar_t* const kTabFailures[] = { L"Start tab create failed", L"Program tab create failed",
             L"Imports tab create failed", L"Cleaner tab create failed", L"Help tab create failed" };
@@ -415,12 +427,13 @@ BOOL CMainFrame::SaveState()
         doc->SaveNews();
     const BOOL filterWritten = store.WriteBinary(SET_FILTER, &m_Filter, sizeof(m_Filter));
 
-    // The ribbon's state goes to the application profile; it is never read back.
+    // The ribbon's state goes to the application profile; only the minimised state is read back.
     kit::Profile profile;
     profile.WriteInt(
         kProfileSection, L"RibbonTab", static_cast<DWORD>(m_Ribbon.IsWindow() ? m_Ribbon.GetSelectedTab() : 0));
     profile.WriteInt(kProfileSection, L"ColourScheme", m_nColourScheme);
     profile.WriteInt(kProfileSection, L"CharacterSize", m_nCharacterSize);
+    profile.WriteInt(kProfileSection, kProfileRibbonMinimized, m_Ribbon.IsWindow() && m_Ribbon.IsMinimized() ? 1 : 0);
     return placementWritten && filterWritten ? TRUE : FALSE;
 }
 
@@ -501,6 +514,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnQuitApp(wParam);
     case WM_QUERYENDSESSION:
         SaveState();
+        break;
+    case WM_SYSCOMMAND:
+        // Alt or F10 alone, or Alt with a key: the ribbon's key tips.
+        if ((wParam & 0xFFF0) == SC_KEYMENU && m_Ribbon.IsWindow() && m_Ribbon.OnKeyMenu(static_cast<wchar_t>(lParam)))
+            return 0;
         break;
     default:
         break;

@@ -123,6 +123,8 @@ public:
     bool IsLargeFont() const { return m_bLargeFont; }
     int GetStoredRowHeight() const { return m_nStoredRowHeight; }
     kit::Ribbon& GetRibbon() { return m_Ribbon; }
+    // The commands' images at the screen's DPI (empty when the resources lack them).
+    const kit::CommandImages& GetCommandImages() const { return m_CommandImages; }
     kit::SplitterWnd& GetSplitter() { return m_Splitter; }
     HWND GetSearchBar() const { return m_SearchBar.Hwnd(); }
     const std::list<SImportEntry>& GetImportEntries() const { return m_Imports; }
@@ -172,6 +174,7 @@ private:
     SFilterSettings m_Filter;
     CSearchBar m_SearchBar;
     kit::SplitterWnd m_Splitter;
+    kit::CommandImages m_CommandImages;
     kit::Ribbon m_Ribbon;
     std::unique_ptr<CQlbAutoUpdater> m_pScheduler;
     std::unique_ptr<CQlbRegistryManager> m_pWatchStore;

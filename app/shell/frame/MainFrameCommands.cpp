@@ -63,6 +63,7 @@ SCommandContext CMainFrame::MakeCommandContext() const
     }
     context.filter = m_Filter;
     context.largeFont = m_bLargeFont;
+    context.ribbonMinimized = m_Ribbon.IsWindow() && m_Ribbon.IsMinimized();
     context.hiddenInTray = IsHiddenInTray();
     CTrayWnd* tray = GetTrayWnd();
     context.trayIconShown = tray != nullptr && tray->IsIconShown();
@@ -154,6 +155,10 @@ bool CMainFrame::OnCommand(UINT id)
         return true;
     case ID_LARGE_FONT:
         OnLargeFont();
+        return true;
+    case ID_RIBBON_MINIMIZE:
+        if (m_Ribbon.IsWindow())
+            m_Ribbon.SetMinimized(!m_Ribbon.IsMinimized());
         return true;
     case ID_TRAY_OPEN:
     case ID_TRAY_SHOW_ICON:

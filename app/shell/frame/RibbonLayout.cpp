@@ -20,6 +20,14 @@ RibbonItem Button(UINT id)
     return item;
 }
 
+// A group's main command: its image large, the caption below.
+RibbonItem LargeButton(UINT id)
+{
+    RibbonItem item = Button(id);
+    item.large = true;
+    return item;
+}
+
 RibbonItem Popup(UINT id, const std::vector<kit::RibbonMenuItem>& menu = {})
 {
     RibbonItem item;
@@ -40,7 +48,7 @@ std::vector<RibbonGroup> GeneralGroups()
     edit.width = kSearchBoxWidth;
     return {
         { IDS_RIBBON_GROUP_GENERAL,
-            { Button(ID_SEARCH_UPDATES), Button(ID_REFRESH_NEWS), Button(ID_STOP), Button(ID_HISTORY) } },
+            { LargeButton(ID_SEARCH_UPDATES), Button(ID_REFRESH_NEWS), Button(ID_STOP), Button(ID_HISTORY) } },
         { IDS_RIBBON_GROUP_SEARCH, { label, edit } },
     };
 }
@@ -74,9 +82,9 @@ kit::RibbonTable MainRibbonTable()
 
     kit::RibbonTab programs { IDS_RIBBON_TAB_PROGRAMS, GeneralGroups() };
     programs.groups.push_back({ IDS_RIBBON_GROUP_SUPPORT,
-        { Button(ID_PROGRAM_UNINSTALL), Button(ID_PROGRAM_CHANGE), Button(ID_PROGRAM_REPAIR) } });
+        { LargeButton(ID_PROGRAM_UNINSTALL), Button(ID_PROGRAM_CHANGE), Button(ID_PROGRAM_REPAIR) } });
     programs.groups.push_back({ IDS_RIBBON_GROUP_PROGRAMS,
-        { Button(ID_PROGRAM_DOWNLOAD), Button(ID_PROGRAM_DIRECT_DOWNLOAD), Button(ID_PROGRAM_PURCHASE),
+        { LargeButton(ID_PROGRAM_DOWNLOAD), Button(ID_PROGRAM_DIRECT_DOWNLOAD), Button(ID_PROGRAM_PURCHASE),
             Button(ID_PROGRAM_INFO), Button(ID_PROGRAM_NEWS), Button(ID_EXPORT), Button(ID_REFRESH) } });
     programs.groups.push_back(ListGroup(false));
     programs.groups.push_back(OptionsGroup());
@@ -84,12 +92,13 @@ kit::RibbonTable MainRibbonTable()
 
     kit::RibbonTab import { IDS_RIBBON_TAB_IMPORT, {} };
     import.groups.push_back({ IDS_RIBBON_GROUP_IMPORTED,
-        { Button(ID_IMPORT),
+        { LargeButton(ID_IMPORT),
             Popup(ID_IMPORT_VIEWS),
             Button(ID_IMPORT_CLOSE),
             Button(ID_DOWNLOAD_PACKS) } });
     for (const RibbonGroup& group : GeneralGroups())
         import.groups.push_back(group);
+    // Six commands: two columns of three, which leaves the widest tab room in the first start's window.
     import.groups.push_back({ IDS_RIBBON_GROUP_PROGRAMS,
         { Button(ID_PROGRAM_DOWNLOAD),
             Button(ID_PROGRAM_DIRECT_DOWNLOAD),
@@ -102,12 +111,14 @@ kit::RibbonTable MainRibbonTable()
     table.tabs.push_back(import);
 
     table.tabs.push_back({ IDS_RIBBON_TAB_CLEANER,
-        { { IDS_RIBBON_GROUP_CLEANER, { Button(ID_CLEANER_SEARCH) } },
+        { { IDS_RIBBON_GROUP_CLEANER, { LargeButton(ID_CLEANER_SEARCH) } },
             { IDS_RIBBON_GROUP_UNREFERENCED,
-                { Button(ID_CLEANER_OPEN_REGEDIT), Button(ID_CLEANER_BACKUP), Button(ID_CLEANER_REMOVE) } } } });
+                { LargeButton(ID_CLEANER_OPEN_REGEDIT), LargeButton(ID_CLEANER_BACKUP),
+                    LargeButton(ID_CLEANER_REMOVE) } } } });
 
     table.tabs.push_back({ IDS_RIBBON_TAB_HELP,
-        { { IDS_RIBBON_GROUP_HELP, { Button(ID_HELP_PRIVACY), Button(ID_HELP_TOPICS), Button(ID_APP_ABOUT) } } } });
+        { { IDS_RIBBON_GROUP_HELP,
+            { LargeButton(ID_HELP_PRIVACY), LargeButton(ID_HELP_TOPICS), LargeButton(ID_APP_ABOUT) } } } });
 
     table.systemButton.id = ID_RIBBON_SYSTEM_BUTTON;
     table.systemButton.commands = { ID_SETTINGS, ID_APP_EXIT, ID_EXIT };

@@ -11,7 +11,8 @@ using kit::RibbonTab;
 namespace demo {
 namespace {
 
-    RibbonItem Button(UINT id) { return RibbonItem { RibbonItemKind::Button, id, 0, {} }; }
+    RibbonItem Button(UINT id) { return RibbonItem { RibbonItemKind::Button, id, 0, {}, false }; }
+    RibbonItem Large(UINT id) { return RibbonItem { RibbonItemKind::Button, id, 0, {}, true }; }
 
     RibbonGroup Buttons(UINT caption, std::initializer_list<UINT> ids)
     {
@@ -23,7 +24,7 @@ namespace {
 
     RibbonItem Popup(UINT id, std::vector<RibbonMenuItem> menu = {})
     {
-        return RibbonItem { RibbonItemKind::Popup, id, 0, std::move(menu) };
+        return RibbonItem { RibbonItemKind::Popup, id, 0, std::move(menu), false };
     }
 
     // Display filter items with their own caption strings.
@@ -44,10 +45,10 @@ namespace {
 
     void AddGeneral(RibbonTab& tab)
     {
-        tab.groups.push_back(Buttons(5020, { 32779, 32781, 32780, 32784 }));
+        tab.groups.push_back(RibbonGroup { 5020, { Large(32779), Button(32781), Button(32780), Button(32784) } });
         tab.groups.push_back(RibbonGroup { 5038,
-            { RibbonItem { RibbonItemKind::Label, 260, 0, {} },
-                RibbonItem { RibbonItemKind::Edit, 32795, 150, {} } } });
+            { RibbonItem { RibbonItemKind::Label, 260, 0, {}, false },
+                RibbonItem { RibbonItemKind::Edit, 32795, 150, {}, false } } });
     }
 
 } // namespace
@@ -61,28 +62,77 @@ kit::RibbonTable MainRibbonTable()
 
     RibbonTab programs { 5004, {} };
     AddGeneral(programs);
-    programs.groups.push_back(Buttons(5031, { 32808, 32843, 32842 }));
-    programs.groups.push_back(Buttons(5021, { 32790, 32952, 32791, 32809, 32793, 32786, 32933 }));
+    programs.groups.push_back(RibbonGroup { 5031, { Large(32808), Button(32843), Button(32842) } });
+    programs.groups.push_back(RibbonGroup { 5021,
+        { Large(32790), Button(32952), Button(32791), Button(32809), Button(32793), Button(32786), Button(32933) } });
     programs.groups.push_back(RibbonGroup { 5034, { Popup(32879), Popup(32839, Filters(false)) } });
     programs.groups.push_back(Buttons(5026, { 32775, 32840 }));
 
     RibbonTab import { 5005, {} };
-    import.groups.push_back(RibbonGroup { 5037, { Button(32785), Popup(32794), Button(32787), Button(32788) } });
+    import.groups.push_back(RibbonGroup { 5037, { Large(32785), Popup(32794), Button(32787), Button(32788) } });
     AddGeneral(import);
-    import.groups.push_back(Buttons(5021, { 32790, 32952, 32791, 32809, 32793, 32933 }));
+    import.groups.push_back(RibbonGroup { 5021,
+        { Button(32790),
+            Button(32952),
+            Button(32791),
+            Button(32809),
+            Button(32793),
+            Button(32933) } });
     import.groups.push_back(RibbonGroup { 5034, { Popup(32879), Popup(32839, Filters(true)) } });
     import.groups.push_back(Buttons(5026, { 32775, 32840 }));
 
     RibbonTab cleaner { 5007, {} };
-    cleaner.groups.push_back(Buttons(5040, { 32947 }));
-    cleaner.groups.push_back(Buttons(5041, { 32948, 32949, 32950 }));
+    cleaner.groups.push_back(RibbonGroup { 5040, { Large(32947) } });
+    cleaner.groups.push_back(RibbonGroup { 5041, { Large(32948), Large(32949), Large(32950) } });
 
     RibbonTab help { 5002, {} };
-    help.groups.push_back(Buttons(5023, { 32782, 32834, 57664 }));
+    help.groups.push_back(RibbonGroup { 5023, { Large(32782), Large(32834), Large(57664) } });
 
     table.tabs = { start, programs, import, cleaner, help };
     table.systemButton = kit::RibbonSystemButton { 5010, { 32775, 57665 }, 32778 };
     return table;
+}
+
+std::vector<UINT> ImageIds()
+{
+    return { 32779, 32781, 32780, 32784, 32795, 32775, 32840, 32808, 32843, 32842, 32790, 32952, 32791, 32809, 32793,
+        32786, 32933, 32879, 32839, 32785, 32794, 32787, 32788, 32947, 32948, 32949, 32950, 32782, 32834, 57664, 57665,
+        32778 };
+}
+
+COLORREF ImageColour(UINT id) { return RGB((id * 37) % 200 + 20, (id * 91) % 200 + 20, (id * 53) % 200 + 20); }
+
+namespace {
+
+    // A strip of square images of one colour each, for the image ids.
+    HBITMAP Strip(int size, const std::vector<UINT>& ids)
+    {
+        BITMAPINFO info {};
+        const int width = size * static_cast<int>(ids.size());
+        info.bmiHeader = { sizeof(BITMAPINFOHEADER), width, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+        void* bits = nullptr;
+        HBITMAP strip = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        auto* pixels = static_cast<DWORD*>(bits);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < width; ++x) {
+                COLORREF colour = ImageColour(ids[static_cast<size_t>(x / size)]);
+                pixels[y * width + x] = 0xFF000000u | (static_cast<DWORD>(GetRValue(colour)) << 16)
+                    | (static_cast<DWORD>(GetGValue(colour)) << 8) | GetBValue(colour);
+            }
+        }
+        return strip;
+    }
+
+} // namespace
+
+bool LoadImages(kit::CommandImages& images, int dpi)
+{
+    HBITMAP small = Strip(kit::CommandImages::SmallSizeFor(dpi), ImageIds());
+    HBITMAP large = Strip(kit::CommandImages::LargeSizeFor(dpi), ImageIds());
+    bool loaded = images.Set(small, large, ImageIds());
+    DeleteObject(small);
+    DeleteObject(large);
+    return loaded;
 }
 
 std::wstring Text(UINT id)

@@ -47,19 +47,24 @@ protected:
     std::vector<std::wstring> ShownGroups() const
     {
         std::vector<std::pair<LONG, std::wstring>> groups;
-        for (HWND child = GetWindow(m_ribbon.Hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            wchar_t className[64] = L"";
-            GetClassNameW(child, className, 64);
-            RECT rect {};
-            GetWindowRect(child, &rect);
-            if (std::wstring(className) == L"QbRibbonGroup" && IsWindowVisible(child))
-                groups.emplace_back(rect.left, WindowText(child));
-        }
+        EnumChildWindows(m_ribbon.Hwnd(), CollectGroup, reinterpret_cast<LPARAM>(&groups));
         std::sort(groups.begin(), groups.end());
         std::vector<std::wstring> captions;
         for (const auto& group : groups)
             captions.push_back(group.second);
         return captions;
+    }
+
+    static BOOL CALLBACK CollectGroup(HWND child, LPARAM lParam)
+    {
+        auto& groups = *reinterpret_cast<std::vector<std::pair<LONG, std::wstring>>*>(lParam);
+        wchar_t className[64] = L"";
+        GetClassNameW(child, className, 64);
+        RECT rect {};
+        GetWindowRect(child, &rect);
+        if (std::wstring(className) == kit::Ribbon::kGroupClass && IsWindowVisible(child))
+            groups.emplace_back(rect.left, WindowText(child));
+        return TRUE;
     }
 
     TestFrame m_frame;

@@ -31,4 +31,19 @@ TEST(ProfileTest, ValuesGoBelowKeyProfileAndSection)
     EXPECT_EQ(L"Ribbon", name);
 }
 
+TEST(ProfileTest, AnIntegerReadsBackAndAMissingOneLeavesTheValue)
+{
+    CScopedRegistryOverride hkcu;
+    const kit::Profile profile;
+    DWORD value = 5;
+    EXPECT_NE(ERROR_SUCCESS, profile.ReadInt(L"QuellbrookSettings", L"RibbonMinimized", value));
+    EXPECT_EQ(5u, value);
+    ASSERT_EQ(ERROR_SUCCESS, profile.WriteInt(L"QuellbrookSettings", L"RibbonMinimized", 1));
+    EXPECT_EQ(ERROR_SUCCESS, profile.ReadInt(L"QuellbrookSettings", L"RibbonMinimized", value));
+    EXPECT_EQ(1u, value);
+    ASSERT_EQ(ERROR_SUCCESS, profile.WriteString(L"QuellbrookSettings", L"Name", L"Ribbon"));
+    EXPECT_NE(ERROR_SUCCESS, profile.ReadInt(L"QuellbrookSettings", L"Name", value));
+    EXPECT_EQ(1u, value);
+}
+
 } // namespace

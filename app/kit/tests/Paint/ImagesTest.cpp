@@ -1,4 +1,5 @@
 #include "kit/controls/BitmapImage.h"
+#include "kit/controls/CommandImages.h"
 #include "kit/controls/ImageList.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,98 @@ TEST(ImageListTest, StripsBecomeImagesWithTheirTransparency)
     HBITMAP narrow = MakeDib(1, 1, 24, { 0 });
     EXPECT_FALSE(list.FromStrip(narrow, 2));
     DeleteObject(narrow);
+}
+
+// A strip of square images, each one colour (0xAARRGGBB).
+HBITMAP SolidStrip(int size, const std::vector<uint32_t>& colours)
+{
+    const int width = size * static_cast<int>(colours.size());
+    std::vector<uint32_t> pixels(static_cast<size_t>(width * size));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y * width + x)] = colours[static_cast<size_t>(x / size)];
+    }
+    return MakeDib(width, size, 32, pixels);
+}
+
+TEST(CommandImagesTest, DpiStepsPickTheImagesOfTheirSize)
+{
+    const struct {
+        int dpi;
+        int step;
+        int small;
+        int large;
+    } rows[] = { { 72, 0, 16, 32 }, { 96, 0, 16, 32 }, { 110, 0, 16, 32 }, { 120, 1, 20, 40 }, { 144, 2, 24, 48 },
+        { 168, 2, 24, 48 }, { 192, 3, 32, 64 }, { 288, 3, 32, 64 } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.dpi);
+        EXPECT_EQ(row.step, CommandImages::StepForDpi(row.dpi));
+        EXPECT_EQ(row.small, CommandImages::SmallSizeFor(row.dpi));
+        EXPECT_EQ(row.large, CommandImages::LargeSizeFor(row.dpi));
+    }
+}
+
+TEST(CommandImagesTest, EachCommandDrawsItsOwnImageSmallLargeAndGreyed)
+{
+    HBITMAP small = SolidStrip(2, { 0xFFFF0000, 0xFF00FF00, 0x00000000 });
+    HBITMAP large = SolidStrip(4, { 0xFFFF0000, 0xFF00FF00, 0x00000000 });
+    CommandImages images;
+    ASSERT_TRUE(images.Set(small, large, { 32779, 32780, 32781 }));
+    DeleteObject(small);
+    DeleteObject(large);
+    EXPECT_EQ(2, images.SmallSize());
+    EXPECT_EQ(4, images.LargeSize());
+    EXPECT_EQ(1, images.IndexOf(32780));
+    EXPECT_EQ(-1, images.IndexOf(1));
+    EXPECT_EQ(3, ImageList_GetImageCount(images.Large()));
+
+    Target target(8, kBackground);
+    EXPECT_TRUE(images.Draw(target.dc, 32780, false, 1, 1, true));
+    EXPECT_EQ(RGB(0, 255, 0), target.Pixel(2, 2));
+    EXPECT_EQ(kBackground, target.Pixel(3, 3));
+    EXPECT_TRUE(images.Draw(target.dc, 32779, true, 4, 4, true));
+    EXPECT_EQ(RGB(255, 0, 0), target.Pixel(7, 7));
+    EXPECT_FALSE(images.Draw(target.dc, 1, false, 0, 0, true));
+
+    // Disabled: a grey of the same image, half transparent over the background.
+    Target grey(4, RGB(255, 255, 255));
+    EXPECT_TRUE(images.Draw(grey.dc, 32780, false, 0, 0, false));
+    const COLORREF pixel = grey.Pixel(0, 0);
+    EXPECT_EQ(GetRValue(pixel), GetGValue(pixel));
+    EXPECT_EQ(GetGValue(pixel), GetBValue(pixel));
+    EXPECT_LT(GetRValue(pixel), 255);
+    EXPECT_GT(GetRValue(pixel), 128);
+}
+
+TEST(CommandImagesTest, StripsWithoutAnImagePerCommandAreRefused)
+{
+    HBITMAP small = SolidStrip(2, { 0xFFFF0000, 0xFF00FF00 });
+    HBITMAP large = SolidStrip(4, { 0xFFFF0000 });
+    CommandImages images;
+    EXPECT_FALSE(images.Set(small, large, { 1, 2 }));
+    EXPECT_TRUE(images.IsEmpty());
+    EXPECT_EQ(-1, images.IndexOf(1));
+    EXPECT_FALSE(images.Set(small, small, {}));
+    DeleteObject(small);
+    DeleteObject(large);
+}
+
+TEST(CommandImagesTest, GreyingKeepsBrightnessOrderAndHalvesTheAlpha)
+{
+    // BGRA: black, white, pure red, transparent magenta.
+    std::vector<uint8_t> pixels { 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 255, 200, 255, 0, 255, 0 };
+    GreyPixels(pixels.data(), 4);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pixels[i * 4], pixels[i * 4 + 1]);
+        EXPECT_EQ(pixels[i * 4 + 1], pixels[i * 4 + 2]);
+    }
+    EXPECT_LT(pixels[0], pixels[8]);
+    EXPECT_LT(pixels[8], pixels[4]);
+    EXPECT_GE(pixels[0], 64); // black does not stay black
+    EXPECT_EQ(127, pixels[3]);
+    EXPECT_EQ(100, pixels[11]);
+    EXPECT_EQ(0, pixels[15]);
 }
 
 } // namespace

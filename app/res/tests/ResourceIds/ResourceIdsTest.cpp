@@ -73,8 +73,8 @@ bool Exists(HMODULE module, const SResourceId& row)
     case L'D':
         return FindResourceW(module, name, RT_DIALOG) != nullptr;
     case L'R':
-        return FindResourceW(module, name, RT_MENU) != nullptr
-            || FindResourceW(module, name, RT_ACCELERATOR) != nullptr;
+        return FindResourceW(module, name, RT_MENU) != nullptr || FindResourceW(module, name, RT_ACCELERATOR) != nullptr
+            || FindResourceW(module, name, RT_RCDATA) != nullptr;
     case L'B':
         return FindResourceW(module, name, RT_BITMAP) != nullptr;
     case L'I':
@@ -298,6 +298,39 @@ TEST_F(ResourceIds, ArtworkHasItsSizes)
         EXPECT_EQ(row.m_width, info->biWidth);
         EXPECT_EQ(row.m_height, std::abs(info->biHeight));
         EXPECT_EQ(row.m_bits, info->biBitCount);
+    }
+}
+
+// The command images: a list of command ids, and strips with one 32-bit image
+// per listed command at each DPI step's two sizes, the same in every module.
+TEST_F(ResourceIds, CommandImagesHaveOneImagePerListedCommand)
+{
+    const struct {
+        int m_id;
+        LONG m_size;
+    } strips[] = { { IDB_COMMANDS_16, 16 }, { IDB_COMMANDS_20, 20 }, { IDB_COMMANDS_24, 24 }, { IDB_COMMANDS_32, 32 },
+        { IDB_COMMANDS_LARGE_32, 32 }, { IDB_COMMANDS_LARGE_40, 40 }, { IDB_COMMANDS_LARGE_48, 48 },
+        { IDB_COMMANDS_LARGE_64, 64 } };
+    for (const auto& module : m_modules) {
+        SCOPED_TRACE(testing::PrintToString(module.first));
+        HRSRC list = FindResourceW(module.second, MAKEINTRESOURCEW(IDR_COMMAND_IMAGES), RT_RCDATA);
+        ASSERT_NE(nullptr, list);
+        const DWORD bytes = SizeofResource(module.second, list);
+        const auto* ids = static_cast<const WORD*>(LockResource(LoadResource(module.second, list)));
+        ASSERT_NE(nullptr, ids);
+        const LONG count = static_cast<LONG>(bytes / sizeof(WORD));
+        EXPECT_GE(count, 40);
+        EXPECT_EQ(ID_SEARCH_UPDATES, ids[0]);
+        for (const auto& row : strips) {
+            SCOPED_TRACE(row.m_id);
+            HRSRC found = FindResourceW(module.second, MAKEINTRESOURCEW(row.m_id), RT_BITMAP);
+            ASSERT_NE(nullptr, found);
+            const auto* info = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(module.second, found)));
+            ASSERT_NE(nullptr, info);
+            EXPECT_EQ(row.m_size * count, info->biWidth);
+            EXPECT_EQ(row.m_size, std::abs(info->biHeight));
+            EXPECT_EQ(32, info->biBitCount);
+        }
     }
 }
 
