@@ -1,7 +1,9 @@
 #pragma once
 // The application profile in the registry, written in the class-library
 // layout: HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>.
-// The program writes its ribbon layout there and never reads it back.
+// The program writes its ribbon layout there and never reads it back; the
+// user's quick access toolbar and keys it keeps there too, and reads them at
+// the next start.
 #include <windows.h>
 
 #include <string>
@@ -23,6 +25,9 @@ public:
     LONG WriteString(const std::wstring& section, const std::wstring& entry, const std::wstring& value) const;
     LONG WriteInt(const std::wstring& section, const std::wstring& entry, DWORD value) const;
     LONG WriteBinary(const std::wstring& section, const std::wstring& entry, const void* data, DWORD size) const;
+
+    // A text entry; the registry's error code (value unchanged on failure).
+    LONG ReadString(const std::wstring& section, const std::wstring& entry, std::wstring& value) const;
 
 private:
     std::wstring m_registryKey;
