@@ -5,6 +5,7 @@
 #include "kit/controls/ThemePaint.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 
@@ -269,8 +270,9 @@ bool Ribbon::Create(HWND frame, const RibbonTable& table, RibbonTextSource texts
     m_backstage = std::make_unique<Backstage>();
     if (!m_backstage->Create(frame, table.systemButton, m_texts))
         return false;
-    if (!Build(table))
+    if (!Build(table) || !m_quickAccess.Create(Hwnd(), frame, m_texts, table.contextMenu))
         return false;
+    m_quickAccess.onWidthChanged = [this] { PlaceTabRow(); };
     ApplyFont();
     ShowTab(m_tabs.empty() ? -1 : 0);
     return true;
@@ -383,6 +385,7 @@ void Ribbon::ApplyFont()
     if (m_tooltip)
         SendMessageW(m_tooltip, WM_SETFONT, font, FALSE);
     m_backstage->SetFont(m_font);
+    m_quickAccess.SetFont(m_font);
     Layout();
     RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -399,6 +402,7 @@ void Ribbon::SetScheme(const RibbonScheme& scheme)
     m_scheme = scheme;
     if (m_backstage)
         m_backstage->SetScheme(scheme);
+    m_quickAccess.SetScheme(scheme);
     if (IsWindow())
         RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -420,8 +424,7 @@ void Ribbon::Layout()
     m_systemButton.Move(RECT { 0, 0, systemWidth, m_tabRowHeight });
     TabCtrl_SetPadding(m_tabControl, Scale(10), Scale(3));
     RECT client = ClientRect();
-    MoveWindow(m_tabControl, systemWidth + Scale(2), 0, std::max<int>(0, client.right - systemWidth - Scale(2)),
-        m_tabRowHeight, TRUE);
+    PlaceTabRow();
 
     for (Tab& tab : m_tabs) {
         int x = 0;
@@ -483,7 +486,7 @@ void Ribbon::Layout()
     SelectObject(dc, oldFont);
     ReleaseDC(Hwnd(), dc);
 
-    int height = m_tabRowHeight + groupHeight + Scale(2) + Scale(1);
+    int height = m_tabRowHeight + (m_minimized ? 0 : groupHeight + Scale(2)) + Scale(1);
     bool changed = height != m_height;
     m_height = height;
     SetWindowPos(Hwnd(), nullptr, 0, 0, client.right, m_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -511,7 +514,7 @@ void Ribbon::ShowTab(int index)
     m_shownTab = index;
     for (size_t t = 0; t < m_tabs.size(); ++t) {
         for (auto& group : m_tabs[t].groups)
-            group->Show(static_cast<int>(t) == index ? SW_SHOWNA : SW_HIDE);
+            group->Show(static_cast<int>(t) == index && !m_minimized ? SW_SHOWNA : SW_HIDE);
     }
     InvalidateRect(m_tabControl, nullptr, FALSE);
 }
@@ -523,6 +526,52 @@ const Ribbon::Control* Ribbon::FindControl(HWND window) const
             return control.get();
     }
     return nullptr;
+}
+
+void Ribbon::SetMinimized(bool minimized)
+{
+    if (minimized == m_minimized)
+        return;
+    m_minimized = minimized;
+    ShowTab(m_shownTab);
+    if (IsWindow())
+        Layout();
+}
+
+// The system button, the quick access toolbar beside it, then the tabs.
+void Ribbon::PlaceTabRow()
+{
+    RECT systemButton {};
+    GetWindowRect(m_systemButton.Hwnd(), &systemButton);
+    int left = systemButton.right - systemButton.left + Scale(2);
+    if (const int width = m_quickAccess.RequiredWidth()) {
+        m_quickAccess.Move(RECT { left, 0, left + width, m_tabRowHeight });
+        left += width + Scale(2);
+    }
+    MoveWindow(m_tabControl, left, 0, std::max<int>(0, ClientRect().right - left), m_tabRowHeight, TRUE);
+}
+
+void Ribbon::OnContextMenu(HWND window, LPARAM point)
+{
+    POINT screen { GET_X_LPARAM(point), GET_Y_LPARAM(point) };
+    const Control* control = nullptr;
+    if (point == -1) {
+        // From the keyboard: the focused control, below it.
+        control = FindControl(GetFocus());
+        RECT rect {};
+        GetWindowRect(control ? control->Window() : window, &rect);
+        screen = POINT { rect.left, rect.bottom };
+    } else {
+        for (const auto& candidate : m_controls) {
+            RECT rect {};
+            if (candidate->tab == m_shownTab && IsWindowVisible(candidate->Window())
+                && GetWindowRect(candidate->Window(), &rect) && PtInRect(&rect, screen))
+                control = candidate.get();
+        }
+    }
+    // A label names no command; only a button can stand on the toolbar.
+    const UINT command = control && control->kind != RibbonItemKind::Label ? control->id : 0;
+    m_quickAccess.ShowContextMenu(command, control && control->kind == RibbonItemKind::Button, screen);
 }
 
 void Ribbon::ForwardCommand(UINT id) { SendMessageW(GetParent(Hwnd()), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
@@ -717,16 +766,14 @@ LRESULT Ribbon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(Hwnd(), &paint);
         return 0;
     }
-    case WM_SIZE: {
-        RECT client = ClientRect();
-        RECT systemButton {};
-        GetWindowRect(m_systemButton.Hwnd(), &systemButton);
-        int left = systemButton.right - systemButton.left + Scale(2);
-        MoveWindow(m_tabControl, left, 0, std::max<int>(0, client.right - left), m_tabRowHeight, TRUE);
+    case WM_SIZE:
+        PlaceTabRow();
         if (m_backstage && m_backstage->IsShown())
             m_backstage->FitToFrame();
         break;
-    }
+    case WM_CONTEXTMENU:
+        OnContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+        return 0;
     case WM_COMMAND:
         OnCommand(wParam, lParam);
         return 0;

@@ -15,12 +15,15 @@
 // which routes it); a pop-up button drops down a menu whose choice is sent
 // the same way; Enter in an edit box raises onEditEnter. The frame asks the
 // ribbon to refresh its command states (CommandSurface). The system button
-// at the left of the tab row opens the backstage.
+// at the left of the tab row opens the backstage; the quick access toolbar
+// stands beside it. A right click on the ribbon opens the toolbar's context
+// menu, for the command of the control under the mouse.
 //
 // Keyboard tips are not shown (Alt and the underlined letters of the
 // captions still work as for any window).
 #include "kit/controls/Backstage.h"
 #include "kit/controls/HotButton.h"
+#include "kit/controls/QuickAccessBar.h"
 #include "kit/controls/RibbonScheme.h"
 #include "kit/controls/RibbonTable.h"
 #include "kit/frame/CommandTarget.h"
@@ -80,6 +83,11 @@ public:
     bool IsEditing(UINT id) const;
 
     Backstage& GetBackstage() { return *m_backstage; }
+    QuickAccessBar& GetQuickAccess() { return m_quickAccess; }
+
+    // A minimised ribbon shows its tab row only.
+    void SetMinimized(bool minimized);
+    bool IsMinimized() const { return m_minimized; }
 
     // CommandSurface: enables and checks the buttons by their commands' states.
     void UpdateCommandStates(const CommandQuery& query) override;
@@ -111,6 +119,8 @@ private:
     void DropDown(const Control& control);
     void ForwardCommand(UINT id);
     void OpenBackstage();
+    void PlaceTabRow();
+    void OnContextMenu(HWND window, LPARAM point);
     std::wstring Caption(UINT id) const;
     std::wstring Tooltip(UINT id) const;
     const Control* FindControl(HWND window) const;
@@ -130,6 +140,8 @@ private:
     std::vector<std::unique_ptr<Control>> m_controls; // all tabs' controls
     HWND m_tooltip = nullptr;
     std::unique_ptr<Backstage> m_backstage;
+    QuickAccessBar m_quickAccess;
+    bool m_minimized = false;
     CommandQuery m_query;
     int m_height = 0;
     int m_tabRowHeight = 0;
