@@ -45,6 +45,7 @@ struct SCommandContext {
     bool includeChecked = false;
     SFilterSettings filter;
     bool largeFont = false;
+    bool ribbonMinimized = false;
     bool hiddenInTray = false;
     bool trayIconShown = false;
     bool statusBarVisible = true;

@@ -63,6 +63,7 @@ SCommandContext CMainFrame::MakeCommandContext() const
     }
     context.filter = m_Filter;
     context.largeFont = m_bLargeFont;
+    context.ribbonMinimized = m_Ribbon.IsWindow() && m_Ribbon.IsMinimized();
     context.hiddenInTray = IsHiddenInTray();
     CTrayWnd* tray = GetTrayWnd();
     context.trayIconShown = tray != nullptr && tray->IsIconShown();
@@ -99,7 +100,7 @@ bool CMainFrame::OnUpdateCommand(kit::CmdState& state)
 
 bool CMainFrame::OnCommand(UINT id)
 {
-    if (OnActionCommand(id) || OnFilterCommand(id) || OnLinkCommand(id))
+    if (OnActionCommand(id) || OnFilterCommand(id) || OnLinkCommand(id) || OnCustomizeCommand(id))
         return true;
     if (id >= ID_IMPORT_VIEW_FIRST && id <= ID_IMPORT_VIEW_LAST) {
         OnImportView(id);
