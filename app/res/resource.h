@@ -35,8 +35,8 @@
 // Commands: ribbon, menus, tray menu and context menu.
 #define ID_RIBBON_SYSTEM_BUTTON 5010
 #define ID_RIBBON_TABS 9604 // the ribbon's tab row control
-#define ID_CUSTOMIZE_QAT 9607
-#define ID_RIBBON_MINIMIZE 9608 // shows the ribbon with or without its group area (Ctrl+F1)
+#define ID_CUSTOMIZE_QAT 9607 // the customise sheet at its Quick Access Toolbar page
+#define ID_RIBBON_MINIMIZE 9608 // shows the ribbon with or without its group area (Ctrl+F1, context menu)
 #define ID_TRAY_EXIT 32774
 #define ID_SETTINGS 32775
 #define ID_VIEW_PROGRAMS 32777
@@ -92,7 +92,7 @@
 #define ID_CLEANER_BACKUP 32949
 #define ID_CLEANER_REMOVE 32950
 #define ID_PROGRAM_DIRECT_DOWNLOAD 32952
-#define ID_CUSTOMIZE 35001
+#define ID_CUSTOMIZE 35001 // the customise sheet at its first page
 
 // Commands of the program lists' header menu (built in code).
 #define ID_HEADER_SORT_ASCENDING 5500
@@ -350,6 +350,18 @@
 #define IDS_PAGE_DIRECT_DOWNLOAD 642
 #define IDS_PAGE_LAST 642
 
+// The customise sheet, the ribbon's context menu and the keyboard page's notes.
+#define IDS_CUSTOMIZE_CAPTION 656
+#define IDS_QAT_ADD 657
+#define IDS_QAT_REMOVE 658
+#define IDS_QAT_CUSTOMIZE 659
+#define IDS_RIBBON_CUSTOMIZE 660
+#define IDS_RIBBON_MINIMIZE 661
+#define IDS_KEY_ASSIGNED_TO 662
+#define IDS_KEY_BUILT_IN 663
+#define IDS_KEY_NOT_ALLOWED 664
+#define IDS_KEY_UNASSIGNED 665
+
 // Ribbon: tabs and groups (the system button's caption is ID_RIBBON_SYSTEM_BUTTON's string).
 #define IDS_RIBBON_TAB_START 5000
 #define IDS_RIBBON_TAB_HELP 5002
@@ -467,6 +479,31 @@
 #define IDC_WELCOME_SEARCH_NOW 1128
 #define IDC_WELCOME_HEADING 1144
 #define IDC_WELCOME_PICTURE 1159
+
+// The customise sheet's pages.
+#define IDD_CUSTOMIZE_COMMANDS 380
+#define IDC_CU_CATEGORIES 1200
+#define IDC_CU_COMMANDS 1201
+#define IDC_CU_DESCRIPTION 1202
+#define IDC_CU_ADD 1203
+
+#define IDD_CUSTOMIZE_KEYBOARD 381
+#define IDC_KB_CATEGORY 1210
+#define IDC_KB_COMMANDS 1211
+#define IDC_KB_KEYS 1212
+#define IDC_KB_NEW_KEY 1213
+#define IDC_KB_ASSIGNED 1214
+#define IDC_KB_DESCRIPTION 1215
+#define IDC_KB_ASSIGN 1216
+#define IDC_KB_REMOVE 1217
+#define IDC_KB_RESET 1218
+
+#define IDD_CUSTOMIZE_QUICK_ACCESS 382
+#define IDC_QA_LIST 1220
+#define IDC_QA_UP 1221
+#define IDC_QA_DOWN 1222
+#define IDC_QA_REMOVE 1223
+#define IDC_QA_RESET 1224
 
 // The main frame's hidden dialog bar with the program list's search box.
 #define IDD_SEARCH_BAR 361

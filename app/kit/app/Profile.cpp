@@ -48,4 +48,11 @@ LONG Profile::ReadInt(const std::wstring& section, const std::wstring& entry, DW
     return result;
 }
 
+LONG Profile::ReadString(const std::wstring& section, const std::wstring& entry, std::wstring& value) const
+{
+    CRegKey key;
+    const LONG opened = key.Open(HKEY_CURRENT_USER, SectionPath(section), KEY_QUERY_VALUE);
+    return opened != ERROR_SUCCESS ? opened : key.QueryString(entry.c_str(), value);
+}
+
 } // namespace kit

@@ -5,6 +5,7 @@
 #include "kit/controls/RibbonParts.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 
@@ -98,8 +99,9 @@ bool Ribbon::Create(HWND frame, const RibbonTable& table, RibbonTextSource texts
         return false;
     m_tabDropDown = std::make_unique<DropDown>(*this);
     m_groupDropDown = std::make_unique<DropDown>(*this);
-    if (!Build(table))
+    if (!Build(table) || !m_quickAccess.Create(Hwnd(), frame, m_texts, table.contextMenu))
         return false;
+    m_quickAccess.onWidthChanged = [this] { LayoutTabRow(); };
     ApplyFont();
     ShowTab(m_tabs.empty() ? -1 : 0);
     return true;
@@ -240,6 +242,7 @@ void Ribbon::ApplyFont()
     if (m_tooltip)
         SendMessageW(m_tooltip, WM_SETFONT, font, FALSE);
     m_backstage->SetFont(m_font);
+    m_quickAccess.SetFont(m_font);
     Layout();
     RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -265,6 +268,7 @@ void Ribbon::SetScheme(const RibbonScheme& scheme)
     m_scheme = scheme;
     if (m_backstage)
         m_backstage->SetScheme(scheme);
+    m_quickAccess.SetScheme(scheme);
     if (IsWindow()) {
         RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         for (DropDown* dropDown : { m_tabDropDown.get(), m_groupDropDown.get() }) {
@@ -324,6 +328,29 @@ const Ribbon::Control* Ribbon::FindControl(HWND window) const
             return control.get();
     }
     return nullptr;
+}
+
+void Ribbon::OnContextMenu(HWND window, LPARAM point)
+{
+    POINT screen { GET_X_LPARAM(point), GET_Y_LPARAM(point) };
+    const Control* control = nullptr;
+    if (point == -1) {
+        // From the keyboard: the focused control, below it.
+        control = FindControl(GetFocus());
+        RECT rect {};
+        GetWindowRect(control ? control->Window() : window, &rect);
+        screen = POINT { rect.left, rect.bottom };
+    } else {
+        for (const auto& candidate : m_controls) {
+            RECT rect {};
+            if (candidate->tab == m_shownTab && IsWindowVisible(candidate->Window())
+                && GetWindowRect(candidate->Window(), &rect) && PtInRect(&rect, screen))
+                control = candidate.get();
+        }
+    }
+    // A label names no command; only a button can stand on the toolbar.
+    const UINT command = control && control->kind != RibbonItemKind::Label ? control->id : 0;
+    m_quickAccess.ShowContextMenu(command, control && control->kind == RibbonItemKind::Button, screen);
 }
 
 void Ribbon::ForwardCommand(UINT id) { SendMessageW(GetParent(Hwnd()), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
@@ -496,6 +523,9 @@ LRESULT Ribbon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_backstage && m_backstage->IsShown())
             m_backstage->FitToFrame();
         break;
+    case WM_CONTEXTMENU:
+        OnContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+        return 0;
     case WM_COMMAND:
         OnCommand(wParam, lParam);
         return 0;

@@ -16,7 +16,9 @@
 // which routes it); a pop-up button drops down a menu whose choice is sent
 // the same way; Enter in an edit box raises onEditEnter. The frame asks the
 // ribbon to refresh its command states (CommandSurface). The system button
-// at the left of the tab row opens the backstage.
+// at the left of the tab row opens the backstage; the quick access toolbar
+// stands beside it. A right click on the ribbon opens the toolbar's context
+// menu, for the command of the control under the mouse.
 //
 // Looks and fit (RibbonFit.h): commands show their images (CommandImages.h),
 // the large ones of the table large. When the groups are wider than the
@@ -41,6 +43,7 @@
 #include "kit/controls/Backstage.h"
 #include "kit/controls/CommandImages.h"
 #include "kit/controls/HotButton.h"
+#include "kit/controls/QuickAccessBar.h"
 #include "kit/controls/RibbonFit.h"
 #include "kit/controls/RibbonScheme.h"
 #include "kit/controls/RibbonTable.h"
@@ -121,6 +124,7 @@ public:
     bool IsShowingKeyTips() const { return m_tipLevel != TipLevel::None; }
 
     Backstage& GetBackstage() { return *m_backstage; }
+    QuickAccessBar& GetQuickAccess() { return m_quickAccess; }
 
     // CommandSurface: enables and checks the buttons by their commands' states.
     void UpdateCommandStates(const CommandQuery& query) override;
@@ -162,6 +166,7 @@ private:
     void DropDownMenu(const Control& control);
     void ForwardCommand(UINT id);
     void OpenBackstage();
+    void OnContextMenu(HWND window, LPARAM point);
     std::wstring Caption(UINT id) const;
     std::wstring Tooltip(UINT id) const;
     const Control* FindControl(HWND window) const;
@@ -224,6 +229,7 @@ private:
     std::vector<std::unique_ptr<Control>> m_controls; // all tabs' controls
     HWND m_tooltip = nullptr;
     std::unique_ptr<Backstage> m_backstage;
+    QuickAccessBar m_quickAccess;
     CommandQuery m_query;
     RibbonMetrics m_metrics;
     int m_height = 0;

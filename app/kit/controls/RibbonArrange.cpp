@@ -86,7 +86,8 @@ void Ribbon::Layout()
     UpdateHeight();
 }
 
-// The tab row, left to right: the system button, then the tabs.
+// The tab row, left to right: the system button, the quick access toolbar
+// (when it holds a command), then the tabs.
 void Ribbon::LayoutTabRow()
 {
     if (!m_tabControl)
@@ -97,7 +98,11 @@ void Ribbon::LayoutTabRow()
     SelectObject(dc, oldFont);
     ReleaseDC(Hwnd(), dc);
     m_systemButton.Move(RECT { 0, 0, systemWidth, m_tabRowHeight });
-    const int left = systemWidth + Scale(2);
+    int left = systemWidth + Scale(2);
+    if (const int width = m_quickAccess.RequiredWidth()) {
+        m_quickAccess.Move(RECT { left, 0, left + width, m_tabRowHeight });
+        left += width + Scale(2);
+    }
     TabCtrl_SetPadding(m_tabControl, Scale(10), Scale(3));
     const RECT client = ClientRect();
     MoveWindow(m_tabControl, left, 0, std::max<int>(0, client.right - left), m_tabRowHeight, TRUE);

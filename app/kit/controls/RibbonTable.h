@@ -54,9 +54,19 @@ struct RibbonSystemButton {
     UINT bottomCommand = 0;
 };
 
+// The context menu of the ribbon's controls and of the quick access toolbar:
+// "Add to" or "Remove from" the toolbar for the control's command (captions
+// by string id), then commands for the frame (an id of 0 is a separator).
+struct RibbonContextMenu {
+    UINT addCaptionId = 0;
+    UINT removeCaptionId = 0;
+    std::vector<RibbonMenuItem> commands;
+};
+
 struct RibbonTable {
     std::vector<RibbonTab> tabs;
     RibbonSystemButton systemButton;
+    RibbonContextMenu contextMenu;
 };
 
 // The string of an id from the caller's string table; empty when missing.

@@ -41,6 +41,8 @@ bool FrameWnd::LoadFrame(UINT resourceId, const CreateContext& context)
     if (!RegisterWindowClass(params.className.c_str(), CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
         return false;
     ScopedMenu menu = ResourceChain::Menu(resourceId);
+    // Before creation, so that OnCreate can build on the table.
+    m_accelerators = ResourceChain::Accelerators(resourceId);
     if (!Create(params.className.c_str(), params.title.c_str(), params.style, params.exStyle, params.x, params.y,
             params.cx, params.cy, nullptr, reinterpret_cast<UINT_PTR>(menu.Get())))
         return false;
@@ -51,8 +53,33 @@ bool FrameWnd::LoadFrame(UINT resourceId, const CreateContext& context)
         Send(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon.Get()));
     if (m_smallIcon)
         Send(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon.Get()));
-    m_accelerators = ResourceChain::Accelerators(resourceId);
-    MessageLoop::SetAccelerators(Hwnd(), m_accelerators);
+    MessageLoop::SetAccelerators(Hwnd(), Accelerators());
+    return true;
+}
+
+std::vector<ACCEL> FrameWnd::BuiltInAccelerators() const
+{
+    std::vector<ACCEL> entries;
+    const int count = m_accelerators != nullptr ? ::CopyAcceleratorTableW(m_accelerators, nullptr, 0) : 0;
+    if (count > 0) {
+        entries.resize(static_cast<size_t>(count));
+        entries.resize(static_cast<size_t>(::CopyAcceleratorTableW(m_accelerators, entries.data(), count)));
+    }
+    return entries;
+}
+
+bool FrameWnd::SetAcceleratorTable(const std::vector<ACCEL>& entries)
+{
+    ScopedAccelerators table;
+    if (!entries.empty()) {
+        std::vector<ACCEL> copy = entries; // the call takes a non-const table
+        table.Reset(::CreateAcceleratorTableW(copy.data(), static_cast<int>(copy.size())));
+        if (!table)
+            return false;
+    }
+    m_userAccelerators = std::move(table);
+    if (IsWindow())
+        MessageLoop::SetAccelerators(Hwnd(), Accelerators());
     return true;
 }
 

@@ -74,7 +74,14 @@ public:
     void SetMessageText(const std::wstring& text);
     // The text before the first line break of a string (the idle text for kIdStrIdleMessage).
     void SetMessageText(UINT stringId);
-    HACCEL Accelerators() const { return m_accelerators; }
+    // The table the message loop translates keys with for this frame.
+    HACCEL Accelerators() const { return m_userAccelerators ? m_userAccelerators.Get() : m_accelerators; }
+    // The entries of the resource's table (empty when there is none).
+    std::vector<ACCEL> BuiltInAccelerators() const;
+    // Translates keys with a table of these entries from now on; an empty
+    // list goes back to the resource's table. False (table unchanged) when
+    // it cannot be made.
+    bool SetAcceleratorTable(const std::vector<ACCEL>& entries);
 
 protected:
     struct CreateParams {
@@ -113,7 +120,8 @@ private:
     HWND m_client = nullptr;
     StatusBar m_statusBar;
     std::vector<CommandSurface*> m_surfaces;
-    HACCEL m_accelerators = nullptr;
+    HACCEL m_accelerators = nullptr; // the resource's, freed with its module
+    ScopedAccelerators m_userAccelerators;
     ScopedIcon m_icon;
     ScopedIcon m_smallIcon;
 };

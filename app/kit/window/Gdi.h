@@ -1,5 +1,6 @@
 #pragma once
-// Owners of GDI and USER handles: fonts, bitmaps, brushes, icons, menus.
+// Owners of GDI and USER handles: fonts, bitmaps, brushes, icons, menus,
+// accelerator tables.
 #include "foundation/ScopedHandle.h"
 
 #include <windows.h>
@@ -24,10 +25,17 @@ struct MenuTraits {
     static void Close(HMENU handle) { ::DestroyMenu(handle); }
 };
 
+struct AcceleratorTraits {
+    static HACCEL Invalid() { return nullptr; }
+    static bool IsValid(HACCEL handle) { return handle != nullptr; }
+    static void Close(HACCEL handle) { ::DestroyAcceleratorTable(handle); }
+};
+
 using ScopedFont = CScopedHandleT<HFONT, GdiObjectTraits<HFONT>>;
 using ScopedBitmap = CScopedHandleT<HBITMAP, GdiObjectTraits<HBITMAP>>;
 using ScopedBrush = CScopedHandleT<HBRUSH, GdiObjectTraits<HBRUSH>>;
 using ScopedIcon = CScopedHandleT<HICON, IconTraits>;
 using ScopedMenu = CScopedHandleT<HMENU, MenuTraits>;
+using ScopedAccelerators = CScopedHandleT<HACCEL, AcceleratorTraits>;
 
 } // namespace kit

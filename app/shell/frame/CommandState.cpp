@@ -110,14 +110,14 @@ SCommandState DecideCommandState(UINT id, const SCommandContext& c)
         return State(true, c.includeChecked);
     case ID_LARGE_FONT:
         return State(true, c.largeFont);
+    case ID_RIBBON_MINIMIZE:
+        return State(true, c.ribbonMinimized);
     case ID_TRAY_OPEN:
         return State(c.hiddenInTray);
     case ID_TRAY_SHOW_ICON:
         return State(true, c.trayIconShown);
     case ID_VIEW_STATUS_BAR:
         return State(true, c.statusBarVisible);
-    case ID_RIBBON_MINIMIZE:
-        return State(true, c.ribbonMinimized);
     case ID_HISTORY:
     case ID_EXPORT:
     case ID_DOWNLOAD_PACKS:
@@ -129,6 +129,8 @@ SCommandState DecideCommandState(UINT id, const SCommandContext& c)
     case ID_APP_ABOUT:
     case ID_HELP_TOPICS:
     case ID_HELP_PRIVACY:
+    case ID_CUSTOMIZE:
+    case ID_CUSTOMIZE_QAT:
         return State(true);
     case ID_CLEANER_OPEN_REGEDIT:
     case ID_CLEANER_BACKUP:

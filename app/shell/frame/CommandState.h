@@ -45,10 +45,10 @@ struct SCommandContext {
     bool includeChecked = false;
     SFilterSettings filter;
     bool largeFont = false;
+    bool ribbonMinimized = false;
     bool hiddenInTray = false;
     bool trayIconShown = false;
     bool statusBarVisible = true;
-    bool ribbonMinimized = false;
 };
 
 struct SCommandState {

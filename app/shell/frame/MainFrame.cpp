@@ -25,7 +25,6 @@ const int kFrameWidth = 1000;
 const int kFrameHeight = 750;
 const DWORD kStatusBarStyle = 0x56008200;
 const int kStatusBarMinHeight = 22;
-const wchar_t kProfileSection[] = L"QuellbrookSettings";
 const wchar_t kProfileRibbonMinimized[] = L"RibbonMinimized";
 // What the worker waits at the end of the program may take at most.
 const DWORD kQuitWaitMs = 10000;
@@ -36,6 +35,7 @@ void LogError(const wchar_t* text) { GetAppLog().Write(LOG_ERR, kLog, L"%s", tex
 } // namespace
 
 const wchar_t CMainFrame::kClassName[] = L"QuellbrookFrame";
+const wchar_t CMainFrame::kProfileSection[] = L"QuellbrookSettings";
 
 CMainFrame::CSearchBar::CSearchBar()
     : kit::Dialog(IDD_SEARCH_BAR)
@@ -65,8 +65,10 @@ CMainFrame::~CMainFrame()
     if (m_pWatchStore)
         CQlbRegistryManager::StopUninstallWatch();
     m_pWatchStore.reset();
-    if (m_Ribbon.IsWindow())
+    if (m_Ribbon.IsWindow()) {
         RemoveCommandSurface(&m_Ribbon);
+        RemoveCommandSurface(&m_Ribbon.GetQuickAccess());
+    }
 }
 
 CQlbBrowserDoc* CMainFrame::GetDoc() const { return dynamic_cast<CQlbBrowserDoc*>(GetDocument()); }
@@ -103,10 +105,12 @@ int CMainFrame::OnCreate(const CREATESTRUCTW& create)
 {
     m_sLinkText = kit::ResourceChain::String(IDS_URL_HOME);
     // The ribbon takes the place of the frame's menu. Taking the menu away
-    // before the client area is split gives the split its final height.
+    // before the client area is split gives the split its final height. The
+    // menu stays with the frame: the customise sheet groups the commands by
+    // its pop-ups.
     if (HMENU menu = GetMenu(Hwnd())) {
         SetMenu(Hwnd(), nullptr);
-        DestroyMenu(menu);
+        m_MainMenu = kit::Menu(kit::ScopedMenu(menu));
     }
     // The document asks the frame for its window and its busy state.
     if (CQlbBrowserDoc* doc = GetDoc())
@@ -130,6 +134,7 @@ int CMainFrame::OnCreate(const CREATESTRUCTW& create)
     if (!CreateRibbon())
         return -1;
     Log(L"CreateRibbon ok");
+    LoadCustomization();
     SetColourScheme(ID_COLOUR_SCHEME_DARK_GRAY);
     SetCharacterSize(ID_CHAR_SIZE_11);
     // The one part of the ribbon's state that comes back: whether it was minimised.
@@ -234,8 +239,13 @@ BOOL CMainFrame::CreateRibbon()
             OnWebSearch(text);
     };
     m_Ribbon.onHeightChanged = [this] { RecalcLayout(); };
+    kit::QuickAccessBar& quickAccess = m_Ribbon.GetQuickAccess();
+    quickAccess.onAdd = [this](UINT command) { OnQuickAccessAdd(command); };
+    quickAccess.onRemove = [this](UINT command) { OnQuickAccessRemove(command); };
+    quickAccess.SetImages(&m_CommandImages);
     AddTopBar(m_Ribbon.Hwnd());
     AddCommandSurface(&m_Ribbon);
+    AddCommandSurface(&quickAccess);
     return TRUE;
 }
 
@@ -427,7 +437,9 @@ BOOL CMainFrame::SaveState()
         doc->SaveNews();
     const BOOL filterWritten = store.WriteBinary(SET_FILTER, &m_Filter, sizeof(m_Filter));
 
-    // The ribbon's state goes to the application profile; only the minimised state is read back.
+    // The ribbon's state goes to the application profile; of it only the
+    // minimised state is read back, and the user's toolbar and keys beside it.
+    SaveCustomization();
     kit::Profile profile;
     profile.WriteInt(
         kProfileSection, L"RibbonTab", static_cast<DWORD>(m_Ribbon.IsWindow() ? m_Ribbon.GetSelectedTab() : 0));

@@ -11,7 +11,9 @@
 // search, appearance), MainFrameSearches.cpp (searches, job messages and
 // their results), MainFrameAnimation.cpp (the busy state and the self-update
 // threads), MainFramePages.cpp (operations that pages, views and the tray
-// call), MainFrameActions.cpp (program commands and the cleaner's launcher).
+// call), MainFrameActions.cpp (program commands and the cleaner's launcher),
+// MainFrameCustomize.cpp (the quick access toolbar, the user's keys and the
+// customise sheet).
 //
 // Quitting: once the quit step has begun, private messages that workers
 // still deliver do nothing, and the waits for the scheduler, the watcher and
@@ -26,10 +28,14 @@
 
 #include "foundation/QlbSettings.h"
 #include "inventory/jobs/PriceList.h"
+#include "kit/controls/CommandImages.h"
+#include "kit/controls/Menu.h"
 #include "kit/controls/PopupWindow.h"
 #include "kit/controls/Ribbon.h"
 #include "kit/dialog/Dialog.h"
 #include "kit/frame/FrameWnd.h"
+#include "kit/frame/KeyMap.h"
+#include "kit/frame/QuickAccessList.h"
 #include "kit/frame/SplitterWnd.h"
 #include "shell/doc/DocFrame.h"
 #include "shell/frame/CleanerLauncher.h"
@@ -51,6 +57,11 @@ struct SServerUpdateResult;
 class CMainFrame : public kit::FrameWnd, public IDocFrame, public ITrayHost {
 public:
     static const wchar_t kClassName[]; // "QuellbrookFrame"
+    // The section of the application profile with the window's ribbon state
+    // and the user's toolbar and keys (entries "QuickAccessToolbar", "UserKeys").
+    static const wchar_t kProfileSection[]; // "QuellbrookSettings"
+    static const wchar_t kQuickAccessEntry[];
+    static const wchar_t kUserKeysEntry[];
 
     // host may be null (no tray, no language code); panes without factories
     // are the stand-in views.
@@ -105,6 +116,18 @@ public:
     // The snapshot the command states are decided over.
     SCommandContext MakeCommandContext() const;
 
+    // --- Quick access toolbar, user's keys, customise sheet (MainFrameCustomize.cpp) ---
+    // The customise sheet at a page (ECustomizePage), modal.
+    void OnCustomize(int page);
+    // Takes over the toolbar and the keys, shows and saves them.
+    void ApplyCustomization(const kit::QuickAccessList& toolbar, const kit::KeyMap& keys);
+    // Writes the toolbar and the keys to the application profile; FALSE when a write failed.
+    BOOL SaveCustomization() const;
+    const kit::QuickAccessList& GetQuickAccess() const { return m_QuickAccess; }
+    const kit::KeyMap& GetUserKeys() const { return m_Keys; }
+    // The frame's menu (IDR_MAINFRAME), off the window since the ribbon took its place.
+    HMENU GetMainMenu() const { return m_MainMenu.Handle(); }
+
     // --- Busy state (MainFrameAnimation.cpp) ---
     void StopBusy();
     bool IsBusy() const { return m_bBusy; }
@@ -151,6 +174,13 @@ private:
     };
 
     BOOL CreateRibbon();
+    // Builds the toolbar and key models over the program's commands and
+    // applies what the profile holds (what it cannot take is logged).
+    void LoadCustomization();
+    // The customise sheet's commands and the ribbon's minimising; true when the id was theirs.
+    bool OnCustomizeCommand(UINT id);
+    void OnQuickAccessAdd(UINT command);
+    void OnQuickAccessRemove(UINT command);
     void InitImportLists();
     void OnRibbonTabChanged(int index);
     void ApplyPageSwitch(EPageCommand command);
@@ -176,6 +206,9 @@ private:
     kit::SplitterWnd m_Splitter;
     kit::CommandImages m_CommandImages;
     kit::Ribbon m_Ribbon;
+    kit::Menu m_MainMenu;
+    kit::QuickAccessList m_QuickAccess;
+    kit::KeyMap m_Keys;
     std::unique_ptr<CQlbAutoUpdater> m_pScheduler;
     std::unique_ptr<CQlbRegistryManager> m_pWatchStore;
     std::unique_ptr<CRatingQueue> m_pRatingQueue;

@@ -100,7 +100,7 @@ bool CMainFrame::OnUpdateCommand(kit::CmdState& state)
 
 bool CMainFrame::OnCommand(UINT id)
 {
-    if (OnActionCommand(id) || OnFilterCommand(id) || OnLinkCommand(id))
+    if (OnActionCommand(id) || OnFilterCommand(id) || OnLinkCommand(id) || OnCustomizeCommand(id))
         return true;
     if (id >= ID_IMPORT_VIEW_FIRST && id <= ID_IMPORT_VIEW_LAST) {
         OnImportView(id);

@@ -123,6 +123,11 @@ kit::RibbonTable MainRibbonTable()
     table.systemButton.id = ID_RIBBON_SYSTEM_BUTTON;
     table.systemButton.commands = { ID_SETTINGS, ID_APP_EXIT, ID_EXIT };
     table.systemButton.bottomCommand = ID_EXIT;
+
+    table.contextMenu.addCaptionId = IDS_QAT_ADD;
+    table.contextMenu.removeCaptionId = IDS_QAT_REMOVE;
+    table.contextMenu.commands = { { ID_CUSTOMIZE_QAT, IDS_QAT_CUSTOMIZE, L"" },
+        { ID_CUSTOMIZE, IDS_RIBBON_CUSTOMIZE, L"" }, { 0, 0, L"" }, { ID_RIBBON_MINIMIZE, IDS_RIBBON_MINIMIZE, L"" } };
     return table;
 }
 

@@ -122,6 +122,25 @@ bool ClickListHeader(HWND list, int place)
     return PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, point) && PostMessageW(header, WM_LBUTTONUP, 0, point);
 }
 
+bool SelectListRow(HWND list, int row)
+{
+    CRemoteBuffer buffer(list, sizeof(LVITEMW));
+    if (!buffer.IsValid())
+        return false;
+    LRESULT ok = 0;
+    LVITEMW item {};
+    // Row -1: every row loses its selection first.
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = 0;
+    if (!buffer.Write(0, &item, sizeof(item))
+        || !SendWithin(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(buffer.Address()), ok))
+        return false;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    return buffer.Write(0, &item, sizeof(item))
+        && SendWithin(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.Address()), ok)
+        && ok != 0;
+}
+
 bool SetWindowTextOf(HWND window, const std::wstring& text)
 {
     LRESULT result = 0;

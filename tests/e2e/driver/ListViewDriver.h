@@ -1,7 +1,7 @@
 #pragma once
 // Reads and drives a list view of another process: its rows and cell texts
 // (through a buffer in that process, as LVM_GETITEMTEXTW needs), a click on a
-// column header, and the text of an edit box.
+// column header, the selected row, and the text of an edit box.
 #include <windows.h>
 
 #include <string>
@@ -20,6 +20,9 @@ int ListColumnCount(HWND list);
 // Clicks a column header (the column's place from the left) with the left
 // button, as the user would.
 bool ClickListHeader(HWND list, int place);
+// Selects and focuses one row (the others lose their selection), as a click
+// on it would; false when the list does not take it.
+bool SelectListRow(HWND list, int row);
 // Sets a window's text (WM_SETTEXT, which the system carries across processes).
 bool SetWindowTextOf(HWND window, const std::wstring& text);
 

@@ -90,6 +90,8 @@ kit::RibbonTable MainRibbonTable()
 
     table.tabs = { start, programs, import, cleaner, help };
     table.systemButton = kit::RibbonSystemButton { 5010, { 32775, 57665 }, 32778 };
+    table.contextMenu = kit::RibbonContextMenu { 657, 658,
+        { { 9607, 659, L"" }, { 35001, 660, L"" }, { 0, 0, L"" }, { 9608, 661, L"" } } };
     return table;
 }
 
@@ -196,6 +198,11 @@ std::wstring Text(UINT id)
         { 32795, L"Searches for programs on the Quellbrook website" },
         { 57665, L"Closes the window and runs Quellbrook in the background\nClose window" },
         { 32778, L"Exit Quellbrook\nExit" },
+        { 657, L"Add to Quick Access Toolbar" },
+        { 658, L"Remove from Quick Access Toolbar" },
+        { 659, L"Customize Quick Access Toolbar..." },
+        { 660, L"Customize..." },
+        { 661, L"Minimize the Ribbon" },
     };
     auto it = texts.find(id);
     return it == texts.end() ? std::wstring() : it->second;

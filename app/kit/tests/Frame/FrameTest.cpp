@@ -3,6 +3,7 @@
 
 #include "kit/app/App.h"
 #include "kit/app/Dpi.h"
+#include "kit/app/MessageLoop.h"
 #include "kit/frame/Document.h"
 #include "kit/frame/SplitterWnd.h"
 
@@ -313,6 +314,78 @@ TEST_F(FrameTest, TheExitCommandClosesTheMainFrameAndEndsTheLoop)
     ASSERT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(0u, quit.wParam);
     frame = nullptr;
+}
+
+// A key as the message loop sees it: with Ctrl down or up in this thread's key
+// state; true when the frame's table took it.
+bool PressKey(HWND window, WORD key, bool control)
+{
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = control ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+    MSG msg = {};
+    msg.hwnd = window;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = key;
+    const bool taken = kit::MessageLoop::PreTranslate(msg);
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    return taken;
+}
+
+TEST(FrameKeysTest, ATableOfTheUsersKeysJoinsTheResourcesUntilAnEmptyOneRestoresIt)
+{
+    g_runs.clear();
+    TestApp app;
+    app.SetDocTemplate(TestTemplate(128));
+    ASSERT_TRUE(app.ProcessShellCommand());
+    auto* frame = static_cast<TestFrame*>(app.MainFrame());
+    ASSERT_NE(nullptr, frame);
+    const HACCEL resources = frame->Accelerators();
+    const std::vector<ACCEL> builtIn = frame->BuiltInAccelerators();
+    ASSERT_EQ(1u, builtIn.size());
+    EXPECT_EQ(VK_F5, builtIn[0].key);
+    EXPECT_EQ(kCmdFrame, builtIn[0].cmd);
+
+    std::vector<ACCEL> table = builtIn;
+    table.push_back(ACCEL { FVIRTKEY | FCONTROL | FNOINVERT, 'U', kCmdView });
+    ASSERT_TRUE(frame->SetAcceleratorTable(table));
+    EXPECT_NE(resources, frame->Accelerators());
+    const HWND pane = frame->splitter.GetPane(0, 0)->Hwnd();
+    struct Case {
+        const char* name;
+        WORD key;
+        bool control;
+        std::vector<std::string> runs;
+    };
+    const Case withUserKeys[] = {
+        { "the resource's key", VK_F5, false, { "frame 502" } },
+        { "the user's key", 'U', true, { "view 500" } },
+        { "the user's key without Ctrl", 'U', false, {} },
+    };
+    for (const Case& c : withUserKeys) {
+        SCOPED_TRACE(c.name);
+        g_runs.clear();
+        EXPECT_EQ(!c.runs.empty(), PressKey(pane, c.key, c.control));
+        EXPECT_EQ(c.runs, g_runs);
+    }
+
+    ASSERT_TRUE(frame->SetAcceleratorTable({}));
+    EXPECT_EQ(resources, frame->Accelerators());
+    const Case withoutThem[] = {
+        { "the resource's key", VK_F5, false, { "frame 502" } },
+        { "the user's key", 'U', true, {} },
+    };
+    for (const Case& c : withoutThem) {
+        SCOPED_TRACE(c.name);
+        g_runs.clear();
+        EXPECT_EQ(!c.runs.empty(), PressKey(pane, c.key, c.control));
+        EXPECT_EQ(c.runs, g_runs);
+    }
+    frame->Destroy();
+    MSG quit;
+    ::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
 // The whole life of the process object: start, loop with the frame's

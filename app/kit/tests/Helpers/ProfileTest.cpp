@@ -46,4 +46,18 @@ TEST(ProfileTest, AnIntegerReadsBackAndAMissingOneLeavesTheValue)
     EXPECT_EQ(1u, value);
 }
 
+TEST(ProfileTest, TextsReadBackAndAMissingEntryLeavesTheValue)
+{
+    CScopedRegistryOverride hkcu;
+    const kit::Profile profile;
+    std::wstring value = L"untouched";
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, profile.ReadString(L"QuellbrookSettings", L"UserKeys", value));
+    EXPECT_EQ(L"untouched", value);
+    ASSERT_EQ(ERROR_SUCCESS, profile.WriteString(L"QuellbrookSettings", L"UserKeys", L"32808,12,85"));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, profile.ReadString(L"QuellbrookSettings", L"QuickAccessToolbar", value));
+    EXPECT_EQ(L"untouched", value);
+    EXPECT_EQ(ERROR_SUCCESS, profile.ReadString(L"QuellbrookSettings", L"UserKeys", value));
+    EXPECT_EQ(L"32808,12,85", value);
+}
+
 } // namespace

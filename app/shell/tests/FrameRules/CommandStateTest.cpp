@@ -111,6 +111,10 @@ TEST(CommandStateTest, EnableAndCheckRules)
         { ID_TRAY_OPEN, [](SCommandContext& c) { c.hiddenInTray = true; }, true, false },
         { ID_TRAY_SHOW_ICON, [](SCommandContext& c) { c.trayIconShown = true; }, true, true },
         { ID_VIEW_STATUS_BAR, none, true, true },
+        { ID_RIBBON_MINIMIZE, none, true, false },
+        { ID_RIBBON_MINIMIZE, [](SCommandContext& c) { c.ribbonMinimized = true; }, true, true },
+        { ID_CUSTOMIZE, busy, true, false },
+        { ID_CUSTOMIZE_QAT, busy, true, false },
         { ID_APP_EXIT, busy, true, false },
         { ID_EXIT, busy, true, false },
     };
@@ -137,6 +141,9 @@ TEST(CommandStateTest, EveryRibbonAndMenuCommandIsDecided)
                 for (const kit::RibbonMenuItem& entry : item.menu)
                     ids.insert(entry.id);
             }
+    for (const kit::RibbonMenuItem& entry : table.contextMenu.commands)
+        if (entry.id != 0)
+            ids.insert(entry.id);
     for (UINT id : { ID_TRAY_OPEN, ID_TRAY_SHOW_ICON, ID_TRAY_EXIT, ID_PROGRAM_INCLUDE, ID_VIEW_STATUS_BAR })
         ids.insert(id);
     for (UINT id : ids) {

@@ -1,0 +1,362 @@
+#include "kit/controls/QuickAccessBar.h"
+
+#include "kit/app/Dpi.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+
+namespace kit {
+
+namespace {
+
+    const wchar_t kClassName[] = L"QbQuickAccess";
+
+    // Sizes at 96 DPI.
+    const int kImageSize = 16;
+    const int kImagePadding = 8;
+    const int kTextPadding = 12;
+    const int kTooltipWidth = 180;
+    const UINT kTooltipDelay = 900;
+
+    // `part` of the way from one colour to the other, in 256ths.
+    COLORREF Mix(COLORREF from, COLORREF to, int part)
+    {
+        const auto channel = [part](int a, int b) { return static_cast<BYTE>(a + (b - a) * part / 256); };
+        return RGB(channel(GetRValue(from), GetRValue(to)), channel(GetGValue(from), GetGValue(to)),
+            channel(GetBValue(from), GetBValue(to)));
+    }
+
+    std::wstring WithoutPrefix(const std::wstring& text)
+    {
+        std::wstring result;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == L'&' && i + 1 < text.size())
+                ++i;
+            result += text[i];
+        }
+        return result;
+    }
+
+} // namespace
+
+struct QuickAccessBar::Button {
+    UINT id = 0;
+    HotButton button;
+};
+
+QuickAccessBar::QuickAccessBar()
+    : m_scheme(RibbonScheme::DarkGray())
+{
+}
+
+QuickAccessBar::~QuickAccessBar()
+{
+    m_buttons.clear();
+    if (m_tooltip)
+        DestroyWindow(m_tooltip);
+}
+
+bool QuickAccessBar::Create(HWND parent, HWND commandTarget, RibbonTextSource texts, const RibbonContextMenu& menu)
+{
+    m_commandTarget = commandTarget;
+    m_texts = std::move(texts);
+    m_menu = menu;
+    if (!RegisterWindowClass(kClassName, 0, nullptr, nullptr, nullptr, LoadCursorW(nullptr, IDC_ARROW))
+        || !Wnd::Create(kClassName, L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, RECT {}, parent, 0))
+        return false;
+    m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr, nullptr, nullptr);
+    if (m_tooltip) {
+        SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, Dpi::Scale(kTooltipWidth));
+        SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, kTooltipDelay);
+    }
+    return true;
+}
+
+std::wstring QuickAccessBar::Caption(UINT id) const
+{
+    return SplitCommandText(m_texts ? m_texts(id) : std::wstring()).caption;
+}
+
+std::wstring QuickAccessBar::Tooltip(UINT id) const
+{
+    return SplitCommandText(m_texts ? m_texts(id) : std::wstring()).tooltip;
+}
+
+bool QuickAccessBar::Contains(UINT command) const
+{
+    return std::find(m_commandIds.begin(), m_commandIds.end(), command) != m_commandIds.end();
+}
+
+void QuickAccessBar::SetCommands(const std::vector<UINT>& commands)
+{
+    if (commands == m_commandIds)
+        return;
+    m_commandIds = commands;
+    Rebuild();
+}
+
+void QuickAccessBar::SetImages(const CommandImages* images)
+{
+    m_images = images;
+    Layout();
+    if (IsWindow())
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+}
+
+void QuickAccessBar::SetFont(HFONT font)
+{
+    m_font = font;
+    for (auto& button : m_buttons)
+        button->button.Send(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (m_tooltip)
+        SendMessageW(m_tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    Layout();
+}
+
+void QuickAccessBar::SetScheme(const RibbonScheme& scheme)
+{
+    m_scheme = scheme;
+    if (IsWindow())
+        RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void QuickAccessBar::Rebuild()
+{
+    if (!IsWindow())
+        return;
+    for (auto& button : m_buttons) {
+        if (m_tooltip) {
+            TOOLINFOW tool {};
+            tool.cbSize = TTTOOLINFOW_V2_SIZE;
+            tool.hwnd = Hwnd();
+            tool.uId = reinterpret_cast<UINT_PTR>(button->button.Hwnd());
+            SendMessageW(m_tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+    m_buttons.clear();
+    for (UINT id : m_commandIds) {
+        auto button = std::make_unique<Button>();
+        button->id = id;
+        if (!button->button.Create(Hwnd(), id, Caption(id), RECT {}))
+            continue;
+        Button* raw = button.get();
+        raw->button.onDraw = [this, raw](const DRAWITEMSTRUCT& item, bool hot) { DrawButton(item, hot, *raw); };
+        // Posted: the command may change the toolbar, and with it this button.
+        raw->button.onClick = [this, id] { PostMessageW(m_commandTarget, WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+        if (m_font)
+            raw->button.Send(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+        if (m_tooltip) {
+            TOOLINFOW tool {};
+            tool.cbSize = TTTOOLINFOW_V2_SIZE;
+            tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            tool.hwnd = Hwnd();
+            tool.uId = reinterpret_cast<UINT_PTR>(raw->button.Hwnd());
+            tool.lpszText = LPSTR_TEXTCALLBACKW;
+            SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+        m_buttons.push_back(std::move(button));
+    }
+    if (m_query)
+        UpdateCommandStates(m_query);
+    Layout();
+}
+
+void QuickAccessBar::Layout()
+{
+    if (!IsWindow())
+        return;
+    HDC dc = GetDC(Hwnd());
+    HGDIOBJ oldFont = SelectObject(dc, m_font ? m_font : Dpi::RegularFont());
+    const RECT client = ClientRect();
+    int x = 0;
+    for (auto& button : m_buttons) {
+        int width = Dpi::Scale(kImageSize) + Dpi::Scale(kImagePadding);
+        if (ImageIndex(button->id) < 0) {
+            const std::wstring text = WithoutPrefix(Caption(button->id));
+            RECT rect { 0, 0, 0, 0 };
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_SINGLELINE | DT_CALCRECT);
+            width = rect.right + Dpi::Scale(kTextPadding);
+        }
+        button->button.Move(RECT { x, 0, x + width, client.bottom });
+        x += width;
+    }
+    SelectObject(dc, oldFont);
+    ReleaseDC(Hwnd(), dc);
+    Show(m_buttons.empty() ? SW_HIDE : SW_SHOWNA);
+    if (x != m_width) {
+        m_width = x;
+        if (onWidthChanged)
+            onWidthChanged();
+    }
+}
+
+void QuickAccessBar::DrawButton(const DRAWITEMSTRUCT& item, bool hot, const Button& button) const
+{
+    HDC dc = item.hDC;
+    const bool enabled = !(item.itemState & ODS_DISABLED);
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    COLORREF fill = m_scheme.tabRow;
+    if (enabled && (pressed || button.button.IsChecked()))
+        fill = Mix(m_scheme.tabRow, m_scheme.tabText, 80);
+    else if (enabled && hot)
+        fill = Mix(m_scheme.tabRow, m_scheme.tabText, 48);
+    SetBkColor(dc, fill);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &item.rcItem, nullptr, 0, nullptr);
+    if (ImageIndex(button.id) >= 0) {
+        const int size = m_images->SmallSize();
+        const int x = (item.rcItem.left + item.rcItem.right - size) / 2;
+        const int y = (item.rcItem.top + item.rcItem.bottom - size) / 2;
+        m_images->Draw(dc, button.id, false, x, y, enabled);
+        return;
+    }
+    const std::wstring caption = button.button.GetText();
+    RECT text = item.rcItem;
+    HGDIOBJ oldFont = SelectObject(dc, m_font ? m_font : Dpi::RegularFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, enabled ? m_scheme.tabText : Mix(m_scheme.tabRow, m_scheme.tabText, 128));
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+        DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_HIDEPREFIX);
+    SelectObject(dc, oldFont);
+}
+
+void QuickAccessBar::UpdateCommandStates(const CommandQuery& query)
+{
+    m_query = query;
+    if (!query)
+        return;
+    for (auto& button : m_buttons) {
+        CmdState state(button->id);
+        query(state);
+        HWND window = button->button.Hwnd();
+        if ((IsWindowEnabled(window) != FALSE) != state.enabled)
+            EnableWindow(window, state.enabled);
+        button->button.SetChecked(state.checked);
+    }
+}
+
+HMENU QuickAccessBar::BuildContextMenu(UINT command, bool canAdd) const
+{
+    HMENU menu = CreatePopupMenu();
+    const auto text = [this](UINT id) { return m_texts ? m_texts(id) : std::wstring(); };
+    if (command != 0) {
+        if (Contains(command))
+            AppendMenuW(menu, MF_STRING, kRemoveItem, text(m_menu.removeCaptionId).c_str());
+        else
+            AppendMenuW(menu, MF_STRING | (canAdd ? 0 : MF_GRAYED), kAddItem, text(m_menu.addCaptionId).c_str());
+        if (!m_menu.commands.empty())
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    }
+    for (const RibbonMenuItem& item : m_menu.commands) {
+        if (item.id == 0) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        std::wstring caption = item.caption;
+        if (caption.empty())
+            caption = item.captionId != 0 ? text(item.captionId) : Caption(item.id);
+        UINT flags = MF_STRING;
+        if (m_query) {
+            CmdState state(item.id);
+            m_query(state);
+            flags |= (state.enabled ? 0 : MF_GRAYED) | (state.checked ? MF_CHECKED : 0);
+        }
+        AppendMenuW(menu, flags, item.id, caption.c_str());
+    }
+    return menu;
+}
+
+UINT QuickAccessBar::TrackDefault(HMENU menu, POINT screen) const
+{
+    // The strip is hidden while empty: the ribbon owns the menu then.
+    HWND owner = IsWindowVisible(Hwnd()) ? Hwnd() : GetParent(Hwnd());
+    return static_cast<UINT>(TrackPopupMenuEx(
+        menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y, owner, nullptr));
+}
+
+void QuickAccessBar::ShowContextMenu(UINT command, bool canAdd, POINT screen)
+{
+    HMENU menu = BuildContextMenu(command, canAdd);
+    const UINT chosen = trackMenu ? trackMenu(menu, screen) : TrackDefault(menu, screen);
+    DestroyMenu(menu);
+    if (chosen == kAddItem) {
+        if (onAdd)
+            onAdd(command);
+    } else if (chosen == kRemoveItem) {
+        if (onRemove)
+            onRemove(command);
+    } else if (chosen != 0) {
+        SendMessageW(m_commandTarget, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    }
+}
+
+const QuickAccessBar::Button* QuickAccessBar::FindButton(HWND window) const
+{
+    for (const auto& button : m_buttons) {
+        if (button->button.Hwnd() == window)
+            return button.get();
+    }
+    return nullptr;
+}
+
+const QuickAccessBar::Button* QuickAccessBar::ButtonAt(POINT screen) const
+{
+    for (const auto& button : m_buttons) {
+        RECT rect {};
+        GetWindowRect(button->button.Hwnd(), &rect);
+        if (PtInRect(&rect, screen))
+            return button.get();
+    }
+    return nullptr;
+}
+
+LRESULT QuickAccessBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND: {
+        RECT client = ClientRect();
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, m_scheme.tabRow);
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+        return 1;
+    }
+    case WM_SIZE:
+        Layout();
+        break;
+    case WM_CONTEXTMENU: {
+        POINT point { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        const Button* button = nullptr;
+        if (lParam == -1) {
+            // From the keyboard: the focused button, below it.
+            button = FindButton(GetFocus());
+            RECT rect {};
+            GetWindowRect(button ? button->button.Hwnd() : Hwnd(), &rect);
+            point = POINT { rect.left, rect.bottom };
+        } else {
+            button = ButtonAt(point);
+        }
+        ShowContextMenu(button ? button->id : 0, false, point);
+        return 0;
+    }
+    case WM_NOTIFY: {
+        NMHDR& header = *reinterpret_cast<NMHDR*>(lParam);
+        if (header.hwndFrom == m_tooltip && header.code == TTN_GETDISPINFOW) {
+            NMTTDISPINFOW& info = reinterpret_cast<NMTTDISPINFOW&>(header);
+            const Button* button = FindButton(reinterpret_cast<HWND>(header.idFrom));
+            m_tipText = button ? Tooltip(button->id) : std::wstring();
+            const std::wstring title = button ? WithoutPrefix(Caption(button->id)) : std::wstring();
+            SendMessageW(m_tooltip, TTM_SETTITLEW, TTI_NONE, reinterpret_cast<LPARAM>(title.c_str()));
+            info.lpszText = const_cast<wchar_t*>(m_tipText.c_str());
+            return 0;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return Default(message, wParam, lParam);
+}
+
+} // namespace kit
