@@ -27,6 +27,7 @@
 #include "shell/app/CmdLineInfo.h"
 #include "shell/app/SingleInstance.h"
 #include "shell/frame/FrameHost.h"
+#include "shell/frame/FramePanes.h"
 #include "views/ViewContext.h"
 #include "views/html/ImpIDispatch.h"
 
@@ -47,6 +48,8 @@ class CQlbBrowserApp : public kit::App, public IFrameHost {
 public:
     // The program version as the setting Version stores it.
     static const DWORD kVersionValue;
+    // The exit code of a start that could not make its main window.
+    static constexpr int kStartFailedExitCode = 2;
 
     CQlbBrowserApp();
     ~CQlbBrowserApp() override;
@@ -77,6 +80,7 @@ public:
     bool IsSilentStart() const override { return m_bSilent; }
     const CQlbInfos* GetInfos() const override { return m_pInfos.get(); }
     LCID GetLanguageLcid() const override { return m_lcid; }
+    void OnFrameCreateFailed(const std::wstring& step) override;
 
     // --- The one-time steps of a new program version (QlbBrowserAppVersion.cpp) ---
     // TRUE only when Version can be read and is not this version.
@@ -107,6 +111,8 @@ protected:
     bool InitInstance() override;
     int ExitInstance(int exitCode) override;
     void Shutdown() override;
+    // The main window's panes: the views (tests make one fail).
+    virtual SPaneFactory MakeFramePanes();
 
 private:
     class CInfosEnvironment;
@@ -121,6 +127,8 @@ private:
     void InstallLocators();
     void RemoveLocators();
     void CreateTrayWindow();
+    // The main window could not be made: says so, with the step that failed.
+    void ReportStartFailure();
     void StartSplash(UINT timeoutMs);
     void StartSplashThread(HWND parent, UINT timeoutMs, bool about);
     // Closes every splash and About window and waits for their threads.
@@ -136,6 +144,8 @@ private:
     bool m_bHiddenInTray = false;
     bool m_bUpgrade = false;
     bool m_bOleInitialised = false;
+    // The first step of the main window's creation that failed; empty while none did.
+    std::wstring m_sFrameFailure;
     std::unique_ptr<CSingleInstance> m_pSingleInstance;
     LCID m_lcid = 0;
     std::wstring m_sLanguageCode = L"en";

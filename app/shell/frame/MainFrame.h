@@ -149,6 +149,8 @@ private:
     };
 
     BOOL CreateRibbon();
+    // Logs the creation step that failed and tells the host.
+    void CreationFailed(const std::wstring& step);
     void InitImportLists();
     void OnRibbonTabChanged(int index);
     void ApplyPageSwitch(EPageCommand command);

@@ -50,12 +50,14 @@ public:
         return index >= 0 && index < GetCommandLineFileCount() ? m_files[static_cast<size_t>(index)] : std::wstring();
     }
     const CQlbInfos* GetInfos() const override { return m_pInfos; }
+    void OnFrameCreateFailed(const std::wstring& step) override { m_createFailures.push_back(step); }
 
     bool m_bHidden = false;
     CTrayWnd* m_pTray = nullptr;
     std::wstring m_sStyles;
     std::vector<std::wstring> m_files;
     const CQlbInfos* m_pInfos = nullptr;
+    std::vector<std::wstring> m_createFailures; // the steps the frame reported
 };
 
 class MainFrameFixture : public testing::Test {
