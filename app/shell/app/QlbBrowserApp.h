@@ -100,6 +100,10 @@ public:
     // TRUE when the file is missing, has no readable version or is not of
     // this program's major.minor.build (the revision is not looked at).
     static BOOL IsLanguageLibraryUnusable(const std::wstring& path);
+    // Loads a library that passed that check. When it still cannot be loaded
+    // the start goes on with the built-in English texts (false), after the
+    // box "Resource DLL <path> could not be loaded." unless the start is silent.
+    static bool LoadCheckedLanguageLibrary(const std::wstring& path, bool silent);
 
     // The About window: the splash on a thread of its own, without time-out,
     // with the link, over the main window.
