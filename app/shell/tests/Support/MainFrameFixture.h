@@ -12,11 +12,14 @@
 #include "TestFixtures.h"
 #include "foundation/MessageSink.h"
 #include "kit/app/Hooks.h"
+#include "kit/controls/Ribbon.h"
 #include "res/resource.h"
 #include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/FrameHost.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/tray/TrayWnd.h"
+
+#include <commctrl.h>
 
 struct SRecordedBox {
     std::wstring text;
@@ -143,6 +146,18 @@ protected:
     }
 
     LRESULT Command(UINT id) { return SendMessageW(m_frame->Hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+    // Selects a ribbon tab as a click would: the tab control changes and notifies its parent.
+    void ClickTab(int index)
+    {
+        HWND tabs = m_frame->GetRibbon().TabControl();
+        SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+        NMHDR header = {};
+        header.hwndFrom = tabs;
+        header.idFrom = kit::Ribbon::kTabControlId;
+        header.code = TCN_SELCHANGE;
+        SendMessageW(GetParent(tabs), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    }
 
     // The files the shell was asked to open or start, in order.
     std::vector<std::wstring> StartedFiles() const
