@@ -38,7 +38,6 @@
 #include "kit/app/Hooks.h"
 #include "kit/app/ResourceChain.h"
 #include "res/resource.h"
-#include "shell/dialogs/SelfUpdateDlg.h"
 #include "shell/dialogs/WelcomeDlg.h"
 #include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/FrameHost.h"
@@ -91,11 +90,6 @@ bool CMainFrame::OnJobMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
             return false;
         OnBusyTimer();
         return true;
-    case WM_QUIT_APP:
-        // The self-update dialog is owned by this window but runs on the
-        // check's thread: it goes first, then the quit step runs as usual.
-        CSelfUpdateDlg::DismissOpen();
-        return false;
     default:
         return false;
     }

@@ -23,6 +23,7 @@
 #include "inventory/store/QlbRegistryManager.h"
 #include "kit/app/Dpi.h"
 #include "kit/app/ResourceChain.h"
+#include "shell/dialogs/SelfUpdateDlg.h"
 #include "shell/frame/FramePopups.h"
 #include "shell/frame/PageSwitch.h"
 
@@ -126,6 +127,30 @@ protected:
     {
         m_host.m_files = files;
         return CancelDialogDuring(dialogId, [this] { m_frame->OnAfterStart(); });
+    }
+
+    // Runs action; each dialog dialogId it shows is answered with the button
+    // by another thread, and whether one was shown is returned.
+    static bool AnswerDialogDuring(int dialogId, int button, const std::function<void()>& action)
+    {
+        std::atomic<bool> done { false };
+        std::atomic<bool> seen { false };
+        std::thread answerer([&] {
+            HWND answered = nullptr;
+            while (!done) {
+                HWND dialog = e2e::FindDialog(GetCurrentProcessId(), dialogId, 0);
+                if (dialog != nullptr && dialog != answered) {
+                    seen = true;
+                    answered = dialog;
+                    e2e::Click(dialog, button);
+                }
+                Sleep(20);
+            }
+        });
+        action();
+        done = true;
+        answerer.join();
+        return seen;
     }
 
     // Runs action; a dialog dialogId it shows is cancelled by another
@@ -579,4 +604,36 @@ TEST_F(SearchesTest, TheEndOfOneJobNeverEndsTheBusyStateOfAnother)
 
 
 
+TEST_F(SearchesTest, ExitWhileTheSelfUpdateQuestionIsOpenDismissesItOnlyWhenTheProgramEnds)
+{
+    // The question, owned by the main window, on a thread of its own as the check shows it.
+    const HWND frame = m_frame->Hwnd();
+    std::atomic<bool> answered { false };
+    std::thread check([&] {
+        AskWithSelfUpdateDialog(frame);
+        answered = true;
+    });
+    HWND question = nullptr;
+    if (!PumpUntil([&] { return (question = e2e::FindDialog(GetCurrentProcessId(), IDD_SELFUPDATE, 0)) != nullptr; })) {
+        CSelfUpdateDlg::DismissOpen();
+        check.join();
+        FAIL() << "the self-update question did not show";
+    }
+
+    // "No" to the quit question: the program runs on, and so does the self-update question.
+    EXPECT_TRUE(AnswerDialogDuring(IDD_QUIT, IDNO, [&] { SendMessageW(frame, WM_QUIT_APP, 0, 0); }));
+    EXPECT_TRUE(m_frame->IsWindow());
+    EXPECT_TRUE(IsWindow(question));
+    EXPECT_FALSE(answered);
+
+    // "Yes": the program ends, and the question with it.
+    EXPECT_TRUE(AnswerDialogDuring(IDD_QUIT, IDYES, [&] { SendMessageW(frame, WM_QUIT_APP, 0, 0); }));
+    EXPECT_FALSE(m_frame->IsWindow());
+    check.join();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(IsWindow(question));
+    MSG quit = {};
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(0u, quit.wParam);
+}
 
