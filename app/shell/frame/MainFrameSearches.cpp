@@ -210,8 +210,12 @@ void CMainFrame::OnAfterStart()
                 ShowLowerRow(true);
                 // The Imports tab, its page and its Columns pop-up.
                 OnImportTab();
-            } else {
+            } else if (pane->GetCurrentPage() == PAGE_NONE) {
+                // The start page with its tab; a page the user chose while
+                // the scan ran stays, with the tab that chose it.
                 pane->ShowStartPage();
+                if (m_Ribbon.IsWindow())
+                    m_Ribbon.SelectTab(TAB_START);
             }
             pane->RefreshProgramList(true);
         }

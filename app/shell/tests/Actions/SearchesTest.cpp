@@ -637,3 +637,27 @@ TEST_F(SearchesTest, ExitWhileTheSelfUpdateQuestionIsOpenDismissesItOnlyWhenTheP
     EXPECT_EQ(0u, quit.wParam);
 }
 
+TEST_F(SearchesTest, APageChosenBeforeTheStartUpScanEndsStaysWithItsTab)
+{
+    AddProgram(L"Tool", L"Tool");
+    ASSERT_TRUE(CQlbRegistryManager().WriteDword(SET_NOWELCOME, 1));
+    const struct {
+        const char* chosen;
+        int tab; // -1: none chosen
+        int page;
+        int shownTab;
+    } rows[] = {
+        { "nothing", -1, PAGE_START, TAB_START },
+        { "the Programs tab", TAB_PROGRAMS, PAGE_PROGRAMS, TAB_PROGRAMS },
+        { "the Cleaner tab", TAB_CLEANER, PAGE_CLEANER, TAB_CLEANER },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.chosen);
+        CreateFrame();
+        if (row.tab >= 0)
+            ClickTab(row.tab);
+        EXPECT_FALSE(AfterStart({}));
+        EXPECT_EQ(row.page, m_frame->GetCurrentPage());
+        EXPECT_EQ(row.shownTab, m_frame->GetRibbon().GetSelectedTab());
+    }
+}
