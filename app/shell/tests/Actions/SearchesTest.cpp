@@ -1,6 +1,7 @@
 // The frame's job messages and how their results reach the user, the step
 // after the start, the busy animation and the pop-ups.
 #include "inventory/connection/SoapCon.h"
+#include "inventory/jobs/PriceList.h"
 #include "inventory/jobs/ServerUpdate.h"
 #include "inventory/jobs/ServerUpdateResult.h"
 
@@ -602,7 +603,77 @@ TEST_F(SearchesTest, TheEndOfOneJobNeverEndsTheBusyStateOfAnother)
     EXPECT_FALSE(m_frame->IsBusy());
 }
 
+TEST_F(SearchesTest, ANewsRefreshShowsWhatItFoundOrTheConnectionError)
+{
+    CTestServer service;
+    UseService(service);
+    m_frame->OnStartPage();
+    m_upper->calls.clear();
 
+    // The service's two news are new.
+    Command(ID_REFRESH_NEWS);
+    EXPECT_EQ(CMainFrame::BUSY_NEWS, m_frame->GetBusyJob());
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_RESULT_N_NEWS, 2), m_boxes[0].text);
+    EXPECT_EQ(kit::ResourceChain::String(IDS_PRODUCT_NAME), m_boxes[0].caption);
+    EXPECT_FALSE(m_frame->IsBusy());
+    EXPECT_EQ(std::vector<std::wstring> { L"refresh start" }, m_upper->calls);
+    std::wstring title;
+    std::wstring address;
+    ASSERT_TRUE(m_doc->FindNews(1, title, address));
+    EXPECT_EQ(L"First news", title);
+    EXPECT_EQ(L"http://127.0.0.1/ext/1", address);
+
+    // The same news again: nothing new.
+    m_boxes.clear();
+    Command(ID_REFRESH_NEWS);
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(kit::ResourceChain::String(IDS_RESULT_NO_NEWS), m_boxes[0].text);
+
+    // A refresh that fails (on the backup host too): the connection error,
+    // recorded, and the frame is idle again.
+    m_boxes.clear();
+    CQlbRegistryManager().DeleteValue(SET_LASTFAILURE);
+    ASSERT_TRUE(service.QueueAnswers("GetMessagesV2",
+        "[{\"fault\": {\"code\": \"soap:Server\", \"string\": \"The service is down.\"}, \"repeat\": true}]"));
+    Command(ID_REFRESH_NEWS);
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(kit::ResourceChain::String(IDS_CONNECTION_ERROR), m_boxes[0].text);
+    EXPECT_EQ(kit::ResourceChain::String(IDS_CONNECTION_ERROR_CAPTION), m_boxes[0].caption);
+    EXPECT_FALSE(m_frame->IsBusy());
+    int64_t failure = 0;
+    EXPECT_TRUE(ReadTime(SET_LASTFAILURE, failure));
+    EXPECT_TRUE(CNewsList::JoinRefresh(10000));
+}
+
+TEST_F(SearchesTest, APriceReachesTheDetailsPageOnlyWhileItsProgramIsSelected)
+{
+    CTestServer service;
+    UseService(service);
+    ASSERT_TRUE(service.SetCatalogue("\"prices\": {\"7\": \"12,50 EUR\"}"));
+    m_upper->selected.reset(new CSoftwareItem);
+    m_upper->selected->SetRegKey(L"Tool");
+
+    m_frame->GetPrice(L"Tool", 7);
+    ASSERT_TRUE(PumpUntil([&] { return !m_lower->calls.empty(); }));
+    EXPECT_EQ(std::vector<std::wstring> { L"price 7 " + kit::ResourceChain::Format(IDS_PAGE_PRICE_FROM, L"12,50 EUR") },
+        m_lower->calls);
+
+    // The answer for a program that is not selected goes nowhere.
+    m_lower->calls.clear();
+    m_frame->GetPrice(L"Other", 8);
+    ASSERT_TRUE(CPriceList::JoinAll(30000));
+    Pump();
+    EXPECT_TRUE(m_lower->calls.empty());
+
+    // A look-up that fails (on the backup host too) leaves the price empty.
+    ASSERT_TRUE(service.QueueAnswers(
+        "GetPrices", "[{\"fault\": {\"code\": \"soap:Server\", \"string\": \"No prices today.\"}, \"repeat\": true}]"));
+    m_frame->GetPrice(L"Tool", 9);
+    ASSERT_TRUE(PumpUntil([&] { return !m_lower->calls.empty(); }));
+    EXPECT_EQ(std::vector<std::wstring> { L"price 9 " }, m_lower->calls);
+    EXPECT_TRUE(CPriceList::JoinAll(10000));
+}
 
 TEST_F(SearchesTest, ExitWhileTheSelfUpdateQuestionIsOpenDismissesItOnlyWhenTheProgramEnds)
 {
