@@ -111,8 +111,9 @@ TEST_P(ProgramListTest, ShowsTheScannedProgramsSortsByAHeaderAndFiltersBySearchT
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
     // The program starts on its start page: the list is on the Programs page.
     // (The list's own frame shows nothing else and has no such command.)
-    if (std::wstring(GetParam().program) == L"Quellbrook.exe")
+    if (std::wstring(GetParam().program) == L"Quellbrook.exe") {
         ASSERT_TRUE(e2e::Cmd(frame, ID_VIEW_PROGRAMS));
+    }
     HWND list = nullptr;
     EXPECT_TRUE(WaitFor(
         [&] {
