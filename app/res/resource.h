@@ -105,6 +105,7 @@
 // ---------------------------------------------------------------------------
 // Strings.
 #define IDS_OLE_INIT_FAILED 100
+#define IDS_START_FAILED 101 // the main window could not be made; %s: the step that failed
 #define IDS_INSTALL_DATE_FORMAT 105
 #define IDS_NEWS_DATE_FORMAT 106
 #define IDS_NEW_VERSION_INSTALLED 112

@@ -1,5 +1,6 @@
 // The program's start from outside: a second start hands its file to the
-// first and ends, the language library is checked, and a silent start goes
+// first and ends, the language library is checked (and one that cannot be
+// loaded is named, the start going on in English), and a silent start goes
 // straight into the notification area.
 #include "inventory/connection/SoapCon.h"
 
@@ -205,6 +206,38 @@ TEST_F(StartupTest, ARefusedLanguageLibraryAsksWhetherToStartInEnglish)
         EXPECT_FALSE(m_language.ReadString(choice)) << choice;
         QuitAtOnce(app, frame);
     }
+}
+
+TEST_F(StartupTest, ALibraryThatPassesTheCheckButCannotBeLoadedIsNamedAndTheStartGoesOnInEnglish)
+{
+    // A library of this version, held open for writing as while it is being replaced.
+    const std::wstring folder = m_folder.File(L"de");
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring library = folder + L"\\qlbrs.dll";
+    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"\\testlang\\de\\qlbrs.dll").c_str(), library.c_str(), FALSE));
+    CScopedFile writer(CreateFileW(
+        library.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writer.IsValid());
+    ASSERT_EQ(ERROR_SUCCESS, m_language.SetString(folder));
+
+    e2e::CAppProcess app;
+    ASSERT_TRUE(app.Launch(ProgramPath())) << app.Error();
+    HWND box = e2e::FindMessageBox(app.Id());
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(
+        L"Resource DLL " + library + L" could not be loaded.", e2e::Text(GetDlgItem(box, e2e::kMessageBoxTextId)));
+    EXPECT_TRUE(e2e::TopWindows(app.Id(), kFrameClass).empty());
+    ASSERT_TRUE(e2e::Click(box, IDOK));
+    HWND frame = e2e::WaitTop(app.Id(), kFrameClass);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
+    HWND status = e2e::FindChild(frame, STATUSCLASSNAMEW, ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(WaitFor([&] { return e2e::Text(status) == L"Installed programs: 0"; })) << e2e::Text(status);
+    // The choice stays for the next start, when the library may load.
+    std::wstring choice;
+    EXPECT_TRUE(m_language.ReadString(choice));
+    EXPECT_EQ(folder, choice);
+    QuitAtOnce(app, frame);
 }
 
 TEST_F(StartupTest, ASilentStartGoesIntoTheTrayWithoutBoxes)

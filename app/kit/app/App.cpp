@@ -36,8 +36,10 @@ int App::Run(HINSTANCE instance, int showCommand)
         int loopResult = 0;
         if (InitInstance()) {
             loopResult = MessageLoop::Run([this](long count) { return OnIdle(count); });
-        } else if (m_frame && m_frame->IsWindow()) {
-            m_frame->Destroy();
+        } else {
+            if (m_frame && m_frame->IsWindow())
+                m_frame->Destroy();
+            loopResult = m_startExitCode;
         }
         exitCode = ExitInstance(loopResult);
         Shutdown();
@@ -64,6 +66,8 @@ bool App::ProcessShellCommand()
     // Not the main frame while it is being created (a failed creation must
     // not end the message loop).
     if (!frame->LoadFrame(m_template.resourceId, context)) {
+        // The frame still names the document: it goes first.
+        frame.reset();
         m_document.reset();
         return false;
     }

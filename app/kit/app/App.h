@@ -60,9 +60,13 @@ public:
 protected:
     // false ends the process (ExitInstance and Shutdown still run).
     virtual bool InitInstance() { return true; }
-    // Returns the process exit code; exitCode is WM_QUIT's wParam (0 when the
-    // loop did not run).
+    // Returns the process exit code; exitCode is WM_QUIT's wParam, or the
+    // start's exit code when InitInstance returned false.
     virtual int ExitInstance(int exitCode) { return exitCode; }
+    // The exit code of a start that InitInstance ends: 0 unless a failed
+    // start sets another (a start that ends as asked, such as a later
+    // instance's, ends with 0).
+    void SetStartExitCode(int exitCode) { m_startExitCode = exitCode; }
     virtual void Shutdown() { }
     // Idle time: count 0 refreshes the main frame's command surfaces; return
     // true to be called again while the queue stays empty.
@@ -71,6 +75,7 @@ protected:
 private:
     HINSTANCE m_instance = nullptr;
     int m_showCommand = SW_SHOWNORMAL;
+    int m_startExitCode = 0;
     DocTemplate m_template;
     std::unique_ptr<Document> m_document;
     std::unique_ptr<FrameWnd> m_frame;

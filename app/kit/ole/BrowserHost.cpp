@@ -498,6 +498,14 @@ void BrowserSite::Events::Dispatch(BrowserClient* client, DISPID id, DISPPARAMS*
     }
 }
 
+namespace {
+
+    BrowserHost::ControlFactory g_controlFactory = nullptr;
+
+} // namespace
+
+void BrowserHost::SetControlFactoryForTests(ControlFactory factory) { g_controlFactory = factory; }
+
 BrowserHost::~BrowserHost() { Destroy(); }
 
 bool BrowserHost::Create(HWND parent, const RECT& rect, BrowserClient* client)
@@ -505,9 +513,11 @@ bool BrowserHost::Create(HWND parent, const RECT& rect, BrowserClient* client)
     Destroy();
     m_pSite = new BrowserSite(parent, rect, client);
     IOleClientSite* site = m_pSite;
-    if (FAILED(CoCreateInstance(
-            CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, reinterpret_cast<void**>(&m_pObject)))
-        || m_pObject == nullptr || FAILED(m_pObject->SetClientSite(site))) {
+    const HRESULT created = g_controlFactory != nullptr
+        ? g_controlFactory(&m_pObject)
+        : CoCreateInstance(
+            CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, reinterpret_cast<void**>(&m_pObject));
+    if (FAILED(created) || m_pObject == nullptr || FAILED(m_pObject->SetClientSite(site))) {
         Destroy();
         return false;
     }

@@ -61,6 +61,12 @@ public:
     IUnknown* Site() const;
     IDispatch* EventSink() const;
 
+    // Tests make the control's creation fail, as on a system that cannot
+    // make it: the factory stands in for creating the control's object; null
+    // goes back to the system's.
+    using ControlFactory = HRESULT (*)(IOleObject** object);
+    static void SetControlFactoryForTests(ControlFactory factory);
+
 private:
     BrowserSite* m_pSite = nullptr;
     IWebBrowser2* m_pBrowser = nullptr;

@@ -179,8 +179,7 @@ bool CQlbBrowserApp::InitInstance()
     m_viewContext.m_pBridge = &m_bridge;
     m_viewContext.m_sStylesFolder = GetStylesFolder();
     docTemplate.createFrame = [this] {
-        auto frame = std::make_unique<CMainFrame>(this,
-            MakeViewPanes(&m_viewContext, [](const SViewContext& context) { return MakeListPageFactory(context); }));
+        auto frame = std::make_unique<CMainFrame>(this, MakeFramePanes());
         m_pFrameOperations = std::make_unique<CFrameOperationsAdapter>(*frame);
         m_viewContext.m_pFrame = m_pFrameOperations.get();
         m_bridge.SetFrame(m_pFrameOperations.get());
@@ -195,6 +194,8 @@ bool CQlbBrowserApp::InitInstance()
         SetShowCommand(static_cast<int>(placement.m_placement.showCmd));
     if (!ProcessShellCommand()) {
         m_log.Write(LOG_ERR, kLogComponent, L"the main frame could not be created");
+        ReportStartFailure();
+        SetStartExitCode(kStartFailedExitCode);
         return false;
     }
 
@@ -277,6 +278,26 @@ void CQlbBrowserApp::CreateTrayWindow()
         m_pSingleInstance->SetTarget(m_pTrayWnd->Hwnd());
     if (m_bUpgrade)
         m_pTrayWnd->ShowBalloon(IDS_NEW_VERSION_INSTALLED, 0, NIIF_INFO);
+}
+
+SPaneFactory CQlbBrowserApp::MakeFramePanes()
+{
+    return MakeViewPanes(&m_viewContext, [](const SViewContext& context) { return MakeListPageFactory(context); });
+}
+
+void CQlbBrowserApp::OnFrameCreateFailed(const std::wstring& step)
+{
+    if (m_sFrameFailure.empty())
+        m_sFrameFailure = step;
+}
+
+void CQlbBrowserApp::ReportStartFailure()
+{
+    // Also in a silent start: without its window the program does not run at all.
+    const std::wstring step
+        = m_sFrameFailure.empty() ? std::wstring(L"the main frame could not be created") : m_sFrameFailure;
+    kit::Hooks::ShowMessageBox(
+        nullptr, kit::ResourceChain::Format(IDS_START_FAILED, step.c_str()), std::wstring(), MB_OK | MB_ICONERROR);
 }
 
 // --- Commands ---

@@ -27,6 +27,7 @@
 #include "shell/app/CmdLineInfo.h"
 #include "shell/app/SingleInstance.h"
 #include "shell/frame/FrameHost.h"
+#include "shell/frame/FramePanes.h"
 #include "views/ViewContext.h"
 #include "views/html/ImpIDispatch.h"
 
@@ -47,6 +48,8 @@ class CQlbBrowserApp : public kit::App, public IFrameHost {
 public:
     // The program version as the setting Version stores it.
     static const DWORD kVersionValue;
+    // The exit code of a start that could not make its main window.
+    static constexpr int kStartFailedExitCode = 2;
 
     CQlbBrowserApp();
     ~CQlbBrowserApp() override;
@@ -77,6 +80,7 @@ public:
     bool IsSilentStart() const override { return m_bSilent; }
     const CQlbInfos* GetInfos() const override { return m_pInfos.get(); }
     LCID GetLanguageLcid() const override { return m_lcid; }
+    void OnFrameCreateFailed(const std::wstring& step) override;
 
     // --- The one-time steps of a new program version (QlbBrowserAppVersion.cpp) ---
     // TRUE only when Version can be read and is not this version.
@@ -96,6 +100,10 @@ public:
     // TRUE when the file is missing, has no readable version or is not of
     // this program's major.minor.build (the revision is not looked at).
     static BOOL IsLanguageLibraryUnusable(const std::wstring& path);
+    // Loads a library that passed that check. When it still cannot be loaded
+    // the start goes on with the built-in English texts (false), after the
+    // box "Resource DLL <path> could not be loaded." unless the start is silent.
+    static bool LoadCheckedLanguageLibrary(const std::wstring& path, bool silent);
 
     // The About window: the splash on a thread of its own, without time-out,
     // with the link, over the main window.
@@ -107,6 +115,8 @@ protected:
     bool InitInstance() override;
     int ExitInstance(int exitCode) override;
     void Shutdown() override;
+    // The main window's panes: the views (tests make one fail).
+    virtual SPaneFactory MakeFramePanes();
 
 private:
     class CInfosEnvironment;
@@ -121,6 +131,8 @@ private:
     void InstallLocators();
     void RemoveLocators();
     void CreateTrayWindow();
+    // The main window could not be made: says so, with the step that failed.
+    void ReportStartFailure();
     void StartSplash(UINT timeoutMs);
     void StartSplashThread(HWND parent, UINT timeoutMs, bool about);
     // Closes every splash and About window and waits for their threads.
@@ -136,6 +148,8 @@ private:
     bool m_bHiddenInTray = false;
     bool m_bUpgrade = false;
     bool m_bOleInitialised = false;
+    // The first step of the main window's creation that failed; empty while none did.
+    std::wstring m_sFrameFailure;
     std::unique_ptr<CSingleInstance> m_pSingleInstance;
     LCID m_lcid = 0;
     std::wstring m_sLanguageCode = L"en";

@@ -6,7 +6,9 @@
 #include "foundation/QlbDefs.h"
 #include "foundation/QlbHelper.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/StrFormat.h"
 #include "foundation/VersionResource.h"
+#include "kit/app/Hooks.h"
 #include "kit/app/ResourceChain.h"
 #include "shell/dialogs/QlbResLoadDlg.h"
 
@@ -69,19 +71,27 @@ bool CQlbBrowserApp::LoadLanguageLibrary()
     }
     m_sLanguageCode = Lower(CLocaleInfo(m_lcid).GetCode());
 
-    if (!path.empty() && !unusable) {
-        // Only the path that passed the check is loaded, and only as data.
-        const CQlbResult result = kit::ResourceChain::LoadLanguageLibrary(
-            path, MakePackedVersion(kQlbVersionMajor, kQlbVersionMinor, kQlbVersionBuild, 0));
-        if (!result.m_bOk) {
-            m_log.Write(
-                LOG_ERR, kLogComponent, L"language library %s not loaded: %s", path.c_str(), result.GetText().c_str());
-            return false;
-        }
-        m_log.Write(LOG_INF, kLogComponent, L"language library %s loaded", path.c_str());
+    if (!path.empty() && !unusable && LoadCheckedLanguageLibrary(path, m_bSilent))
         return true;
-    }
     // The built-in English resources.
     m_sLanguageCode = L"en";
     return kit::ResourceChain::Program() != nullptr;
+}
+
+bool CQlbBrowserApp::LoadCheckedLanguageLibrary(const std::wstring& path, bool silent)
+{
+    // Only the path that passed the check is loaded, and only as data.
+    const CQlbResult result = kit::ResourceChain::LoadLanguageLibrary(
+        path, MakePackedVersion(kQlbVersionMajor, kQlbVersionMinor, kQlbVersionBuild, 0));
+    CLog& log = GetAppLog();
+    if (result.m_bOk) {
+        log.Write(LOG_INF, kLogComponent, L"language library %s loaded", path.c_str());
+        return true;
+    }
+    // It may still be being written, or be damaged: the start goes on in English.
+    log.Write(LOG_ERR, kLogComponent, L"language library %s not loaded: %s", path.c_str(), result.GetText().c_str());
+    if (!silent)
+        kit::Hooks::ShowMessageBox(nullptr, FormatW(L"Resource DLL %s could not be loaded.", path.c_str()),
+            std::wstring(), MB_OK | MB_ICONERROR);
+    return false;
 }

@@ -73,6 +73,9 @@ public:
     void StartZombieSearch(CQlbResult& result, HWND window);
     void CancelNewsRefresh();
     void CancelServerUpdate();
+    // The running search ends without a message, and its object goes, so
+    // that a new search can start at once.
+    void CancelZombieSearch();
     void CancelJobs();
     // Waits, at most timeoutMs, for stopped job threads to end, dispatching
     // what they send meanwhile; false when one still runs.

@@ -148,6 +148,14 @@ void CQlbBrowserDoc::CancelServerUpdate()
         CServerUpdate::Stop();
 }
 
+void CQlbBrowserDoc::CancelZombieSearch()
+{
+    if (!m_pZombieSearch)
+        return;
+    CZombieSearch::Stop();
+    m_pZombieSearch.reset();
+}
+
 void CQlbBrowserDoc::CancelJobs()
 {
     CancelNewsRefresh();

@@ -76,7 +76,7 @@ SCommandState DecideCommandState(UINT id, const SCommandContext& c)
     case ID_CLEANER_SEARCH:
         return State(!c.busy);
     case ID_STOP:
-        return State(c.busy);
+        return State(c.busy && c.busyStoppable);
     case ID_REFRESH:
     case ID_COLUMNS:
     case ID_DISPLAY_FILTER:

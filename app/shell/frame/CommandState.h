@@ -31,6 +31,8 @@ enum EProgramAction : unsigned {
 struct SCommandContext {
     int page = PAGE_NONE;
     bool busy = false;
+    // Stop can end the job that holds the busy state.
+    bool busyStoppable = true;
     int importListCount = 0;
     bool hasImportItems = false;
     unsigned actionMask = 0;

@@ -40,4 +40,7 @@ public:
     // locale id of the chosen language, for the welcome dialog's upload.
     virtual const CQlbInfos* GetInfos() const { return nullptr; }
     virtual LCID GetLanguageLcid() const { return 0; }
+
+    // The frame's window could not be made: the step that failed, as logged.
+    virtual void OnFrameCreateFailed(const std::wstring& step) { (void)step; }
 };

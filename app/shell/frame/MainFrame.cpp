@@ -3,6 +3,7 @@
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
 #include "foundation/QlbDefs.h"
+#include "foundation/StrFormat.h"
 #include "inventory/jobs/QlbAutoUpdater.h"
 #include "inventory/jobs/RatingQueue.h"
 #include "inventory/store/QlbRegistryManager.h"
@@ -122,7 +123,7 @@ int CMainFrame::OnCreate(const CREATESTRUCTW& create)
 
     kit::StatusBar& statusBar = GetStatusBar();
     if (!statusBar.Create(Hwnd(), ID_VIEW_STATUS_BAR, kStatusBarStyle)) {
-        LogError(L"CreateStatusBar failed");
+        CreationFailed(L"CreateStatusBar failed");
         return -1;
     }
     statusBar.SetFont(kit::Dpi::RegularFont());
@@ -157,7 +158,7 @@ int CMainFrame::OnCreate(const CREATESTRUCTW& create)
     UpdateTitle();
 
     if (!m_SearchBar.CreateModeless(Hwnd())) {
-        LogError(L"CreateDialogBar failed");
+        CreationFailed(L"CreateDialogBar failed");
         return -1;
     }
     m_SearchBar.Show(SW_HIDE);
@@ -172,7 +173,7 @@ bool CMainFrame::OnCreateClient(const CREATESTRUCTW&, const CreateContext& conte
     const bool havePlacement = CQlbRegistryManager().ReadMainFrame(placement) != FALSE;
 
     if (!m_Splitter.CreateStatic(Hwnd(), 2, 1)) {
-        LogError(L"creating splitter failed");
+        CreationFailed(FormatW(L"creating splitter failed (%lu)", GetLastError()));
         return false;
     }
     SetClientWindow(m_Splitter.Hwnd());
@@ -185,7 +186,7 @@ bool CMainFrame::OnCreateClient(const CREATESTRUCTW&, const CreateContext& conte
     const bool lower = upper && m_Splitter.CreateView(1, 0, m_PaneFactory.lower, SIZE { 0, half }, context.document)
         && dynamic_cast<ILowerPane*>(m_Splitter.GetPane(1, 0)) != nullptr;
     if (!upper || !lower) {
-        GetAppLog().Write(LOG_ERR, kLog, L"creating view failed (%i - %i)", upper ? 1 : 0, lower ? 1 : 0);
+        CreationFailed(FormatW(L"creating view failed (%i - %i)", upper ? 1 : 0, lower ? 1 : 0));
         return false;
     }
 
@@ -216,7 +217,7 @@ BOOL CMainFrame::CreateRibbon()
     kit::RibbonTable table = MainRibbonTable();
     auto texts = [](UINT id) { return kit::ResourceChain::String(id); };
     if (!m_Ribbon.Create(Hwnd(), table, texts)) {
-        LogError(L"Ribbon create failed");
+        CreationFailed(L"Ribbon create failed");
         return FALSE;
     }
     const kit::CommandImageResources images { IDR_COMMAND_IMAGES,
@@ -230,7 +231,7 @@ BOOL CMainFrame::CreateRibbon()
         static const wchar_t* const kTabFailures[] = { L"Start tab create failed", L"Program tab create failed",
             L"Imports tab create failed", L"Cleaner tab create failed", L"Help tab create failed" };
         int failed = m_Ribbon.TabCount();
-        LogError(failed >= 0 && failed < 5 ? kTabFailures[failed] : L"Ribbon create failed");
+        CreationFailed(failed >= 0 && failed < 5 ? kTabFailures[failed] : L"Ribbon create failed");
         return FALSE;
     }
     m_Ribbon.onTabChanged = [this](int index) { OnRibbonTabChanged(index); };
@@ -247,6 +248,13 @@ BOOL CMainFrame::CreateRibbon()
     AddCommandSurface(&m_Ribbon);
     AddCommandSurface(&quickAccess);
     return TRUE;
+}
+
+void CMainFrame::CreationFailed(const std::wstring& step)
+{
+    LogError(step.c_str());
+    if (m_pHost != nullptr)
+        m_pHost->OnFrameCreateFailed(step);
 }
 
 void CMainFrame::InitImportLists()

@@ -128,9 +128,20 @@ public:
     // The frame's menu (IDR_MAINFRAME), off the window since the ribbon took its place.
     HMENU GetMainMenu() const { return m_MainMenu.Handle(); }
 
-    // --- Busy state (MainFrameAnimation.cpp) ---
+    // --- Busy state (its protocol: MainFrameSearches.cpp; the animation: MainFrameAnimation.cpp) ---
+    // The job that holds the busy state.
+    enum EBusyJob {
+        BUSY_NONE,
+        BUSY_SEARCH, // search for updates (the server update)
+        BUSY_RESCAN, // the local scan, on the main thread
+        BUSY_NEWS, // news refresh
+        BUSY_CLEANER, // orphaned-entry search
+    };
     void StopBusy();
-    bool IsBusy() const { return m_bBusy; }
+    bool IsBusy() const { return m_busyJob != BUSY_NONE; }
+    EBusyJob GetBusyJob() const { return m_busyJob; }
+    // Whether Stop can end the job that holds the busy state.
+    bool CanStopBusyJob() const;
 
     // --- Operations of pages and views (MainFramePages.cpp) ---
     // Only absolute http and https addresses are opened.
@@ -181,6 +192,8 @@ private:
     bool OnCustomizeCommand(UINT id);
     void OnQuickAccessAdd(UINT command);
     void OnQuickAccessRemove(UINT command);
+    // Logs the creation step that failed and tells the host.
+    void CreationFailed(const std::wstring& step);
     void InitImportLists();
     void OnRibbonTabChanged(int index);
     void ApplyPageSwitch(EPageCommand command);
@@ -215,8 +228,7 @@ private:
     std::wstring m_sStatusText;
     std::wstring m_sLinkText;
     bool m_bSplitterReady = false;
-    bool m_bBusy = false;
-    bool m_bNewsRefresh = false;
+    EBusyJob m_busyJob = BUSY_NONE;
     bool m_bQuitting = false;
     UINT m_nColourScheme = 0;
     UINT m_nCharacterSize = 0;
@@ -296,6 +308,10 @@ public:
 private:
     // The private messages of the jobs and pop-ups; true when handled.
     bool OnJobMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // The busy state: false, taking nothing, while any job holds it.
+    bool BeginBusy(EBusyJob job);
+    // Ends the busy state only when job holds it; true when it did.
+    bool EndBusy(EBusyJob job);
     // Search, rescan, program and cleaner commands; true when the id was theirs.
     bool OnActionCommand(UINT id);
     void OnProductsReceived(const SServerUpdateResult* block);

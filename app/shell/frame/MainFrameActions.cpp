@@ -170,14 +170,13 @@ CQlbResult CMainFrame::RunLauncher(
 void CMainFrame::OnCleanerSearch()
 {
     CQlbBrowserDoc* doc = GetDoc();
-    if (m_bBusy || doc == nullptr)
+    if (doc == nullptr || !BeginBusy(BUSY_CLEANER))
         return;
-    m_bBusy = true;
     CQlbResult result;
     doc->StartZombieSearch(result, Hwnd());
     if (!result.m_bOk) {
         StopBusy();
-        m_bBusy = false;
+        EndBusy(BUSY_CLEANER);
     }
 }
 

@@ -48,7 +48,8 @@ SCommandContext CMainFrame::MakeCommandContext() const
     IUpperPane* pane = GetBrowserView();
     CQlbBrowserDoc* doc = GetDoc();
     context.page = pane != nullptr ? pane->GetCurrentPage() : PAGE_NONE;
-    context.busy = m_bBusy;
+    context.busy = IsBusy();
+    context.busyStoppable = CanStopBusyJob();
     context.importListCount = doc != nullptr ? doc->GetImportListCount() : 0;
     context.hasImportItems = doc != nullptr && doc->HasImportItems();
     if (pane != nullptr) {
@@ -225,33 +226,14 @@ bool CMainFrame::OnFilterCommand(UINT id)
     return true;
 }
 
-void CMainFrame::OnStop()
-{
-    CQlbBrowserDoc* doc = GetDoc();
-    if (!m_bBusy)
-        return;
-    if (m_bNewsRefresh) {
-        if (doc != nullptr)
-            doc->CancelNewsRefresh();
-        m_bNewsRefresh = false;
-    } else if (doc != nullptr) {
-        doc->CancelServerUpdate();
-    }
-    StopBusy();
-    m_bBusy = false;
-}
-
 void CMainFrame::OnRefreshNews()
 {
     CQlbBrowserDoc* doc = GetDoc();
-    if (m_bBusy || doc == nullptr)
+    if (doc == nullptr || !BeginBusy(BUSY_NEWS))
         return;
-    m_bNewsRefresh = true;
-    m_bBusy = true;
     if (!doc->StartNewsRefresh()) {
         StopBusy();
-        m_bNewsRefresh = false;
-        m_bBusy = false;
+        EndBusy(BUSY_NEWS);
     }
 }
 

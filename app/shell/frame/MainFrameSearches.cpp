@@ -1,9 +1,29 @@
 // The long jobs of the main frame (search for updates, rescan, news refresh,
-// orphaned-entry search) and how their ends arrive: one busy flag guards all
-// four, a request that arrives while it is set is dropped, and each job's
-// message (sent by its worker, which waits meanwhile) clears it again. What a
-// message's lParam points to lives on the worker's stack: it is read during
-// the handler only.
+// orphaned-entry search), the busy state they share, and how their ends
+// arrive. What a message's lParam points to lives on the worker's stack: it
+// is read during the handler only.
+//
+// The busy state, one protocol for every job:
+// - At most one job holds it, and the frame records which (m_busyJob). A job
+//   takes it with BeginBusy (its kind) before it starts its worker;
+//   BeginBusy refuses while any job holds it, and the request is then
+//   dropped, not queued. The commands that start jobs are disabled meanwhile.
+// - It ends only through EndBusy (the job's kind): from the job's end message
+//   (WM_PRODUCTS_RECEIVED and WM_REQUEST_FAILED of the server update,
+//   WM_NEWS_RECEIVED and WM_REQUEST_FAILED with status 5 of the news
+//   download, WM_CLEANER_DONE), at the end of the rescan, or when the job's
+//   worker cannot start. EndBusy for a job that does not hold the state
+//   changes nothing, so the end of one job never clears the state under
+//   another; the busy animation (StopBusy) is stopped only by the holder's end.
+// - Stop (OnStop) ends whichever job holds the state: it cancels that job's
+//   worker, whose end message is then never delivered (the worker's relay
+//   drops even one already on its way, Worker.h), and ends the state. A job
+//   that cannot be cancelled safely answers false in CanStopBusyJob, and Stop
+//   stays disabled while it holds the state: the rescan runs on the main
+//   thread and is such a job.
+// - A new kind of job: add its EBusyJob value, take the state with BeginBusy,
+//   end it with EndBusy from its end message (and when its start fails), and
+//   give OnStop and CanStopBusyJob its case.
 #include "inventory/jobs/PriceList.h"
 #include "inventory/jobs/ServerUpdateResult.h"
 
@@ -18,7 +38,6 @@
 #include "kit/app/Hooks.h"
 #include "kit/app/ResourceChain.h"
 #include "res/resource.h"
-#include "shell/dialogs/SelfUpdateDlg.h"
 #include "shell/dialogs/WelcomeDlg.h"
 #include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/FrameHost.h"
@@ -71,21 +90,61 @@ bool CMainFrame::OnJobMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
             return false;
         OnBusyTimer();
         return true;
-    case WM_QUIT_APP:
-        // The self-update dialog is owned by this window but runs on the
-        // check's thread: it goes first, then the quit step runs as usual.
-        CSelfUpdateDlg::DismissOpen();
-        return false;
     default:
         return false;
     }
+}
+
+// --- The busy state ---
+
+bool CMainFrame::BeginBusy(EBusyJob job)
+{
+    if (m_busyJob != BUSY_NONE || job == BUSY_NONE)
+        return false;
+    m_busyJob = job;
+    return true;
+}
+
+bool CMainFrame::EndBusy(EBusyJob job)
+{
+    if (job == BUSY_NONE || m_busyJob != job)
+        return false;
+    m_busyJob = BUSY_NONE;
+    return true;
+}
+
+bool CMainFrame::CanStopBusyJob() const { return m_busyJob != BUSY_NONE && m_busyJob != BUSY_RESCAN; }
+
+void CMainFrame::OnStop()
+{
+    if (!CanStopBusyJob())
+        return;
+    CQlbBrowserDoc* doc = GetDoc();
+    const EBusyJob job = m_busyJob;
+    if (doc != nullptr) {
+        switch (job) {
+        case BUSY_SEARCH:
+            doc->CancelServerUpdate();
+            break;
+        case BUSY_NEWS:
+            doc->CancelNewsRefresh();
+            break;
+        case BUSY_CLEANER:
+            doc->CancelZombieSearch();
+            break;
+        default:
+            break;
+        }
+    }
+    StopBusy();
+    EndBusy(job);
 }
 
 // --- Starting the jobs ---
 
 void CMainFrame::CheckProducts(int mode)
 {
-    if (m_bBusy)
+    if (IsBusy())
         return;
     GetAppLog().Write(LOG_INF, kLog, L"CheckProducts(%i)", mode);
     IUpperPane* pane = GetBrowserView();
@@ -98,10 +157,10 @@ void CMainFrame::CheckProducts(int mode)
         GetAppLog().Write(LOG_ERR, component.c_str(), L"%s", scan.GetText().c_str());
         return;
     }
-    m_bBusy = true;
+    BeginBusy(BUSY_SEARCH);
     if (!doc->StartServerUpdate(Hwnd())) {
         StopBusy();
-        m_bBusy = false;
+        EndBusy(BUSY_SEARCH);
     }
     if (mode == 1)
         pane->RefreshProgramList(true);
@@ -114,12 +173,11 @@ LRESULT CMainFrame::OnSoftwareChanged()
 {
     IUpperPane* pane = GetBrowserView();
     CQlbBrowserDoc* doc = GetDoc();
-    if (m_bBusy || pane == nullptr || doc == nullptr)
+    if (pane == nullptr || doc == nullptr || !BeginBusy(BUSY_RESCAN))
         return 1;
-    m_bBusy = true;
     const bool visible = !IsHiddenInTray();
     if (!doc->FindInstalledSoftware(visible ? 1 : 0).m_bOk) {
-        m_bBusy = false;
+        EndBusy(BUSY_RESCAN);
         return 1;
     }
     if (visible)
@@ -131,7 +189,7 @@ LRESULT CMainFrame::OnSoftwareChanged()
         }
     }
     UpdateStatusBar();
-    m_bBusy = false;
+    EndBusy(BUSY_RESCAN);
     return 0;
 }
 
@@ -152,8 +210,12 @@ void CMainFrame::OnAfterStart()
                 ShowLowerRow(true);
                 // The Imports tab, its page and its Columns pop-up.
                 OnImportTab();
-            } else {
+            } else if (pane->GetCurrentPage() == PAGE_NONE) {
+                // The start page with its tab; a page the user chose while
+                // the scan ran stays, with the tab that chose it.
                 pane->ShowStartPage();
+                if (m_Ribbon.IsWindow())
+                    m_Ribbon.SelectTab(TAB_START);
             }
             pane->RefreshProgramList(true);
         }
@@ -178,7 +240,8 @@ void CMainFrame::OnProductsReceived(const SServerUpdateResult* block)
 {
     if (block == nullptr)
         return;
-    StopBusy();
+    if (m_busyJob == BUSY_SEARCH)
+        StopBusy();
     GetAppLog().Write(LOG_INF, L"Main", L"Prods received");
     if (block->m_bNewData) {
         const int64_t serverTime = block->m_tServerTime;
@@ -222,17 +285,19 @@ void CMainFrame::OnProductsReceived(const SServerUpdateResult* block)
                 pane->RefreshImportView(pane->GetShownImportPos(), true);
         }
     }
-    m_bBusy = false;
+    EndBusy(BUSY_SEARCH);
     StartSelfUpdateCheckThread();
 }
 
 void CMainFrame::OnRequestFailed(const SServerUpdateResult* block)
 {
-    m_bBusy = false;
-    // Whichever job failed has ended, also a news refresh: a later Stop
-    // must reach the job that runs then.
-    m_bNewsRefresh = false;
-    StopBusy();
+    // Status 5 is the news download's; a message without its block ends
+    // whichever of the two network jobs holds the state.
+    EBusyJob job = block != nullptr && block->m_nStatus == SU_STATUS_NEWS_FAILED ? BUSY_NEWS : BUSY_SEARCH;
+    if (block == nullptr && m_busyJob == BUSY_NEWS)
+        job = BUSY_NEWS;
+    if (EndBusy(job))
+        StopBusy();
     if (block == nullptr)
         return;
     const int64_t now = _time64(nullptr);
@@ -253,18 +318,18 @@ void CMainFrame::OnNewsReceived()
         doc->TakeRefreshedNews(count);
         if (pane->GetCurrentPage() == PAGE_START)
             pane->RefreshStartPage();
-        StopBusy();
+        if (m_busyJob == BUSY_NEWS)
+            StopBusy();
         ShowSearchResult(std::wstring(), 0, 0, count, true);
-    } else {
+    } else if (m_busyJob == BUSY_NEWS) {
         StopBusy();
     }
-    m_bBusy = false;
-    m_bNewsRefresh = false;
+    EndBusy(BUSY_NEWS);
 }
 
 void CMainFrame::OnCleanerDone(bool succeeded)
 {
-    m_bBusy = false;
+    EndBusy(BUSY_CLEANER);
     IUpperPane* pane = GetBrowserView();
     CQlbBrowserDoc* doc = GetDoc();
     if (pane == nullptr || doc == nullptr)

@@ -17,8 +17,9 @@ SPageSwitch ToStartPage(const SPageContext& c)
 SPageSwitch ToPrograms(const SPageContext& c)
 {
     SPageSwitch s;
-    // With imported lists the lower row already shows on the list pages.
-    if (c.page != PAGE_START && c.page != PAGE_NONE && c.hasImportItems) {
+    // With imported lists the lower row already shows on the list pages; the
+    // cleaner page hides it and is left as the start page is.
+    if (c.hasImportItems && (c.page == PAGE_PROGRAMS || c.page == PAGE_IMPORT)) {
         if (c.page == PAGE_IMPORT) {
             s.showPage = PAGE_PROGRAMS;
             s.selectTab = TAB_PROGRAMS;

@@ -1,5 +1,6 @@
 #include "views/html/QlbHtmlView.h"
 
+#include "foundation/Log.h"
 #include "kit/frame/FrameWnd.h"
 #include "res/resource.h"
 
@@ -47,8 +48,9 @@ bool CQlbHtmlView::Create(HWND parent, const RECT& rect, UINT id, kit::Document*
         return false;
     const RECT client = ClientRect();
     if (!m_host.Create(Hwnd(), client, this)) {
-        Destroy();
-        return false;
+        // The page stays blank, as where the browser yields no document.
+        GetAppLog().Write(LOG_ERR, L"Quellbrook", L"the browser of page %u could not be created", id);
+        return true;
     }
     if (HWND browser = m_host.Window())
         SetWindowLongPtrW(browser, GWLP_ID, ID_FIRST_PANE);

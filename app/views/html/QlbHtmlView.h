@@ -19,7 +19,8 @@ public:
     ~CQlbHtmlView() override;
 
     // Creates the view window and the browser (child id 0xE900) over its
-    // client area. False, with no window left, when either fails.
+    // client area. False, with no window left, when the view's window cannot
+    // be made; a browser that cannot be made leaves the page blank.
     bool Create(HWND parent, const RECT& rect, UINT id, kit::Document* document, DWORD style = WS_CHILD | WS_VISIBLE,
         DWORD exStyle = 0);
 

@@ -436,4 +436,81 @@ TEST(AppTest, RunStartsLoopsAndEndsWithTheExitCode)
     EXPECT_EQ(nullptr, app.MainFrame());
 }
 
+// A document that says whether it is still there, and a frame whose client
+// area cannot be made and which asks for its document as it goes.
+bool g_documentAlive = false;
+bool g_documentSeenAtFrameEnd = false;
+
+class LivingDocument : public kit::Document {
+public:
+    LivingDocument() { g_documentAlive = true; }
+    ~LivingDocument() override { g_documentAlive = false; }
+};
+
+class UnmadeFrame : public kit::FrameWnd {
+public:
+    ~UnmadeFrame() override { g_documentSeenAtFrameEnd = GetDocument() != nullptr && g_documentAlive; }
+
+protected:
+    bool OnCreateClient(const CREATESTRUCTW&, const CreateContext&) override { return false; }
+};
+
+TEST(AppTest, AFrameThatCannotBeMadeGoesBeforeTheDocumentItNames)
+{
+    TestApp app;
+    kit::DocTemplate docTemplate = TestTemplate(0);
+    docTemplate.createDocument = [] { return std::make_unique<LivingDocument>(); };
+    docTemplate.createFrame = [] { return std::make_unique<UnmadeFrame>(); };
+    app.SetDocTemplate(docTemplate);
+    g_documentSeenAtFrameEnd = false;
+    EXPECT_FALSE(app.ProcessShellCommand());
+    EXPECT_TRUE(g_documentSeenAtFrameEnd);
+    EXPECT_FALSE(g_documentAlive);
+    EXPECT_EQ(nullptr, app.MainFrame());
+    EXPECT_EQ(nullptr, app.GetDocument());
+}
+
+// A start that InitInstance ends: no loop, and the start's exit code (0
+// unless the start set one) is what ExitInstance and the process get.
+class EndedStartApp : public kit::App {
+public:
+    explicit EndedStartApp(int code)
+        : m_code(code)
+    {
+    }
+    std::vector<std::string> steps;
+
+protected:
+    bool InitInstance() override
+    {
+        steps.push_back("init");
+        if (m_code != 0)
+            SetStartExitCode(m_code);
+        return false;
+    }
+    bool OnIdle(long) override
+    {
+        steps.push_back("idle");
+        return false;
+    }
+    int ExitInstance(int exitCode) override
+    {
+        steps.push_back("exit " + std::to_string(exitCode));
+        return exitCode;
+    }
+
+private:
+    int m_code;
+};
+
+TEST(AppTest, AnEndedStartSkipsTheLoopAndEndsWithItsExitCode)
+{
+    for (int code : { 0, 2 }) {
+        SCOPED_TRACE(code);
+        EndedStartApp app(code);
+        EXPECT_EQ(code, app.Run(::GetModuleHandleW(nullptr), SW_SHOWNORMAL));
+        EXPECT_EQ((std::vector<std::string> { "init", "exit " + std::to_string(code) }), app.steps);
+    }
+}
+
 } // namespace

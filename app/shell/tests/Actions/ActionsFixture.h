@@ -2,6 +2,7 @@
 // A main frame in the test process over a document whose scan reads uninstall
 // entries of the test's own root, with panes that record what the frame asks
 // of them.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     void RememberNeighbourRow() override { calls.push_back(L"remember neighbour"); }
     void SelectProgramById(int productId) override { calls.push_back(L"select id " + std::to_wstring(productId)); }
     void SelectProgramByKey(const std::wstring& key) override { calls.push_back(L"select " + key); }
+    void SyncIncludeCheck(const std::wstring& key, bool included) override
+    {
+        calls.push_back(L"sync " + key + (included ? L" 1" : L" 0"));
+    }
     std::unique_ptr<CZombieList> GetCheckedZombies() override
     {
         std::unique_ptr<CZombieList> list(new CZombieList);
@@ -65,8 +70,20 @@ public:
         calls.push_back(L"price " + std::to_wstring(linkId) + L" " + price);
         return true;
     }
+    bool HasFormTab(const std::wstring& key) const override
+    {
+        return std::find(formTabs.begin(), formTabs.end(), key) != formTabs.end();
+    }
+    void RemoveFormTab(const std::wstring& key) override
+    {
+        calls.push_back(L"remove tab " + key);
+        formTabs.erase(std::remove(formTabs.begin(), formTabs.end(), key), formTabs.end());
+    }
+    HWND GetActiveTabView() const override { return activeTabView; }
 
     std::vector<std::wstring> calls;
+    std::vector<std::wstring> formTabs; // keys of the programs' submit-form tabs
+    HWND activeTabView = nullptr;
 };
 
 class ActionsTest : public MainFrameFixture {

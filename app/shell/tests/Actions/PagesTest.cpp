@@ -1,8 +1,11 @@
-// What pages and views ask of the frame: links, readme files, ratings, news
-// and the time of the last search.
+// What pages and views ask of the frame: links, readme files, ratings, news,
+// the time of the last search, the way to an update, the submit form, notes,
+// include checks, edit commands and the refresh after the tray.
 #include "ActionsFixture.h"
 
 #include <process.h>
+
+#include <functional>
 
 #include "foundation/QlbDefs.h"
 #include "foundation/RegKey.h"
@@ -201,4 +204,128 @@ TEST_F(ActionsTest, AScheduleThatCannotBeReadBackIsReported)
     ASSERT_EQ(1u, m_boxes.size());
     EXPECT_EQ(kit::ResourceChain::String(IDS_SETTINGS_READ_FAILED), m_boxes[0].text);
     EXPECT_EQ(kit::ResourceChain::String(IDS_AUTOUPDATE_CAPTION), m_boxes[0].caption);
+}
+
+TEST_F(ActionsTest, GotoUpdateShowsTheInstalledProgramsAndSelectsTheProgram)
+{
+    const struct {
+        const char* from;
+        std::function<void()> go;
+    } rows[] = {
+        { "the start page", [&] { m_frame->OnStartPage(); } },
+        { "the cleaner page", [&] { m_frame->OnCleanerTab(); } },
+        { "the installed programs", [&] { m_frame->OnPrograms(); } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.from);
+        row.go();
+        m_upper->calls.clear();
+        m_frame->GotoUpdate(4711);
+        EXPECT_EQ(PAGE_PROGRAMS, m_frame->GetCurrentPage());
+        EXPECT_EQ(TAB_PROGRAMS, m_frame->GetRibbon().GetSelectedTab());
+        EXPECT_TRUE(m_frame->GetSplitter().IsRowShown(1));
+        EXPECT_EQ(std::vector<std::wstring> { L"select id 4711" }, m_upper->calls);
+    }
+}
+
+TEST_F(ActionsTest, TheSubmitFormOpensAndClosesByKey)
+{
+    AddProgram(L"Tool", L"Tool & Co", { Sz(L"Publisher", L"Maker") });
+    ASSERT_EQ(0, Rescan());
+    const CSoftwareItem* tool = m_doc->FindItemByKey(L"Tool");
+    ASSERT_NE(nullptr, tool);
+    const std::wstring form = tool->GetSubmitUrl();
+    ASSERT_EQ(0u, form.find(kSubmitFormUrl));
+
+    m_frame->OpenUpdateSend(L"Tool");
+    m_frame->OpenUpdateSend(L"Nobody");
+    EXPECT_EQ(std::vector<std::wstring> { form }, StartedFiles());
+    ASSERT_EQ(1u, m_starts.size());
+    EXPECT_EQ(L"open", m_starts[0].verb);
+
+    // Only a form tab that is open is closed.
+    m_lower->formTabs = { L"Tool" };
+    m_frame->CloseUpdateSend(L"Other");
+    m_frame->CloseUpdateSend(L"Tool");
+    m_frame->CloseUpdateSend(L"Tool");
+    EXPECT_EQ(std::vector<std::wstring> { L"remove tab Tool" }, m_lower->calls);
+    EXPECT_TRUE(m_lower->formTabs.empty());
+}
+
+TEST_F(ActionsTest, SaveNotesKeepsTheNotesOfTheProgramInTheProductCache)
+{
+    AddProgram(L"Tool", L"Tool");
+    ASSERT_EQ(0, Rescan());
+    auto storedNotes = [](const std::wstring& key, std::wstring& notes) {
+        CRegKey product;
+        return product.Open(HKEY_CURRENT_USER, std::wstring(REG_KEY_PRODUCTS) + L"\\" + key, KEY_READ) == ERROR_SUCCESS
+            && product.QueryString(L"Notes", notes) == ERROR_SUCCESS;
+    };
+    m_frame->SaveNotes(L"Tool", L"Licence until 2031\r\nkey in the safe");
+    EXPECT_EQ(L"Licence until 2031\r\nkey in the safe", m_doc->FindItemByKey(L"Tool")->GetNotes());
+    std::wstring notes;
+    ASSERT_TRUE(storedNotes(L"Tool", notes));
+    EXPECT_EQ(L"Licence until 2031\r\nkey in the safe", notes);
+
+    // Emptied notes leave nothing stored; a key that finds nothing stores nothing.
+    m_frame->SaveNotes(L"Tool", L"");
+    EXPECT_TRUE(m_doc->FindItemByKey(L"Tool")->GetNotes().empty());
+    EXPECT_FALSE(storedNotes(L"Tool", notes)) << notes;
+    m_frame->SaveNotes(L"Nobody", L"text");
+    EXPECT_FALSE(storedNotes(L"Nobody", notes)) << notes;
+}
+
+TEST_F(ActionsTest, IncludeChecksAndEditCommandsReachTheirPanes)
+{
+    m_frame->RefreshIncludeCheck(L"Tool", true);
+    m_frame->RefreshIncludeCheck(L"Other", false);
+    EXPECT_EQ((std::vector<std::wstring> { L"sync Tool 1", L"sync Other 0" }), m_upper->calls);
+
+    // Copy, cut and paste of the list go to the view of the lower pane's selected tab.
+    class CCommandRecorder : public kit::View {
+    public:
+        std::vector<UINT> commands;
+
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_COMMAND)
+                commands.push_back(LOWORD(wParam));
+            return kit::View::WindowProc(message, wParam, lParam);
+        }
+    } tabView;
+    m_frame->ForwardEditCommand(ID_EDIT_COPY); // no tab view: nothing
+    ASSERT_TRUE(tabView.CreateView(m_frame->Hwnd(), RECT { 0, 0, 10, 10 }, 0x7F00, nullptr));
+    m_lower->activeTabView = tabView.Hwnd();
+    for (UINT id : { ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE })
+        m_frame->ForwardEditCommand(id);
+    EXPECT_EQ((std::vector<UINT> { ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE }), tabView.commands);
+    m_lower->activeTabView = nullptr;
+}
+
+TEST_F(ActionsTest, RefreshProgramViewsRefillsTheListAndTheStartPageWhereItBelongs)
+{
+    const struct {
+        const char* page;
+        std::function<void()> go;
+        int shown;
+        std::vector<std::wstring> calls;
+    } rows[] = {
+        { "no page yet", [] {}, PAGE_START, { L"refresh 1", L"refresh start" } },
+        { "the start page", [&] { m_frame->OnStartPage(); }, PAGE_START, { L"refresh 1", L"refresh start" } },
+        { "the installed programs", [&] { m_frame->OnPrograms(); }, PAGE_PROGRAMS, { L"refresh 1" } },
+        { "the cleaner page", [&] { m_frame->OnCleanerTab(); }, PAGE_CLEANER, { L"refresh 1" } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        row.go();
+        m_upper->calls.clear();
+        m_frame->RefreshProgramViews();
+        EXPECT_EQ(row.shown, m_frame->GetCurrentPage());
+        EXPECT_EQ(row.calls, m_upper->calls);
+        EXPECT_EQ(row.shown == PAGE_START    ? TAB_START
+                : row.shown == PAGE_PROGRAMS ? TAB_PROGRAMS
+                                             : TAB_CLEANER,
+            m_frame->GetRibbon().GetSelectedTab());
+    }
 }

@@ -1,6 +1,7 @@
 // The frame's job messages and how their results reach the user, the step
 // after the start, the busy animation and the pop-ups.
 #include "inventory/connection/SoapCon.h"
+#include "inventory/jobs/PriceList.h"
 #include "inventory/jobs/ServerUpdate.h"
 #include "inventory/jobs/ServerUpdateResult.h"
 
@@ -18,9 +19,12 @@
 #include "foundation/QlbDefs.h"
 #include "foundation/StrFormat.h"
 #include "inventory/connection/RequestTexts.h"
+#include "inventory/model/NewsList.h"
+#include "inventory/scan/ZombieSearch.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "kit/app/Dpi.h"
 #include "kit/app/ResourceChain.h"
+#include "shell/dialogs/SelfUpdateDlg.h"
 #include "shell/frame/FramePopups.h"
 #include "shell/frame/PageSwitch.h"
 
@@ -30,10 +34,20 @@ const char kLastUpdateAnswer[] = "<GetLastServerUpdateResponse xmlns=\"http://ww
                                  "<GetLastServerUpdateResult>2024-05-01T12:00:00Z</GetLastServerUpdateResult>"
                                  "</GetLastServerUpdateResponse>";
 
-std::string HeldAnswer(const char* gate)
+const char kNoMessagesAnswer[] = "<GetMessagesV2Response xmlns=\"http://www.quellbrook.com/Ferrowick\">"
+                                 "<GetMessagesV2Result></GetMessagesV2Result></GetMessagesV2Response>";
+
+std::string HeldAnswer(const char* gate, const char* body = kLastUpdateAnswer)
 {
-    return std::string("{\"hold\": ") + JsonQuote(gate) + ", \"body\": " + JsonQuote(kLastUpdateAnswer) + "}";
+    return std::string("{\"hold\": ") + JsonQuote(gate) + ", \"body\": " + JsonQuote(body) + "}";
 }
+
+std::string Release(const char* gate)
+{
+    return std::string("{\"op\": \"release\", \"gate\": ") + JsonQuote(gate) + "}";
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 bool ReadTime(const wchar_t* name, int64_t& value)
 {
@@ -52,9 +66,47 @@ BOOL CALLBACK MatchShownChild(HWND child, LPARAM param)
 
 class SearchesTest : public ActionsTest {
 protected:
+    void TearDown() override
+    {
+        ActionsTest::TearDown();
+        SetAppRequestTexts(nullptr);
+    }
+
     LRESULT SendBlock(UINT message, const SServerUpdateResult& block)
     {
         return SendMessageW(m_frame->Hwnd(), message, 0, reinterpret_cast<LPARAM>(&block));
+    }
+
+    // The service as the application sets it up: its address and the client's texts.
+    void UseService(CTestServer& service)
+    {
+        ASSERT_TRUE(service.Start()) << service.Error();
+        const std::wstring url = FromUtf8(service.Url());
+        CQlbRegistryManager store;
+        ASSERT_TRUE(store.WriteString(SET_SERVER, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
+        ASSERT_TRUE(store.WriteString(SET_SERVERSEC, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
+        ASSERT_TRUE(store.WriteDword(SET_SSL, 0));
+        auto texts = std::make_shared<SRequestTexts>();
+        texts->m_sLanguage = L"1033";
+        texts->m_sUserGuid = L"{11111111-2222-3333-4444-555555555555}";
+        texts->m_sPartnerId = L"default";
+        SetAppRequestTexts(texts);
+    }
+
+    // How many requests of the operation the service has had.
+    static size_t RequestsOf(const CTestServer& service, const char* operation)
+    {
+        const std::string action = std::string("/") + operation + "\"";
+        size_t count = 0;
+        for (const SLoggedRequest& request : service.Requests())
+            count += request.Header("SOAPAction").find(action) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    bool StopEnabled() const
+    {
+        const SCommandState state = DecideCommandState(ID_STOP, m_frame->MakeCommandContext());
+        return state.known && state.enabled;
     }
 
     std::wstring WriteList(const std::wstring& name, const std::wstring& title)
@@ -76,6 +128,30 @@ protected:
     {
         m_host.m_files = files;
         return CancelDialogDuring(dialogId, [this] { m_frame->OnAfterStart(); });
+    }
+
+    // Runs action; each dialog dialogId it shows is answered with the button
+    // by another thread, and whether one was shown is returned.
+    static bool AnswerDialogDuring(int dialogId, int button, const std::function<void()>& action)
+    {
+        std::atomic<bool> done { false };
+        std::atomic<bool> seen { false };
+        std::thread answerer([&] {
+            HWND answered = nullptr;
+            while (!done) {
+                HWND dialog = e2e::FindDialog(GetCurrentProcessId(), dialogId, 0);
+                if (dialog != nullptr && dialog != answered) {
+                    seen = true;
+                    answered = dialog;
+                    e2e::Click(dialog, button);
+                }
+                Sleep(20);
+            }
+        });
+        action();
+        done = true;
+        answerer.join();
+        return seen;
     }
 
     // Runs action; a dialog dialogId it shows is cancelled by another
@@ -368,19 +444,8 @@ TEST_F(SearchesTest, TheBusyIconCyclesOnTheTimerAndTheProgramIconComesBack)
 
 TEST_F(SearchesTest, ASearchIsBusyWhileTheServiceHoldsItsAnswerThenShowsTheResult)
 {
-    // The service as the application sets it up: its address and the client's texts.
     CTestServer service;
-    ASSERT_TRUE(service.Start()) << service.Error();
-    const std::wstring url = FromUtf8(service.Url());
-    CQlbRegistryManager store;
-    ASSERT_TRUE(store.WriteString(SET_SERVER, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
-    ASSERT_TRUE(store.WriteString(SET_SERVERSEC, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
-    ASSERT_TRUE(store.WriteDword(SET_SSL, 0));
-    auto texts = std::make_shared<SRequestTexts>();
-    texts->m_sLanguage = L"1033";
-    texts->m_sUserGuid = L"{11111111-2222-3333-4444-555555555555}";
-    texts->m_sPartnerId = L"default";
-    SetAppRequestTexts(texts);
+    UseService(service);
     ASSERT_TRUE(service.SetCatalogue("\"messages\": [], \"products\": {\"AT&T Tool\": {\"ProductId\": 4711, "
                                      "\"IsUpdateAvailable\": true, \"LastVersion\": \"2.0\"}}"));
     // The first search waits at the gate; a second one would wait for ever.
@@ -388,12 +453,7 @@ TEST_F(SearchesTest, ASearchIsBusyWhileTheServiceHoldsItsAnswerThenShowsTheResul
         service.QueueAnswers("GetLastServerUpdate", "[" + HeldAnswer("first") + ", " + HeldAnswer("never") + "]"));
     AddProgram(L"Tool", L"AT&T Tool");
     AddProgram(L"Other", L"Other");
-    auto lastUpdateRequests = [&] {
-        size_t count = 0;
-        for (const SLoggedRequest& request : service.Requests())
-            count += request.Header("SOAPAction").find("/GetLastServerUpdate\"") != std::string::npos ? 1 : 0;
-        return count;
-    };
+    auto lastUpdateRequests = [&] { return RequestsOf(service, "GetLastServerUpdate"); };
     // The command's button on the ribbon's shown tab.
     auto button = [&](UINT id) {
         std::pair<UINT, HWND> search(id, nullptr);
@@ -426,6 +486,249 @@ TEST_F(SearchesTest, ASearchIsBusyWhileTheServiceHoldsItsAnswerThenShowsTheResul
     EXPECT_EQ(0, Rescan());
     EXPECT_EQ(1u, lastUpdateRequests());
     EXPECT_EQ(1u, m_boxes.size());
-    SetAppRequestTexts(nullptr);
     EXPECT_TRUE(CServerUpdate::Join(10000));
+}
+
+TEST_F(SearchesTest, StopEndsWhicheverJobHoldsTheBusyState)
+{
+    CTestServer service;
+    UseService(service);
+    ASSERT_TRUE(service.QueueAnswers("GetLastServerUpdate", "[" + HeldAnswer("search") + "]"));
+    ASSERT_TRUE(service.QueueAnswers("GetMessagesV2", "[" + HeldAnswer("news", kNoMessagesAnswer) + "]"));
+    AddProgram(L"Gone", L"Gone", { Sz(L"UninstallString", L"\"C:\\QbTestMissing\\Gone\\unins000.exe\" /S") });
+    const struct {
+        const char* job;
+        UINT command;
+        CMainFrame::EBusyJob busy;
+        const char* operation; // the request that shows the job is under way; null: none
+        const char* gate;
+        std::function<bool()> join; // waits for the job's thread, dispatching what it sends
+    } rows[] = {
+        { "search for updates", ID_SEARCH_UPDATES, CMainFrame::BUSY_SEARCH, "GetLastServerUpdate", "search",
+            [] { return CServerUpdate::Join(30000); } },
+        { "news refresh", ID_REFRESH_NEWS, CMainFrame::BUSY_NEWS, "GetMessagesV2", "news",
+            [] { return CNewsList::JoinRefresh(30000); } },
+        // Nothing is pumped before Stop: the search's end would be taken first.
+        { "orphaned-entry search", ID_CLEANER_SEARCH, CMainFrame::BUSY_CLEANER, nullptr, nullptr,
+            [] { return CZombieSearch::Join(30000); } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.job);
+        m_boxes.clear();
+        Command(row.command);
+        ASSERT_EQ(row.busy, m_frame->GetBusyJob());
+        if (row.operation != nullptr) {
+            ASSERT_TRUE(PumpUntil([&] { return RequestsOf(service, row.operation) == 1; }));
+        }
+        EXPECT_TRUE(StopEnabled());
+        Command(ID_STOP);
+        EXPECT_FALSE(m_frame->IsBusy());
+        EXPECT_FALSE(StopEnabled());
+        // The stopped job ends without its message: no result, and the frame stays idle.
+        if (row.gate != nullptr) {
+            ASSERT_TRUE(service.Control(Release(row.gate)));
+        }
+        ASSERT_TRUE(row.join());
+        Pump();
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : Narrow(m_boxes[0].text));
+        EXPECT_FALSE(m_frame->IsBusy());
+    }
+    // A stopped orphaned-entry search leaves room for the next one, which ends as usual.
+    Command(ID_CLEANER_SEARCH);
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_CLEANER_DONE, 1), m_boxes[0].text);
+    EXPECT_FALSE(m_frame->IsBusy());
+}
+
+TEST_F(SearchesTest, AStoppedOrphanedEntrySearchNeverEndsTheSearchThatFollows)
+{
+    CTestServer service;
+    UseService(service);
+    ASSERT_TRUE(service.QueueAnswers("GetLastServerUpdate", "[" + HeldAnswer("search") + "]"));
+    AddProgram(L"Gone", L"Gone", { Sz(L"UninstallString", L"\"C:\\QbTestMissing\\Gone\\unins000.exe\" /S") });
+    ASSERT_EQ(0, Rescan());
+
+    Command(ID_CLEANER_SEARCH);
+    Command(ID_STOP);
+    Command(ID_SEARCH_UPDATES);
+    ASSERT_EQ(CMainFrame::BUSY_SEARCH, m_frame->GetBusyJob());
+    // Whatever the stopped search had still to say is said by the time its thread has ended.
+    ASSERT_TRUE(CZombieSearch::Join(30000));
+    Pump();
+    EXPECT_EQ(CMainFrame::BUSY_SEARCH, m_frame->GetBusyJob());
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : Narrow(m_boxes[0].text));
+    const SCommandContext context = m_frame->MakeCommandContext();
+    EXPECT_FALSE(DecideCommandState(ID_SEARCH_UPDATES, context).enabled);
+    EXPECT_FALSE(DecideCommandState(ID_CLEANER_SEARCH, context).enabled);
+
+    ASSERT_TRUE(service.Control(Release("search")));
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(kit::ResourceChain::String(IDS_PRODUCT_NAME), m_boxes[0].caption);
+    EXPECT_FALSE(m_frame->IsBusy());
+    EXPECT_TRUE(CServerUpdate::Join(10000));
+}
+
+TEST_F(SearchesTest, TheEndOfOneJobNeverEndsTheBusyStateOfAnother)
+{
+    AddProgram(L"Gone", L"Gone", { Sz(L"UninstallString", L"\"C:\\QbTestMissing\\Gone\\unins000.exe\" /S") });
+    ASSERT_EQ(0, Rescan());
+    SServerUpdateResult failedNews;
+    failedNews.m_nStatus = SU_STATUS_NEWS_FAILED;
+    SServerUpdateResult failedSearch;
+    failedSearch.m_nStatus = SU_STATUS_NOT_MERGED;
+    SServerUpdateResult products;
+    products.m_nStatus = SU_STATUS_NOT_MERGED;
+    products.m_bNewData = FALSE;
+    const struct {
+        const char* message;
+        std::function<void()> send;
+    } rows[] = {
+        { "products received", [&] { SendBlock(WM_PRODUCTS_RECEIVED, products); } },
+        { "search failed", [&] { SendBlock(WM_REQUEST_FAILED, failedSearch); } },
+        { "news failed", [&] { SendBlock(WM_REQUEST_FAILED, failedNews); } },
+        { "news received", [&] { SendMessageW(m_frame->Hwnd(), WM_NEWS_RECEIVED, 0, 0); } },
+    };
+    // The orphaned-entry search holds the busy state while these arrive.
+    Command(ID_CLEANER_SEARCH);
+    ASSERT_EQ(CMainFrame::BUSY_CLEANER, m_frame->GetBusyJob());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.message);
+        row.send();
+        EXPECT_EQ(CMainFrame::BUSY_CLEANER, m_frame->GetBusyJob());
+    }
+    // Its own end does end it.
+    m_boxes.clear();
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_CLEANER_DONE, 1), m_boxes[0].text);
+    EXPECT_FALSE(m_frame->IsBusy());
+}
+
+TEST_F(SearchesTest, ANewsRefreshShowsWhatItFoundOrTheConnectionError)
+{
+    CTestServer service;
+    UseService(service);
+    m_frame->OnStartPage();
+    m_upper->calls.clear();
+
+    // The service's two news are new.
+    Command(ID_REFRESH_NEWS);
+    EXPECT_EQ(CMainFrame::BUSY_NEWS, m_frame->GetBusyJob());
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_RESULT_N_NEWS, 2), m_boxes[0].text);
+    EXPECT_EQ(kit::ResourceChain::String(IDS_PRODUCT_NAME), m_boxes[0].caption);
+    EXPECT_FALSE(m_frame->IsBusy());
+    EXPECT_EQ(std::vector<std::wstring> { L"refresh start" }, m_upper->calls);
+    std::wstring title;
+    std::wstring address;
+    ASSERT_TRUE(m_doc->FindNews(1, title, address));
+    EXPECT_EQ(L"First news", title);
+    EXPECT_EQ(L"http://127.0.0.1/ext/1", address);
+
+    // The same news again: nothing new.
+    m_boxes.clear();
+    Command(ID_REFRESH_NEWS);
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(kit::ResourceChain::String(IDS_RESULT_NO_NEWS), m_boxes[0].text);
+
+    // A refresh that fails (on the backup host too): the connection error,
+    // recorded, and the frame is idle again.
+    m_boxes.clear();
+    CQlbRegistryManager().DeleteValue(SET_LASTFAILURE);
+    ASSERT_TRUE(service.QueueAnswers("GetMessagesV2",
+        "[{\"fault\": {\"code\": \"soap:Server\", \"string\": \"The service is down.\"}, \"repeat\": true}]"));
+    Command(ID_REFRESH_NEWS);
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(kit::ResourceChain::String(IDS_CONNECTION_ERROR), m_boxes[0].text);
+    EXPECT_EQ(kit::ResourceChain::String(IDS_CONNECTION_ERROR_CAPTION), m_boxes[0].caption);
+    EXPECT_FALSE(m_frame->IsBusy());
+    int64_t failure = 0;
+    EXPECT_TRUE(ReadTime(SET_LASTFAILURE, failure));
+    EXPECT_TRUE(CNewsList::JoinRefresh(10000));
+}
+
+TEST_F(SearchesTest, APriceReachesTheDetailsPageOnlyWhileItsProgramIsSelected)
+{
+    CTestServer service;
+    UseService(service);
+    ASSERT_TRUE(service.SetCatalogue("\"prices\": {\"7\": \"12,50 EUR\"}"));
+    m_upper->selected.reset(new CSoftwareItem);
+    m_upper->selected->SetRegKey(L"Tool");
+
+    m_frame->GetPrice(L"Tool", 7);
+    ASSERT_TRUE(PumpUntil([&] { return !m_lower->calls.empty(); }));
+    EXPECT_EQ(std::vector<std::wstring> { L"price 7 " + kit::ResourceChain::Format(IDS_PAGE_PRICE_FROM, L"12,50 EUR") },
+        m_lower->calls);
+
+    // The answer for a program that is not selected goes nowhere.
+    m_lower->calls.clear();
+    m_frame->GetPrice(L"Other", 8);
+    ASSERT_TRUE(CPriceList::JoinAll(30000));
+    Pump();
+    EXPECT_TRUE(m_lower->calls.empty());
+
+    // A look-up that fails (on the backup host too) leaves the price empty.
+    ASSERT_TRUE(service.QueueAnswers(
+        "GetPrices", "[{\"fault\": {\"code\": \"soap:Server\", \"string\": \"No prices today.\"}, \"repeat\": true}]"));
+    m_frame->GetPrice(L"Tool", 9);
+    ASSERT_TRUE(PumpUntil([&] { return !m_lower->calls.empty(); }));
+    EXPECT_EQ(std::vector<std::wstring> { L"price 9 " }, m_lower->calls);
+    EXPECT_TRUE(CPriceList::JoinAll(10000));
+}
+
+TEST_F(SearchesTest, ExitWhileTheSelfUpdateQuestionIsOpenDismissesItOnlyWhenTheProgramEnds)
+{
+    // The question, owned by the main window, on a thread of its own as the check shows it.
+    const HWND frame = m_frame->Hwnd();
+    std::atomic<bool> answered { false };
+    std::thread check([&] {
+        AskWithSelfUpdateDialog(frame);
+        answered = true;
+    });
+    HWND question = nullptr;
+    if (!PumpUntil([&] { return (question = e2e::FindDialog(GetCurrentProcessId(), IDD_SELFUPDATE, 0)) != nullptr; })) {
+        CSelfUpdateDlg::DismissOpen();
+        check.join();
+        FAIL() << "the self-update question did not show";
+    }
+
+    // "No" to the quit question: the program runs on, and so does the self-update question.
+    EXPECT_TRUE(AnswerDialogDuring(IDD_QUIT, IDNO, [&] { SendMessageW(frame, WM_QUIT_APP, 0, 0); }));
+    EXPECT_TRUE(m_frame->IsWindow());
+    EXPECT_TRUE(IsWindow(question));
+    EXPECT_FALSE(answered);
+
+    // "Yes": the program ends, and the question with it.
+    EXPECT_TRUE(AnswerDialogDuring(IDD_QUIT, IDYES, [&] { SendMessageW(frame, WM_QUIT_APP, 0, 0); }));
+    EXPECT_FALSE(m_frame->IsWindow());
+    check.join();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(IsWindow(question));
+    MSG quit = {};
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(0u, quit.wParam);
+}
+
+TEST_F(SearchesTest, APageChosenBeforeTheStartUpScanEndsStaysWithItsTab)
+{
+    AddProgram(L"Tool", L"Tool");
+    ASSERT_TRUE(CQlbRegistryManager().WriteDword(SET_NOWELCOME, 1));
+    const struct {
+        const char* chosen;
+        int tab; // -1: none chosen
+        int page;
+        int shownTab;
+    } rows[] = {
+        { "nothing", -1, PAGE_START, TAB_START },
+        { "the Programs tab", TAB_PROGRAMS, PAGE_PROGRAMS, TAB_PROGRAMS },
+        { "the Cleaner tab", TAB_CLEANER, PAGE_CLEANER, TAB_CLEANER },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.chosen);
+        CreateFrame();
+        if (row.tab >= 0)
+            ClickTab(row.tab);
+        EXPECT_FALSE(AfterStart({}));
+        EXPECT_EQ(row.page, m_frame->GetCurrentPage());
+        EXPECT_EQ(row.shownTab, m_frame->GetRibbon().GetSelectedTab());
+    }
 }

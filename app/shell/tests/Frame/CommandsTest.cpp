@@ -13,18 +13,6 @@ namespace {
 
 class CommandsTest : public FrameTest {
 protected:
-    // Selects a ribbon tab as a click would: the tab control changes and notifies its parent.
-    void ClickTab(int index)
-    {
-        HWND tabs = m_frame->GetRibbon().TabControl();
-        SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
-        NMHDR header = {};
-        header.hwndFrom = tabs;
-        header.idFrom = kit::Ribbon::kTabControlId;
-        header.code = TCN_SELCHANGE;
-        SendMessageW(GetParent(tabs), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
-    }
-
     int RibbonFontHeight()
     {
         LOGFONTW font = {};

@@ -128,3 +128,27 @@ TEST_F(ImportTest, ClosingTheLastListKeepsItsViewForTheNextImport)
     EXPECT_EQ(ID_IMPORT_VIEW_FIRST, m_frame->GetImportEntries().front().commandId);
     EXPECT_TRUE(m_frame->GetSplitter().IsRowShown(1));
 }
+
+TEST_F(ImportTest, TheProgramsTabShowsTheInstalledProgramsFromEveryPage)
+{
+    ASSERT_TRUE(m_frame->ImportProgramList(WriteList(L"office.qpl", L"Office", 2)));
+    ASSERT_TRUE(m_doc->HasImportItems());
+    const struct {
+        const char* from;
+        int tab;
+        int page;
+    } rows[] = {
+        { "the cleaner page", TAB_CLEANER, PAGE_CLEANER },
+        { "the start page", TAB_START, PAGE_START },
+        { "an imported list", TAB_IMPORT, PAGE_IMPORT },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.from);
+        ClickTab(row.tab);
+        ASSERT_EQ(row.page, m_frame->GetCurrentPage());
+        ClickTab(TAB_PROGRAMS);
+        EXPECT_EQ(PAGE_PROGRAMS, m_frame->GetCurrentPage());
+        EXPECT_EQ(TAB_PROGRAMS, m_frame->GetRibbon().GetSelectedTab());
+        EXPECT_TRUE(m_frame->GetSplitter().IsRowShown(1));
+    }
+}

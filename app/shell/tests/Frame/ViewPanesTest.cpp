@@ -8,6 +8,7 @@
 #include <ole2.h>
 #include "shell/panes/BrowserPane.h"
 #include "shell/panes/ViewPanes.h"
+#include "kit/ole/BrowserHost.h"
 #include "views/html/ImpIDispatch.h"
 
 #include <algorithm>
@@ -64,6 +65,33 @@ public:
     void RemoveCheckedZombies() override { }
 };
 
+// A list page whose window cannot be made.
+class CFailingList : public CRecordingList {
+public:
+    bool CreateListView(HWND, const RECT&, UINT, kit::Document*) override { return false; }
+};
+
+class CFailingCleaner : public CPlainCleaner {
+public:
+    bool CreateListView(HWND, const RECT&, UINT, kit::Document*) override { return false; }
+};
+
+// A pane whose window cannot be made.
+class CFailingPane : public kit::View {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return message == WM_CREATE ? -1 : kit::View::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The browser control cannot be made, as where a process it needs is not up.
+HRESULT NoBrowser(IOleObject** object)
+{
+    *object = nullptr;
+    return REGDB_E_CLASSNOTREG;
+}
+
 class ViewPanesTest : public FrameTest {
 protected:
     void SetUp() override
@@ -74,12 +102,17 @@ protected:
         m_context.m_sStylesFolder = m_folder.Path();
         m_panes = MakeViewPanes(&m_context, [this](const SViewContext&) {
             SListPageFactory lists;
-            lists.m_makeProgramList = [this] {
-                auto list = std::make_unique<CRecordingList>();
+            lists.m_makeProgramList = [this]() -> std::unique_ptr<IProgramListView> {
+                std::unique_ptr<CRecordingList> list(
+                    m_failingList == static_cast<int>(m_lists.size()) ? new CFailingList : new CRecordingList);
                 m_lists.push_back(list.get());
                 return list;
             };
-            lists.m_makeCleaner = [] { return std::make_unique<CPlainCleaner>(); };
+            lists.m_makeCleaner = [this]() -> std::unique_ptr<ICleanerView> {
+                if (m_bFailingCleaner)
+                    return std::make_unique<CFailingCleaner>();
+                return std::make_unique<CPlainCleaner>();
+            };
             return lists;
         });
         FrameTest::SetUp();
@@ -88,6 +121,7 @@ protected:
 
     void TearDown() override
     {
+        kit::BrowserHost::SetControlFactoryForTests(nullptr);
         FrameTest::TearDown();
         OleUninitialize();
     }
@@ -121,6 +155,8 @@ protected:
     CImpIDispatch m_bridge;
     SViewContext m_context;
     std::vector<CRecordingList*> m_lists; // in the order made
+    int m_failingList = -1; // the program list made in this place cannot make its window
+    bool m_bFailingCleaner = false;
 };
 
 } // namespace
@@ -174,4 +210,70 @@ TEST_F(ViewPanesTest, ImportedListsReachTheirOwnViewsAndThePageFollows)
     EXPECT_EQ(PAGE_PROGRAMS, m_frame->GetCurrentPage());
     EXPECT_TRUE(IsWindowVisible(m_lists[0]->Hwnd()));
     EXPECT_FALSE(IsWindowVisible(m_lists[1]->Hwnd()));
+}
+
+TEST_F(ViewPanesTest, AFrameWhosePaneCannotBeMadeFailsButBlankPagesAreNoFailure)
+{
+    const SPaneFactory views = m_panes;
+    const kit::ViewFactory failingPane = [] { return std::unique_ptr<kit::View>(new CFailingPane); };
+    const struct {
+        const char* pane;
+        bool noBrowser;
+        int failingList;
+        bool failingCleaner;
+        bool failingUpper;
+        bool failingLower;
+        const wchar_t* failure; // null: the frame is made
+    } rows[] = {
+        { "the pages' browsers", true, -1, false, false, false, nullptr },
+        { "the cleaner list", false, -1, true, false, false, nullptr },
+        { "the installed-programs list", false, 0, false, false, false, L"creating view failed (0 - 0)" },
+        { "the first import list", false, 1, false, false, false, L"creating view failed (0 - 0)" },
+        { "the upper pane", false, -1, false, true, false, L"creating view failed (0 - 0)" },
+        { "the lower pane", false, -1, false, false, true, L"creating view failed (1 - 0)" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pane);
+        DestroyFrame();
+        m_lists.clear();
+        m_host.m_createFailures.clear();
+        m_failingList = row.failingList;
+        m_bFailingCleaner = row.failingCleaner;
+        kit::BrowserHost::SetControlFactoryForTests(row.noBrowser ? NoBrowser : nullptr);
+        SPaneFactory panes = views;
+        if (row.failingUpper)
+            panes.upper = failingPane;
+        if (row.failingLower)
+            panes.lower = failingPane;
+        m_doc.reset(new CQlbBrowserDoc);
+        m_frame.reset(new CMainFrame(&m_host, panes));
+        PrepareFrame(*m_frame);
+        kit::FrameWnd::CreateContext context;
+        context.document = m_doc.get();
+        const bool created = m_frame->LoadFrame(IDR_MAINFRAME, context);
+        kit::BrowserHost::SetControlFactoryForTests(nullptr);
+        if (row.failure != nullptr) {
+            EXPECT_FALSE(created);
+            EXPECT_FALSE(m_frame->IsWindow());
+            EXPECT_EQ(std::vector<std::wstring> { row.failure }, m_host.m_createFailures);
+            continue;
+        }
+        ASSERT_TRUE(created);
+        EXPECT_TRUE(m_host.m_createFailures.empty());
+        ASSERT_NE(nullptr, m_frame->GetBrowserView());
+        ASSERT_NE(nullptr, m_frame->GetTabbedView());
+        if (!row.noBrowser)
+            continue;
+        // The start page above and the details page below stand, blank: no browser window in them.
+        HWND upper = GetWindow(m_frame->GetSplitter().GetPane(0, 0)->Hwnd(), GW_CHILD);
+        HWND start = GetDlgItem(upper, ID_FIRST_PANE + 1);
+        ASSERT_NE(nullptr, start);
+        EXPECT_EQ(nullptr, GetWindow(start, GW_CHILD));
+        HWND lower = GetWindow(m_frame->GetSplitter().GetPane(1, 0)->Hwnd(), GW_CHILD);
+        HWND details = GetDlgItem(GetDlgItem(lower, 199), ID_FIRST_PANE);
+        ASSERT_NE(nullptr, details);
+        EXPECT_EQ(nullptr, GetWindow(details, GW_CHILD));
+        m_frame->OnStartPage();
+        EXPECT_EQ(PAGE_START, m_frame->GetCurrentPage());
+    }
 }

@@ -31,6 +31,10 @@ TEST(CommandStateTest, EnableAndCheckRules)
 {
     auto page = [](int p) { return [p](SCommandContext& c) { c.page = p; }; };
     auto busy = [](SCommandContext& c) { c.busy = true; };
+    auto busyUnstoppable = [](SCommandContext& c) {
+        c.busy = true;
+        c.busyStoppable = false;
+    };
     auto actions = [](int p, unsigned mask) {
         return [p, mask](SCommandContext& c) {
             c.page = p;
@@ -52,6 +56,8 @@ TEST(CommandStateTest, EnableAndCheckRules)
         { ID_CLEANER_SEARCH, busy, false, false },
         { ID_STOP, none, false, false },
         { ID_STOP, busy, true, false },
+        { ID_STOP, busyUnstoppable, false, false },
+        { ID_SEARCH_UPDATES, busyUnstoppable, false, false },
         { ID_HISTORY, busy, true, false },
         // Pages.
         { ID_REFRESH, page(PAGE_START), false, false },

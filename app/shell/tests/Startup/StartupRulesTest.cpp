@@ -1,10 +1,16 @@
 // The application object's paths, the single-instance event and its
-// watcher, and the check of a language library.
+// watcher, and the check and load of a language library.
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "TestFixtures.h"
 #include "TestMessageWindow.h"
+#include "foundation/MessageSink.h"
 #include "foundation/QlbDefs.h"
+#include "foundation/ScopedHandle.h"
+#include "kit/app/ResourceChain.h"
 #include "shell/app/QlbBrowserApp.h"
 #include "shell/app/SingleInstance.h"
 
@@ -97,4 +103,41 @@ TEST(StartupRulesTest, OnlyALibraryOfThisVersionIsUsable)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.unusable, CQlbBrowserApp::IsLanguageLibraryUnusable(row.path));
     }
+}
+
+TEST(StartupRulesTest, ALibraryThatPassesTheCheckButCannotBeLoadedLeavesTheBuiltInEnglish)
+{
+    CTempFolder folder;
+    const std::wstring library = folder.File(L"qlbrs.dll");
+    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"\\testlang\\de\\qlbrs.dll").c_str(), library.c_str(), FALSE));
+    std::vector<std::pair<std::wstring, UINT>> boxes;
+    const MessageBoxSink oldSink = SetAppMessageBoxSink([&](const std::wstring& text, const std::wstring&, UINT type) {
+        boxes.emplace_back(text, type);
+        return IDOK;
+    });
+    EXPECT_TRUE(CQlbBrowserApp::LoadCheckedLanguageLibrary(library, false));
+    EXPECT_NE(nullptr, kit::ResourceChain::LanguageLibrary());
+    EXPECT_TRUE(boxes.empty());
+    kit::ResourceChain::FreeLanguageLibrary();
+
+    // Held open for writing, as while it is being replaced: its version still
+    // reads, but the library cannot be loaded.
+    CScopedFile writer(CreateFileW(
+        library.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writer.IsValid());
+    ASSERT_FALSE(CQlbBrowserApp::IsLanguageLibraryUnusable(library));
+    for (bool silent : { false, true }) {
+        SCOPED_TRACE(silent ? "silent" : "shown");
+        boxes.clear();
+        EXPECT_FALSE(CQlbBrowserApp::LoadCheckedLanguageLibrary(library, silent));
+        EXPECT_EQ(nullptr, kit::ResourceChain::LanguageLibrary());
+        if (silent) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_EQ(L"Resource DLL " + library + L" could not be loaded.", boxes[0].first);
+            EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONERROR), boxes[0].second);
+        }
+    }
+    SetAppMessageBoxSink(oldSink);
 }

@@ -12,11 +12,14 @@
 #include "TestFixtures.h"
 #include "foundation/MessageSink.h"
 #include "kit/app/Hooks.h"
+#include "kit/controls/Ribbon.h"
 #include "res/resource.h"
 #include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/FrameHost.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/tray/TrayWnd.h"
+
+#include <commctrl.h>
 
 struct SRecordedBox {
     std::wstring text;
@@ -50,12 +53,14 @@ public:
         return index >= 0 && index < GetCommandLineFileCount() ? m_files[static_cast<size_t>(index)] : std::wstring();
     }
     const CQlbInfos* GetInfos() const override { return m_pInfos; }
+    void OnFrameCreateFailed(const std::wstring& step) override { m_createFailures.push_back(step); }
 
     bool m_bHidden = false;
     CTrayWnd* m_pTray = nullptr;
     std::wstring m_sStyles;
     std::vector<std::wstring> m_files;
     const CQlbInfos* m_pInfos = nullptr;
+    std::vector<std::wstring> m_createFailures; // the steps the frame reported
 };
 
 class MainFrameFixture : public testing::Test {
@@ -141,6 +146,18 @@ protected:
     }
 
     LRESULT Command(UINT id) { return SendMessageW(m_frame->Hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+    // Selects a ribbon tab as a click would: the tab control changes and notifies its parent.
+    void ClickTab(int index)
+    {
+        HWND tabs = m_frame->GetRibbon().TabControl();
+        SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+        NMHDR header = {};
+        header.hwndFrom = tabs;
+        header.idFrom = kit::Ribbon::kTabControlId;
+        header.code = TCN_SELCHANGE;
+        SendMessageW(GetParent(tabs), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    }
 
     // The files the shell was asked to open or start, in order.
     std::vector<std::wstring> StartedFiles() const
