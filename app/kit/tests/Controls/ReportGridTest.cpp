@@ -344,12 +344,18 @@ TEST_F(ReportGridTest, DrawnControlsAreHitTestedAndClicked)
     EXPECT_EQ(10, hit.control.bottom - hit.control.top);
     EXPECT_EQ(
         1, std::count_if(painted.begin(), painted.end(), [&](const RECT& r) { return EqualRect(&r, &hit.control); }));
-    // The control's pixels are on the screen.
+    // The control's pixels reach the screen (under Wine the window's drawing
+    // reaches the display a little later on a loaded machine: poll for it).
     POINT screenPoint = centre;
     ClientToScreen(List(), &screenPoint);
-    HDC screen = GetDC(nullptr);
-    EXPECT_EQ(RGB(255, 0, 0), GetPixel(screen, screenPoint.x, screenPoint.y));
-    ReleaseDC(nullptr, screen);
+    COLORREF seen = CLR_INVALID;
+    EXPECT_TRUE(WaitFor([&] {
+        HDC screen = GetDC(nullptr);
+        seen = GetPixel(screen, screenPoint.x, screenPoint.y);
+        ReleaseDC(nullptr, screen);
+        return seen == RGB(255, 0, 0);
+    }));
+    EXPECT_EQ(RGB(255, 0, 0), seen);
     EXPECT_TRUE(e2e::Screenshot(m_frame.Hwnd(), e2e::ArtefactFolder() + L"\\report-grid.png"));
 
     ReportHit beside = m_grid.HitTest(POINT { cell.left + 2, centre.y });
