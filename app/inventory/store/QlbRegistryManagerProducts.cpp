@@ -19,6 +19,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/QlbHelper.h"
+#include "foundation/RegValueSet.h"
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/model/SoftwareList.h"
 #include "foundation/StrFormat.h"
@@ -51,15 +52,44 @@ LONG WriteTextOrDelete(CRegKey& key, const wchar_t* name, const std::wstring& te
     return code == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : code;
 }
 
-LONG ReadText(const CRegKey& key, const wchar_t* name, std::wstring& text)
-{
-    return CQlbRegistryManager::QueryTextValue(key, name, text, kMaxCacheTextBytes);
-}
+// The values of one cache key, read with one enumeration of the key (or, when
+// that fails, value by value with the same rules).
+class CCacheKeyReader {
+public:
+    explicit CCacheKeyReader(const CRegKey& key)
+        : m_key(key)
+        , m_loaded(m_values.Load(key) == ERROR_SUCCESS)
+    {
+    }
+
+    LONG Text(const wchar_t* name, std::wstring& text) const
+    {
+        return m_loaded ? m_values.QueryString(name, text, kMaxCacheTextBytes)
+                        : CQlbRegistryManager::QueryTextValue(m_key, name, text, kMaxCacheTextBytes);
+    }
+    LONG Dword(const wchar_t* name, DWORD& value) const
+    {
+        return m_loaded ? m_values.QueryDword(name, value) : CQlbRegistryManager::QueryDwordValue(m_key, name, value);
+    }
+    LONG Exact(const wchar_t* name, void* buffer, DWORD size) const
+    {
+        DWORD storedSize = 0;
+        return m_loaded ? m_values.QueryExact(name, buffer, size, storedSize)
+                        : CQlbRegistryManager::QueryBinaryValue(m_key, name, buffer, size, storedSize);
+    }
+    // False only when the key is known to have no subkey.
+    bool MayHaveSubKeys() const { return !m_loaded || m_values.GetSubKeyCount() != 0; }
+
+private:
+    const CRegKey& m_key;
+    CRegValueSet m_values;
+    bool m_loaded;
+};
 
 // One link key's values: each writes or reads one value and returns the
 // registry's code.
 using LinkValueWrite = std::function<LONG(CRegKey&)>;
-using LinkValueRead = std::function<LONG(const CRegKey&)>;
+using LinkValueRead = std::function<LONG(const CCacheKeyReader&)>;
 
 LinkValueWrite Text(const wchar_t* name, const std::wstring& text)
 {
@@ -68,7 +98,7 @@ LinkValueWrite Text(const wchar_t* name, const std::wstring& text)
 
 LinkValueRead ReadInto(const wchar_t* name, std::wstring& text)
 {
-    return [name, &text](const CRegKey& key) { return ReadText(key, name, text); };
+    return [name, &text](const CCacheKeyReader& reader) { return reader.Text(name, text); };
 }
 
 // Creates a link key and writes every value, also after one failed (each
@@ -101,10 +131,13 @@ LONG ReadLinkKey(const std::wstring& path, std::initializer_list<LinkValueRead> 
 {
     CRegKey key;
     LONG code = CQlbRegistryManager::OpenStoreKey(path, KEY_QUERY_VALUE, key);
+    if (code != ERROR_SUCCESS)
+        return code;
+    const CCacheKeyReader reader(key);
     for (const LinkValueRead& value : values) {
+        code = value(reader);
         if (code != ERROR_SUCCESS)
             break;
-        code = value(key);
     }
     return code;
 }
@@ -140,17 +173,24 @@ BOOL CQlbRegistryManager::WriteProductValues(const CSoftwareItem& item)
     std::wstring path = ProductPath(keyName);
     BOOL result = FALSE;
     CRegKey key;
+    CRegValueSet stored;
+    bool loaded = false;
     LONG code = CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
-    if (code == ERROR_SUCCESS)
-        result = WriteProductFields(key, item);
+    if (code == ERROR_SUCCESS) {
+        loaded = stored.Load(key) == ERROR_SUCCESS;
+        result = WriteFieldsOver(key, item, loaded ? &stored : nullptr);
+    }
     key.Close();
     LogRegistryError(code, item.GetDisplayName().c_str());
     if (!result)
         return FALSE;
 
-    DeleteKeyTree(path + L"\\" + kInfoLinks);
-    DeleteKeyTree(path + L"\\" + kDownloadLinks);
-    DeleteKeyTree(path + L"\\" + kBuyLinks);
+    // A key without subkeys (a new one, or one of a program without links) has no old links to remove.
+    if (!loaded || stored.GetSubKeyCount() != 0) {
+        DeleteKeyTree(path + L"\\" + kInfoLinks);
+        DeleteKeyTree(path + L"\\" + kDownloadLinks);
+        DeleteKeyTree(path + L"\\" + kBuyLinks);
+    }
     for (int i = 0; i < item.GetInfoCount(); ++i) {
         SInfoInfos info;
         if (item.GetInfoInfo(i, info) && !WriteInfoUrl(FormatW(L"%s\\%s\\%i", path.c_str(), kInfoLinks, i), info))
@@ -172,34 +212,59 @@ BOOL CQlbRegistryManager::WriteProductValues(const CSoftwareItem& item)
 
 BOOL CQlbRegistryManager::WriteProductFields(CRegKey& key, const CSoftwareItem& item)
 {
+    CRegValueSet stored;
+    return WriteFieldsOver(key, item, stored.Load(key) == ERROR_SUCCESS ? &stored : nullptr);
+}
+
+BOOL CQlbRegistryManager::WriteFieldsOver(CRegKey& key, const CSoftwareItem& item, const CRegValueSet* stored)
+{
     std::wstring displayName = item.GetDisplayName();
     int64_t foundOn = item.m_tFoundOn;
+    // A value that already holds what would be written is left as it is: a
+    // cache written after every search mostly stays what it was.
+    auto number = [&](const wchar_t* name, DWORD value) {
+        if (stored != nullptr && stored->Holds(name, REG_DWORD, &value, sizeof(value)))
+            return static_cast<LONG>(ERROR_SUCCESS);
+        return key.SetDword(name, value);
+    };
+    auto text = [&](const wchar_t* name, const std::wstring& value) {
+        const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+        if (stored != nullptr
+            && (value.empty() ? !stored->Contains(name) : stored->Holds(name, REG_SZ, value.c_str(), bytes)))
+            return static_cast<LONG>(ERROR_SUCCESS);
+        return WriteTextOrDelete(key, name, value);
+    };
     // In this order; the first value that fails stops the list.
     const std::pair<const wchar_t*, std::function<LONG()>> values[] = {
-        { L"ID", [&] { return key.SetDword(L"ID", item.m_nProductId); } },
-        { L"ServerUpdate", [&] { return key.SetDword(L"ServerUpdate", static_cast<DWORD>(item.m_nServerUpdate)); } },
-        { L"Name", [&] { return WriteTextOrDelete(key, L"Name", displayName); } },
-        { L"Publisher", [&] { return WriteTextOrDelete(key, L"Publisher", item.GetPublisher()); } },
-        { L"Contact", [&] { return WriteTextOrDelete(key, L"Contact", item.GetContact()); } },
-        { L"HelpLink", [&] { return WriteTextOrDelete(key, L"HelpLink", item.GetHelpLink()); } },
-        { L"HelpPhone", [&] { return WriteTextOrDelete(key, L"HelpPhone", item.GetHelpPhone()); } },
-        { L"Description", [&] { return WriteTextOrDelete(key, L"Description", item.GetDescription()); } },
-        { L"ShortDescr", [&] { return WriteTextOrDelete(key, L"ShortDescr", item.GetShortDescription()); } },
-        { L"Category", [&] { return WriteTextOrDelete(key, L"Category", item.GetCategory()); } },
-        { L"ParCategory", [&] { return WriteTextOrDelete(key, L"ParCategory", item.GetParentCategory()); } },
-        { L"Reqs", [&] { return WriteTextOrDelete(key, L"Reqs", item.GetRequirements()); } },
-        { L"UpdateAvail", [&] { return key.SetDword(L"UpdateAvail", static_cast<DWORD>(item.m_nUpdateAvail)); } },
-        { L"Date", [&] { return key.SetBinary(L"Date", &foundOn, sizeof(foundOn)); } },
-        { L"Installed", [&] { return WriteTextOrDelete(key, L"Installed", item.GetInstalledVersion().GetText()); } },
-        { L"DispVerReg", [&] { return WriteTextOrDelete(key, L"DispVerReg", item.GetRegVersionText()); } },
-        { L"FileVer", [&] { return WriteTextOrDelete(key, L"FileVer", item.GetFileVersion()); } },
-        { L"Update", [&] { return WriteTextOrDelete(key, L"Update", item.GetCurrentVersion().GetText()); } },
-        { L"Minor", [&] { return WriteTextOrDelete(key, L"Minor", item.GetMinorUpdateVersion().GetText()); } },
-        { L"UserRating", [&] { return key.SetDword(L"UserRating", static_cast<DWORD>(item.m_nUserRating)); } },
-        { L"UserRatingLoc", [&] { return key.SetDword(L"UserRatingLoc", static_cast<DWORD>(item.m_nUserRatingLoc)); } },
-        { L"AvRating", [&] { return key.SetDword(L"AvRating", static_cast<DWORD>(item.m_nAvRating)); } },
-        { L"Security", [&] { return key.SetDword(L"Security", static_cast<DWORD>(item.m_nSecurity)); } },
-        { L"SysComp", [&] { return key.SetDword(L"SysComp", static_cast<DWORD>(item.m_nSystemProgram)); } },
+        { L"ID", [&] { return number(L"ID", item.m_nProductId); } },
+        { L"ServerUpdate", [&] { return number(L"ServerUpdate", static_cast<DWORD>(item.m_nServerUpdate)); } },
+        { L"Name", [&] { return text(L"Name", displayName); } },
+        { L"Publisher", [&] { return text(L"Publisher", item.GetPublisher()); } },
+        { L"Contact", [&] { return text(L"Contact", item.GetContact()); } },
+        { L"HelpLink", [&] { return text(L"HelpLink", item.GetHelpLink()); } },
+        { L"HelpPhone", [&] { return text(L"HelpPhone", item.GetHelpPhone()); } },
+        { L"Description", [&] { return text(L"Description", item.GetDescription()); } },
+        { L"ShortDescr", [&] { return text(L"ShortDescr", item.GetShortDescription()); } },
+        { L"Category", [&] { return text(L"Category", item.GetCategory()); } },
+        { L"ParCategory", [&] { return text(L"ParCategory", item.GetParentCategory()); } },
+        { L"Reqs", [&] { return text(L"Reqs", item.GetRequirements()); } },
+        { L"UpdateAvail", [&] { return number(L"UpdateAvail", static_cast<DWORD>(item.m_nUpdateAvail)); } },
+        { L"Date",
+            [&] {
+                if (stored != nullptr && stored->Holds(L"Date", REG_BINARY, &foundOn, sizeof(foundOn)))
+                    return static_cast<LONG>(ERROR_SUCCESS);
+                return key.SetBinary(L"Date", &foundOn, sizeof(foundOn));
+            } },
+        { L"Installed", [&] { return text(L"Installed", item.GetInstalledVersion().GetText()); } },
+        { L"DispVerReg", [&] { return text(L"DispVerReg", item.GetRegVersionText()); } },
+        { L"FileVer", [&] { return text(L"FileVer", item.GetFileVersion()); } },
+        { L"Update", [&] { return text(L"Update", item.GetCurrentVersion().GetText()); } },
+        { L"Minor", [&] { return text(L"Minor", item.GetMinorUpdateVersion().GetText()); } },
+        { L"UserRating", [&] { return number(L"UserRating", static_cast<DWORD>(item.m_nUserRating)); } },
+        { L"UserRatingLoc", [&] { return number(L"UserRatingLoc", static_cast<DWORD>(item.m_nUserRatingLoc)); } },
+        { L"AvRating", [&] { return number(L"AvRating", static_cast<DWORD>(item.m_nAvRating)); } },
+        { L"Security", [&] { return number(L"Security", static_cast<DWORD>(item.m_nSecurity)); } },
+        { L"SysComp", [&] { return number(L"SysComp", static_cast<DWORD>(item.m_nSystemProgram)); } },
     };
     for (const auto& value : values) {
         LONG code = value.second();
@@ -256,6 +321,13 @@ LONG CQlbRegistryManager::DeleteKeyTree(const std::wstring& path)
 
 BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item)
 {
+    bool waits = false;
+    return ReadProductValues(item, true, waits);
+}
+
+BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item, bool fileVersionKnown, bool& waitsForFileVersion)
+{
+    waitsForFileVersion = false;
     std::wstring keyName = item.GetRegKey();
     if (!IsCacheableKey(keyName))
         return FALSE;
@@ -271,16 +343,25 @@ BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item)
     };
 
     CRegKey key;
-    if (OpenStoreKey(path, KEY_QUERY_VALUE, key) == ERROR_SUCCESS) {
+    const LONG opened = OpenStoreKey(path, KEY_QUERY_VALUE, key);
+    // A program that was never cached has no links either.
+    bool mayHaveLinks = opened != ERROR_FILE_NOT_FOUND;
+    if (opened == ERROR_SUCCESS) {
+        const CCacheKeyReader reader(key);
+        mayHaveLinks = reader.MayHaveSubKeys();
         std::wstring name, regVersion, fileVersion, installed;
-        check(ReadText(key, L"Name", name), L"Name");
-        check(ReadText(key, L"DispVerReg", regVersion), L"DispVerReg");
-        check(ReadText(key, L"FileVer", fileVersion), L"FileVer");
-        if (check(ReadText(key, L"Installed", installed), L"Installed")) {
+        check(reader.Text(L"Name", name), L"Name");
+        check(reader.Text(L"DispVerReg", regVersion), L"DispVerReg");
+        check(reader.Text(L"FileVer", fileVersion), L"FileVer");
+        if (check(reader.Text(L"Installed", installed), L"Installed")) {
             // An entry made for another version of the program is not used at all.
-            bool stale = (!regVersion.empty() && regVersion != L"0.0.0")
-                ? regVersion != item.GetRegVersionText()
-                : (name != displayName || fileVersion != item.GetFileVersion());
+            const bool byRegVersion = !regVersion.empty() && regVersion != L"0.0.0";
+            if (!byRegVersion && !fileVersionKnown) {
+                waitsForFileVersion = true;
+                return TRUE;
+            }
+            bool stale = byRegVersion ? regVersion != item.GetRegVersionText()
+                                      : (name != displayName || fileVersion != item.GetFileVersion());
             if (stale)
                 return TRUE;
             if (!installed.empty())
@@ -289,13 +370,13 @@ BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item)
 
         auto readNumber = [&](const wchar_t* valueName, auto& field) {
             DWORD value = 0;
-            if (check(QueryDwordValue(key, valueName, value), valueName) && field == 0)
+            if (check(reader.Dword(valueName, value), valueName) && field == 0)
                 field = static_cast<std::remove_reference_t<decltype(field)>>(value);
         };
         auto readTextIfEmpty = [&](const wchar_t* valueName, std::wstring (CSoftwareItem::*get)() const,
                                    void (CSoftwareItem::*set)(const std::wstring&)) {
             std::wstring value;
-            if (check(ReadText(key, valueName, value), valueName) && (item.*get)().empty())
+            if (check(reader.Text(valueName, value), valueName) && (item.*get)().empty())
                 (item.*set)(value);
         };
         readNumber(L"ID", item.m_nProductId);
@@ -312,27 +393,28 @@ BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item)
         readTextIfEmpty(L"Reqs", &CSoftwareItem::GetRequirements, &CSoftwareItem::SetRequirements);
         readTextIfEmpty(L"Notes", &CSoftwareItem::GetNotes, &CSoftwareItem::SetNotes);
         std::wstring version;
-        if (check(ReadText(key, L"Update", version), L"Update") && !item.HasCurrentVersion())
+        if (check(reader.Text(L"Update", version), L"Update") && !item.HasCurrentVersion())
             item.SetCurrentVersion(version);
         version.clear();
-        if (check(ReadText(key, L"Minor", version), L"Minor"))
+        if (check(reader.Text(L"Minor", version), L"Minor"))
             item.SetMinorUpdateVersion(version);
         int64_t foundOn = 0;
-        DWORD storedSize = 0;
-        if (check(QueryBinaryValue(key, L"Date", &foundOn, sizeof(foundOn), storedSize), L"Date"))
+        if (check(reader.Exact(L"Date", &foundOn, sizeof(foundOn)), L"Date"))
             item.m_tFoundOn = foundOn;
         readNumber(L"UserRating", item.m_nUserRating);
         readNumber(L"UserRatingLoc", item.m_nUserRatingLoc);
         readNumber(L"AvRating", item.m_nAvRating);
         readNumber(L"Security", item.m_nSecurity);
         DWORD systemProgram = 0;
-        if (check(QueryDwordValue(key, L"SysComp", systemProgram), L"SysComp"))
+        if (check(reader.Dword(L"SysComp", systemProgram), L"SysComp"))
             item.m_nSystemProgram = static_cast<int>(systemProgram);
     }
     key.Close();
 
     // A program without links of one kind has no key for them: FALSE then,
     // though every value was merged.
+    if (!mayHaveLinks)
+        return FALSE;
     if (!ReadLinks(path + L"\\" + kInfoLinks, 0, item))
         result = FALSE;
     if (!ReadLinks(path + L"\\" + kDownloadLinks, 1, item))
@@ -387,9 +469,8 @@ BOOL CQlbRegistryManager::ReadDownloadValues(const std::wstring& path, CSoftware
     LONG code = ReadLinkKey(path,
         { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Type", info.m_sType), ReadInto(L"DisplayUrl", info.m_sDisplayUrl),
             ReadInto(L"DisplayName", info.m_sDisplayName), ReadInto(L"Culture", info.m_sCulture),
-            [&](const CRegKey& key) {
-                DWORD storedSize = 0;
-                return QueryBinaryValue(key, L"Size", &info.m_dSize, sizeof(info.m_dSize), storedSize);
+            [&](const CCacheKeyReader& reader) {
+                return reader.Exact(L"Size", &info.m_dSize, sizeof(info.m_dSize));
             } });
     LogReadProductError(code, item.GetDisplayName().c_str(), L"DownloadValues");
     if (code != ERROR_SUCCESS)
@@ -405,13 +486,12 @@ BOOL CQlbRegistryManager::ReadBuyValues(const std::wstring& path, CSoftwareItem&
         { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Picture", info.m_sPictureUrl),
             ReadInto(L"DisplayUrl", info.m_sDisplayUrl), ReadInto(L"DisplayName", info.m_sDisplayName),
             ReadInto(L"Culture", info.m_sCulture),
-            [&](const CRegKey& key) {
-                DWORD storedSize = 0;
-                return QueryBinaryValue(key, L"Price", &info.m_fPrice, sizeof(info.m_fPrice), storedSize);
+            [&](const CCacheKeyReader& reader) {
+                return reader.Exact(L"Price", &info.m_fPrice, sizeof(info.m_fPrice));
             },
-            [&](const CRegKey& key) {
+            [&](const CCacheKeyReader& reader) {
                 DWORD linkId = 0;
-                LONG code = QueryDwordValue(key, L"LinkId", linkId);
+                LONG code = reader.Dword(L"LinkId", linkId);
                 info.m_nLinkId = static_cast<int>(linkId);
                 return code;
             } });

@@ -229,7 +229,8 @@ void CMainFrame::OnStop()
         if (doc != nullptr)
             doc->CancelNewsRefresh();
         m_bNewsRefresh = false;
-    } else if (doc != nullptr) {
+    } else if (!CancelSearchWait() && doc != nullptr) {
+        // A search that has reached the service.
         doc->CancelServerUpdate();
     }
     StopBusy();
