@@ -5,18 +5,21 @@
 // service, with descriptions, versions, ratings and links; the others with
 // the few values an unknown program has), under a scratch key that stands in
 // for the current user's hive, and times in each round:
-//   raw write     RegCreateKeyEx and one RegSetValueEx per stored value, for
-//                 the program keys and their link keys, into an empty cache
-//   save, empty   what the program does after a search (ClearDeadProducts,
-//                 then WriteProductValues for every program) into an empty cache
-//   save, again   the same over the cache it has just written (a search that
-//                 changed nothing)
-//   save, changed the same with one value changed in every program
-//   raw read      RegOpenKeyEx and one RegQueryValueEx per stored value, for
-//                 the program keys and their link keys
-//   load          ReadProductValues for every program as the scan leaves it
-// After one discarded warm-up round it prints min, median and max per program
-// and the ratios to the raw figures (goal: at most 1.5), removes its key and ends.
+//   save, empty    what the program does after a search (ClearDeadProducts,
+//                  then WriteProductValues for every program) into an empty cache
+//   save, again    the same over the cache it has just written (a search that
+//                  changed nothing)
+//   save, changed  the same with one value changed in every program
+//   load           ReadProductValues for every program as the scan leaves it
+// each beside its floor: the same keys and values written (RegCreateKeyEx and
+// one RegSetValueEx per value: into an empty key, over the same values, over
+// them with the one change) or read (RegOpenKeyEx and one RegQueryValueEx per
+// value) under a key beside the cache. The registry's speed under Wine drifts
+// a lot while it runs, so store and floor take turns in slices of a few
+// programs, and each ratio compares the two of one round. After one
+// discarded warm-up round it prints min, median and max per program and the
+// ratios' median, min and max over the rounds (goal: at most 1.5), removes
+// its keys and ends.
 #include "foundation/QlbDefs.h"
 #include "foundation/StrFormat.h"
 #include "inventory/model/SoftwareItem.h"
@@ -27,12 +30,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+const std::wstring kRawRoot = std::wstring(REG_KEY_ROOT) + L"\\RawProducts";
 
 std::wstring KeyOf(size_t i) { return FormatW(L"BenchProgram%05u", static_cast<unsigned>(i)); }
 
@@ -134,8 +140,8 @@ void RawWrite(const std::vector<SRawKey>& keys)
             != ERROR_SUCCESS)
             continue;
         for (const SRawValue& value : raw.values)
-            RegSetValueExW(key, value.name.c_str(), 0, value.type, value.data.data(),
-                static_cast<DWORD>(value.data.size()));
+            RegSetValueExW(
+                key, value.name.c_str(), 0, value.type, value.data.data(), static_cast<DWORD>(value.data.size()));
         RegCloseKey(key);
     }
 }
@@ -158,8 +164,6 @@ size_t RawRead(const std::vector<SRawKey>& keys)
     }
     return read;
 }
-
-void DeleteCache() { RegDeleteTreeW(HKEY_CURRENT_USER, REG_KEY_PRODUCTS); }
 
 void Save(CSoftwareList& programs)
 {
@@ -190,46 +194,81 @@ int wmain(int argc, wchar_t** argv)
     CSoftwareList programs(true);
     for (size_t i = 0; i < count; ++i)
         programs.Add(MakeSearched(i).release());
-    std::vector<std::wstring> paths;
-    for (size_t i = 0; i < count; ++i)
-        paths.push_back(std::wstring(REG_KEY_PRODUCTS) + L"\\" + KeyOf(i));
+    // The raw calls write and read the same keys and values beside the cache.
     Save(programs);
-    const std::vector<SRawKey> raw = Snapshot(paths);
+    std::vector<std::vector<SRawKey>> raw(count);
+    size_t keys = 0;
     size_t values = 0;
-    for (const SRawKey& key : raw)
-        values += key.values.size();
+    const std::wstring products = REG_KEY_PRODUCTS;
+    for (size_t i = 0; i < count; ++i) {
+        raw[i] = Snapshot({ products + L"\\" + KeyOf(i) });
+        for (SRawKey& key : raw[i]) {
+            key.path = kRawRoot + key.path.substr(products.size());
+            values += key.values.size();
+        }
+        keys += raw[i].size();
+    }
     Print(FormatW(L"bench_cache: %u programs, %u keys, %u values\n", static_cast<unsigned>(count),
-        static_cast<unsigned>(raw.size()), static_cast<unsigned>(values)));
+        static_cast<unsigned>(keys), static_cast<unsigned>(values)));
 
     SFigure rawWrite { L"raw write", {} };
     SFigure saveEmpty { L"save, empty", {} };
+    SFigure rawOverwrite { L"raw write again", {} };
     SFigure saveAgain { L"save, again", {} };
+    SFigure rawChanged { L"raw write again", {} };
     SFigure saveChanged { L"save, changed", {} };
     SFigure rawRead { L"raw read", {} };
     SFigure load { L"load", {} };
+    SFigure saveEmptyRatio { L"save into an empty cache / raw write", {} };
+    SFigure saveAgainRatio { L"save over an unchanged cache / raw write", {} };
+    SFigure saveChangedRatio { L"save with one value changed / raw write", {} };
+    SFigure loadRatio { L"load / raw read", {} };
     int exitCode = 0;
+    CQlbRegistryManager store;
+    // Slices of programs, the raw calls and the store's side by side, so that
+    // the registry's drift under Wine hits both alike.
+    const size_t kSlice = 25;
     for (int round = 0; round <= rounds; ++round) {
-        DeleteCache();
-        const double rawWriteSeconds = Seconds([&] { RawWrite(raw); });
-        DeleteCache();
-        const double saveEmptySeconds = Seconds([&] { Save(programs); });
-        const double saveAgainSeconds = Seconds([&] { Save(programs); });
+        RegDeleteTreeW(HKEY_CURRENT_USER, REG_KEY_PRODUCTS);
+        RegDeleteTreeW(HKEY_CURRENT_USER, kRawRoot.c_str());
+        double times[8] = {};
+        auto saveSlices = [&](double& rawTime, double& saveTime) {
+            saveTime += Seconds([&] { store.ClearDeadProducts(programs); });
+            for (size_t first = 0; first < count; first += kSlice) {
+                const size_t last = std::min(count, first + kSlice);
+                rawTime += Seconds([&] {
+                    for (size_t i = first; i < last; ++i)
+                        RawWrite(raw[i]);
+                });
+                saveTime += Seconds([&] {
+                    for (size_t i = first; i < last; ++i)
+                        store.WriteProductValues(*programs.GetAt(i));
+                });
+            }
+        };
+        saveSlices(times[0], times[1]);
+        saveSlices(times[2], times[3]);
         for (CSoftwareItem* item : programs)
             item->m_tFoundOn += 1;
-        const double saveChangedSeconds = Seconds([&] { Save(programs); });
-        size_t rawValues = 0;
-        const double rawReadSeconds = Seconds([&] { rawValues = RawRead(raw); });
+        saveSlices(times[4], times[5]);
         CSoftwareList scanned(true);
         for (size_t i = 0; i < count; ++i) {
             CSoftwareItem* item = new CSoftwareItem;
             MakeScanned(*item, i);
             scanned.Add(item);
         }
-        const double loadSeconds = Seconds([&] {
-            CQlbRegistryManager store;
-            for (CSoftwareItem* item : scanned)
-                store.ReadProductValues(*item);
-        });
+        size_t rawValues = 0;
+        for (size_t first = 0; first < count; first += kSlice) {
+            const size_t last = std::min(count, first + kSlice);
+            times[6] += Seconds([&] {
+                for (size_t i = first; i < last; ++i)
+                    rawValues += RawRead(raw[i]);
+            });
+            times[7] += Seconds([&] {
+                for (size_t i = first; i < last; ++i)
+                    store.ReadProductValues(*scanned.GetAt(i));
+            });
+        }
         size_t known = 0;
         for (const CSoftwareItem* item : scanned)
             known += item->m_nProductId != 0 && item->GetInfoCount() == 2 ? 1 : 0;
@@ -241,23 +280,24 @@ int wmain(int argc, wchar_t** argv)
         }
         if (round == 0)
             continue;
-        rawWrite.seconds.push_back(rawWriteSeconds);
-        saveEmpty.seconds.push_back(saveEmptySeconds);
-        saveAgain.seconds.push_back(saveAgainSeconds);
-        saveChanged.seconds.push_back(saveChangedSeconds);
-        rawRead.seconds.push_back(rawReadSeconds);
-        load.seconds.push_back(loadSeconds);
+        SFigure* figures[]
+            = { &rawWrite, &saveEmpty, &rawOverwrite, &saveAgain, &rawChanged, &saveChanged, &rawRead, &load };
+        for (int i = 0; i < 8; ++i)
+            figures[i]->seconds.push_back(times[i]);
+        saveEmptyRatio.seconds.push_back(times[1] / times[0]);
+        saveAgainRatio.seconds.push_back(times[3] / times[2]);
+        saveChangedRatio.seconds.push_back(times[5] / times[4]);
+        loadRatio.seconds.push_back(times[7] / times[6]);
     }
     Print(FormatW(L"\nbench_cache %u programs, %d rounds\n", static_cast<unsigned>(count), rounds));
-    for (const SFigure* figure : { &rawWrite, &saveEmpty, &saveAgain, &saveChanged, &rawRead, &load })
+    for (const SFigure* figure :
+        { &rawWrite, &saveEmpty, &rawOverwrite, &saveAgain, &rawChanged, &saveChanged, &rawRead, &load })
         PrintFigure(*figure, count);
-    Print(FormatW(L"\n  save into an empty cache / raw write:   %.2f (goal <= 1.5)\n",
-        saveEmpty.Median() / rawWrite.Median()));
-    Print(FormatW(L"  save over an unchanged cache / raw write: %.2f (goal <= 1.5)\n",
-        saveAgain.Median() / rawWrite.Median()));
-    Print(FormatW(L"  save with one value changed / raw write:  %.2f (goal <= 1.5)\n",
-        saveChanged.Median() / rawWrite.Median()));
-    Print(FormatW(L"  load / raw read:                          %.2f (goal <= 1.5)\n", load.Median() / rawRead.Median()));
-    DeleteCache();
+    Print(L"\n  ratios of the same round:\n");
+    for (const SFigure* figure : { &saveEmptyRatio, &saveAgainRatio, &saveChangedRatio, &loadRatio })
+        Print(FormatW(L"  %-42s median %.2f  min %.2f  max %.2f (goal <= 1.5)\n", figure->label, figure->Median(),
+            figure->Min(), figure->Max()));
+    RegDeleteTreeW(HKEY_CURRENT_USER, REG_KEY_PRODUCTS);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kRawRoot.c_str());
     return exitCode;
 }

@@ -1,6 +1,7 @@
 #include "foundation/RegValueSet.h"
 
 #include <cstring>
+#include <cwchar>
 
 LONG CRegValueSet::Load(const CRegKey& key)
 {
@@ -12,8 +13,8 @@ LONG CRegValueSet::Load(const CRegKey& key)
     DWORD count = 0;
     DWORD longestName = 0;
     DWORD longestData = 0;
-    LONG rc = RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &count,
-        &longestName, &longestData, nullptr, nullptr);
+    LONG rc = RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &count, &longestName,
+        &longestData, nullptr, nullptr);
     if (rc != ERROR_SUCCESS)
         return rc;
     if (longestData > kMaxLoadBytes)
@@ -43,11 +44,41 @@ LONG CRegValueSet::Load(const CRegKey& key)
     return ERROR_SUCCESS;
 }
 
+namespace {
+
+// The registry's comparison of names, ordinal without case; names of plain
+// ASCII letters, the usual case, are compared here.
+bool SameName(const std::wstring& stored, const wchar_t* wanted, size_t wantedLength)
+{
+    if (stored.size() != wantedLength)
+        return false;
+    for (size_t i = 0; i < wantedLength; ++i) {
+        wchar_t a = stored[i];
+        wchar_t b = wanted[i];
+        if (a == b)
+            continue;
+        if (a >= 0x80 || b >= 0x80)
+            return CompareStringOrdinal(
+                       stored.c_str(), static_cast<int>(stored.size()), wanted, static_cast<int>(wantedLength), TRUE)
+                == CSTR_EQUAL;
+        if (a >= L'a' && a <= L'z')
+            a = static_cast<wchar_t>(a - L'a' + L'A');
+        if (b >= L'a' && b <= L'z')
+            b = static_cast<wchar_t>(b - L'a' + L'A');
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 const CRegValueSet::SValue* CRegValueSet::Find(const wchar_t* name) const
 {
     const wchar_t* wanted = name != nullptr ? name : L"";
+    const size_t length = wcslen(wanted);
     for (const SValue& value : m_values)
-        if (CompareStringOrdinal(value.name.c_str(), -1, wanted, -1, TRUE) == CSTR_EQUAL)
+        if (SameName(value.name, wanted, length))
             return &value;
     return nullptr;
 }

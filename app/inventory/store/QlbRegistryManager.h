@@ -8,6 +8,9 @@
 // unchanged on failure, failures are logged under "Registry".
 #include "foundation/SettingsStore.h"
 
+#include <functional>
+#include <string>
+
 class CFileVersionCache;
 class CNewsItem;
 class CNewsList;
@@ -17,6 +20,14 @@ class CSoftwareList;
 struct SBuyInfos;
 struct SDownloadInfos;
 struct SInfoInfos;
+
+// Where a link key is written: below an open key (or a hive) by name, and its
+// full path for the log.
+struct SLinkPlace {
+    HKEY parent;
+    std::wstring name;
+    std::wstring path;
+};
 
 class CQlbRegistryManager : public CQlbSettingsStore {
 public:
@@ -91,5 +102,15 @@ public:
 private:
     // WriteProductFields over what the key holds now (null: unknown, write all).
     BOOL WriteFieldsOver(CRegKey& key, const CSoftwareItem& item, const CRegValueSet* stored);
+    // The links of one kind as numbered subkeys of the kind's key (created
+    // when there are links, removed when there are none); hadLinks: the
+    // program's key may hold links of an earlier write, which are written
+    // over, and those beyond count removed.
+    BOOL WriteLinksOfKind(const std::wstring& kindPath, int count, bool hadLinks,
+        const std::function<BOOL(const SLinkPlace&, int)>& writeLink);
+    // A link key written over what it may hold already.
+    BOOL WriteLinkOver(const SLinkPlace& place, const SInfoInfos& info);
+    BOOL WriteLinkOver(const SLinkPlace& place, const SDownloadInfos& info);
+    BOOL WriteLinkOver(const SLinkPlace& place, const SBuyInfos& info);
     BOOL WriteRating(const CSoftwareItem& item, const wchar_t* name, DWORD rating, const wchar_t* other);
 };

@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 
 #include "foundation/Log.h"
@@ -86,6 +87,30 @@ private:
     bool m_loaded;
 };
 
+// Writers that leave a value alone when it holds what they would write
+// (stored: the key's values before, null when unknown).
+LONG SetDwordOver(CRegKey& key, const CRegValueSet* stored, const wchar_t* name, DWORD value)
+{
+    if (stored != nullptr && stored->Holds(name, REG_DWORD, &value, sizeof(value)))
+        return ERROR_SUCCESS;
+    return key.SetDword(name, value);
+}
+
+LONG SetBinaryOver(CRegKey& key, const CRegValueSet* stored, const wchar_t* name, const void* data, DWORD size)
+{
+    if (stored != nullptr && stored->Holds(name, REG_BINARY, data, size))
+        return ERROR_SUCCESS;
+    return key.SetBinary(name, data, size);
+}
+
+LONG SetStringOver(CRegKey& key, const CRegValueSet* stored, const wchar_t* name, const std::wstring& text)
+{
+    const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+    if (stored != nullptr && stored->Holds(name, REG_SZ, text.c_str(), bytes))
+        return ERROR_SUCCESS;
+    return key.SetString(name, text);
+}
+
 // One link key's values: each writes or reads one value and returns the
 // registry's code.
 using LinkValueWrite = std::function<LONG(CRegKey&)>;
@@ -104,11 +129,12 @@ LinkValueRead ReadInto(const wchar_t* name, std::wstring& text)
 // Creates a link key and writes every value, also after one failed (each
 // failure is logged against the path). The last value's code is logged once
 // more under the writer's name. FALSE when the key could not be created or
-// any value failed.
-BOOL WriteLinkKey(const std::wstring& path, const wchar_t* writer, std::initializer_list<LinkValueWrite> values)
+// any value failed. A link key holds only the values written here, so an old
+// one is written over as it is: comparing first would cost as many calls.
+BOOL WriteLinkKey(const SLinkPlace& place, const wchar_t* writer, std::initializer_list<LinkValueWrite> values)
 {
     CRegKey key;
-    LONG code = CQlbRegistryManager::CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
+    LONG code = key.Create(place.parent, place.name, KEY_READ | KEY_WRITE | CQlbRegistryManager::kStoreView);
     if (code != ERROR_SUCCESS) {
         CQlbRegistryManager::LogRegistryError(code, writer);
         return FALSE;
@@ -117,7 +143,7 @@ BOOL WriteLinkKey(const std::wstring& path, const wchar_t* writer, std::initiali
     for (const LinkValueWrite& value : values) {
         code = value(key);
         if (code != ERROR_SUCCESS) {
-            CQlbRegistryManager::LogRegistryError(code, path.c_str());
+            CQlbRegistryManager::LogRegistryError(code, place.path.c_str());
             result = FALSE;
         }
     }
@@ -185,27 +211,63 @@ BOOL CQlbRegistryManager::WriteProductValues(const CSoftwareItem& item)
     if (!result)
         return FALSE;
 
-    // A key without subkeys (a new one, or one of a program without links) has no old links to remove.
-    if (!loaded || stored.GetSubKeyCount() != 0) {
-        DeleteKeyTree(path + L"\\" + kInfoLinks);
-        DeleteKeyTree(path + L"\\" + kDownloadLinks);
-        DeleteKeyTree(path + L"\\" + kBuyLinks);
+    // The links are written over the old ones, and the old ones beyond them
+    // go. A key without subkeys (a new one, or one of a program without
+    // links) has no old links.
+    const bool hadLinks = !loaded || stored.GetSubKeyCount() != 0;
+    if (!WriteLinksOfKind(
+            path + L"\\" + kInfoLinks, item.GetInfoCount(), hadLinks, [&](const SLinkPlace& place, int i) {
+                SInfoInfos info;
+                return !item.GetInfoInfo(i, info) || WriteLinkOver(place, info);
+            }))
+        result = FALSE;
+    if (!WriteLinksOfKind(
+            path + L"\\" + kDownloadLinks, item.GetDownloadCount(), hadLinks, [&](const SLinkPlace& place, int i) {
+                SDownloadInfos info;
+                return !item.GetDownloadInfo(i, info) || WriteLinkOver(place, info);
+            }))
+        result = FALSE;
+    if (!WriteLinksOfKind(path + L"\\" + kBuyLinks, item.GetBuyCount(), hadLinks, [&](const SLinkPlace& place, int i) {
+            SBuyInfos info;
+            return !item.GetBuyInfo(i, info) || WriteLinkOver(place, info);
+        }))
+        result = FALSE;
+    return result;
+}
+
+BOOL CQlbRegistryManager::WriteLinksOfKind(const std::wstring& kindPath, int count, bool hadLinks,
+    const std::function<BOOL(const SLinkPlace&, int)>& writeLink)
+{
+    if (count <= 0) {
+        if (hadLinks)
+            DeleteKeyTree(kindPath);
+        return TRUE;
     }
-    for (int i = 0; i < item.GetInfoCount(); ++i) {
-        SInfoInfos info;
-        if (item.GetInfoInfo(i, info) && !WriteInfoUrl(FormatW(L"%s\\%s\\%i", path.c_str(), kInfoLinks, i), info))
+    // The links are made below the open key of their kind: a path whose
+    // parent is missing costs the registry a walk from the root.
+    CRegKey kind;
+    LONG code = CreateStoreKey(kindPath, KEY_READ | KEY_WRITE, kind);
+    if (code != ERROR_SUCCESS) {
+        LogRegistryError(code, kindPath.c_str());
+        return FALSE;
+    }
+    BOOL result = TRUE;
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = std::to_wstring(i);
+        if (!writeLink({ kind.Get(), name, kindPath + L"\\" + name }, i))
             result = FALSE;
     }
-    for (int i = 0; i < item.GetDownloadCount(); ++i) {
-        SDownloadInfos info;
-        if (item.GetDownloadInfo(i, info)
-            && !WriteDownloadUrl(FormatW(L"%s\\%s\\%i", path.c_str(), kDownloadLinks, i), info))
-            result = FALSE;
-    }
-    for (int i = 0; i < item.GetBuyCount(); ++i) {
-        SBuyInfos info;
-        if (item.GetBuyInfo(i, info) && !WriteBuyUrl(FormatW(L"%s\\%s\\%i", path.c_str(), kBuyLinks, i), info))
-            result = FALSE;
+    if (hadLinks) {
+        // Links of an earlier write beyond the new ones.
+        std::vector<std::wstring> names;
+        kind.EnumSubKeys(names);
+        for (const std::wstring& name : names) {
+            bool kept = false;
+            for (int i = 0; i < count && !kept; ++i)
+                kept = name == std::to_wstring(i);
+            if (!kept)
+                RegDeleteKeyExW(kind.Get(), name.c_str(), kStoreView, 0);
+        }
     }
     return result;
 }
@@ -222,17 +284,12 @@ BOOL CQlbRegistryManager::WriteFieldsOver(CRegKey& key, const CSoftwareItem& ite
     int64_t foundOn = item.m_tFoundOn;
     // A value that already holds what would be written is left as it is: a
     // cache written after every search mostly stays what it was.
-    auto number = [&](const wchar_t* name, DWORD value) {
-        if (stored != nullptr && stored->Holds(name, REG_DWORD, &value, sizeof(value)))
-            return static_cast<LONG>(ERROR_SUCCESS);
-        return key.SetDword(name, value);
-    };
+    auto number = [&](const wchar_t* name, DWORD value) { return SetDwordOver(key, stored, name, value); };
     auto text = [&](const wchar_t* name, const std::wstring& value) {
-        const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-        if (stored != nullptr
-            && (value.empty() ? !stored->Contains(name) : stored->Holds(name, REG_SZ, value.c_str(), bytes)))
-            return static_cast<LONG>(ERROR_SUCCESS);
-        return WriteTextOrDelete(key, name, value);
+        if (value.empty())
+            return stored != nullptr && !stored->Contains(name) ? static_cast<LONG>(ERROR_SUCCESS)
+                                                                : WriteTextOrDelete(key, name, value);
+        return SetStringOver(key, stored, name, value);
     };
     // In this order; the first value that fails stops the list.
     const std::pair<const wchar_t*, std::function<LONG()>> values[] = {
@@ -249,12 +306,7 @@ BOOL CQlbRegistryManager::WriteFieldsOver(CRegKey& key, const CSoftwareItem& ite
         { L"ParCategory", [&] { return text(L"ParCategory", item.GetParentCategory()); } },
         { L"Reqs", [&] { return text(L"Reqs", item.GetRequirements()); } },
         { L"UpdateAvail", [&] { return number(L"UpdateAvail", static_cast<DWORD>(item.m_nUpdateAvail)); } },
-        { L"Date",
-            [&] {
-                if (stored != nullptr && stored->Holds(L"Date", REG_BINARY, &foundOn, sizeof(foundOn)))
-                    return static_cast<LONG>(ERROR_SUCCESS);
-                return key.SetBinary(L"Date", &foundOn, sizeof(foundOn));
-            } },
+        { L"Date", [&] { return SetBinaryOver(key, stored, L"Date", &foundOn, sizeof(foundOn)); } },
         { L"Installed", [&] { return text(L"Installed", item.GetInstalledVersion().GetText()); } },
         { L"DispVerReg", [&] { return text(L"DispVerReg", item.GetRegVersionText()); } },
         { L"FileVer", [&] { return text(L"FileVer", item.GetFileVersion()); } },
@@ -278,22 +330,37 @@ BOOL CQlbRegistryManager::WriteFieldsOver(CRegKey& key, const CSoftwareItem& ite
 
 BOOL CQlbRegistryManager::WriteInfoUrl(const std::wstring& path, const SInfoInfos& info)
 {
-    return WriteLinkKey(path, L"WriteInfoUrl",
-        { Text(L"Url", info.m_sUrl), Text(L"Type", info.m_sType), Text(L"DisplayUrl", info.m_sDisplayUrl),
-            Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture) });
+    return WriteLinkOver({ HKEY_CURRENT_USER, path, path }, info);
 }
 
 BOOL CQlbRegistryManager::WriteDownloadUrl(const std::wstring& path, const SDownloadInfos& info)
 {
-    return WriteLinkKey(path, L"WriteDownloadUrl",
+    return WriteLinkOver({ HKEY_CURRENT_USER, path, path }, info);
+}
+
+BOOL CQlbRegistryManager::WriteBuyUrl(const std::wstring& path, const SBuyInfos& info)
+{
+    return WriteLinkOver({ HKEY_CURRENT_USER, path, path }, info);
+}
+
+BOOL CQlbRegistryManager::WriteLinkOver(const SLinkPlace& place, const SInfoInfos& info)
+{
+    return WriteLinkKey(place, L"WriteInfoUrl",
+        { Text(L"Url", info.m_sUrl), Text(L"Type", info.m_sType), Text(L"DisplayUrl", info.m_sDisplayUrl),
+            Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture) });
+}
+
+BOOL CQlbRegistryManager::WriteLinkOver(const SLinkPlace& place, const SDownloadInfos& info)
+{
+    return WriteLinkKey(place, L"WriteDownloadUrl",
         { Text(L"Url", info.m_sUrl), Text(L"Type", info.m_sType), Text(L"DisplayUrl", info.m_sDisplayUrl),
             Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture),
             [&](CRegKey& key) { return key.SetBinary(L"Size", &info.m_dSize, sizeof(info.m_dSize)); } });
 }
 
-BOOL CQlbRegistryManager::WriteBuyUrl(const std::wstring& path, const SBuyInfos& info)
+BOOL CQlbRegistryManager::WriteLinkOver(const SLinkPlace& place, const SBuyInfos& info)
 {
-    return WriteLinkKey(path, L"WriteBuyUrl",
+    return WriteLinkKey(place, L"WriteBuyUrl",
         { Text(L"Url", info.m_sUrl), Text(L"Picture", info.m_sPictureUrl), Text(L"DisplayUrl", info.m_sDisplayUrl),
             Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture),
             [&](CRegKey& key) { return key.SetBinary(L"Price", &info.m_fPrice, sizeof(info.m_fPrice)); },
@@ -511,8 +578,12 @@ BOOL CQlbRegistryManager::ClearDeadProducts(const CSoftwareList& installed)
         // All names first: deleting while enumerating would skip the next key.
         std::vector<std::wstring> names;
         key.EnumSubKeys(names);
+        std::unordered_set<std::wstring> listed;
+        for (const CSoftwareItem* item : installed)
+            if (item != nullptr)
+                listed.insert(item->GetRegKey());
         for (const std::wstring& name : names) {
-            if (installed.ContainsName(name))
+            if (listed.count(name) != 0)
                 continue;
             // The key with its link subkeys and their numbered keys.
             LONG deleteCode = DeleteRegistryTree(HKEY_CURRENT_USER, ProductPath(name).c_str(), kStoreView);

@@ -113,17 +113,15 @@ TEST_F(FileVersionCacheTest, AFileIsReadOncePerChange)
         size_t stored;
     };
     const Row rows[] = {
-        { "new file", [&] { return CopyFileW(Fixture(L"main.exe").c_str(), exe.c_str(), FALSE) != FALSE; },
-            L"7.1.0.0", 1, 1 },
+        { "new file", [&] { return CopyFileW(Fixture(L"main.exe").c_str(), exe.c_str(), FALSE) != FALSE; }, L"7.1.0.0",
+            1, 1 },
         { "same file", [] { return true; }, L"7.1.0.0", 0, 1 },
-        { "grown file",
-            [&] { return PatchProductVersion(exe, 8, 2) && Append(exe, 4096) && SetWriteTime(exe, time); },
+        { "grown file", [&] { return PatchProductVersion(exe, 8, 2) && Append(exe, 4096) && SetWriteTime(exe, time); },
             L"8.2.0.0", 1, 1 },
-        { "touched file, same size", [&] { return PatchProductVersion(exe, 8, 3) && SetWriteTime(exe, time + kMinute); },
-            L"8.3.0.0", 1, 1 },
+        { "touched file, same size",
+            [&] { return PatchProductVersion(exe, 8, 3) && SetWriteTime(exe, time + kMinute); }, L"8.3.0.0", 1, 1 },
         { "version resource removed",
-            [&] { return CopyFileW(Fixture(L"noversion.exe").c_str(), exe.c_str(), FALSE) != FALSE; }, nullptr, 1,
-            1 },
+            [&] { return CopyFileW(Fixture(L"noversion.exe").c_str(), exe.c_str(), FALSE) != FALSE; }, nullptr, 1, 1 },
         { "still without version", [] { return true; }, nullptr, 0, 1 },
         { "file gone", [&] { return DeleteFileW(exe.c_str()) != FALSE; }, nullptr, 0, 0 },
     };
@@ -178,6 +176,5 @@ TEST_F(FileVersionCacheTest, TheStoreKeepsWhatReadsBackAndDropsTheRest)
     std::vector<std::wstring> names;
     ASSERT_EQ(ERROR_SUCCESS, key.EnumValueNames(names));
     std::sort(names.begin(), names.end());
-    EXPECT_EQ((std::vector<std::wstring> { L"c:\\programs\\app\\app.exe", L"c:\\programs\\other\\other.exe" }),
-        names);
+    EXPECT_EQ((std::vector<std::wstring> { L"c:\\programs\\app\\app.exe", L"c:\\programs\\other\\other.exe" }), names);
 }
