@@ -9,8 +9,8 @@
 //   fresh  the product cache, the file versions and the history are removed
 //          before every start
 //   warm   the product cache holds all N programs (every second one known to
-//          the service, with links), and the file versions and the history
-//          are those a first start left
+//          the service, with a link; one in twenty with an update), and the
+//          file versions and the history are those a first start left
 // Each series begins with one start with the log at DB1 to a file of its own:
 // it gives the executable version search's duration and how many version
 // resources it read, and, once that search has ended, a rescan
@@ -24,7 +24,8 @@
 //   stall   the longest round trip of a message sent to the main window, sent
 //           again and again from another thread of this benchmark from the
 //           moment the window shows until the version search must have ended
-// Every started program is ended by force once measured. It prints the
+// Every started program is then asked to quit and its end is timed; each
+// series ends with a start that is asked to quit as soon as its window shows. It prints the
 // medians, the ratios to the goals and the version-resource reads, then
 // removes what it wrote. With N and 4N the list figures show whether the
 // start grows linearly.
@@ -122,7 +123,8 @@ void RemoveEntries(size_t count)
         RegDeleteKeyW(HKEY_CURRENT_USER, EntryPath(i).c_str());
 }
 
-// The product cache as a search leaves it for the entries.
+// The product cache as a search leaves it for the entries: every second
+// program known to the service, one in twenty with an update.
 void WriteProductCache(size_t count)
 {
     CQlbRegistryManager store;
@@ -140,8 +142,9 @@ void WriteProductCache(size_t count)
         if (i % 2 == 0) {
             item.m_nProductId = static_cast<unsigned>(1000 + i);
             item.SetInstalledVersion(L"7.1");
-            item.SetCurrentVersion(L"8.0");
-            item.m_nUpdateAvail = 1;
+            // One program in twenty has an update.
+            item.SetCurrentVersion(i % 20 == 0 ? L"8.0" : L"7.1");
+            item.m_nUpdateAvail = i % 20 == 0 ? 1 : 0;
             item.SetDescription(L"A program that does what programs of its kind do.");
             item.SetCategory(L"Utilities");
             SInfoInfos info;
@@ -165,7 +168,8 @@ void ConfigureLog(const std::wstring& file)
     CRegKey root;
     root.Create(HKEY_CURRENT_USER, REG_KEY_ROOT);
     if (file.empty()) {
-        for (const wchar_t* name : { LOG_VAL_LEVEL, LOG_VAL_TO_FILE, LOG_VAL_FILE, LOG_VAL_NO_ENCRYPT })
+        for (const wchar_t* name :
+            { LOG_VAL_LEVEL, LOG_VAL_TO_FILE, LOG_VAL_FILE, LOG_VAL_NO_ENCRYPT, LOG_VAL_NO_FLUSH })
             root.DeleteValue(name);
         return;
     }
@@ -174,6 +178,8 @@ void ConfigureLog(const std::wstring& file)
     root.SetDword(LOG_VAL_TO_FILE, 1);
     root.SetString(LOG_VAL_FILE, file);
     root.SetDword(LOG_VAL_NO_ENCRYPT, kLogTextSwitch);
+    // A line per program and step: unflushed, they cost the search little.
+    root.SetDword(LOG_VAL_NO_FLUSH, 1);
 }
 
 struct SVersionLine {
@@ -286,13 +292,31 @@ struct SStart {
     double window = -1; // seconds; -1: not reached
     double list = -1;
     double stall = -1;
+    double quit = -1; // from the quit message to the end of the process
 };
+
+// Ends the program as its Exit command would (the floor: as closing its
+// window would) and waits for it. A program killed instead makes the next
+// start under Wine wait about two seconds for its windows: that would be
+// counted against the next program measured.
+double EndGracefully(HANDLE process, HWND window, bool floor)
+{
+    const double asked = Now();
+    if (window != nullptr)
+        PostMessageW(window, floor ? WM_CLOSE : WM_QUIT_APP, floor ? 0 : 1, 0);
+    if (window != nullptr && WaitForSingleObject(process, 60000) == WAIT_OBJECT_0)
+        return Now() - asked;
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 10000);
+    return -1;
+}
 
 // Starts the program and times it. rows 0: only the window (the floor).
 // sampleAfterList: how long the stall sampler runs on once the list shows.
 // whileRunning, when given, runs once the list shows, before the program ends.
+// quitAtWindow: the program is asked to quit as soon as its window shows.
 SStart TimeStart(const std::wstring& program, size_t rows, double sampleAfterList,
-    const std::function<void(HWND)>& whileRunning = nullptr)
+    const std::function<void(HWND)>& whileRunning = nullptr, bool quitAtWindow = false)
 {
     SStart result;
     std::wstring commandLine = L"\"" + program + L"\"";
@@ -317,7 +341,7 @@ SStart TimeStart(const std::wstring& program, size_t rows, double sampleAfterLis
                 continue;
             }
             result.window = Now() - start;
-            if (rows == 0)
+            if (rows == 0 || quitAtWindow)
                 break;
             sampler.Start(find.window);
         }
@@ -348,8 +372,7 @@ SStart TimeStart(const std::wstring& program, size_t rows, double sampleAfterLis
     const double stall = sampler.Stop();
     if (result.list >= 0)
         result.stall = stall;
-    TerminateProcess(process.Get(), 0);
-    WaitForSingleObject(process.Get(), 10000);
+    result.quit = EndGracefully(process.Get(), find.window, rows == 0);
     return result;
 }
 
@@ -400,11 +423,13 @@ double RawEnumeration(size_t count)
 }
 
 struct SSeries {
-    const wchar_t* name;
+    const wchar_t* name = L"";
     SStartFigure window;
     SStartFigure list;
     SStartFigure stall;
     SStartFigure floor;
+    SStartFigure quit; // after the start, the version search ended
+    double quitDuringStart = -1; // asked as soon as the window shows
     SVersionLine startSearch; // the version search of the logged start
     SVersionLine rescanSearch; // and of its rescan
     bool logged = false;
@@ -458,7 +483,9 @@ int wmain(int argc, wchar_t** argv)
     TimeStart(program, count, 0);
     TimeStart(floor, 0, 0);
 
-    SSeries series[] = { { L"fresh", {}, {}, {}, {}, {}, {}, false }, { L"warm", {}, {}, {}, {}, {}, {}, false } };
+    SSeries series[2];
+    series[0].name = L"fresh";
+    series[1].name = L"warm";
     double searchSeconds = 10.0;
     for (SSeries& run : series) {
         const bool fresh = run.name == series[0].name;
@@ -494,8 +521,13 @@ int wmain(int argc, wchar_t** argv)
             run.window.Add(timed.window);
             run.list.Add(timed.list);
             run.stall.Add(timed.stall);
+            run.quit.Add(timed.quit);
             run.floor.Add(TimeStart(floor, 0, 0).window);
         }
+        // A quit that arrives while the program starts, its version search included.
+        if (fresh)
+            ClearProgramState();
+        run.quitDuringStart = TimeStart(program, count, 0, nullptr, true).quit;
     }
 
     if (hadWelcome)
@@ -514,6 +546,9 @@ int wmain(int argc, wchar_t** argv)
         Print(L"  floor           window visible   " + run.floor.Describe() + L"  (bench_floor_window.exe)\n");
         Print(L"  Quellbrook.exe  list shows all   " + run.list.Describe() + L"\n");
         Print(L"  main thread     longest stall    " + run.stall.Describe() + L"\n");
+        Print(L"  Quellbrook.exe  quit, started    " + run.quit.Describe() + L"  (Wine's own end of a process: 2 s)\n");
+        if (run.quitDuringStart >= 0)
+            Print(FormatW(L"  Quellbrook.exe  quit during the start %.0f ms\n", run.quitDuringStart * 1000));
         if (run.logged) {
             // It runs on its own thread once the list shows: its share of the list's time is none.
             Print(FormatW(L"  version search  %u ms on its own thread after the list, %u version resources read\n",
