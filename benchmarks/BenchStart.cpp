@@ -1,4 +1,4 @@
-// bench_start N [starts]: how long the real program takes to show its main
+// bench_start N [starts [log folder]]: how long the real program takes to show its main
 // window and its list of N installed programs, against the start of a minimal
 // window program (bench_floor_window.exe) as the floor, measured side by side.
 //
@@ -117,10 +117,18 @@ bool WriteEntries(size_t count, const std::wstring& folders, const std::wstring&
     return true;
 }
 
-void RemoveEntries(size_t count)
+// Every entry of this benchmark, also those a run that was stopped left behind.
+void RemoveEntries()
 {
-    for (size_t i = 0; i < count; ++i)
-        RegDeleteKeyW(HKEY_CURRENT_USER, EntryPath(i).c_str());
+    CRegKey uninstall;
+    if (uninstall.Open(HKEY_CURRENT_USER, REG_KEY_UNINSTALL, KEY_READ | KEY_WRITE) != ERROR_SUCCESS)
+        return;
+    std::vector<std::wstring> names;
+    uninstall.EnumSubKeys(names);
+    const size_t prefix = wcslen(kEntryPrefix);
+    for (const std::wstring& name : names)
+        if (name.compare(0, prefix, kEntryPrefix) == 0)
+            RegDeleteKeyW(uninstall.Get(), name.c_str());
 }
 
 // The product cache as a search leaves it for the entries: every second
@@ -442,8 +450,10 @@ int wmain(int argc, wchar_t** argv)
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     const size_t count = argc > 1 ? static_cast<size_t>(_wtoi(argv[1])) : 2000;
     const int starts = argc > 2 ? _wtoi(argv[2]) : 5;
+    // A folder that keeps the logged starts' logs (bench_start_fresh.log, bench_start_warm.log).
+    const std::wstring keepLogs = argc > 3 ? argv[3] : L"";
     if (count == 0 || starts < 1) {
-        Print(L"usage: bench_start N [starts]   (N uninstall entries, default 2000; starts default 5)\n");
+        Print(L"usage: bench_start N [starts [log folder]]   (N uninstall entries, default 2000; starts default 5)\n");
         return 2;
     }
     const std::wstring binFolder = TestProgramFolder();
@@ -458,8 +468,9 @@ int wmain(int argc, wchar_t** argv)
     CTempFolder folders;
     const std::wstring logFile = folders.File(L"start.log");
     Print(FormatW(L"bench_start: writing %u uninstall entries and their folders ...\n", static_cast<unsigned>(count)));
+    RemoveEntries();
     if (!WriteEntries(count, folders.Path(), fixtures)) {
-        RemoveEntries(count);
+        RemoveEntries();
         Print(L"bench_start: cannot write the uninstall entries or their folders (are the fixtures built?)\n");
         return 1;
     }
@@ -505,6 +516,8 @@ int wmain(int argc, wchar_t** argv)
             WaitFor([&] { return VersionLines(logFile).size() >= 2; }, 300000, 50);
         });
         ConfigureLog(std::wstring());
+        if (!keepLogs.empty())
+            CopyFileW(logFile.c_str(), (keepLogs + L"\\bench_start_" + run.name + L".log").c_str(), FALSE);
         const std::vector<SVersionLine> lines = VersionLines(logFile);
         run.logged = lines.size() >= 2;
         if (run.logged) {
@@ -535,7 +548,7 @@ int wmain(int argc, wchar_t** argv)
     else
         settings.DeleteValue(SET_NOWELCOME);
     ClearProgramState();
-    RemoveEntries(count);
+    RemoveEntries();
 
     Print(FormatW(L"\nbench_start: %u uninstall entries, %d starts each\n", static_cast<unsigned>(count), starts));
     Print(FormatW(

@@ -92,9 +92,10 @@ void CQlbBrowserDoc::SaveProductCache()
         store.ClearDeadProducts(*m_pInstalled);
     else
         GetAppLog().Write(LOG_INF, kSource, L"ClearDeadProducts skipped: the last scan did not complete");
-    for (CSoftwareItem* item : *m_pInstalled)
-        if (item != nullptr)
-            store.WriteProductValues(*item);
+    const std::vector<bool> waiting = WaitingMask();
+    for (size_t i = 0; i < m_pInstalled->GetCount(); ++i)
+        if (m_pInstalled->GetAt(i) != nullptr && !waiting[i])
+            store.WriteProductValues(*m_pInstalled->GetAt(i));
 }
 
 void CQlbBrowserDoc::LoadStoredNews()
@@ -117,9 +118,19 @@ void CQlbBrowserDoc::SaveNotes()
     if (!m_pInstalled)
         return;
     CQlbRegistryManager store;
-    for (CSoftwareItem* item : *m_pInstalled)
-        if (item != nullptr)
-            store.WriteNotes(*item);
+    const std::vector<bool> waiting = WaitingMask();
+    for (size_t i = 0; i < m_pInstalled->GetCount(); ++i)
+        if (m_pInstalled->GetAt(i) != nullptr && !waiting[i])
+            store.WriteNotes(*m_pInstalled->GetAt(i));
+}
+
+std::vector<bool> CQlbBrowserDoc::WaitingMask() const
+{
+    std::vector<bool> waiting(m_pInstalled ? m_pInstalled->GetCount() : 0, false);
+    for (const std::pair<size_t, std::wstring>& entry : m_WaitingForVersion)
+        if (ItemAt(entry.first, entry.second) != nullptr)
+            waiting[entry.first] = true;
+    return waiting;
 }
 
 void CQlbBrowserDoc::RefreshHistory()

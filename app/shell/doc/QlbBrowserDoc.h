@@ -86,7 +86,9 @@ public:
     // refreshed. False when no search of this document was waiting; changed
     // tells whether a program took a version or cached data.
     bool TakeExeVersions(bool& changed);
-    // The running version search delivers nothing; its programs keep no version.
+    // The running version search delivers nothing; its programs keep no
+    // version, and those whose cached data waited for it neither take nor
+    // write back their cached data (notes included) until the next scan.
     void CancelVersionSearch();
     // FALSE when nothing was started (then the caller ends its busy state).
     BOOL StartServerUpdate(HWND window);
@@ -110,7 +112,9 @@ public:
 
     // --- Registry ---
     void LoadProductCache();
-    // Removes dead programs from the cache only after a complete scan.
+    // Removes dead programs from the cache only after a complete scan. This
+    // and SaveNotes leave alone the programs whose cached data waits for the
+    // version search.
     void SaveProductCache();
     void LoadStoredNews();
     void SaveNews();
@@ -166,6 +170,9 @@ private:
     void LinkNewsTo(CSoftwareItem& item);
     // The installed item at that position when it still has that key name.
     CSoftwareItem* ItemAt(size_t index, const std::wstring& keyName) const;
+    // Per installed item: it waits for its version to take its cached data,
+    // so what it holds must not be written over the cache.
+    std::vector<bool> WaitingMask() const;
     std::wstring LanguageCode() const;
 
     IDocFrame* m_pFrame;

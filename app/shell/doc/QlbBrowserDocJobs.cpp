@@ -127,7 +127,8 @@ void CQlbBrowserDoc::CancelVersionSearch()
     if (m_pVersionSearch)
         CExeVersionSearch::Stop();
     m_pVersionSearch.reset();
-    m_WaitingForVersion.clear();
+    // The programs that waited keep waiting, until the next scan: they have
+    // not taken their cached data, so none of theirs is written back.
 }
 
 BOOL CQlbBrowserDoc::StartServerUpdate(HWND window)

@@ -95,3 +95,43 @@ TEST(DocVersionSearchTest, CachedDataJudgedByTheFileVersionWaitsForTheVersions)
         EXPECT_EQ(std::wstring(row.key) == L"Listed" ? L"" : version, item->GetFileVersion());
     }
 }
+
+// A program whose cached data still waits for its version has not taken its
+// notes yet: ending the program meanwhile must not write its empty notes over
+// the stored ones.
+TEST(DocVersionSearchTest, NotesOfAProgramStillWaitingForItsVersionAreKept)
+{
+    CScopedRegistryOverride hkcu;
+    CUninstallFixture fixture(L"docnotes");
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Noted",
+        { Sz(L"DisplayName", L"Noted"), Sz(L"DisplayIcon", L"\"" + VersionedExe() + L"\",0"),
+            Sz(L"UninstallString", kUninstaller) }));
+    CSoftwareItem noted;
+    noted.SetRegKey(L"Noted");
+    noted.SetDisplayName(L"Noted");
+    noted.SetInstalledVersion(L"1.0");
+    noted.SetNotes(L"my notes");
+    CQlbRegistryManager store;
+    ASSERT_TRUE(store.WriteProductValues(noted));
+    store.WriteNotes(noted);
+
+    CTestMessageWindow window;
+    CFakeDocFrame frame;
+    frame.m_window = window.Handle();
+    CQlbBrowserDoc doc(&frame);
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.SetUninstallKey(fixture.Root());
+    ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+    ASSERT_TRUE(doc.IsVersionSearchPending());
+    // What the quit step does.
+    doc.CancelJobs();
+    doc.SaveNotes();
+    doc.SaveProductCache();
+
+    CSoftwareItem read;
+    read.SetRegKey(L"Noted");
+    read.SetDisplayName(L"Noted");
+    store.ReadProductValues(read);
+    EXPECT_EQ(L"my notes", read.GetNotes());
+    EXPECT_EQ(L"1.0", read.GetInstalledVersion().GetText());
+}
