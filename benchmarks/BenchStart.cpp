@@ -25,10 +25,13 @@
 //           again and again from another thread of this benchmark from the
 //           moment the window shows until the version search must have ended
 // Every started program is then asked to quit and its end is timed; each
-// series ends with a start that is asked to quit as soon as its window shows. It prints the
-// medians, the ratios to the goals and the version-resource reads, then
-// removes what it wrote. With N and 4N the list figures show whether the
-// start grows linearly.
+// series ends with a start that is asked to quit as soon as its window shows.
+// Beside each start it measures its floors again (the floor program's window,
+// a raw enumeration of the entries, the registry scan as the program runs it):
+// the registry's speed under Wine drifts a lot while it runs, so each start is
+// compared with the floors measured next to it. It prints the medians, the
+// ratios to the goals and the version-resource reads, then removes what it
+// wrote. With N and 4N the list figures show whether the start grows linearly.
 #include "foundation/Log.h"
 #include "foundation/QlbDefs.h"
 #include "foundation/QlbSettings.h"
@@ -432,6 +435,9 @@ double RawEnumeration(size_t count)
 
 struct SSeries {
     const wchar_t* name = L"";
+    SStartFigure windowRatio; // each start against the floors measured beside it
+    SStartFigure listRatio;
+    SStartFigure stallRatio;
     SStartFigure window;
     SStartFigure list;
     SStartFigure stall;
@@ -474,14 +480,15 @@ int wmain(int argc, wchar_t** argv)
         Print(L"bench_start: cannot write the uninstall entries or their folders (are the fixtures built?)\n");
         return 1;
     }
-    const double raw = RawEnumeration(count);
     // The registry scan itself, as the program runs it on its main thread.
-    SFigure scan { L"scan", {} };
-    for (int i = 0; i < 3; ++i)
-        scan.seconds.push_back(Seconds([] {
+    auto scanSeconds = [] {
+        return Seconds([] {
             CSoftwareList list(true);
             CSoftwareScanner().ScanInstalled(&list);
-        }));
+        });
+    };
+    SFigure raw { L"raw", {} };
+    SFigure scan { L"scan", {} };
     // No welcome dialog over the list while measuring; the old value comes back.
     CRegKey settings;
     settings.Create(HKEY_CURRENT_USER, REG_KEY_SETTINGS);
@@ -529,13 +536,25 @@ int wmain(int argc, wchar_t** argv)
         for (int i = 0; i < starts; ++i) {
             if (fresh)
                 ClearProgramState();
+            // The floors beside each start: the registry's speed under Wine drifts a lot.
+            const double rawNow = RawEnumeration(count);
+            const double scanNow = scanSeconds();
+            raw.seconds.push_back(rawNow);
+            scan.seconds.push_back(scanNow);
             // The sampler runs on until the version search has surely ended.
             SStart timed = TimeStart(program, count, searchSeconds * 1.5 + 0.5);
+            const double floorNow = TimeStart(floor, 0, 0).window;
             run.window.Add(timed.window);
             run.list.Add(timed.list);
             run.stall.Add(timed.stall);
             run.quit.Add(timed.quit);
-            run.floor.Add(TimeStart(floor, 0, 0).window);
+            run.floor.Add(floorNow);
+            if (timed.window >= 0 && floorNow > 0)
+                run.windowRatio.Add(timed.window / floorNow);
+            if (timed.list >= 0 && floorNow > 0)
+                run.listRatio.Add(timed.list / (floorNow + rawNow));
+            if (timed.stall >= 0)
+                run.stallRatio.Add(timed.stall / scanNow);
         }
         // A quit that arrives while the program starts, its version search included.
         if (fresh)
@@ -551,8 +570,10 @@ int wmain(int argc, wchar_t** argv)
     RemoveEntries();
 
     Print(FormatW(L"\nbench_start: %u uninstall entries, %d starts each\n", static_cast<unsigned>(count), starts));
-    Print(FormatW(
-        L"  raw enumeration of the entries %.0f ms; the registry scan %.0f ms\n", raw * 1000, scan.Median() * 1000));
+    Print(FormatW(L"  beside the starts: raw enumeration of the entries median %.0f ms; the registry scan median "
+                  L"%.0f ms (min %.0f, max %.0f)\n",
+        raw.Median() * 1000, scan.Median() * 1000, scan.Min() * 1000, scan.Max() * 1000));
+    Print(L"  ratios: each start against the floors measured beside it\n");
     for (const SSeries& run : series) {
         Print(FormatW(L"\n %s cache\n", run.name));
         Print(L"  Quellbrook.exe  window visible   " + run.window.Describe() + L"\n");
@@ -571,18 +592,18 @@ int wmain(int argc, wchar_t** argv)
         } else {
             Print(L"  the logged start did not show its version searches\n");
         }
-        const size_t n = static_cast<size_t>(starts);
-        if (run.window.Complete(n) && run.floor.Complete(n))
-            Print(FormatW(L"  window / floor                   %.2f (goal: at most 1.5)\n",
-                run.window.Median() / run.floor.Median()));
-        if (run.list.Complete(n) && run.floor.Complete(n))
-            Print(FormatW(L"  list / (floor + raw enumeration) %.2f (goal: at most 1.5)\n",
-                run.list.Median() / (run.floor.Median() + raw)));
-        else
-            Print(L"  the list did not show all programs in every start\n");
-        if (run.stall.Complete(n))
-            Print(FormatW(
-                L"  longest stall / registry scan    %.2f (goal: at most 1)\n", run.stall.Median() / scan.Median()));
+        auto ratio = [&](const wchar_t* what, const SStartFigure& figure, const wchar_t* goal) {
+            if (figure.values.size() != static_cast<size_t>(starts)) {
+                Print(FormatW(L"  %-34s not reached in every start\n", what));
+                return;
+            }
+            Print(FormatW(L"  %-34s median %.2f  min %.2f  max %.2f (goal: %s)\n", what, figure.Median(),
+                *std::min_element(figure.values.begin(), figure.values.end()),
+                *std::max_element(figure.values.begin(), figure.values.end()), goal));
+        };
+        ratio(L"window / floor", run.windowRatio, L"at most 1.5");
+        ratio(L"list / (floor + raw enumeration)", run.listRatio, L"at most 1.5");
+        ratio(L"longest stall / registry scan", run.stallRatio, L"at most 1");
     }
     return 0;
 }
