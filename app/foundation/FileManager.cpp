@@ -226,6 +226,23 @@ CQlbResult CFileManager::GetProductVersion(const std::wstring& path, std::wstrin
     return FixedVersion(path, true, version);
 }
 
+CQlbResult CFileManager::GetExeVersion(const std::wstring& path, std::wstring& version)
+{
+    CQlbResult result;
+    std::vector<BYTE> block;
+    std::wstring text;
+    if (!LoadVersionInfo(path, block, result))
+        return result;
+    if (QueryFixedVersion(block, true, text, result)) {
+        version.swap(text);
+        return result;
+    }
+    result = CQlbResult();
+    if (QueryFixedVersion(block, false, text, result))
+        version.swap(text);
+    return result;
+}
+
 CQlbResult CFileManager::GetFileVersionString(const std::wstring& path, std::wstring& version)
 {
     return VersionString(path, false, version);

@@ -31,6 +31,9 @@ public:
     CQlbResult GetFileSize(const std::wstring& path, ULONGLONG& size);
     CQlbResult GetFileVersion(const std::wstring& path, std::wstring& version);
     CQlbResult GetProductVersion(const std::wstring& path, std::wstring& version);
+    // The fixed product version, else the fixed file version, from one read of
+    // the version block: what GetProductVersion and then GetFileVersion give.
+    CQlbResult GetExeVersion(const std::wstring& path, std::wstring& version);
     CQlbResult GetFileVersionString(const std::wstring& path, std::wstring& version);
     CQlbResult GetProductVersionString(const std::wstring& path, std::wstring& version);
 

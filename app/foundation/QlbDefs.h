@@ -12,6 +12,7 @@
 #define REG_KEY_PRODUCTS L"SOFTWARE\\Quellbrook\\1.0\\Products"
 #define REG_KEY_MESSAGES L"SOFTWARE\\Quellbrook\\1.0\\Messages"
 #define REG_KEY_HISTORY L"SOFTWARE\\Quellbrook\\1.0\\History"
+#define REG_KEY_FILEVERSIONS L"SOFTWARE\\Quellbrook\\1.0\\FileVersions"
 #define REG_KEY_RUN L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"
 #define REG_KEY_UNINSTALL L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 
@@ -33,3 +34,4 @@ const DWORD kQlbPackedVersion = QLB_VERSION_PACKED;
 #define WM_REQUEST_FAILED (WM_USER + 0x09)
 #define WM_PRICE_RECEIVED (WM_USER + 0x0B)
 #define WM_CLEANER_DONE (WM_USER + 0x0E)
+#define WM_VERSIONS_FOUND (WM_USER + 0x0F)

@@ -1,5 +1,6 @@
 #include "inventory/jobs/ShutdownJobs.h"
 
+#include "inventory/jobs/ExeVersionSearch.h"
 #include "inventory/jobs/PriceList.h"
 #include "inventory/jobs/QlbAutoUpdater.h"
 #include "inventory/jobs/RatingQueue.h"
@@ -19,10 +20,12 @@ bool ShutdownJobs(DWORD timeoutMs)
     CRatingQueue::StopUpload();
     CUserDataSender::Stop();
     CZombieSearch::Stop();
+    CExeVersionSearch::Stop();
     CQlbAutoUpdater::Cancel();
 
-    const std::function<bool(DWORD)> joins[] = { CServerUpdate::Join, CNewsList::JoinRefresh, CPriceList::JoinAll,
-        CRatingQueue::JoinUpload, CUserDataSender::Join, CZombieSearch::Join, CQlbAutoUpdater::Join };
+    const std::function<bool(DWORD)> joins[]
+        = { CServerUpdate::Join, CNewsList::JoinRefresh, CPriceList::JoinAll, CRatingQueue::JoinUpload,
+              CUserDataSender::Join, CZombieSearch::Join, CExeVersionSearch::Join, CQlbAutoUpdater::Join };
     const DWORD start = GetTickCount();
     bool ended = true;
     for (const std::function<bool(DWORD)>& join : joins) {

@@ -9,8 +9,8 @@
 #include <windows.h>
 
 // Cancels the server update, the news download, every price look-up, the
-// rating and user-data uploads, the orphaned-entry search and the scan
-// scheduler (none of them delivers anything afterwards), then waits for all
+// rating and user-data uploads, the orphaned-entry search, the executable
+// version search and the scan scheduler (none of them delivers anything afterwards), then waits for all
 // their threads, at most timeoutMs in all, dispatching what they send
 // meanwhile. True when every thread has ended; false when one still runs
 // (a call the service holds ends at the latest with its receive time-out).

@@ -18,6 +18,7 @@
 #include <string>
 #include <unordered_set>
 
+class CFileVersionCache;
 class CSoftwareItem;
 class CSoftwareList;
 
@@ -60,6 +61,13 @@ public:
     BOOL VersionFromUninstall(const std::wstring& command, std::wstring& version);
     // The Windows folder is known and the lower-cased folder contains it.
     BOOL IsInWindowsFolder(const std::wstring& folder) const;
+    // With a cache, the version of a file given by its full path is read only
+    // when the cache has no entry for the file's size and last write time, and
+    // what was read goes into the cache. Not owned; null (the default): every
+    // file is read.
+    void SetFileVersionCache(CFileVersionCache* cache) { m_pFileVersions = cache; }
+    // How many version resources the executable version search has read.
+    size_t GetVersionReadCount() const { return m_nVersionReads; }
 
     // Evaluates one version-search pattern of the service. A registry pattern
     // that leads into the program's own key fails without reading.
@@ -105,4 +113,6 @@ private:
     std::wstring m_sUninstallKey;
     bool m_b64BitWindows = false;
     bool m_bComplete = false;
+    CFileVersionCache* m_pFileVersions = nullptr;
+    size_t m_nVersionReads = 0;
 };

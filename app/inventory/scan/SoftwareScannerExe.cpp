@@ -1,9 +1,12 @@
 // The version of a program's main executable, guessed from its uninstall
-// entry: install location, then display icon, then uninstall command.
+// entry: install location, then display icon, then uninstall command. With a
+// file version cache, a file's version resource is read once per change of
+// its size or last write time.
 #include "inventory/scan/SoftwareScanner.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
+#include "inventory/model/FileVersionCache.h"
 #include "inventory/model/SoftwareItem.h"
 
 #include <cwctype>
@@ -19,6 +22,26 @@ std::wstring TrimQuotes(const std::wstring& text)
         return std::wstring();
     size_t last = text.find_last_not_of(L'"');
     return text.substr(first, last - first + 1);
+}
+
+// A drive path ("C:\...") or a network path: a relative name would be found
+// along the search path by the version reader, but not by the stamp.
+bool IsFullPath(const std::wstring& path)
+{
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\')
+        return true;
+    return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\';
+}
+
+bool ReadStamp(const std::wstring& path, SFileStamp& stamp)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    stamp.size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.writeTime
+        = (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return true;
 }
 
 } // namespace
@@ -51,10 +74,24 @@ BOOL CSoftwareScanner::FindExeVersion(CSoftwareItem* item)
 // The fixed product version, else the fixed file version.
 BOOL CSoftwareScanner::ExeVersion(const std::wstring& path, std::wstring& version)
 {
-    CFileManager files;
-    if (files.GetProductVersion(path, version).m_bOk)
-        return TRUE;
-    return files.GetFileVersion(path, version).m_bOk ? TRUE : FALSE;
+    SFileStamp stamp;
+    const bool cached = m_pFileVersions != nullptr && IsFullPath(path) && ReadStamp(path, stamp);
+    SFileVersionEntry entry;
+    if (cached && m_pFileVersions->Find(path, stamp, entry)) {
+        if (entry.hasVersion)
+            version = entry.version;
+        return entry.hasVersion ? TRUE : FALSE;
+    }
+    ++m_nVersionReads;
+    entry.stamp = stamp;
+    entry.hasVersion = CFileManager().GetExeVersion(path, entry.version).m_bOk != 0;
+    if (!entry.hasVersion)
+        entry.version.clear();
+    if (cached)
+        m_pFileVersions->Store(path, entry);
+    if (entry.hasVersion)
+        version = entry.version;
+    return entry.hasVersion ? TRUE : FALSE;
 }
 
 // folder ends with a backslash.

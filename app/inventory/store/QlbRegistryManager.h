@@ -1,19 +1,33 @@
 #pragma once
 // The program's registry store: the settings store and the topics that store
 // the program model, each in its own file: QlbRegistryManagerProducts.cpp
-// (product cache), QlbRegistryManagerMessages.cpp (news messages) and
+// (product cache), QlbRegistryManagerFileVersions.cpp (the versions read
+// from executables), QlbRegistryManagerMessages.cpp (news messages) and
 // QlbRegistryManagerHistory.cpp (install history). The rules of the settings
 // store hold here too: no handle is kept, reads leave their out-parameter
 // unchanged on failure, failures are logged under "Registry".
 #include "foundation/SettingsStore.h"
 
+#include <functional>
+#include <string>
+
+class CFileVersionCache;
 class CNewsItem;
 class CNewsList;
+class CRegValueSet;
 class CSoftwareItem;
 class CSoftwareList;
 struct SBuyInfos;
 struct SDownloadInfos;
 struct SInfoInfos;
+
+// Where a link key is written: below an open key (or a hive) by name, and its
+// full path for the log.
+struct SLinkPlace {
+    HKEY parent;
+    std::wstring name;
+    std::wstring path;
+};
 
 class CQlbRegistryManager : public CQlbSettingsStore {
 public:
@@ -23,14 +37,21 @@ public:
     }
 
     // --- Product cache (HKCU REG_KEY_PRODUCTS\<item key>) ---
-    // Writes the values (stopping at the first that fails), then, only when
-    // all were written, rewrites the links. FALSE for an item whose key is
+    // Writes the values (stopping at the first that fails; a value that holds
+    // what would be written already is left alone), then, only when all were
+    // written, rewrites the links. FALSE for an item whose key is
     // empty or holds a backslash.
     BOOL WriteProductValues(const CSoftwareItem& item);
     // Merges the cached data into the item; an entry cached for another
     // version of the program is not used (TRUE, item untouched). FALSE when
     // a value or a kind of links could not be read, though all else merged.
     BOOL ReadProductValues(CSoftwareItem& item);
+    // The same for an item whose file version may not be known yet: when
+    // fileVersionKnown is false and the entry's use depends on the file
+    // version (it stores no registry version), nothing is merged, the item
+    // is untouched, waitsForFileVersion is set and the result is TRUE; read
+    // the item again once its file version is known.
+    BOOL ReadProductValues(CSoftwareItem& item, bool fileVersionKnown, bool& waitsForFileVersion);
     // Removes the keys of the programs not in the list; TRUE when at least
     // one was removed. Never pass a list from a failed or partial scan.
     BOOL ClearDeadProducts(const CSoftwareList& installed);
@@ -55,6 +76,14 @@ public:
     static void LogReadProductError(LONG code, const wchar_t* displayName, const wchar_t* valueName);
     static void LogWriteProductError(LONG code, const wchar_t* displayName, const wchar_t* valueName);
 
+    // --- File versions (HKCU REG_KEY_FILEVERSIONS) ---
+    // Adds every stored entry to the cache (unusable ones as such); TRUE when
+    // the key was read to its end or does not exist.
+    BOOL ReadFileVersions(CFileVersionCache& cache);
+    // Writes what the cache changed and deletes what it dropped, then clears
+    // those marks; FALSE (marks kept) when a write failed.
+    BOOL WriteFileVersions(CFileVersionCache& cache);
+
     // --- Stored news messages (HKCU REG_KEY_MESSAGES\<id>) ---
     BOOL WriteMessage(const CNewsItem& item);
     // Appends one item per completely read message; TRUE when any was stored.
@@ -71,5 +100,17 @@ public:
     BOOL IsInHistory(const CSoftwareItem& item);
 
 private:
+    // WriteProductFields over what the key holds now (null: unknown, write all).
+    BOOL WriteFieldsOver(CRegKey& key, const CSoftwareItem& item, const CRegValueSet* stored);
+    // The links of one kind as numbered subkeys of the kind's key (created
+    // when there are links, removed when there are none); hadLinks: the
+    // program's key may hold links of an earlier write, which are written
+    // over, and those beyond count removed.
+    BOOL WriteLinksOfKind(const std::wstring& kindPath, int count, bool hadLinks,
+        const std::function<BOOL(const SLinkPlace&, int)>& writeLink);
+    // A link key written over what it may hold already.
+    BOOL WriteLinkOver(const SLinkPlace& place, const SInfoInfos& info);
+    BOOL WriteLinkOver(const SLinkPlace& place, const SDownloadInfos& info);
+    BOOL WriteLinkOver(const SLinkPlace& place, const SBuyInfos& info);
     BOOL WriteRating(const CSoftwareItem& item, const wchar_t* name, DWORD rating, const wchar_t* other);
 };

@@ -15,10 +15,12 @@
 #include <functional>
 #include <initializer_list>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 
 #include "foundation/Log.h"
 #include "foundation/QlbHelper.h"
+#include "foundation/RegValueSet.h"
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/model/SoftwareList.h"
 #include "foundation/StrFormat.h"
@@ -51,15 +53,68 @@ LONG WriteTextOrDelete(CRegKey& key, const wchar_t* name, const std::wstring& te
     return code == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : code;
 }
 
-LONG ReadText(const CRegKey& key, const wchar_t* name, std::wstring& text)
+// The values of one cache key, read with one enumeration of the key (or, when
+// that fails, value by value with the same rules).
+class CCacheKeyReader {
+public:
+    explicit CCacheKeyReader(const CRegKey& key)
+        : m_key(key)
+        , m_loaded(m_values.Load(key) == ERROR_SUCCESS)
+    {
+    }
+
+    LONG Text(const wchar_t* name, std::wstring& text) const
+    {
+        return m_loaded ? m_values.QueryString(name, text, kMaxCacheTextBytes)
+                        : CQlbRegistryManager::QueryTextValue(m_key, name, text, kMaxCacheTextBytes);
+    }
+    LONG Dword(const wchar_t* name, DWORD& value) const
+    {
+        return m_loaded ? m_values.QueryDword(name, value) : CQlbRegistryManager::QueryDwordValue(m_key, name, value);
+    }
+    LONG Exact(const wchar_t* name, void* buffer, DWORD size) const
+    {
+        DWORD storedSize = 0;
+        return m_loaded ? m_values.QueryExact(name, buffer, size, storedSize)
+                        : CQlbRegistryManager::QueryBinaryValue(m_key, name, buffer, size, storedSize);
+    }
+    // False only when the key is known to have no subkey.
+    bool MayHaveSubKeys() const { return !m_loaded || m_values.GetSubKeyCount() != 0; }
+
+private:
+    const CRegKey& m_key;
+    CRegValueSet m_values;
+    bool m_loaded;
+};
+
+// Writers that leave a value alone when it holds what they would write
+// (stored: the key's values before, null when unknown).
+LONG SetDwordOver(CRegKey& key, const CRegValueSet* stored, const wchar_t* name, DWORD value)
 {
-    return CQlbRegistryManager::QueryTextValue(key, name, text, kMaxCacheTextBytes);
+    if (stored != nullptr && stored->Holds(name, REG_DWORD, &value, sizeof(value)))
+        return ERROR_SUCCESS;
+    return key.SetDword(name, value);
+}
+
+LONG SetBinaryOver(CRegKey& key, const CRegValueSet* stored, const wchar_t* name, const void* data, DWORD size)
+{
+    if (stored != nullptr && stored->Holds(name, REG_BINARY, data, size))
+        return ERROR_SUCCESS;
+    return key.SetBinary(name, data, size);
+}
+
+LONG SetStringOver(CRegKey& key, const CRegValueSet* stored, const wchar_t* name, const std::wstring& text)
+{
+    const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+    if (stored != nullptr && stored->Holds(name, REG_SZ, text.c_str(), bytes))
+        return ERROR_SUCCESS;
+    return key.SetString(name, text);
 }
 
 // One link key's values: each writes or reads one value and returns the
 // registry's code.
 using LinkValueWrite = std::function<LONG(CRegKey&)>;
-using LinkValueRead = std::function<LONG(const CRegKey&)>;
+using LinkValueRead = std::function<LONG(const CCacheKeyReader&)>;
 
 LinkValueWrite Text(const wchar_t* name, const std::wstring& text)
 {
@@ -68,17 +123,18 @@ LinkValueWrite Text(const wchar_t* name, const std::wstring& text)
 
 LinkValueRead ReadInto(const wchar_t* name, std::wstring& text)
 {
-    return [name, &text](const CRegKey& key) { return ReadText(key, name, text); };
+    return [name, &text](const CCacheKeyReader& reader) { return reader.Text(name, text); };
 }
 
 // Creates a link key and writes every value, also after one failed (each
 // failure is logged against the path). The last value's code is logged once
 // more under the writer's name. FALSE when the key could not be created or
-// any value failed.
-BOOL WriteLinkKey(const std::wstring& path, const wchar_t* writer, std::initializer_list<LinkValueWrite> values)
+// any value failed. A link key holds only the values written here, so an old
+// one is written over as it is: comparing first would cost as many calls.
+BOOL WriteLinkKey(const SLinkPlace& place, const wchar_t* writer, std::initializer_list<LinkValueWrite> values)
 {
     CRegKey key;
-    LONG code = CQlbRegistryManager::CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
+    LONG code = key.Create(place.parent, place.name, KEY_READ | KEY_WRITE | CQlbRegistryManager::kStoreView);
     if (code != ERROR_SUCCESS) {
         CQlbRegistryManager::LogRegistryError(code, writer);
         return FALSE;
@@ -87,7 +143,7 @@ BOOL WriteLinkKey(const std::wstring& path, const wchar_t* writer, std::initiali
     for (const LinkValueWrite& value : values) {
         code = value(key);
         if (code != ERROR_SUCCESS) {
-            CQlbRegistryManager::LogRegistryError(code, path.c_str());
+            CQlbRegistryManager::LogRegistryError(code, place.path.c_str());
             result = FALSE;
         }
     }
@@ -101,10 +157,13 @@ LONG ReadLinkKey(const std::wstring& path, std::initializer_list<LinkValueRead> 
 {
     CRegKey key;
     LONG code = CQlbRegistryManager::OpenStoreKey(path, KEY_QUERY_VALUE, key);
+    if (code != ERROR_SUCCESS)
+        return code;
+    const CCacheKeyReader reader(key);
     for (const LinkValueRead& value : values) {
+        code = value(reader);
         if (code != ERROR_SUCCESS)
             break;
-        code = value(key);
     }
     return code;
 }
@@ -140,66 +199,124 @@ BOOL CQlbRegistryManager::WriteProductValues(const CSoftwareItem& item)
     std::wstring path = ProductPath(keyName);
     BOOL result = FALSE;
     CRegKey key;
+    CRegValueSet stored;
+    bool loaded = false;
     LONG code = CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
-    if (code == ERROR_SUCCESS)
-        result = WriteProductFields(key, item);
+    if (code == ERROR_SUCCESS) {
+        loaded = stored.Load(key) == ERROR_SUCCESS;
+        result = WriteFieldsOver(key, item, loaded ? &stored : nullptr);
+    }
     key.Close();
     LogRegistryError(code, item.GetDisplayName().c_str());
     if (!result)
         return FALSE;
 
-    DeleteKeyTree(path + L"\\" + kInfoLinks);
-    DeleteKeyTree(path + L"\\" + kDownloadLinks);
-    DeleteKeyTree(path + L"\\" + kBuyLinks);
-    for (int i = 0; i < item.GetInfoCount(); ++i) {
-        SInfoInfos info;
-        if (item.GetInfoInfo(i, info) && !WriteInfoUrl(FormatW(L"%s\\%s\\%i", path.c_str(), kInfoLinks, i), info))
+    // The links are written over the old ones, and the old ones beyond them
+    // go. A key without subkeys (a new one, or one of a program without
+    // links) has no old links.
+    const bool hadLinks = !loaded || stored.GetSubKeyCount() != 0;
+    if (!WriteLinksOfKind(
+            path + L"\\" + kInfoLinks, item.GetInfoCount(), hadLinks, [&](const SLinkPlace& place, int i) {
+                SInfoInfos info;
+                return !item.GetInfoInfo(i, info) || WriteLinkOver(place, info);
+            }))
+        result = FALSE;
+    if (!WriteLinksOfKind(
+            path + L"\\" + kDownloadLinks, item.GetDownloadCount(), hadLinks, [&](const SLinkPlace& place, int i) {
+                SDownloadInfos info;
+                return !item.GetDownloadInfo(i, info) || WriteLinkOver(place, info);
+            }))
+        result = FALSE;
+    if (!WriteLinksOfKind(path + L"\\" + kBuyLinks, item.GetBuyCount(), hadLinks, [&](const SLinkPlace& place, int i) {
+            SBuyInfos info;
+            return !item.GetBuyInfo(i, info) || WriteLinkOver(place, info);
+        }))
+        result = FALSE;
+    return result;
+}
+
+BOOL CQlbRegistryManager::WriteLinksOfKind(const std::wstring& kindPath, int count, bool hadLinks,
+    const std::function<BOOL(const SLinkPlace&, int)>& writeLink)
+{
+    if (count <= 0) {
+        if (hadLinks)
+            DeleteKeyTree(kindPath);
+        return TRUE;
+    }
+    // The links are made below the open key of their kind: a path whose
+    // parent is missing costs the registry a walk from the root.
+    CRegKey kind;
+    LONG code = CreateStoreKey(kindPath, KEY_READ | KEY_WRITE, kind);
+    if (code != ERROR_SUCCESS) {
+        LogRegistryError(code, kindPath.c_str());
+        return FALSE;
+    }
+    BOOL result = TRUE;
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = std::to_wstring(i);
+        if (!writeLink({ kind.Get(), name, kindPath + L"\\" + name }, i))
             result = FALSE;
     }
-    for (int i = 0; i < item.GetDownloadCount(); ++i) {
-        SDownloadInfos info;
-        if (item.GetDownloadInfo(i, info)
-            && !WriteDownloadUrl(FormatW(L"%s\\%s\\%i", path.c_str(), kDownloadLinks, i), info))
-            result = FALSE;
-    }
-    for (int i = 0; i < item.GetBuyCount(); ++i) {
-        SBuyInfos info;
-        if (item.GetBuyInfo(i, info) && !WriteBuyUrl(FormatW(L"%s\\%s\\%i", path.c_str(), kBuyLinks, i), info))
-            result = FALSE;
+    if (hadLinks) {
+        // Links of an earlier write beyond the new ones.
+        std::vector<std::wstring> names;
+        kind.EnumSubKeys(names);
+        for (const std::wstring& name : names) {
+            bool kept = false;
+            for (int i = 0; i < count && !kept; ++i)
+                kept = name == std::to_wstring(i);
+            if (!kept)
+                RegDeleteKeyExW(kind.Get(), name.c_str(), kStoreView, 0);
+        }
     }
     return result;
 }
 
 BOOL CQlbRegistryManager::WriteProductFields(CRegKey& key, const CSoftwareItem& item)
 {
+    CRegValueSet stored;
+    return WriteFieldsOver(key, item, stored.Load(key) == ERROR_SUCCESS ? &stored : nullptr);
+}
+
+BOOL CQlbRegistryManager::WriteFieldsOver(CRegKey& key, const CSoftwareItem& item, const CRegValueSet* stored)
+{
     std::wstring displayName = item.GetDisplayName();
     int64_t foundOn = item.m_tFoundOn;
+    // A value that already holds what would be written is left as it is: a
+    // cache written after every search mostly stays what it was.
+    auto number = [&](const wchar_t* name, DWORD value) { return SetDwordOver(key, stored, name, value); };
+    auto text = [&](const wchar_t* name, const std::wstring& value) {
+        if (value.empty())
+            return stored != nullptr && !stored->Contains(name) ? static_cast<LONG>(ERROR_SUCCESS)
+                                                                : WriteTextOrDelete(key, name, value);
+        return SetStringOver(key, stored, name, value);
+    };
     // In this order; the first value that fails stops the list.
     const std::pair<const wchar_t*, std::function<LONG()>> values[] = {
-        { L"ID", [&] { return key.SetDword(L"ID", item.m_nProductId); } },
-        { L"ServerUpdate", [&] { return key.SetDword(L"ServerUpdate", static_cast<DWORD>(item.m_nServerUpdate)); } },
-        { L"Name", [&] { return WriteTextOrDelete(key, L"Name", displayName); } },
-        { L"Publisher", [&] { return WriteTextOrDelete(key, L"Publisher", item.GetPublisher()); } },
-        { L"Contact", [&] { return WriteTextOrDelete(key, L"Contact", item.GetContact()); } },
-        { L"HelpLink", [&] { return WriteTextOrDelete(key, L"HelpLink", item.GetHelpLink()); } },
-        { L"HelpPhone", [&] { return WriteTextOrDelete(key, L"HelpPhone", item.GetHelpPhone()); } },
-        { L"Description", [&] { return WriteTextOrDelete(key, L"Description", item.GetDescription()); } },
-        { L"ShortDescr", [&] { return WriteTextOrDelete(key, L"ShortDescr", item.GetShortDescription()); } },
-        { L"Category", [&] { return WriteTextOrDelete(key, L"Category", item.GetCategory()); } },
-        { L"ParCategory", [&] { return WriteTextOrDelete(key, L"ParCategory", item.GetParentCategory()); } },
-        { L"Reqs", [&] { return WriteTextOrDelete(key, L"Reqs", item.GetRequirements()); } },
-        { L"UpdateAvail", [&] { return key.SetDword(L"UpdateAvail", static_cast<DWORD>(item.m_nUpdateAvail)); } },
-        { L"Date", [&] { return key.SetBinary(L"Date", &foundOn, sizeof(foundOn)); } },
-        { L"Installed", [&] { return WriteTextOrDelete(key, L"Installed", item.GetInstalledVersion().GetText()); } },
-        { L"DispVerReg", [&] { return WriteTextOrDelete(key, L"DispVerReg", item.GetRegVersionText()); } },
-        { L"FileVer", [&] { return WriteTextOrDelete(key, L"FileVer", item.GetFileVersion()); } },
-        { L"Update", [&] { return WriteTextOrDelete(key, L"Update", item.GetCurrentVersion().GetText()); } },
-        { L"Minor", [&] { return WriteTextOrDelete(key, L"Minor", item.GetMinorUpdateVersion().GetText()); } },
-        { L"UserRating", [&] { return key.SetDword(L"UserRating", static_cast<DWORD>(item.m_nUserRating)); } },
-        { L"UserRatingLoc", [&] { return key.SetDword(L"UserRatingLoc", static_cast<DWORD>(item.m_nUserRatingLoc)); } },
-        { L"AvRating", [&] { return key.SetDword(L"AvRating", static_cast<DWORD>(item.m_nAvRating)); } },
-        { L"Security", [&] { return key.SetDword(L"Security", static_cast<DWORD>(item.m_nSecurity)); } },
-        { L"SysComp", [&] { return key.SetDword(L"SysComp", static_cast<DWORD>(item.m_nSystemProgram)); } },
+        { L"ID", [&] { return number(L"ID", item.m_nProductId); } },
+        { L"ServerUpdate", [&] { return number(L"ServerUpdate", static_cast<DWORD>(item.m_nServerUpdate)); } },
+        { L"Name", [&] { return text(L"Name", displayName); } },
+        { L"Publisher", [&] { return text(L"Publisher", item.GetPublisher()); } },
+        { L"Contact", [&] { return text(L"Contact", item.GetContact()); } },
+        { L"HelpLink", [&] { return text(L"HelpLink", item.GetHelpLink()); } },
+        { L"HelpPhone", [&] { return text(L"HelpPhone", item.GetHelpPhone()); } },
+        { L"Description", [&] { return text(L"Description", item.GetDescription()); } },
+        { L"ShortDescr", [&] { return text(L"ShortDescr", item.GetShortDescription()); } },
+        { L"Category", [&] { return text(L"Category", item.GetCategory()); } },
+        { L"ParCategory", [&] { return text(L"ParCategory", item.GetParentCategory()); } },
+        { L"Reqs", [&] { return text(L"Reqs", item.GetRequirements()); } },
+        { L"UpdateAvail", [&] { return number(L"UpdateAvail", static_cast<DWORD>(item.m_nUpdateAvail)); } },
+        { L"Date", [&] { return SetBinaryOver(key, stored, L"Date", &foundOn, sizeof(foundOn)); } },
+        { L"Installed", [&] { return text(L"Installed", item.GetInstalledVersion().GetText()); } },
+        { L"DispVerReg", [&] { return text(L"DispVerReg", item.GetRegVersionText()); } },
+        { L"FileVer", [&] { return text(L"FileVer", item.GetFileVersion()); } },
+        { L"Update", [&] { return text(L"Update", item.GetCurrentVersion().GetText()); } },
+        { L"Minor", [&] { return text(L"Minor", item.GetMinorUpdateVersion().GetText()); } },
+        { L"UserRating", [&] { return number(L"UserRating", static_cast<DWORD>(item.m_nUserRating)); } },
+        { L"UserRatingLoc", [&] { return number(L"UserRatingLoc", static_cast<DWORD>(item.m_nUserRatingLoc)); } },
+        { L"AvRating", [&] { return number(L"AvRating", static_cast<DWORD>(item.m_nAvRating)); } },
+        { L"Security", [&] { return number(L"Security", static_cast<DWORD>(item.m_nSecurity)); } },
+        { L"SysComp", [&] { return number(L"SysComp", static_cast<DWORD>(item.m_nSystemProgram)); } },
     };
     for (const auto& value : values) {
         LONG code = value.second();
@@ -213,22 +330,37 @@ BOOL CQlbRegistryManager::WriteProductFields(CRegKey& key, const CSoftwareItem& 
 
 BOOL CQlbRegistryManager::WriteInfoUrl(const std::wstring& path, const SInfoInfos& info)
 {
-    return WriteLinkKey(path, L"WriteInfoUrl",
-        { Text(L"Url", info.m_sUrl), Text(L"Type", info.m_sType), Text(L"DisplayUrl", info.m_sDisplayUrl),
-            Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture) });
+    return WriteLinkOver({ HKEY_CURRENT_USER, path, path }, info);
 }
 
 BOOL CQlbRegistryManager::WriteDownloadUrl(const std::wstring& path, const SDownloadInfos& info)
 {
-    return WriteLinkKey(path, L"WriteDownloadUrl",
+    return WriteLinkOver({ HKEY_CURRENT_USER, path, path }, info);
+}
+
+BOOL CQlbRegistryManager::WriteBuyUrl(const std::wstring& path, const SBuyInfos& info)
+{
+    return WriteLinkOver({ HKEY_CURRENT_USER, path, path }, info);
+}
+
+BOOL CQlbRegistryManager::WriteLinkOver(const SLinkPlace& place, const SInfoInfos& info)
+{
+    return WriteLinkKey(place, L"WriteInfoUrl",
+        { Text(L"Url", info.m_sUrl), Text(L"Type", info.m_sType), Text(L"DisplayUrl", info.m_sDisplayUrl),
+            Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture) });
+}
+
+BOOL CQlbRegistryManager::WriteLinkOver(const SLinkPlace& place, const SDownloadInfos& info)
+{
+    return WriteLinkKey(place, L"WriteDownloadUrl",
         { Text(L"Url", info.m_sUrl), Text(L"Type", info.m_sType), Text(L"DisplayUrl", info.m_sDisplayUrl),
             Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture),
             [&](CRegKey& key) { return key.SetBinary(L"Size", &info.m_dSize, sizeof(info.m_dSize)); } });
 }
 
-BOOL CQlbRegistryManager::WriteBuyUrl(const std::wstring& path, const SBuyInfos& info)
+BOOL CQlbRegistryManager::WriteLinkOver(const SLinkPlace& place, const SBuyInfos& info)
 {
-    return WriteLinkKey(path, L"WriteBuyUrl",
+    return WriteLinkKey(place, L"WriteBuyUrl",
         { Text(L"Url", info.m_sUrl), Text(L"Picture", info.m_sPictureUrl), Text(L"DisplayUrl", info.m_sDisplayUrl),
             Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture),
             [&](CRegKey& key) { return key.SetBinary(L"Price", &info.m_fPrice, sizeof(info.m_fPrice)); },
@@ -256,6 +388,13 @@ LONG CQlbRegistryManager::DeleteKeyTree(const std::wstring& path)
 
 BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item)
 {
+    bool waits = false;
+    return ReadProductValues(item, true, waits);
+}
+
+BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item, bool fileVersionKnown, bool& waitsForFileVersion)
+{
+    waitsForFileVersion = false;
     std::wstring keyName = item.GetRegKey();
     if (!IsCacheableKey(keyName))
         return FALSE;
@@ -271,16 +410,25 @@ BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item)
     };
 
     CRegKey key;
-    if (OpenStoreKey(path, KEY_QUERY_VALUE, key) == ERROR_SUCCESS) {
+    const LONG opened = OpenStoreKey(path, KEY_QUERY_VALUE, key);
+    // A program that was never cached has no links either.
+    bool mayHaveLinks = opened != ERROR_FILE_NOT_FOUND;
+    if (opened == ERROR_SUCCESS) {
+        const CCacheKeyReader reader(key);
+        mayHaveLinks = reader.MayHaveSubKeys();
         std::wstring name, regVersion, fileVersion, installed;
-        check(ReadText(key, L"Name", name), L"Name");
-        check(ReadText(key, L"DispVerReg", regVersion), L"DispVerReg");
-        check(ReadText(key, L"FileVer", fileVersion), L"FileVer");
-        if (check(ReadText(key, L"Installed", installed), L"Installed")) {
+        check(reader.Text(L"Name", name), L"Name");
+        check(reader.Text(L"DispVerReg", regVersion), L"DispVerReg");
+        check(reader.Text(L"FileVer", fileVersion), L"FileVer");
+        if (check(reader.Text(L"Installed", installed), L"Installed")) {
             // An entry made for another version of the program is not used at all.
-            bool stale = (!regVersion.empty() && regVersion != L"0.0.0")
-                ? regVersion != item.GetRegVersionText()
-                : (name != displayName || fileVersion != item.GetFileVersion());
+            const bool byRegVersion = !regVersion.empty() && regVersion != L"0.0.0";
+            if (!byRegVersion && !fileVersionKnown) {
+                waitsForFileVersion = true;
+                return TRUE;
+            }
+            bool stale = byRegVersion ? regVersion != item.GetRegVersionText()
+                                      : (name != displayName || fileVersion != item.GetFileVersion());
             if (stale)
                 return TRUE;
             if (!installed.empty())
@@ -289,13 +437,13 @@ BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item)
 
         auto readNumber = [&](const wchar_t* valueName, auto& field) {
             DWORD value = 0;
-            if (check(QueryDwordValue(key, valueName, value), valueName) && field == 0)
+            if (check(reader.Dword(valueName, value), valueName) && field == 0)
                 field = static_cast<std::remove_reference_t<decltype(field)>>(value);
         };
         auto readTextIfEmpty = [&](const wchar_t* valueName, std::wstring (CSoftwareItem::*get)() const,
                                    void (CSoftwareItem::*set)(const std::wstring&)) {
             std::wstring value;
-            if (check(ReadText(key, valueName, value), valueName) && (item.*get)().empty())
+            if (check(reader.Text(valueName, value), valueName) && (item.*get)().empty())
                 (item.*set)(value);
         };
         readNumber(L"ID", item.m_nProductId);
@@ -312,27 +460,28 @@ BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item)
         readTextIfEmpty(L"Reqs", &CSoftwareItem::GetRequirements, &CSoftwareItem::SetRequirements);
         readTextIfEmpty(L"Notes", &CSoftwareItem::GetNotes, &CSoftwareItem::SetNotes);
         std::wstring version;
-        if (check(ReadText(key, L"Update", version), L"Update") && !item.HasCurrentVersion())
+        if (check(reader.Text(L"Update", version), L"Update") && !item.HasCurrentVersion())
             item.SetCurrentVersion(version);
         version.clear();
-        if (check(ReadText(key, L"Minor", version), L"Minor"))
+        if (check(reader.Text(L"Minor", version), L"Minor"))
             item.SetMinorUpdateVersion(version);
         int64_t foundOn = 0;
-        DWORD storedSize = 0;
-        if (check(QueryBinaryValue(key, L"Date", &foundOn, sizeof(foundOn), storedSize), L"Date"))
+        if (check(reader.Exact(L"Date", &foundOn, sizeof(foundOn)), L"Date"))
             item.m_tFoundOn = foundOn;
         readNumber(L"UserRating", item.m_nUserRating);
         readNumber(L"UserRatingLoc", item.m_nUserRatingLoc);
         readNumber(L"AvRating", item.m_nAvRating);
         readNumber(L"Security", item.m_nSecurity);
         DWORD systemProgram = 0;
-        if (check(QueryDwordValue(key, L"SysComp", systemProgram), L"SysComp"))
+        if (check(reader.Dword(L"SysComp", systemProgram), L"SysComp"))
             item.m_nSystemProgram = static_cast<int>(systemProgram);
     }
     key.Close();
 
     // A program without links of one kind has no key for them: FALSE then,
     // though every value was merged.
+    if (!mayHaveLinks)
+        return FALSE;
     if (!ReadLinks(path + L"\\" + kInfoLinks, 0, item))
         result = FALSE;
     if (!ReadLinks(path + L"\\" + kDownloadLinks, 1, item))
@@ -387,9 +536,8 @@ BOOL CQlbRegistryManager::ReadDownloadValues(const std::wstring& path, CSoftware
     LONG code = ReadLinkKey(path,
         { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Type", info.m_sType), ReadInto(L"DisplayUrl", info.m_sDisplayUrl),
             ReadInto(L"DisplayName", info.m_sDisplayName), ReadInto(L"Culture", info.m_sCulture),
-            [&](const CRegKey& key) {
-                DWORD storedSize = 0;
-                return QueryBinaryValue(key, L"Size", &info.m_dSize, sizeof(info.m_dSize), storedSize);
+            [&](const CCacheKeyReader& reader) {
+                return reader.Exact(L"Size", &info.m_dSize, sizeof(info.m_dSize));
             } });
     LogReadProductError(code, item.GetDisplayName().c_str(), L"DownloadValues");
     if (code != ERROR_SUCCESS)
@@ -405,13 +553,12 @@ BOOL CQlbRegistryManager::ReadBuyValues(const std::wstring& path, CSoftwareItem&
         { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Picture", info.m_sPictureUrl),
             ReadInto(L"DisplayUrl", info.m_sDisplayUrl), ReadInto(L"DisplayName", info.m_sDisplayName),
             ReadInto(L"Culture", info.m_sCulture),
-            [&](const CRegKey& key) {
-                DWORD storedSize = 0;
-                return QueryBinaryValue(key, L"Price", &info.m_fPrice, sizeof(info.m_fPrice), storedSize);
+            [&](const CCacheKeyReader& reader) {
+                return reader.Exact(L"Price", &info.m_fPrice, sizeof(info.m_fPrice));
             },
-            [&](const CRegKey& key) {
+            [&](const CCacheKeyReader& reader) {
                 DWORD linkId = 0;
-                LONG code = QueryDwordValue(key, L"LinkId", linkId);
+                LONG code = reader.Dword(L"LinkId", linkId);
                 info.m_nLinkId = static_cast<int>(linkId);
                 return code;
             } });
@@ -431,8 +578,12 @@ BOOL CQlbRegistryManager::ClearDeadProducts(const CSoftwareList& installed)
         // All names first: deleting while enumerating would skip the next key.
         std::vector<std::wstring> names;
         key.EnumSubKeys(names);
+        std::unordered_set<std::wstring> listed;
+        for (const CSoftwareItem* item : installed)
+            if (item != nullptr)
+                listed.insert(item->GetRegKey());
         for (const std::wstring& name : names) {
-            if (installed.ContainsName(name))
+            if (listed.count(name) != 0)
                 continue;
             // The key with its link subkeys and their numbered keys.
             LONG deleteCode = DeleteRegistryTree(HKEY_CURRENT_USER, ProductPath(name).c_str(), kStoreView);

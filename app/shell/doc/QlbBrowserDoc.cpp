@@ -4,11 +4,19 @@
 #include "shell/doc/QlbBrowserDoc.h"
 
 #include "foundation/Log.h"
+#include "inventory/jobs/ExeVersionSearch.h"
 #include "inventory/scan/ZombieSearch.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "shell/doc/DocFrame.h"
 
 const wchar_t CQlbBrowserDoc::kSource[] = L"Doc";
+
+namespace {
+
+// A stopped version search ends after the program it is reading.
+const DWORD kVersionSearchStopMs = 10000;
+
+} // namespace
 
 CQlbBrowserDoc::CQlbBrowserDoc(IDocFrame* frame)
     : m_pFrame(frame)
@@ -18,7 +26,10 @@ CQlbBrowserDoc::CQlbBrowserDoc(IDocFrame* frame)
 CQlbBrowserDoc::~CQlbBrowserDoc()
 {
     // Job objects still used by a worker stay alive through the worker's own
-    // reference; only the document's goes here.
+    // reference; only the document's goes here. The version search writes
+    // the store as it ends: it ends with the document.
+    CancelVersionSearch();
+    CExeVersionSearch::Join(kVersionSearchStopMs);
     m_pNewsRefresh.reset();
     m_pServerUpdate.reset();
     m_pZombieSearch.reset();
@@ -47,14 +58,27 @@ std::wstring CQlbBrowserDoc::LanguageCode() const
 
 // --- Registry ---
 
-void CQlbBrowserDoc::LoadProductCache()
+void CQlbBrowserDoc::LoadProductCache() { LoadProductCache(std::vector<size_t>()); }
+
+void CQlbBrowserDoc::LoadProductCache(const std::vector<size_t>& searched)
 {
+    m_WaitingForVersion.clear();
     if (!m_pInstalled)
         return;
     CQlbRegistryManager store;
-    for (CSoftwareItem* item : *m_pInstalled)
-        if (item != nullptr && item->m_nProductId == 0)
-            store.ReadProductValues(*item);
+    auto next = searched.begin();
+    for (size_t i = 0; i < m_pInstalled->GetCount(); ++i) {
+        CSoftwareItem* item = m_pInstalled->GetAt(i);
+        const bool isSearched = next != searched.end() && *next == i;
+        if (isSearched)
+            ++next;
+        if (item == nullptr || item->m_nProductId != 0)
+            continue;
+        bool waits = false;
+        store.ReadProductValues(*item, !isSearched, waits);
+        if (waits)
+            m_WaitingForVersion.emplace_back(i, item->GetRegKey());
+    }
 }
 
 void CQlbBrowserDoc::SaveProductCache()
@@ -68,9 +92,10 @@ void CQlbBrowserDoc::SaveProductCache()
         store.ClearDeadProducts(*m_pInstalled);
     else
         GetAppLog().Write(LOG_INF, kSource, L"ClearDeadProducts skipped: the last scan did not complete");
-    for (CSoftwareItem* item : *m_pInstalled)
-        if (item != nullptr)
-            store.WriteProductValues(*item);
+    const std::vector<bool> waiting = WaitingMask();
+    for (size_t i = 0; i < m_pInstalled->GetCount(); ++i)
+        if (m_pInstalled->GetAt(i) != nullptr && !waiting[i])
+            store.WriteProductValues(*m_pInstalled->GetAt(i));
 }
 
 void CQlbBrowserDoc::LoadStoredNews()
@@ -93,9 +118,19 @@ void CQlbBrowserDoc::SaveNotes()
     if (!m_pInstalled)
         return;
     CQlbRegistryManager store;
-    for (CSoftwareItem* item : *m_pInstalled)
-        if (item != nullptr)
-            store.WriteNotes(*item);
+    const std::vector<bool> waiting = WaitingMask();
+    for (size_t i = 0; i < m_pInstalled->GetCount(); ++i)
+        if (m_pInstalled->GetAt(i) != nullptr && !waiting[i])
+            store.WriteNotes(*m_pInstalled->GetAt(i));
+}
+
+std::vector<bool> CQlbBrowserDoc::WaitingMask() const
+{
+    std::vector<bool> waiting(m_pInstalled ? m_pInstalled->GetCount() : 0, false);
+    for (const std::pair<size_t, std::wstring>& entry : m_WaitingForVersion)
+        if (ItemAt(entry.first, entry.second) != nullptr)
+            waiting[entry.first] = true;
+    return waiting;
 }
 
 void CQlbBrowserDoc::RefreshHistory()
@@ -121,6 +156,14 @@ void CQlbBrowserDoc::LinkNewsToPrograms()
     }
 }
 
+void CQlbBrowserDoc::LinkNewsTo(CSoftwareItem& item)
+{
+    for (const CNewsItem* news : m_News)
+        if (news != nullptr && news->m_nProductId != 0
+            && item.m_nProductId == static_cast<unsigned>(news->m_nProductId))
+            item.AddNewsId(static_cast<unsigned>(news->m_nNewsId));
+}
+
 // --- Finders ---
 
 CSoftwareItem* CQlbBrowserDoc::FindItemByKey(const std::wstring& keyName) const
@@ -131,6 +174,14 @@ CSoftwareItem* CQlbBrowserDoc::FindItemByKey(const std::wstring& keyName) const
         if (item != nullptr && item->GetRegKey() == keyName)
             return item;
     return nullptr;
+}
+
+CSoftwareItem* CQlbBrowserDoc::ItemAt(size_t index, const std::wstring& keyName) const
+{
+    if (!m_pInstalled || index >= m_pInstalled->GetCount())
+        return nullptr;
+    CSoftwareItem* item = m_pInstalled->GetAt(index);
+    return item != nullptr && item->GetRegKey() == keyName ? item : nullptr;
 }
 
 CSoftwareItem* CQlbBrowserDoc::FindImportItemByKey(ImportListPos pos, const std::wstring& keyName) const

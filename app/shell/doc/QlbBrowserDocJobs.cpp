@@ -4,7 +4,9 @@
 #include "shell/doc/QlbBrowserDoc.h"
 
 #include "foundation/Log.h"
+#include "inventory/jobs/ExeVersionSearch.h"
 #include "inventory/scan/SoftwareScanner.h"
+#include "inventory/store/QlbRegistryManager.h"
 #include "inventory/scan/ZombieSearch.h"
 #include "shell/doc/DocFrame.h"
 
@@ -49,22 +51,84 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
     CSoftwareScanner scanner(m_sUninstallKey);
     result = scanner.ScanInstalled(m_pInstalled.get());
     m_bScanComplete = result.m_bOk != 0 && scanner.IsComplete();
+    // The versions of the last scan's executables belong to its programs only.
+    CancelVersionSearch();
     if (!result.m_bOk)
         return result;
-    for (CSoftwareItem* item : *m_pInstalled)
+    // The programs without an installed version are searched on their
+    // executables; the list shows them before their versions are known.
+    std::vector<size_t> searched;
+    for (size_t i = 0; i < m_pInstalled->GetCount(); ++i) {
+        const CSoftwareItem* item = m_pInstalled->GetAt(i);
         if (item != nullptr && !item->HasInstalledVersion())
-            scanner.FindExeVersion(item);
-    LogScan(L"VersionScan done");
-    LoadProductCache();
+            searched.push_back(i);
+    }
+    LoadProductCache(searched);
     LogScan(L"RegLoad done");
     LinkNewsToPrograms();
     LogScan(L"NewsLoad done");
     m_Includes.Apply(m_pInstalled.get());
-    RefreshHistory();
-    LogScan(L"HistoryRefresh done");
+    StartVersionSearch(searched);
     if (mode != 0 && m_pFrame->IsStartPageShown())
         m_pFrame->ShowStartPage();
     return result;
+}
+
+void CQlbBrowserDoc::StartVersionSearch(const std::vector<size_t>& searched)
+{
+    auto search = std::make_shared<CExeVersionSearch>(m_pFrame->GetJobWindow());
+    for (size_t index : searched)
+        search->AddProgram(index, *m_pInstalled->GetAt(index));
+    m_pVersionSearch = search;
+    bool changed = false;
+    if (searched.empty()) {
+        TakeExeVersions(changed);
+    } else if (!search->Start()) {
+        // No thread: the search runs here, as the scan must end.
+        GetAppLog().Write(LOG_ERR, kSource, L"the version search did not start; it runs on this thread");
+        search->Search(nullptr);
+        TakeExeVersions(changed);
+    }
+}
+
+bool CQlbBrowserDoc::TakeExeVersions(bool& changed)
+{
+    changed = false;
+    if (!m_pVersionSearch)
+        return false;
+    const std::shared_ptr<CExeVersionSearch> search = std::move(m_pVersionSearch);
+    m_pVersionSearch.reset();
+    for (const CExeVersionSearch::SFound& found : search->GetResults()) {
+        CSoftwareItem* item = ItemAt(found.index, found.key);
+        if (item != nullptr && found.found) {
+            item->SetFileVersion(found.version);
+            changed = true;
+        }
+    }
+    LogScan(L"VersionScan done");
+    // The cached data that could be judged only by the file version.
+    CQlbRegistryManager store;
+    for (const std::pair<size_t, std::wstring>& waiting : m_WaitingForVersion) {
+        CSoftwareItem* item = ItemAt(waiting.first, waiting.second);
+        if (item == nullptr || item->m_nProductId != 0)
+            continue;
+        store.ReadProductValues(*item);
+        LinkNewsTo(*item);
+        changed = true;
+    }
+    m_WaitingForVersion.clear();
+    RefreshHistory();
+    LogScan(L"HistoryRefresh done");
+    return true;
+}
+
+void CQlbBrowserDoc::CancelVersionSearch()
+{
+    if (m_pVersionSearch)
+        CExeVersionSearch::Stop();
+    m_pVersionSearch.reset();
+    // The programs that waited keep waiting, until the next scan: they have
+    // not taken their cached data, so none of theirs is written back.
 }
 
 BOOL CQlbBrowserDoc::StartServerUpdate(HWND window)
@@ -160,14 +224,19 @@ void CQlbBrowserDoc::CancelJobs()
 {
     CancelNewsRefresh();
     CancelServerUpdate();
+    CancelVersionSearch();
 }
 
 bool CQlbBrowserDoc::WaitForJobs(DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
+    auto left = [&] {
+        DWORD elapsed = GetTickCount() - start;
+        return elapsed >= timeoutMs ? 0 : timeoutMs - elapsed;
+    };
     bool ended = CServerUpdate::Join(timeoutMs);
-    DWORD elapsed = GetTickCount() - start;
-    return CNewsList::JoinRefresh(elapsed >= timeoutMs ? 0 : timeoutMs - elapsed) && ended;
+    ended = CNewsList::JoinRefresh(left()) && ended;
+    return CExeVersionSearch::Join(left()) && ended;
 }
 
 void CQlbBrowserDoc::UpdateSoftwareScanData(int& newNewsCount)

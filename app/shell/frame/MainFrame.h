@@ -319,6 +319,14 @@ private:
     void OnNewsReceived();
     void OnCleanerDone(bool succeeded);
     void OnPriceReceived(const SGetPriceData* request);
+    // The executable version search of a rescan (MainFrameSearches.cpp): it
+    // runs without the busy state; a search for updates started meanwhile
+    // holds the busy state and waits for it.
+    void OnVersionsFound();
+    void RefreshAfterVersions();
+    void StartServiceSearch();
+    // Ends a search's wait for the version search (Stop); false when none waits.
+    bool CancelSearchWait();
     void OnPopupNotify(WPARAM event, LPARAM itemId);
     void StartSelfUpdateCheckThread();
     void OnShowUpdatePopup();
@@ -335,6 +343,8 @@ private:
     std::unique_ptr<CFramePopup> m_pResultPopup;
     std::unique_ptr<CFramePopup> m_pNewVersionPopup;
     std::unique_ptr<CPriceList> m_pPriceList;
+    // A search for updates waits for the executable version search.
+    bool m_bSearchWaitsForVersions = false;
     bool m_bAnimating = false;
     UINT m_nAnimationIcon = 196; // IDI_BUSY_FIRST
     // Indices 0-19 the animation's icons, 20 the program icon; shared icons.

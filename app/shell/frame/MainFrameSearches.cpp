@@ -24,6 +24,12 @@
 // - A new kind of job: add its EBusyJob value, take the state with BeginBusy,
 //   end it with EndBusy from its end message (and when its start fails), and
 //   give OnStop and CanStopBusyJob its case.
+//
+// The executable version search that every local scan starts is a job of its
+// own (WM_VERSIONS_FOUND), outside the busy state, so that a rescan while it
+// runs restarts it. A search for updates needs its versions: it takes the
+// busy state at once, waits for the version search and then starts the
+// service's part; Stop ends that wait and the version search.
 #include "inventory/jobs/PriceList.h"
 #include "inventory/jobs/ServerUpdateResult.h"
 
@@ -82,6 +88,9 @@ bool CMainFrame::OnJobMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case WM_CLEANER_DONE:
         OnCleanerDone(wParam != 0);
         return true;
+    case WM_VERSIONS_FOUND:
+        OnVersionsFound();
+        return true;
     case kit::kWmPopupNotify:
         OnPopupNotify(wParam, lParam);
         return true;
@@ -124,7 +133,9 @@ void CMainFrame::OnStop()
     if (doc != nullptr) {
         switch (job) {
         case BUSY_SEARCH:
-            doc->CancelServerUpdate();
+            // Waiting for the file versions, or at the service.
+            if (!CancelSearchWait())
+                doc->CancelServerUpdate();
             break;
         case BUSY_NEWS:
             doc->CancelNewsRefresh();
@@ -158,13 +169,24 @@ void CMainFrame::CheckProducts(int mode)
         return;
     }
     BeginBusy(BUSY_SEARCH);
-    if (!doc->StartServerUpdate(Hwnd())) {
-        StopBusy();
-        EndBusy(BUSY_SEARCH);
+    if (doc->IsVersionSearchPending()) {
+        m_bSearchWaitsForVersions = true;
+        StartBusy();
+    } else {
+        StartServiceSearch();
     }
     if (mode == 1)
         pane->RefreshProgramList(true);
     UpdateStatusBar();
+}
+
+void CMainFrame::StartServiceSearch()
+{
+    CQlbBrowserDoc* doc = GetDoc();
+    if (doc == nullptr || !doc->StartServerUpdate(Hwnd())) {
+        StopBusy();
+        EndBusy(BUSY_SEARCH);
+    }
 }
 
 void CMainFrame::OnSearchForUpdates() { CheckProducts(1); }
@@ -232,6 +254,54 @@ void CMainFrame::OnAfterStart()
 
     if (!IsStartupInstallerRunning())
         StartStartupInstaller(MakeSelfUpdateContext(), m_SelfUpdateSteps);
+}
+
+// --- The executable version search ---
+
+void CMainFrame::OnVersionsFound()
+{
+    CQlbBrowserDoc* doc = GetDoc();
+    bool changed = false;
+    if (doc == nullptr || !doc->TakeExeVersions(changed))
+        return;
+    if (changed)
+        RefreshAfterVersions();
+    if (m_bSearchWaitsForVersions) {
+        m_bSearchWaitsForVersions = false;
+        StartServiceSearch();
+    }
+}
+
+// What a rescan shows, once more with the versions and the cached data that
+// waited for them.
+void CMainFrame::RefreshAfterVersions()
+{
+    IUpperPane* pane = GetBrowserView();
+    CQlbBrowserDoc* doc = GetDoc();
+    if (pane == nullptr || doc == nullptr)
+        return;
+    if (!IsHiddenInTray()) {
+        pane->RefreshProgramList(true);
+        if (pane->GetCurrentPage() == PAGE_START)
+            pane->RefreshStartPage();
+    }
+    if (doc->HasImportItems()) {
+        for (const SImportEntry& entry : m_Imports) {
+            doc->MatchImportList(entry.list);
+            pane->RefreshImportView(entry.view, true);
+        }
+    }
+    UpdateStatusBar();
+}
+
+bool CMainFrame::CancelSearchWait()
+{
+    if (!m_bSearchWaitsForVersions)
+        return false;
+    m_bSearchWaitsForVersions = false;
+    if (CQlbBrowserDoc* doc = GetDoc())
+        doc->CancelVersionSearch();
+    return true;
 }
 
 // --- The jobs' messages ---

@@ -1,0 +1,91 @@
+#pragma once
+// The executable version search of the installed programs, as a job of the
+// worker pattern (foundation/Worker.h), so that the program list does not
+// wait for the files.
+//
+// The document hands it what the search needs of each program it asks for
+// (copies: position in the list, key name, display name, install location,
+// display icon, uninstall command) and starts it. The worker loads the file
+// versions of the registry store, runs CSoftwareScanner::FindExeVersion for
+// each program with them, so that a file's version resource is read only when
+// the file is new or changed, writes back what changed, and ends with
+// WM_VERSIONS_FOUND (0, 0), sent and waited for. The results are handed over
+// on the owner's thread right before that message's handler, and only while
+// the run is current: the document reads GetResults in the handler.
+//
+// Stop (or a new Start) cancels a run: it stops between two programs, keeps
+// in the store the versions it has read (they hold for their files whatever
+// comes) but drops no entry, and delivers nothing. The worker shares
+// ownership of the object: hold it in a std::shared_ptr.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CSoftwareItem;
+class CWorkerRun;
+
+class CExeVersionSearch : public std::enable_shared_from_this<CExeVersionSearch> {
+public:
+    struct SProgram {
+        size_t index = 0; // the program's position in the document's list
+        std::wstring key;
+        std::wstring displayName;
+        std::wstring installLocation;
+        std::wstring displayIcon;
+        std::wstring uninstallString;
+    };
+    struct SFound {
+        size_t index = 0;
+        std::wstring key;
+        bool found = false;
+        std::wstring version; // empty when none was found
+    };
+    struct SFigures {
+        size_t programs = 0;
+        size_t versionReads = 0; // version resources read
+        size_t knownFiles = 0; // files the store keeps after the search
+        bool complete = false; // every program was searched
+    };
+
+    explicit CExeVersionSearch(HWND owner);
+    CExeVersionSearch(const CExeVersionSearch&) = delete;
+    CExeVersionSearch& operator=(const CExeVersionSearch&) = delete;
+
+    // --- Document side, before Start ---
+    void AddProgram(size_t index, const CSoftwareItem& item);
+    size_t GetProgramCount() const { return m_programs.size(); }
+    // Starts the worker, cancelling a run of the process that still goes.
+    // FALSE when the object is not held by a std::shared_ptr or the thread
+    // cannot start.
+    BOOL Start();
+    // The running search delivers nothing.
+    static void Stop();
+    static bool IsRunning();
+    // Waits for search threads that still run, dispatching what they send
+    // meanwhile; false on time-out.
+    static bool Join(DWORD timeoutMs);
+
+    // Runs the whole search on the calling thread and keeps its results (run:
+    // null for one that is never cancelled).
+    void Search(const CWorkerRun* run);
+    // Tests: called on the worker thread before it searches, with the run's
+    // cancel event, so that a test can hold a search while it runs. Empty: none.
+    using StartHook = std::function<void(HANDLE cancelEvent)>;
+    static void SetStartHook(StartHook hook);
+
+    // --- After WM_VERSIONS_FOUND (or Search) ---
+    const std::vector<SFound>& GetResults() const { return m_results; }
+    const SFigures& GetFigures() const { return m_figures; }
+
+private:
+    void Run(const CWorkerRun& run);
+    void SearchInto(const CWorkerRun* run, std::vector<SFound>& results, SFigures& figures) const;
+
+    HWND m_owner;
+    std::vector<SProgram> m_programs;
+    std::vector<SFound> m_results;
+    SFigures m_figures;
+};

@@ -1,0 +1,180 @@
+// The executable version search's file versions: each file's version resource
+// is read once per change of the file, and the search's results stay those of
+// a search without the store.
+#include "inventory/jobs/ExeVersionSearch.h"
+#include "inventory/model/FileVersionCache.h"
+#include "inventory/model/SoftwareItem.h"
+#include "inventory/store/QlbRegistryManager.h"
+#include "foundation/RegKey.h"
+#include "TestFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring Fixture(const wchar_t* name) { return TestProgramFolder() + L"\\fixtures\\versionsearch\\" + name; }
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes)
+{
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (file == nullptr)
+        return false;
+    const bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && ok;
+}
+
+// Sets the major and minor part of the fixed product version in the file's
+// version resource, in place: the file keeps its size.
+bool PatchProductVersion(const std::wstring& path, WORD major, WORD minor)
+{
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes))
+        return false;
+    const char signature[] = { '\xBD', '\x04', '\xEF', '\xFE' };
+    const size_t at = bytes.find(std::string(signature, 4));
+    // dwSignature, dwStrucVersion, dwFileVersionMS, dwFileVersionLS, then dwProductVersionMS.
+    if (at == std::string::npos || at + 20 > bytes.size())
+        return false;
+    const DWORD productMs = MAKELONG(minor, major);
+    memcpy(&bytes[at + 16], &productMs, 4);
+    return WriteBytes(path, bytes);
+}
+
+bool Append(const std::wstring& path, size_t count)
+{
+    std::string bytes;
+    return ReadFileBytes(path, bytes) && WriteBytes(path, bytes + std::string(count, '\0'));
+}
+
+// A last write time of its own, so that a change within the file system's
+// time resolution still shows.
+bool SetWriteTime(const std::wstring& path, ULONGLONG time)
+{
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    FILETIME written = { static_cast<DWORD>(time), static_cast<DWORD>(time >> 32) };
+    const bool ok = SetFileTime(file, nullptr, nullptr, &written) != FALSE;
+    CloseHandle(file);
+    return ok;
+}
+
+size_t StoredFileCount()
+{
+    CRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, REG_KEY_FILEVERSIONS, KEY_READ | KEY_WOW64_64KEY) != ERROR_SUCCESS)
+        return 0;
+    std::vector<std::wstring> names;
+    key.EnumValueNames(names);
+    return names.size();
+}
+
+} // namespace
+
+class FileVersionCacheTest : public testing::Test {
+protected:
+    // One program whose install location is the test's folder: the search
+    // reads the largest executable there, main.exe.
+    CExeVersionSearch::SFound Search(size_t& reads)
+    {
+        CSoftwareItem program;
+        program.SetRegKey(L"Program");
+        program.SetDisplayName(L"Program");
+        program.SetInstallLocation(m_folder.Path());
+        CExeVersionSearch search(nullptr);
+        search.AddProgram(0, program);
+        search.Search(nullptr);
+        reads = search.GetFigures().versionReads;
+        EXPECT_EQ(1u, search.GetResults().size());
+        return search.GetResults().empty() ? CExeVersionSearch::SFound() : search.GetResults()[0];
+    }
+
+    CScopedRegistryOverride m_hkcu;
+    CTempFolder m_folder;
+};
+
+TEST_F(FileVersionCacheTest, AFileIsReadOncePerChange)
+{
+    const std::wstring exe = m_folder.File(L"main.exe");
+    const ULONGLONG time = 0x01D9000000000000ull;
+    const ULONGLONG kMinute = 60ull * 10000000ull;
+    struct Row {
+        const char* what;
+        std::function<bool()> change;
+        const wchar_t* version; // null: none found
+        size_t reads;
+        size_t stored;
+    };
+    const Row rows[] = {
+        { "new file", [&] { return CopyFileW(Fixture(L"main.exe").c_str(), exe.c_str(), FALSE) != FALSE; }, L"7.1.0.0",
+            1, 1 },
+        { "same file", [] { return true; }, L"7.1.0.0", 0, 1 },
+        { "grown file", [&] { return PatchProductVersion(exe, 8, 2) && Append(exe, 4096) && SetWriteTime(exe, time); },
+            L"8.2.0.0", 1, 1 },
+        { "touched file, same size",
+            [&] { return PatchProductVersion(exe, 8, 3) && SetWriteTime(exe, time + kMinute); }, L"8.3.0.0", 1, 1 },
+        { "version resource removed",
+            [&] { return CopyFileW(Fixture(L"noversion.exe").c_str(), exe.c_str(), FALSE) != FALSE; }, nullptr, 1, 1 },
+        { "still without version", [] { return true; }, nullptr, 0, 1 },
+        { "file gone", [&] { return DeleteFileW(exe.c_str()) != FALSE; }, nullptr, 0, 0 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(row.change());
+        size_t reads = 99;
+        const CExeVersionSearch::SFound found = Search(reads);
+        EXPECT_EQ(row.version != nullptr, found.found);
+        EXPECT_EQ(row.version != nullptr ? row.version : L"", found.version);
+        EXPECT_EQ(row.reads, reads);
+        EXPECT_EQ(row.stored, StoredFileCount());
+    }
+}
+
+TEST_F(FileVersionCacheTest, TheStoreKeepsWhatReadsBackAndDropsTheRest)
+{
+    CFileVersionCache written;
+    SFileVersionEntry entry;
+    entry.stamp = { 1234, 0x01D9000000000001ull };
+    entry.hasVersion = true;
+    entry.version = L"1.2.3.4";
+    written.Store(L"C:\\Programs\\App\\App.EXE", entry);
+    SFileVersionEntry none;
+    none.stamp = { 99, 7 };
+    written.Store(L"C:\\Programs\\Other\\other.exe", none);
+    CQlbRegistryManager store;
+    ASSERT_TRUE(store.WriteFileVersions(written));
+    EXPECT_TRUE(written.GetChanged().empty());
+    // What another program might leave there: other types and shapes.
+    CRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, REG_KEY_FILEVERSIONS, KEY_ALL_ACCESS | KEY_WOW64_64KEY));
+    ASSERT_EQ(ERROR_SUCCESS, key.SetString(L"c:\\text.exe", L"1.0"));
+    ASSERT_EQ(ERROR_SUCCESS, key.SetBinary(L"c:\\short.exe", "\x01\x02", 2));
+    ASSERT_EQ(ERROR_SUCCESS, key.SetBinary(L"C:\\Upper.exe", std::string(20, '\0').data(), 20));
+
+    CFileVersionCache read;
+    ASSERT_TRUE(store.ReadFileVersions(read));
+    ASSERT_EQ(2u, read.GetCount());
+    SFileVersionEntry got;
+    // Names compare without case; an entry answers only for its stamp.
+    EXPECT_TRUE(read.Find(L"c:\\programs\\app\\app.exe", entry.stamp, got));
+    EXPECT_TRUE(got.hasVersion);
+    EXPECT_EQ(L"1.2.3.4", got.version);
+    EXPECT_FALSE(read.Find(L"C:\\Programs\\App\\App.EXE", { 1234, 0x01D9000000000002ull }, got));
+    EXPECT_TRUE(read.Find(L"C:\\Programs\\Other\\other.exe", none.stamp, got));
+    EXPECT_FALSE(got.hasVersion);
+
+    // A complete search dropped what it did not ask for, unusable values included.
+    read.DropUnseen();
+    ASSERT_TRUE(store.WriteFileVersions(read));
+    std::vector<std::wstring> names;
+    ASSERT_EQ(ERROR_SUCCESS, key.EnumValueNames(names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::wstring> { L"c:\\programs\\app\\app.exe", L"c:\\programs\\other\\other.exe" }), names);
+}

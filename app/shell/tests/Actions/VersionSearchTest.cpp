@@ -1,0 +1,189 @@
+// The executable version search of a rescan runs as a job of its own: the
+// program list comes first, a search for updates waits for the versions and
+// sends them, Stop ends the wait, and a rescan starts the search again.
+
+// The test service's header brings winsock2.h, which must come before windows.h.
+#include "TestServer.h"
+
+#include "ActionsFixture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "foundation/FileManager.h"
+#include "foundation/QlbDefs.h"
+#include "foundation/StrFormat.h"
+#include "inventory/connection/RequestTexts.h"
+#include "inventory/jobs/ExeVersionSearch.h"
+#include "inventory/jobs/ServerUpdate.h"
+#include "inventory/store/QlbRegistryManager.h"
+
+namespace {
+
+// Holds every version search at its start until released (or stopped).
+class CSearchGate {
+public:
+    CSearchGate()
+        : m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        CExeVersionSearch::SetStartHook([this](HANDLE cancelled) {
+            ++m_held;
+            HANDLE events[] = { m_release, cancelled };
+            WaitForMultipleObjects(2, events, FALSE, 30000);
+        });
+    }
+    ~CSearchGate()
+    {
+        Release();
+        CExeVersionSearch::SetStartHook(nullptr);
+        CExeVersionSearch::Join(10000);
+        CloseHandle(m_release);
+    }
+    void Release() { SetEvent(m_release); }
+    int Held() const { return m_held; }
+
+private:
+    HANDLE m_release;
+    std::atomic<int> m_held { 0 };
+};
+
+std::wstring OwnPath()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+class VersionSearchTest : public ActionsTest {
+protected:
+    void SetUp() override
+    {
+        ActionsTest::SetUp();
+        // A program whose version comes from an executable: this test program's own.
+        ASSERT_TRUE(CFileManager().GetExeVersion(OwnPath(), m_version).m_bOk);
+        AddProgram(L"Versioned", L"Versioned", { Sz(L"DisplayIcon", OwnPath()) });
+    }
+
+    void TearDown() override
+    {
+        SetAppRequestTexts(nullptr);
+        ActionsTest::TearDown();
+        EXPECT_TRUE(CServerUpdate::Join(10000));
+    }
+
+    // The service as the application sets it up: its address and the client's texts.
+    void UseService()
+    {
+        ASSERT_TRUE(m_service.Start()) << m_service.Error();
+        const std::wstring url = FromUtf8(m_service.Url());
+        CQlbRegistryManager store;
+        ASSERT_TRUE(store.WriteString(SET_SERVER, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
+        ASSERT_TRUE(store.WriteString(SET_SERVERSEC, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
+        ASSERT_TRUE(store.WriteDword(SET_SSL, 0));
+        auto texts = std::make_shared<SRequestTexts>();
+        texts->m_sLanguage = L"1033";
+        texts->m_sUserGuid = L"{11111111-2222-3333-4444-555555555555}";
+        texts->m_sPartnerId = L"default";
+        SetAppRequestTexts(texts);
+        ASSERT_TRUE(m_service.SetCatalogue(
+            "\"messages\": [], \"products\": {\"Versioned\": {\"ProductId\": 31, \"LastVersion\": \"99.0\"}}"));
+    }
+
+    size_t Requests(const char* operation) const
+    {
+        size_t count = 0;
+        for (const SLoggedRequest& request : m_service.Requests())
+            count += request.Header("SOAPAction").find(std::string("/") + operation + "\"") != std::string::npos;
+        return count;
+    }
+
+    std::wstring FileVersion() const
+    {
+        const CSoftwareItem* item = m_doc->FindItemByKey(L"Versioned");
+        return item != nullptr ? item->GetFileVersion() : L"(gone)";
+    }
+
+    size_t ListRefreshes() const
+    {
+        return static_cast<size_t>(std::count(m_upper->calls.begin(), m_upper->calls.end(), L"refresh 1"));
+    }
+
+    std::wstring m_version;
+    CTestServer m_service;
+};
+
+} // namespace
+
+TEST_F(VersionSearchTest, ASearchStartedMeanwhileWaitsForTheVersionsAndSendsThem)
+{
+    UseService();
+    CSearchGate gate;
+    // The list shows the program before its version is known.
+    const size_t refreshes = ListRefreshes();
+    ASSERT_EQ(0, Rescan());
+    ASSERT_TRUE(WaitFor([&] { return gate.Held() == 1; }));
+    EXPECT_EQ(refreshes + 1, ListRefreshes());
+    EXPECT_EQ(L"", FileVersion());
+
+    // The search's own rescan starts the version search again; the search waits for it.
+    Command(ID_SEARCH_UPDATES);
+    EXPECT_TRUE(m_frame->IsBusy());
+    ASSERT_TRUE(WaitFor([&] { return gate.Held() == 2; }));
+    Pump();
+    EXPECT_EQ(0u, Requests("GetLastServerUpdate"));
+    // Asked for while busy: dropped, so the held search is not started again.
+    EXPECT_EQ(1, Rescan());
+
+    gate.Release();
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(2, gate.Held());
+    EXPECT_FALSE(m_frame->IsBusy());
+    EXPECT_EQ(m_version, FileVersion());
+    const std::string version = ToUtf8(m_version);
+    size_t sent = 0;
+    for (const SLoggedRequest& request : m_service.Requests())
+        if (request.Header("SOAPAction").find("/GetProductsInfosV4\"") != std::string::npos)
+            sent += request.m_body.find(">" + version + "<") != std::string::npos;
+    EXPECT_EQ(1u, sent);
+}
+
+TEST_F(VersionSearchTest, ARescanStartsItAgainAndStopEndsASearchWaitingForIt)
+{
+    UseService();
+    {
+        CSearchGate gate;
+        const size_t refreshes = ListRefreshes();
+        ASSERT_EQ(0, Rescan());
+        ASSERT_TRUE(WaitFor([&] { return gate.Held() == 1; }));
+        // A rescan meanwhile: the first search ends without delivering.
+        ASSERT_EQ(0, Rescan());
+        ASSERT_TRUE(WaitFor([&] { return gate.Held() == 2; }));
+        gate.Release();
+        ASSERT_TRUE(PumpUntil([&] { return FileVersion() == m_version; }));
+        ASSERT_TRUE(CExeVersionSearch::Join(10000));
+        Pump();
+        EXPECT_EQ(refreshes + 3, ListRefreshes()); // two rescans and one delivery
+    }
+
+    CSearchGate gate;
+    Command(ID_SEARCH_UPDATES);
+    ASSERT_TRUE(WaitFor([&] { return gate.Held() == 1; }));
+    EXPECT_TRUE(m_frame->IsBusy());
+    Command(ID_STOP);
+    EXPECT_FALSE(m_frame->IsBusy());
+    // The stopped search ends at once and delivers nothing; the service is not asked.
+    ASSERT_TRUE(CExeVersionSearch::Join(5000));
+    Pump();
+    EXPECT_EQ(L"", FileVersion());
+    EXPECT_EQ(0u, Requests("GetLastServerUpdate"));
+    EXPECT_TRUE(m_boxes.empty());
+
+    // The next search runs as usual.
+    gate.Release();
+    Command(ID_SEARCH_UPDATES);
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(m_version, FileVersion());
+    EXPECT_EQ(1u, Requests("GetLastServerUpdate"));
+}
