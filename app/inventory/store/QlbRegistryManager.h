@@ -6,20 +6,36 @@
 // QlbRegistryManagerHistory.cpp (install history). The rules of the settings
 // store hold here too: no handle is kept, reads leave their out-parameter
 // unchanged on failure, failures are logged under "Registry".
+#include "foundation/RegValueSet.h"
 #include "foundation/SettingsStore.h"
+#include "inventory/model/LinkRecords.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CFileVersionCache;
 class CNewsItem;
 class CNewsList;
-class CRegValueSet;
 class CSoftwareItem;
 class CSoftwareList;
-struct SBuyInfos;
-struct SDownloadInfos;
-struct SInfoInfos;
+
+// What one program's key in the product cache holds, read without the item,
+// so that it can be read on one thread and merged on another
+// (CQlbRegistryManager::ReadProductRecord, ApplyProductRecord).
+struct SProductRecord {
+    bool cacheable = false; // the key name is one key name
+    std::wstring keyName;
+    std::wstring displayName; // for the log
+    LONG opened = ERROR_FILE_NOT_FOUND; // the program key's open code
+    bool valuesRead = false; // false with the key open: its values are read where they are applied
+    CRegValueSet values;
+    bool mayHaveLinks = false;
+    BOOL linksRead[3] = {}; // information, download, purchase links
+    std::vector<SInfoInfos> infos;
+    std::vector<SDownloadInfos> downloads;
+    std::vector<SBuyInfos> buys;
+};
 
 // Where a link key is written: below an open key (or a hive) by name, and its
 // full path for the log.
@@ -52,6 +68,14 @@ public:
     // is untouched, waitsForFileVersion is set and the result is TRUE; read
     // the item again once its file version is known.
     BOOL ReadProductValues(CSoftwareItem& item, bool fileVersionKnown, bool& waitsForFileVersion);
+    // ReadProductValues in two steps: the registry part, which needs only the
+    // program's key and display name and may run on any thread, and the
+    // merge into the item, which reads the registry no more (unless the key's
+    // values could not be read at once). Apply keeps the record, so that a
+    // record that waits for the file version is applied again later.
+    static void ReadProductRecord(const std::wstring& keyName, const std::wstring& displayName, SProductRecord& record);
+    BOOL ApplyProductRecord(
+        CSoftwareItem& item, const SProductRecord& record, bool fileVersionKnown, bool& waitsForFileVersion);
     // Removes the keys of the programs not in the list; TRUE when at least
     // one was removed. Never pass a list from a failed or partial scan.
     BOOL ClearDeadProducts(const CSoftwareList& installed);

@@ -54,36 +54,46 @@ LONG WriteTextOrDelete(CRegKey& key, const wchar_t* name, const std::wstring& te
 }
 
 // The values of one cache key, read with one enumeration of the key (or, when
-// that fails, value by value with the same rules).
+// that fails, value by value with the same rules), or taken from a record of
+// them made before.
 class CCacheKeyReader {
 public:
     explicit CCacheKeyReader(const CRegKey& key)
-        : m_key(key)
-        , m_loaded(m_values.Load(key) == ERROR_SUCCESS)
+        : m_key(&key)
+        , m_values(&m_own)
+        , m_loaded(m_own.Load(key) == ERROR_SUCCESS)
+    {
+    }
+    explicit CCacheKeyReader(const CRegValueSet& recorded)
+        : m_values(&recorded)
+        , m_loaded(true)
     {
     }
 
     LONG Text(const wchar_t* name, std::wstring& text) const
     {
-        return m_loaded ? m_values.QueryString(name, text, kMaxCacheTextBytes)
-                        : CQlbRegistryManager::QueryTextValue(m_key, name, text, kMaxCacheTextBytes);
+        return m_loaded ? m_values->QueryString(name, text, kMaxCacheTextBytes)
+                        : CQlbRegistryManager::QueryTextValue(*m_key, name, text, kMaxCacheTextBytes);
     }
     LONG Dword(const wchar_t* name, DWORD& value) const
     {
-        return m_loaded ? m_values.QueryDword(name, value) : CQlbRegistryManager::QueryDwordValue(m_key, name, value);
+        return m_loaded ? m_values->QueryDword(name, value) : CQlbRegistryManager::QueryDwordValue(*m_key, name, value);
     }
     LONG Exact(const wchar_t* name, void* buffer, DWORD size) const
     {
         DWORD storedSize = 0;
-        return m_loaded ? m_values.QueryExact(name, buffer, size, storedSize)
-                        : CQlbRegistryManager::QueryBinaryValue(m_key, name, buffer, size, storedSize);
+        return m_loaded ? m_values->QueryExact(name, buffer, size, storedSize)
+                        : CQlbRegistryManager::QueryBinaryValue(*m_key, name, buffer, size, storedSize);
     }
+    bool IsLoaded() const { return m_loaded; }
+    const CRegValueSet& Values() const { return *m_values; }
     // False only when the key is known to have no subkey.
-    bool MayHaveSubKeys() const { return !m_loaded || m_values.GetSubKeyCount() != 0; }
+    bool MayHaveSubKeys() const { return !m_loaded || m_values->GetSubKeyCount() != 0; }
 
 private:
-    const CRegKey& m_key;
-    CRegValueSet m_values;
+    const CRegKey* m_key = nullptr;
+    CRegValueSet m_own;
+    const CRegValueSet* m_values;
     bool m_loaded;
 };
 
@@ -394,12 +404,63 @@ BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item)
 
 BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item, bool fileVersionKnown, bool& waitsForFileVersion)
 {
+    SProductRecord record;
+    ReadProductRecord(item.GetRegKey(), item.GetDisplayName(), record);
+    return ApplyProductRecord(item, record, fileVersionKnown, waitsForFileVersion);
+}
+
+void CQlbRegistryManager::ReadProductRecord(
+    const std::wstring& keyName, const std::wstring& displayName, SProductRecord& record)
+{
+    record = SProductRecord();
+    record.keyName = keyName;
+    record.displayName = displayName;
+    record.cacheable = IsCacheableKey(keyName);
+    if (!record.cacheable)
+        return;
+    const std::wstring path = ProductPath(keyName);
+    CRegKey key;
+    record.opened = OpenStoreKey(path, KEY_QUERY_VALUE, key);
+    // A program that was never cached has no links either.
+    record.mayHaveLinks = record.opened != ERROR_FILE_NOT_FOUND;
+    if (record.opened == ERROR_SUCCESS) {
+        record.valuesRead = record.values.Load(key) == ERROR_SUCCESS;
+        record.mayHaveLinks = !record.valuesRead || record.values.GetSubKeyCount() != 0;
+    }
+    key.Close();
+    if (!record.mayHaveLinks)
+        return;
+    // The links as ReadLinks finds them, taken out of an item of their own.
+    CSoftwareItem links;
+    links.SetDisplayName(displayName);
+    CQlbRegistryManager store;
+    record.linksRead[0] = store.ReadLinks(path + L"\\" + kInfoLinks, 0, links);
+    record.linksRead[1] = store.ReadLinks(path + L"\\" + kDownloadLinks, 1, links);
+    record.linksRead[2] = store.ReadLinks(path + L"\\" + kBuyLinks, 2, links);
+    for (int i = 0; i < links.GetInfoCount(); ++i) {
+        SInfoInfos info;
+        if (links.GetInfoInfo(i, info))
+            record.infos.push_back(info);
+    }
+    for (int i = 0; i < links.GetDownloadCount(); ++i) {
+        SDownloadInfos info;
+        if (links.GetDownloadInfo(i, info))
+            record.downloads.push_back(info);
+    }
+    for (int i = 0; i < links.GetBuyCount(); ++i) {
+        SBuyInfos info;
+        if (links.GetBuyInfo(i, info))
+            record.buys.push_back(info);
+    }
+}
+
+BOOL CQlbRegistryManager::ApplyProductRecord(
+    CSoftwareItem& item, const SProductRecord& record, bool fileVersionKnown, bool& waitsForFileVersion)
+{
     waitsForFileVersion = false;
-    std::wstring keyName = item.GetRegKey();
-    if (!IsCacheableKey(keyName))
+    if (!record.cacheable)
         return FALSE;
-    std::wstring path = ProductPath(keyName);
-    std::wstring displayName = item.GetDisplayName();
+    const std::wstring& displayName = record.displayName;
     BOOL result = TRUE;
     auto check = [&](LONG code, const wchar_t* name) {
         if (code != ERROR_SUCCESS) {
@@ -409,13 +470,12 @@ BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item, bool fileVersio
         return code == ERROR_SUCCESS;
     };
 
-    CRegKey key;
-    const LONG opened = OpenStoreKey(path, KEY_QUERY_VALUE, key);
-    // A program that was never cached has no links either.
-    bool mayHaveLinks = opened != ERROR_FILE_NOT_FOUND;
-    if (opened == ERROR_SUCCESS) {
-        const CCacheKeyReader reader(key);
-        mayHaveLinks = reader.MayHaveSubKeys();
+    if (record.opened == ERROR_SUCCESS) {
+        // Values that could not be read in one enumeration are read here, value by value.
+        CRegKey key;
+        if (!record.valuesRead)
+            OpenStoreKey(ProductPath(record.keyName), KEY_QUERY_VALUE, key);
+        const CCacheKeyReader reader = record.valuesRead ? CCacheKeyReader(record.values) : CCacheKeyReader(key);
         std::wstring name, regVersion, fileVersion, installed;
         check(reader.Text(L"Name", name), L"Name");
         check(reader.Text(L"DispVerReg", regVersion), L"DispVerReg");
@@ -476,18 +536,20 @@ BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item, bool fileVersio
         if (check(reader.Dword(L"SysComp", systemProgram), L"SysComp"))
             item.m_nSystemProgram = static_cast<int>(systemProgram);
     }
-    key.Close();
 
     // A program without links of one kind has no key for them: FALSE then,
     // though every value was merged.
-    if (!mayHaveLinks)
+    if (!record.mayHaveLinks)
         return FALSE;
-    if (!ReadLinks(path + L"\\" + kInfoLinks, 0, item))
-        result = FALSE;
-    if (!ReadLinks(path + L"\\" + kDownloadLinks, 1, item))
-        result = FALSE;
-    if (!ReadLinks(path + L"\\" + kBuyLinks, 2, item))
-        result = FALSE;
+    for (const SInfoInfos& info : record.infos)
+        item.AddInfoInfo(info);
+    for (const SDownloadInfos& info : record.downloads)
+        item.AddDownloadInfo(info);
+    for (const SBuyInfos& info : record.buys)
+        item.AddBuyInfo(info);
+    for (BOOL read : record.linksRead)
+        if (!read)
+            result = FALSE;
     return result;
 }
 
