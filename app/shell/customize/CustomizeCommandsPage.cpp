@@ -35,11 +35,7 @@ bool CCustomizeCommandsPage::OnApply()
 
 void CCustomizeCommandsPage::ShowCategory(int index)
 {
-    const auto& categories = m_state.Categories();
-    std::vector<UINT> commands;
-    if (index >= 0 && static_cast<size_t>(index) < categories.size())
-        for (const kit::CommandItem& command : categories[static_cast<size_t>(index)].commands)
-            commands.push_back(command.id);
+    const std::vector<UINT> commands = m_state.CategoryCommands(index);
     m_commands.SetCommands(commands);
     if (!commands.empty())
         m_commands.Select(commands.front());

@@ -31,11 +31,7 @@ bool CCustomizeKeyboardPage::OnApply()
 
 void CCustomizeKeyboardPage::ShowCategory(int index)
 {
-    const auto& categories = m_state.Categories();
-    std::vector<UINT> commands;
-    if (index >= 0 && static_cast<size_t>(index) < categories.size())
-        for (const kit::CommandItem& command : categories[static_cast<size_t>(index)].commands)
-            commands.push_back(command.id);
+    const std::vector<UINT> commands = m_state.CategoryCommands(index);
     m_commands.SetCommands(commands);
     if (!commands.empty())
         m_commands.Select(commands.front());

@@ -23,6 +23,15 @@ std::wstring CCustomizeState::Caption(UINT command) const
     return menuText != m_menuTexts.end() ? menuText->second : std::to_wstring(command);
 }
 
+std::vector<UINT> CCustomizeState::CategoryCommands(int index) const
+{
+    std::vector<UINT> commands;
+    if (index >= 0 && static_cast<size_t>(index) < m_categories.size())
+        for (const kit::CommandItem& command : m_categories[static_cast<size_t>(index)].commands)
+            commands.push_back(command.id);
+    return commands;
+}
+
 std::wstring CCustomizeState::Description(UINT command) const
 {
     return kit::ResourceChain::Prompt(command).description;

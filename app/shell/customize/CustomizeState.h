@@ -38,6 +38,8 @@ public:
     explicit CCustomizeState(const SCustomizeSheetHost& host);
 
     const std::vector<kit::CommandCategory>& Categories() const { return m_categories; }
+    // The command ids of one category, in order; none for an index out of range.
+    std::vector<UINT> CategoryCommands(int index) const;
     const kit::CommandImages* Images() const { return m_images; }
     kit::QuickAccessList& Toolbar() { return m_toolbar; }
     kit::KeyMap& Keys() { return m_keys; }
