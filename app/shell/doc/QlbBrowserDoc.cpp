@@ -75,7 +75,9 @@ bool CQlbBrowserDoc::LoadProductCache(const CExeVersionSearch& search)
         bool waits = false;
         store.ApplyProductRecord(*item, cached.record, true, waits);
         LinkNewsTo(*item);
-        merged = true;
+        // A program that was never cached changes nothing on the screen.
+        if (cached.record.opened == ERROR_SUCCESS)
+            merged = true;
     }
     m_WaitingForCache.clear();
     return merged;

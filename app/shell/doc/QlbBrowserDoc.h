@@ -169,7 +169,7 @@ private:
     void AddImportsToServerUpdate();
     // Merges the job's cache entries into the programs still at their place
     // that have no product id, and remembers the notes each entry holds;
-    // every program stops waiting. True when a program took an entry.
+    // every program stops waiting. True when a program had an entry.
     bool LoadProductCache(const CExeVersionSearch& search);
     void StartVersionSearch(const std::vector<size_t>& searched);
     void LinkNewsTo(CSoftwareItem& item);
