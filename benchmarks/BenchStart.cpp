@@ -12,7 +12,8 @@
 //          the service, with a link; one in twenty with an update), and the
 //          file versions and the history are those a first start left
 // Each series begins with one start with the log at DB1 to a file of its own:
-// it gives the executable version search's duration and how many version
+// it gives the durations of the product cache read and of the executable
+// version search (one job after the list shows) and how many version
 // resources it read, and, once that search has ended, a rescan
 // (WM_SOFTWARE_CHANGED) shows how many a rescan reads. Then `starts` timed
 // starts (5 by default) alternate with the floor's; each times, from just
@@ -194,24 +195,44 @@ void ConfigureLog(const std::wstring& file)
 }
 
 struct SVersionLine {
+    unsigned cacheMilliseconds = 0; // the product cache read that comes first in the same job
     unsigned milliseconds = 0;
     unsigned reads = 0;
 };
 
-// The lines "VersionScan: %u programs in %u ms, %u version resources read" of the log.
+// Per job, its lines "CacheRead: %u programs in %u ms" and "VersionScan: %u
+// programs in %u ms, %u version resources read" of the log (the first comes
+// first).
 std::vector<SVersionLine> VersionLines(const std::wstring& file)
 {
     std::vector<SVersionLine> lines;
     std::string text;
     if (!ReadFileBytes(file, text))
         return lines;
-    for (size_t at = text.find("VersionScan: "); at != std::string::npos; at = text.find("VersionScan: ", at + 1)) {
+    unsigned cacheMilliseconds = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
         unsigned programs = 0;
-        SVersionLine line;
-        if (sscanf(text.c_str() + at, "VersionScan: %u programs in %u ms, %u version resources read", &programs,
-                &line.milliseconds, &line.reads)
-            == 3)
-            lines.push_back(line);
+        SVersionLine found;
+        size_t at = line.find("CacheRead: ");
+        if (at != std::string::npos) {
+            sscanf(line.c_str() + at, "CacheRead: %u programs in %u ms", &programs, &cacheMilliseconds);
+            continue;
+        }
+        at = line.find("VersionScan: ");
+        if (at != std::string::npos
+            && sscanf(line.c_str() + at, "VersionScan: %u programs in %u ms, %u version resources read", &programs,
+                   &found.milliseconds, &found.reads)
+                == 3) {
+            found.cacheMilliseconds = cacheMilliseconds;
+            cacheMilliseconds = 0;
+            lines.push_back(found);
+        }
     }
     return lines;
 }
@@ -531,8 +552,11 @@ int wmain(int argc, wchar_t** argv)
             run.startSearch = lines[0];
             run.rescanSearch = lines[1];
         }
-        if (fresh && run.logged)
-            searchSeconds = run.startSearch.milliseconds / 1000.0;
+        if (run.logged) {
+            // The warm cache's read takes longer: the sampler waits for the longer job.
+            const double job = (run.startSearch.cacheMilliseconds + run.startSearch.milliseconds) / 1000.0;
+            searchSeconds = fresh ? job : std::max(searchSeconds, job);
+        }
         for (int i = 0; i < starts; ++i) {
             if (fresh)
                 ClearProgramState();
@@ -585,6 +609,8 @@ int wmain(int argc, wchar_t** argv)
             Print(FormatW(L"  Quellbrook.exe  quit during the start %.0f ms\n", run.quitDuringStart * 1000));
         if (run.logged) {
             // It runs on its own thread once the list shows: its share of the list's time is none.
+            Print(FormatW(
+                L"  cache read      %u ms on its own thread after the list\n", run.startSearch.cacheMilliseconds));
             Print(FormatW(L"  version search  %u ms on its own thread after the list, %u version resources read\n",
                 run.startSearch.milliseconds, run.startSearch.reads));
             Print(FormatW(L"  rescan          version search %u ms, %u version resources read (goal: none)\n",

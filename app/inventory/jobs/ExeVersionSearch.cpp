@@ -43,6 +43,11 @@ void CExeVersionSearch::AddProgram(size_t index, const CSoftwareItem& item)
     m_programs.push_back(std::move(program));
 }
 
+void CExeVersionSearch::AddRecord(size_t index, const CSoftwareItem& item)
+{
+    m_recordsWanted.push_back({ index, item.GetRegKey(), item.GetDisplayName() });
+}
+
 BOOL CExeVersionSearch::Start()
 {
     std::shared_ptr<CExeVersionSearch> self = weak_from_this().lock();
@@ -61,11 +66,16 @@ bool CExeVersionSearch::Join(DWORD timeoutMs) { return SearchSlot().Join(timeout
 
 void CExeVersionSearch::Search(const CWorkerRun* run)
 {
-    std::vector<SFound> results;
-    SFigures figures;
-    SearchInto(run, results, figures);
-    m_results.swap(results);
-    m_figures = figures;
+    SOutcome outcome;
+    SearchInto(run, outcome);
+    Take(outcome);
+}
+
+void CExeVersionSearch::Take(SOutcome& outcome)
+{
+    m_records.swap(outcome.records);
+    m_results.swap(outcome.results);
+    m_figures = outcome.figures;
 }
 
 void CExeVersionSearch::SetStartHook(StartHook hook)
@@ -83,25 +93,38 @@ void CExeVersionSearch::Run(const CWorkerRun& run)
     }
     if (hook)
         hook(run.CancelEvent());
-    std::vector<SFound> results;
-    SFigures figures;
-    SearchInto(&run, results, figures);
-    run.Deliver(WM_VERSIONS_FOUND, 0, 0, [&] {
-        m_results.swap(results);
-        m_figures = figures;
-    });
+    SOutcome outcome;
+    SearchInto(&run, outcome);
+    run.Deliver(WM_VERSIONS_FOUND, 0, 0, [&] { Take(outcome); });
 }
 
-void CExeVersionSearch::SearchInto(const CWorkerRun* run, std::vector<SFound>& results, SFigures& figures) const
+void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) const
 {
+    std::vector<SFound>& results = outcome.results;
+    SFigures& figures = outcome.figures;
     const ULONGLONG started = GetTickCount64();
+    figures.complete = true;
+    outcome.records.reserve(m_recordsWanted.size());
+    for (const SRecordWanted& wanted : m_recordsWanted) {
+        if (run != nullptr && run->IsCancelled()) {
+            // A stopped run delivers nothing: the versions need not be searched either.
+            figures.complete = false;
+            return;
+        }
+        SCached cached;
+        cached.index = wanted.index;
+        CQlbRegistryManager::ReadProductRecord(wanted.key, wanted.displayName, cached.record);
+        outcome.records.push_back(std::move(cached));
+    }
+    figures.records = outcome.records.size();
+    const ULONGLONG recordsRead = GetTickCount64();
+
     CFileVersionCache cache;
     CQlbRegistryManager store;
     store.ReadFileVersions(cache);
     CSoftwareScanner scanner;
     scanner.SetFileVersionCache(&cache);
 
-    figures.complete = true;
     results.reserve(m_programs.size());
     for (const SProgram& program : m_programs) {
         if (run != nullptr && run->IsCancelled()) {
@@ -131,8 +154,10 @@ void CExeVersionSearch::SearchInto(const CWorkerRun* run, std::vector<SFound>& r
     figures.versionReads = scanner.GetVersionReadCount();
     figures.knownFiles = cache.GetCount();
     // What the search cost, for measuring it from outside (benchmarks, a user's log).
+    GetAppLog().Write(LOG_DB1, kLog, L"CacheRead: %u programs in %u ms", static_cast<unsigned>(figures.records),
+        static_cast<unsigned>(recordsRead - started));
     GetAppLog().Write(LOG_DB1, kLog, L"VersionScan: %u programs in %u ms, %u version resources read, %u files known%s",
-        static_cast<unsigned>(figures.programs), static_cast<unsigned>(GetTickCount64() - started),
+        static_cast<unsigned>(figures.programs), static_cast<unsigned>(GetTickCount64() - recordsRead),
         static_cast<unsigned>(figures.versionReads), static_cast<unsigned>(figures.knownFiles),
         figures.complete ? L"" : L" (stopped)");
 }

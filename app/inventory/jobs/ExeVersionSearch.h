@@ -1,17 +1,22 @@
 #pragma once
 // The executable version search of the installed programs, as a job of the
-// worker pattern (foundation/Worker.h), so that the program list does not
-// wait for the files.
+// worker pattern (foundation/Worker.h), so that the program list waits
+// neither for the files nor for the product cache. The same job reads the
+// programs' product cache entries, for the same reason.
 //
 // The document hands it what the search needs of each program it asks for
 // (copies: position in the list, key name, display name, install location,
-// display icon, uninstall command) and starts it. The worker loads the file
-// versions of the registry store, runs CSoftwareScanner::FindExeVersion for
-// each program with them, so that a file's version resource is read only when
-// the file is new or changed, writes back what changed, and ends with
-// WM_VERSIONS_FOUND (0, 0), sent and waited for. The results are handed over
-// on the owner's thread right before that message's handler, and only while
-// the run is current: the document reads GetResults in the handler.
+// display icon, uninstall command), and the position, key name and display
+// name of every program whose cache entry it wants, and starts it. The
+// worker first reads the cache entries (CQlbRegistryManager::ReadProductRecord;
+// the merge into the programs is the document's, on its thread), then loads
+// the file versions of the registry store, runs
+// CSoftwareScanner::FindExeVersion for each program with them, so that a
+// file's version resource is read only when the file is new or changed,
+// writes back what changed, and ends with WM_VERSIONS_FOUND (0, 0), sent and
+// waited for. The results are handed over on the owner's thread right before
+// that message's handler, and only while the run is current: the document
+// reads GetResults and GetRecords in the handler.
 //
 // Stop (or a new Start) cancels a run: it stops between two programs, keeps
 // in the store the versions it has read (they hold for their files whatever
@@ -23,6 +28,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "inventory/store/QlbRegistryManager.h"
 
 class CSoftwareItem;
 class CWorkerRun;
@@ -43,7 +50,12 @@ public:
         bool found = false;
         std::wstring version; // empty when none was found
     };
+    struct SCached {
+        size_t index = 0; // the program's position in the document's list
+        SProductRecord record;
+    };
     struct SFigures {
+        size_t records = 0; // cache entries read
         size_t programs = 0;
         size_t versionReads = 0; // version resources read
         size_t knownFiles = 0; // files the store keeps after the search
@@ -57,6 +69,9 @@ public:
     // --- Document side, before Start ---
     void AddProgram(size_t index, const CSoftwareItem& item);
     size_t GetProgramCount() const { return m_programs.size(); }
+    // The program's cache entry is read as well (before any version).
+    void AddRecord(size_t index, const CSoftwareItem& item);
+    size_t GetRecordCount() const { return m_recordsWanted.size(); }
     // Starts the worker, cancelling a run of the process that still goes.
     // FALSE when the object is not held by a std::shared_ptr or the thread
     // cannot start.
@@ -78,14 +93,29 @@ public:
 
     // --- After WM_VERSIONS_FOUND (or Search) ---
     const std::vector<SFound>& GetResults() const { return m_results; }
+    // The cache entries in the order asked for; fewer when the run stopped.
+    const std::vector<SCached>& GetRecords() const { return m_records; }
     const SFigures& GetFigures() const { return m_figures; }
 
 private:
     void Run(const CWorkerRun& run);
-    void SearchInto(const CWorkerRun* run, std::vector<SFound>& results, SFigures& figures) const;
+    struct SRecordWanted {
+        size_t index = 0;
+        std::wstring key;
+        std::wstring displayName;
+    };
+    struct SOutcome {
+        std::vector<SCached> records;
+        std::vector<SFound> results;
+        SFigures figures;
+    };
+    void SearchInto(const CWorkerRun* run, SOutcome& outcome) const;
+    void Take(SOutcome& outcome);
 
     HWND m_owner;
     std::vector<SProgram> m_programs;
+    std::vector<SRecordWanted> m_recordsWanted;
+    std::vector<SCached> m_records;
     std::vector<SFound> m_results;
     SFigures m_figures;
 };

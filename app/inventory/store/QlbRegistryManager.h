@@ -76,6 +76,9 @@ public:
     static void ReadProductRecord(const std::wstring& keyName, const std::wstring& displayName, SProductRecord& record);
     BOOL ApplyProductRecord(
         CSoftwareItem& item, const SProductRecord& record, bool fileVersionKnown, bool& waitsForFileVersion);
+    // The notes the record's key holds (empty when it holds none); false when
+    // the record does not tell (the key or its values could not be read).
+    static bool GetStoredNotes(const SProductRecord& record, std::wstring& notes);
     // Removes the keys of the programs not in the list; TRUE when at least
     // one was removed. Never pass a list from a failed or partial scan.
     BOOL ClearDeadProducts(const CSoftwareList& installed);

@@ -553,6 +553,23 @@ BOOL CQlbRegistryManager::ApplyProductRecord(
     return result;
 }
 
+bool CQlbRegistryManager::GetStoredNotes(const SProductRecord& record, std::wstring& notes)
+{
+    notes.clear();
+    if (!record.cacheable)
+        return false;
+    if (record.opened == ERROR_FILE_NOT_FOUND)
+        return true;
+    if (record.opened != ERROR_SUCCESS || !record.valuesRead)
+        return false;
+    const LONG code = record.values.QueryString(L"Notes", notes, kMaxCacheTextBytes);
+    if (code == ERROR_FILE_NOT_FOUND) {
+        notes.clear();
+        return true;
+    }
+    return code == ERROR_SUCCESS;
+}
+
 BOOL CQlbRegistryManager::ReadLinks(const std::wstring& path, int kind, CSoftwareItem& item)
 {
     CRegKey key;

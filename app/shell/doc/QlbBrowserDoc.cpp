@@ -58,27 +58,29 @@ std::wstring CQlbBrowserDoc::LanguageCode() const
 
 // --- Registry ---
 
-void CQlbBrowserDoc::LoadProductCache() { LoadProductCache(std::vector<size_t>()); }
-
-void CQlbBrowserDoc::LoadProductCache(const std::vector<size_t>& searched)
+bool CQlbBrowserDoc::LoadProductCache(const CExeVersionSearch& search)
 {
-    m_WaitingForVersion.clear();
-    if (!m_pInstalled)
-        return;
+    bool merged = false;
+    m_StoredNotes.clear();
     CQlbRegistryManager store;
-    auto next = searched.begin();
-    for (size_t i = 0; i < m_pInstalled->GetCount(); ++i) {
-        CSoftwareItem* item = m_pInstalled->GetAt(i);
-        const bool isSearched = next != searched.end() && *next == i;
-        if (isSearched)
-            ++next;
-        if (item == nullptr || item->m_nProductId != 0)
+    for (const CExeVersionSearch::SCached& cached : search.GetRecords()) {
+        CSoftwareItem* item = ItemAt(cached.index, cached.record.keyName);
+        if (item == nullptr)
+            continue;
+        std::wstring notes;
+        if (CQlbRegistryManager::GetStoredNotes(cached.record, notes))
+            m_StoredNotes[cached.record.keyName] = notes;
+        if (item->m_nProductId != 0)
             continue;
         bool waits = false;
-        store.ReadProductValues(*item, !isSearched, waits);
-        if (waits)
-            m_WaitingForVersion.emplace_back(i, item->GetRegKey());
+        store.ApplyProductRecord(*item, cached.record, true, waits);
+        LinkNewsTo(*item);
+        // A program that was never cached changes nothing on the screen.
+        if (cached.record.opened == ERROR_SUCCESS)
+            merged = true;
     }
+    m_WaitingForCache.clear();
+    return merged;
 }
 
 void CQlbBrowserDoc::SaveProductCache()
@@ -119,15 +121,26 @@ void CQlbBrowserDoc::SaveNotes()
         return;
     CQlbRegistryManager store;
     const std::vector<bool> waiting = WaitingMask();
-    for (size_t i = 0; i < m_pInstalled->GetCount(); ++i)
-        if (m_pInstalled->GetAt(i) != nullptr && !waiting[i])
-            store.WriteNotes(*m_pInstalled->GetAt(i));
+    for (size_t i = 0; i < m_pInstalled->GetCount(); ++i) {
+        const CSoftwareItem* item = m_pInstalled->GetAt(i);
+        if (item == nullptr || waiting[i])
+            continue;
+        // Only notes that differ from what the cache holds are written: at
+        // exit, a write per program would keep the user waiting for nothing.
+        auto stored = m_StoredNotes.find(item->GetRegKey());
+        if (stored != m_StoredNotes.end() && stored->second == item->GetNotes())
+            continue;
+        store.WriteNotes(*item);
+        // Unknown again until the next merge, so a failed write is tried again.
+        if (stored != m_StoredNotes.end())
+            m_StoredNotes.erase(stored);
+    }
 }
 
 std::vector<bool> CQlbBrowserDoc::WaitingMask() const
 {
     std::vector<bool> waiting(m_pInstalled ? m_pInstalled->GetCount() : 0, false);
-    for (const std::pair<size_t, std::wstring>& entry : m_WaitingForVersion)
+    for (const std::pair<size_t, std::wstring>& entry : m_WaitingForCache)
         if (ItemAt(entry.first, entry.second) != nullptr)
             waiting[entry.first] = true;
     return waiting;

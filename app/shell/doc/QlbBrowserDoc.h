@@ -13,11 +13,13 @@
 // receives an old run's result. The document reads a job's data only while
 // the job's message is handled (the worker waits in its send meanwhile).
 //
-// The local scan lists the programs at once; the versions of their
-// executables come later from a job of their own (CExeVersionSearch), which
-// the scan starts and a new scan restarts. Its message hands the versions
-// over (TakeExeVersions), with the cached data of the programs whose cache
-// entry could be judged only by that version, and the history refresh.
+// The local scan lists the programs at once; their product cache entries and
+// the versions of their executables come later from a job of their own
+// (CExeVersionSearch), which the scan starts and a new scan restarts. Its
+// message hands both over (TakeExeVersions): the versions first, then the
+// cached data of every program, the news links and the history refresh, in
+// one step. Until then every program waits: none of what it holds is written
+// over the product cache.
 //
 // Imported lists are named by a position: the list's own address, which stays
 // valid while other lists come and go; every operation checks that the
@@ -30,6 +32,7 @@
 #include <windows.h>
 
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -74,21 +77,21 @@ public:
 
     // --- The local scan and the jobs ---
     // mode 1: asked for by the user or the shown window; 0: automatic.
-    // Starts the executable version search of the programs that have no
-    // installed version (see TakeExeVersions); a search that still runs
-    // starts again.
+    // Starts the job that reads the programs' cache entries and searches the
+    // executables of the programs that have no installed version (see
+    // TakeExeVersions); a job that still runs starts again.
     CQlbResult FindInstalledSoftware(int mode);
     // The executable version search of the last scan has not delivered yet.
     bool IsVersionSearchPending() const { return m_pVersionSearch != nullptr; }
     // After WM_VERSIONS_FOUND: the versions go to the programs they were
     // found for (a program no longer at its place in the list is skipped),
-    // programs waiting for them take their cached data, the history is
-    // refreshed. False when no search of this document was waiting; changed
-    // tells whether a program took a version or cached data.
+    // then every program takes its cached data, news links follow, the
+    // history is refreshed. False when no search of this document was
+    // waiting; changed tells whether a program took a version or cached data.
     bool TakeExeVersions(bool& changed);
-    // The running version search delivers nothing; its programs keep no
-    // version, and those whose cached data waited for it neither take nor
-    // write back their cached data (notes included) until the next scan.
+    // The running job delivers nothing; its programs keep no version, and
+    // neither take nor write back their cached data (notes included) until
+    // the next scan.
     void CancelVersionSearch();
     // FALSE when nothing was started (then the caller ends its busy state).
     BOOL StartServerUpdate(HWND window);
@@ -114,10 +117,9 @@ public:
     bool HasZombieSearch() const { return m_pZombieSearch != nullptr; }
 
     // --- Registry ---
-    void LoadProductCache();
     // Removes dead programs from the cache only after a complete scan. This
     // and SaveNotes leave alone the programs whose cached data waits for the
-    // version search.
+    // job's merge; SaveNotes writes only notes that differ from the stored.
     void SaveProductCache();
     void LoadStoredNews();
     void SaveNews();
@@ -165,16 +167,16 @@ public:
 private:
     void RememberNewsIds();
     void AddImportsToServerUpdate();
-    // The cached data of every installed program with no product id; a
-    // program whose entry can only be judged by its file version waits when
-    // it is among the searched ones (their positions, ascending).
-    void LoadProductCache(const std::vector<size_t>& searched);
+    // Merges the job's cache entries into the programs still at their place
+    // that have no product id, and remembers the notes each entry holds;
+    // every program stops waiting. True when a program had an entry.
+    bool LoadProductCache(const CExeVersionSearch& search);
     void StartVersionSearch(const std::vector<size_t>& searched);
     void LinkNewsTo(CSoftwareItem& item);
     // The installed item at that position when it still has that key name.
     CSoftwareItem* ItemAt(size_t index, const std::wstring& keyName) const;
-    // Per installed item: it waits for its version to take its cached data,
-    // so what it holds must not be written over the cache.
+    // Per installed item: it waits for the job's merge to take its cached
+    // data, so what it holds must not be written over the cache.
     std::vector<bool> WaitingMask() const;
     std::wstring LanguageCode() const;
 
@@ -186,8 +188,11 @@ private:
     std::shared_ptr<CServerUpdate> m_pServerUpdate;
     std::unique_ptr<CZombieSearch> m_pZombieSearch;
     std::shared_ptr<CExeVersionSearch> m_pVersionSearch;
-    // Programs whose cached data waits for the version search: position and key name.
-    std::vector<std::pair<size_t, std::wstring>> m_WaitingForVersion;
+    // Programs whose cached data waits for the job's merge: position and key name.
+    std::vector<std::pair<size_t, std::wstring>> m_WaitingForCache;
+    // Per key name, the notes the product cache holds as the last merge read
+    // them; a program missing here is written at exit whatever it holds.
+    std::map<std::wstring, std::wstring> m_StoredNotes;
     std::unique_ptr<CSoftwareList> m_pInstalled;
     std::list<std::unique_ptr<CSoftwareList>> m_Imports;
     std::vector<unsigned> m_KnownNewsIds;

@@ -51,22 +51,23 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
     CSoftwareScanner scanner(m_sUninstallKey);
     result = scanner.ScanInstalled(m_pInstalled.get());
     m_bScanComplete = result.m_bOk != 0 && scanner.IsComplete();
-    // The versions of the last scan's executables belong to its programs only.
+    // The versions and cache entries of the last scan belong to its programs only.
     CancelVersionSearch();
     if (!result.m_bOk)
         return result;
-    // The programs without an installed version are searched on their
-    // executables; the list shows them before their versions are known.
+    // Every program waits for its cached data, and the programs without an
+    // installed version for the versions of their executables: the list
+    // shows them before either is known.
+    m_WaitingForCache.clear();
     std::vector<size_t> searched;
     for (size_t i = 0; i < m_pInstalled->GetCount(); ++i) {
         const CSoftwareItem* item = m_pInstalled->GetAt(i);
-        if (item != nullptr && !item->HasInstalledVersion())
+        if (item == nullptr)
+            continue;
+        m_WaitingForCache.emplace_back(i, item->GetRegKey());
+        if (!item->HasInstalledVersion())
             searched.push_back(i);
     }
-    LoadProductCache(searched);
-    LogScan(L"RegLoad done");
-    LinkNewsToPrograms();
-    LogScan(L"NewsLoad done");
     m_Includes.Apply(m_pInstalled.get());
     StartVersionSearch(searched);
     if (mode != 0 && m_pFrame->IsStartPageShown())
@@ -79,9 +80,11 @@ void CQlbBrowserDoc::StartVersionSearch(const std::vector<size_t>& searched)
     auto search = std::make_shared<CExeVersionSearch>(m_pFrame->GetJobWindow());
     for (size_t index : searched)
         search->AddProgram(index, *m_pInstalled->GetAt(index));
+    for (const std::pair<size_t, std::wstring>& waiting : m_WaitingForCache)
+        search->AddRecord(waiting.first, *m_pInstalled->GetAt(waiting.first));
     m_pVersionSearch = search;
     bool changed = false;
-    if (searched.empty()) {
+    if (searched.empty() && m_WaitingForCache.empty()) {
         TakeExeVersions(changed);
     } else if (!search->Start()) {
         // No thread: the search runs here, as the scan must end.
@@ -106,17 +109,10 @@ bool CQlbBrowserDoc::TakeExeVersions(bool& changed)
         }
     }
     LogScan(L"VersionScan done");
-    // The cached data that could be judged only by the file version.
-    CQlbRegistryManager store;
-    for (const std::pair<size_t, std::wstring>& waiting : m_WaitingForVersion) {
-        CSoftwareItem* item = ItemAt(waiting.first, waiting.second);
-        if (item == nullptr || item->m_nProductId != 0)
-            continue;
-        store.ReadProductValues(*item);
-        LinkNewsTo(*item);
+    // The cached data, judged now that the file versions are known.
+    if (LoadProductCache(*search))
         changed = true;
-    }
-    m_WaitingForVersion.clear();
+    LogScan(L"RegLoad done");
     RefreshHistory();
     LogScan(L"HistoryRefresh done");
     return true;

@@ -25,11 +25,12 @@
 //   end it with EndBusy from its end message (and when its start fails), and
 //   give OnStop and CanStopBusyJob its case.
 //
-// The executable version search that every local scan starts is a job of its
-// own (WM_VERSIONS_FOUND), outside the busy state, so that a rescan while it
-// runs restarts it. A search for updates needs its versions: it takes the
-// busy state at once, waits for the version search and then starts the
-// service's part; Stop ends that wait and the version search.
+// The executable version search that every local scan starts, with the read
+// of the product cache, is a job of its own (WM_VERSIONS_FOUND), outside the
+// busy state, so that a rescan while it runs restarts it. A search for
+// updates needs the versions and the cached data: it takes the busy state at
+// once, waits for that job and then starts the service's part; Stop ends that
+// wait and the job.
 #include "inventory/jobs/PriceList.h"
 #include "inventory/jobs/ServerUpdateResult.h"
 

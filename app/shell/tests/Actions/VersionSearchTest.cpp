@@ -1,6 +1,7 @@
-// The executable version search of a rescan runs as a job of its own: the
-// program list comes first, a search for updates waits for the versions and
-// sends them, Stop ends the wait, and a rescan starts the search again.
+// The executable version search of a rescan runs as a job of its own, with
+// the read of the product cache: the program list comes first, a search for
+// updates waits for the versions and the cached data and sends them, Stop
+// ends the wait, and a rescan starts the search again.
 
 // The test service's header brings winsock2.h, which must come before windows.h.
 #include "TestServer.h"
@@ -99,6 +100,12 @@ protected:
         return count;
     }
 
+    std::wstring Notes() const
+    {
+        const CSoftwareItem* item = m_doc->FindItemByKey(L"Versioned");
+        return item != nullptr ? item->GetNotes() : L"(gone)";
+    }
+
     std::wstring FileVersion() const
     {
         const CSoftwareItem* item = m_doc->FindItemByKey(L"Versioned");
@@ -119,6 +126,13 @@ protected:
 TEST_F(VersionSearchTest, ASearchStartedMeanwhileWaitsForTheVersionsAndSendsThem)
 {
     UseService();
+    CSoftwareItem cached;
+    cached.SetRegKey(L"Versioned");
+    cached.SetDisplayName(L"Versioned");
+    cached.SetNotes(L"my notes");
+    CQlbRegistryManager store;
+    ASSERT_TRUE(store.WriteProductValues(cached));
+    store.WriteNotes(cached);
     CSearchGate gate;
     // The list shows the program before its version is known.
     const size_t refreshes = ListRefreshes();
@@ -126,6 +140,7 @@ TEST_F(VersionSearchTest, ASearchStartedMeanwhileWaitsForTheVersionsAndSendsThem
     ASSERT_TRUE(WaitFor([&] { return gate.Held() == 1; }));
     EXPECT_EQ(refreshes + 1, ListRefreshes());
     EXPECT_EQ(L"", FileVersion());
+    EXPECT_EQ(L"", Notes());
 
     // The search's own rescan starts the version search again; the search waits for it.
     Command(ID_SEARCH_UPDATES);
@@ -141,6 +156,8 @@ TEST_F(VersionSearchTest, ASearchStartedMeanwhileWaitsForTheVersionsAndSendsThem
     EXPECT_EQ(2, gate.Held());
     EXPECT_FALSE(m_frame->IsBusy());
     EXPECT_EQ(m_version, FileVersion());
+    // The search took the cached data merged before it started.
+    EXPECT_EQ(L"my notes", Notes());
     const std::string version = ToUtf8(m_version);
     size_t sent = 0;
     for (const SLoggedRequest& request : m_service.Requests())

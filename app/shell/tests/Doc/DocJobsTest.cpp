@@ -101,6 +101,11 @@ protected:
             m_doc->TakeRefreshedNews(m_newNews);
             return 0;
         });
+        m_window.OnMessage(WM_VERSIONS_FOUND, [this](WPARAM, LPARAM) -> LRESULT {
+            bool changed = false;
+            m_doc->TakeExeVersions(changed);
+            return 0;
+        });
         m_window.OnMessage(WM_CLEANER_DONE, [this](WPARAM, LPARAM) -> LRESULT {
             m_zombieResult = m_doc->TakeZombieResults(m_zombieCount);
             return 0;
@@ -235,6 +240,8 @@ TEST_F(DocJobsTest, ProductCacheKeepsItsProgramsAfterAFailedScan)
 
     m_doc->SetUninstallKey(fixture.Root());
     ASSERT_TRUE(m_doc->FindInstalledSoftware(0).m_bOk);
+    // A program is written once it has taken its cached data.
+    ASSERT_TRUE(m_window.WaitForMessage(WM_VERSIONS_FOUND));
     m_doc->SaveProductCache();
     EXPECT_FALSE(KeyExists(goneKey));
     EXPECT_TRUE(KeyExists(std::wstring(REG_KEY_PRODUCTS) + L"\\KeptKey"));

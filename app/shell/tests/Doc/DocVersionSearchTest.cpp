@@ -1,7 +1,8 @@
-// The scan lists the programs before the versions of their executables are
-// known; the cached data that only the file version can judge waits for them,
-// so that what the document ends with is what it was when the scan waited for
-// the files.
+// The scan lists the programs before their cached data and the versions of
+// their executables are known; a job reads both and the document merges them
+// in one step, so that what the document ends with is what it was when the
+// scan read them itself, and nothing a program holds meanwhile is written
+// over the cache.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,7 +37,7 @@ void Cache(const wchar_t* key, const wchar_t* name, const std::wstring& fileVers
 
 } // namespace
 
-TEST(DocVersionSearchTest, CachedDataJudgedByTheFileVersionWaitsForTheVersions)
+TEST(DocVersionSearchTest, TheListHoldsTheScannedProgramsUntilTheJobMergesCachedDataAndVersions)
 {
     std::wstring version;
     ASSERT_TRUE(CFileManager().GetExeVersion(VersionedExe(), version).m_bOk);
@@ -76,9 +77,13 @@ TEST(DocVersionSearchTest, CachedDataJudgedByTheFileVersionWaitsForTheVersions)
 
     ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
     ASSERT_TRUE(doc.IsVersionSearchPending());
-    EXPECT_EQ(43u, doc.FindItemByKey(L"Listed")->m_nProductId);
-    EXPECT_EQ(0u, doc.FindItemByKey(L"Same")->m_nProductId);
-    EXPECT_EQ(L"", doc.FindItemByKey(L"Same")->GetFileVersion());
+    for (const wchar_t* key : { L"Same", L"Other", L"Listed" }) {
+        SCOPED_TRACE(key);
+        const CSoftwareItem* item = doc.FindItemByKey(key);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(0u, item->m_nProductId);
+        EXPECT_EQ(L"", item->GetFileVersion());
+    }
 
     ASSERT_TRUE(window.WaitForMessage(WM_VERSIONS_FOUND));
     EXPECT_TRUE(changed);
@@ -96,24 +101,36 @@ TEST(DocVersionSearchTest, CachedDataJudgedByTheFileVersionWaitsForTheVersions)
     }
 }
 
-// A program whose cached data still waits for its version has not taken its
-// notes yet: ending the program meanwhile must not write its empty notes over
-// the stored ones.
-TEST(DocVersionSearchTest, NotesOfAProgramStillWaitingForItsVersionAreKept)
+// A program whose cached data still waits for the job's merge has not taken
+// its notes yet: ending the program meanwhile must not write its empty notes
+// or its unmerged data over the stored ones, whether its entry is judged by
+// the file version or by the registry version.
+TEST(DocVersionSearchTest, NotesAndDataOfProgramsStillWaitingForTheMergeAreKept)
 {
     CScopedRegistryOverride hkcu;
     CUninstallFixture fixture(L"docnotes");
     ASSERT_TRUE(fixture.Add(kMachine32, L"Noted",
         { Sz(L"DisplayName", L"Noted"), Sz(L"DisplayIcon", L"\"" + VersionedExe() + L"\",0"),
             Sz(L"UninstallString", kUninstaller) }));
-    CSoftwareItem noted;
-    noted.SetRegKey(L"Noted");
-    noted.SetDisplayName(L"Noted");
-    noted.SetInstalledVersion(L"1.0");
-    noted.SetNotes(L"my notes");
+    ASSERT_TRUE(fixture.Add(kMachine32, L"Listed",
+        { Sz(L"DisplayName", L"Listed"), Sz(L"DisplayVersion", L"2.0"), Sz(L"UninstallString", kUninstaller) }));
     CQlbRegistryManager store;
-    ASSERT_TRUE(store.WriteProductValues(noted));
-    store.WriteNotes(noted);
+    const struct {
+        const wchar_t* key;
+        const wchar_t* regVersion;
+    } rows[] = { { L"Noted", L"" }, { L"Listed", L"2.0" } };
+    for (const auto& row : rows) {
+        CSoftwareItem noted;
+        noted.SetRegKey(row.key);
+        noted.SetDisplayName(row.key);
+        noted.SetRegVersionText(row.regVersion, true);
+        noted.SyncRegVersionText();
+        noted.SetInstalledVersion(L"1.0");
+        noted.SetDescription(L"cached");
+        noted.SetNotes(L"my notes");
+        ASSERT_TRUE(store.WriteProductValues(noted));
+        store.WriteNotes(noted);
+    }
 
     CTestMessageWindow window;
     CFakeDocFrame frame;
@@ -128,10 +145,80 @@ TEST(DocVersionSearchTest, NotesOfAProgramStillWaitingForItsVersionAreKept)
     doc.SaveNotes();
     doc.SaveProductCache();
 
-    CSoftwareItem read;
-    read.SetRegKey(L"Noted");
-    read.SetDisplayName(L"Noted");
-    store.ReadProductValues(read);
-    EXPECT_EQ(L"my notes", read.GetNotes());
-    EXPECT_EQ(L"1.0", read.GetInstalledVersion().GetText());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        CSoftwareItem read;
+        read.SetRegKey(row.key);
+        read.SetDisplayName(row.key);
+        read.SetRegVersionText(row.regVersion, true);
+        read.SyncRegVersionText();
+        store.ReadProductValues(read);
+        EXPECT_EQ(L"my notes", read.GetNotes());
+        EXPECT_EQ(L"cached", read.GetDescription());
+        EXPECT_EQ(L"1.0", read.GetInstalledVersion().GetText());
+    }
+}
+
+// At exit only the notes that differ from what the cache held at the merge
+// are written: one write per program would keep the quit waiting.
+TEST(DocVersionSearchTest, NotesAtExitAreWrittenOnlyWhereTheyChanged)
+{
+    CScopedRegistryOverride hkcu;
+    CUninstallFixture fixture(L"docnoteswrites");
+    const wchar_t* keys[] = { L"Same", L"Edited", L"Cleared", L"New" };
+    CQlbRegistryManager store;
+    for (const wchar_t* key : keys) {
+        ASSERT_TRUE(fixture.Add(kMachine32, key,
+            { Sz(L"DisplayName", key), Sz(L"DisplayVersion", L"2.0"), Sz(L"UninstallString", kUninstaller) }));
+        if (std::wstring(key) == L"New")
+            continue;
+        CSoftwareItem cached;
+        cached.SetRegKey(key);
+        cached.SetDisplayName(key);
+        cached.SetRegVersionText(L"2.0", true);
+        cached.SyncRegVersionText();
+        cached.SetNotes(L"stored");
+        ASSERT_TRUE(store.WriteProductValues(cached));
+        store.WriteNotes(cached);
+    }
+
+    CTestMessageWindow window;
+    CFakeDocFrame frame;
+    frame.m_window = window.Handle();
+    CQlbBrowserDoc doc(&frame);
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.SetUninstallKey(fixture.Root());
+    window.OnMessage(WM_VERSIONS_FOUND, [&](WPARAM, LPARAM) -> LRESULT {
+        bool changed = false;
+        doc.TakeExeVersions(changed);
+        return 0;
+    });
+    ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+    ASSERT_TRUE(window.WaitForMessage(WM_VERSIONS_FOUND));
+    ASSERT_EQ(L"stored", doc.FindItemByKey(L"Same")->GetNotes());
+    doc.FindItemByKey(L"Edited")->SetNotes(L"edited");
+    doc.FindItemByKey(L"Cleared")->SetNotes(L"");
+    doc.FindItemByKey(L"New")->SetNotes(L"new");
+    // Changed in the store behind the document's back: an unchanged program does not write it over.
+    CSoftwareItem behind;
+    behind.SetRegKey(L"Same");
+    behind.SetNotes(L"written elsewhere");
+    store.WriteNotes(behind);
+
+    doc.SaveNotes();
+
+    const struct {
+        const wchar_t* key;
+        const wchar_t* notes;
+    } rows[] = { { L"Same", L"written elsewhere" }, { L"Edited", L"edited" }, { L"Cleared", L"" }, { L"New", L"new" } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        CSoftwareItem read;
+        read.SetRegKey(row.key);
+        read.SetDisplayName(row.key);
+        read.SetRegVersionText(L"2.0", true);
+        read.SyncRegVersionText();
+        store.ReadProductValues(read);
+        EXPECT_EQ(row.notes, read.GetNotes());
+    }
 }
