@@ -210,9 +210,17 @@ TEST_F(RibbonLooksTest, FontAndImagesGivenBeforeCreationLayOutAsGivenAfter)
     early.Move(RECT { 0, 0, m_frame.ClientRect().right, early.Height() });
     SetRibbonWidth(m_frame.ClientRect().right);
     EXPECT_EQ(m_ribbon.Height(), early.Height());
-    // Large and small buttons, a pop-up and the search box, on the shown tab and on hidden ones.
-    for (UINT id : { 32779u, 32784u, 32795u, 32808u, 32843u, 32839u, 32947u, 57664u }) {
+    // Large and small buttons, a pop-up and the search box, each on its tab.
+    const struct {
+        int tab;
+        UINT id;
+    } cases[] = { { 0, 32779 }, { 0, 32784 }, { 0, 32795 }, { 1, 32808 }, { 1, 32843 }, { 1, 32839 }, { 3, 32947 },
+        { 4, 57664 } };
+    for (const auto& c : cases) {
+        const UINT id = c.id;
         SCOPED_TRACE(id);
+        SwitchTab(c.tab);
+        early.SelectTab(c.tab);
         const std::vector<HWND> made = FindChildren(early.Hwnd(), id);
         const std::vector<HWND> given = FindChildren(m_ribbon.Hwnd(), id);
         ASSERT_EQ(given.size(), made.size());
