@@ -95,6 +95,20 @@ set(QLB_TEST_LANG_REFUSED "${QLB_BIN_DIR}/testlang-refused/de/qlbrs.dll") # targ
 set(QLB_VERSION_RC_DEPENDS
   "${CMAKE_SOURCE_DIR}/app/res/version/VersionInfo.rc" "${CMAKE_BINARY_DIR}/generated/res/version/Version.h")
 
+# qlb_lean_image(<target>): the debug information of <target> goes into
+# <file>.debug beside it (debuggers find it through the debug link), and its
+# sections start on page boundaries in the file. Wine reads an image whose
+# sections it cannot map page by page, debug sections included: for the main
+# program that was a tenth of a second of every start.
+function(qlb_lean_image target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> $<TARGET_FILE_NAME:${target}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug --file-alignment 4096
+      --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug $<TARGET_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+    VERBATIM)
+endfunction()
+
 # qlb_program_resources(<target>): the program's built-in resources (English
 # texts, dialogs, menus, artwork, manifest, version) linked into <target>.
 function(qlb_program_resources target)

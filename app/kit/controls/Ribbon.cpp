@@ -249,6 +249,10 @@ void Ribbon::ApplyFont()
 
 void Ribbon::SetFontHeight(int height)
 {
+    // A made ribbon always shows the font of m_fontHeight: the same height
+    // again would only lay every tab out anew.
+    if (height == m_fontHeight && IsWindow())
+        return;
     m_fontHeight = height;
     if (IsWindow())
         ApplyFont();

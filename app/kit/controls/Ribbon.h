@@ -88,6 +88,7 @@ public:
     void SetScheme(const RibbonScheme& scheme);
     const RibbonScheme& Scheme() const { return m_scheme; }
     // Text height in pixels at 96 DPI (scaled), 0 for the system's font.
+    // Given before Create, as the images may be, the ribbon is laid out once.
     void SetFontHeight(int height);
     HFONT Font() const { return m_font; }
     // The commands' images; null for none. The caller keeps them.

@@ -136,7 +136,7 @@ void Ribbon::Arrange()
             OffsetRect(&button, group.slot.left, 0);
             group.collapsed.Move(button);
             if (!group.dropped)
-                ApplyGroupSize(group, group.size);
+                group.placesPending = true;
         }
     }
     UpdateVisibility();
@@ -146,6 +146,7 @@ void Ribbon::Arrange()
 void Ribbon::ApplyGroupSize(Group& group, RibbonGroupSize size)
 {
     group.shownSize = size;
+    group.placesPending = false;
     const RibbonGroupPlace& place = group.places[static_cast<size_t>(size)];
     if (!group.dropped)
         group.Move(RECT { group.slot.left, 0, group.slot.left + place.width, m_metrics.GroupHeight() });
@@ -164,6 +165,8 @@ void Ribbon::UpdateVisibility()
     for (size_t t = 0; t < m_tabs.size(); ++t) {
         const bool shown = static_cast<int>(t) == m_shownTab;
         for (auto& group : m_tabs[t].groups) {
+            if (shown && group->placesPending && !group->dropped)
+                ApplyGroupSize(*group, group->size);
             const bool collapsed = group->size == RibbonGroupSize::Collapsed;
             ShowIf(group->Hwnd(), group->dropped || (shown && !collapsed));
             ShowIf(group->collapsed.Hwnd(), shown && collapsed);

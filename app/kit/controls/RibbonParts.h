@@ -48,6 +48,9 @@ public:
     UINT imageId = 0; // the command whose image stands for the collapsed group
     RibbonGroupSize size = RibbonGroupSize::Full; // as fitted into the row
     RibbonGroupSize shownSize = RibbonGroupSize::Full; // its controls' places now
+    // The controls wait for the places of size until the group's tab shows:
+    // moving the windows of every hidden tab is most of an arrangement's cost.
+    bool placesPending = false;
     std::array<RibbonGroupPlace, kRibbonGroupSizes> places;
     RECT slot {}; // in the group area
     HotButton collapsed; // in the group area, shown while collapsed

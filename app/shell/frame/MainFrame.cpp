@@ -132,12 +132,14 @@ int CMainFrame::OnCreate(const CREATESTRUCTW& create)
     // The ribbon shows its commands' descriptions as tooltips.
     Log(L"CreateToolTips ok");
 
+    // The ribbon's font before the ribbon: measuring every tab's groups is
+    // the dearest part of its creation, and this way it happens once.
+    SetCharacterSize(ID_CHAR_SIZE_11);
     if (!CreateRibbon())
         return -1;
     Log(L"CreateRibbon ok");
     LoadCustomization();
     SetColourScheme(ID_COLOUR_SCHEME_DARK_GRAY);
-    SetCharacterSize(ID_CHAR_SIZE_11);
     // The one part of the ribbon's state that comes back: whether it was minimised.
     DWORD minimized = 0;
     if (kit::Profile().ReadInt(kProfileSection, kProfileRibbonMinimized, minimized) == ERROR_SUCCESS && minimized == 1)
@@ -216,16 +218,18 @@ BOOL CMainFrame::CreateRibbon()
 {
     kit::RibbonTable table = MainRibbonTable();
     auto texts = [](UINT id) { return kit::ResourceChain::String(id); };
+    // The images before the ribbon, so that it is laid out once, with them.
+    const kit::CommandImageResources images { IDR_COMMAND_IMAGES,
+        { IDB_COMMANDS_16, IDB_COMMANDS_20, IDB_COMMANDS_24, IDB_COMMANDS_32 },
+        { IDB_COMMANDS_LARGE_32, IDB_COMMANDS_LARGE_40, IDB_COMMANDS_LARGE_48, IDB_COMMANDS_LARGE_64 } };
+    const bool haveImages = m_CommandImages.Load(images, kit::Dpi::ScreenDpi());
+    if (haveImages)
+        m_Ribbon.SetImages(&m_CommandImages);
     if (!m_Ribbon.Create(Hwnd(), table, texts)) {
         CreationFailed(L"Ribbon create failed");
         return FALSE;
     }
-    const kit::CommandImageResources images { IDR_COMMAND_IMAGES,
-        { IDB_COMMANDS_16, IDB_COMMANDS_20, IDB_COMMANDS_24, IDB_COMMANDS_32 },
-        { IDB_COMMANDS_LARGE_32, IDB_COMMANDS_LARGE_40, IDB_COMMANDS_LARGE_48, IDB_COMMANDS_LARGE_64 } };
-    if (m_CommandImages.Load(images, kit::Dpi::ScreenDpi()))
-        m_Ribbon.SetImages(&m_CommandImages);
-    else
+    if (!haveImages)
         GetAppLog().Write(LOG_WAR, kLog, L"%s", L"the command images could not be loaded: the ribbon shows text only");
     if (m_Ribbon.TabCount() != static_cast<int>(table.tabs.size())) {
         static const wchar_t* const kTabFailures[] = { L"Start tab create failed", L"Program tab create failed",

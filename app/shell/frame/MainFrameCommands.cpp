@@ -456,8 +456,8 @@ void CMainFrame::SetCharacterSize(UINT id)
     for (const SCharacterSize& size : kCharacterSizes) {
         if (size.id == id) {
             m_nCharacterSize = id;
-            if (m_Ribbon.IsWindow())
-                m_Ribbon.SetFontHeight(size.height);
+            // Before the ribbon is made it only keeps the height.
+            m_Ribbon.SetFontHeight(size.height);
             return;
         }
     }

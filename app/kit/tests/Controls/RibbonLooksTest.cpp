@@ -196,6 +196,46 @@ TEST_F(RibbonLooksTest, CommandsShowTheirImagesLargeSmallAndGreyedWhenDisabled)
     EXPECT_TRUE(e2e::Screenshot(m_frame.Hwnd(), e2e::ArtefactFolder() + L"\\ribbon-images.png"));
 }
 
+// The font height and the images given before the ribbon is made (the main
+// frame does so, to lay it out once) give the ribbon given them afterwards.
+TEST_F(RibbonLooksTest, FontAndImagesGivenBeforeCreationLayOutAsGivenAfter)
+{
+    m_ribbon.SetFontHeight(15);
+    TestFrame frame;
+    ASSERT_TRUE(frame.Create(1400, 500));
+    kit::Ribbon early;
+    early.SetFontHeight(15);
+    early.SetImages(&m_images);
+    ASSERT_TRUE(early.Create(frame.Hwnd(), demo::MainRibbonTable(), demo::Text));
+    early.Move(RECT { 0, 0, m_frame.ClientRect().right, early.Height() });
+    SetRibbonWidth(m_frame.ClientRect().right);
+    EXPECT_EQ(m_ribbon.Height(), early.Height());
+    // Large and small buttons, a pop-up and the search box, each on its tab.
+    const struct {
+        int tab;
+        UINT id;
+    } cases[] = { { 0, 32779 }, { 0, 32784 }, { 0, 32795 }, { 1, 32808 }, { 1, 32843 }, { 1, 32839 }, { 3, 32947 },
+        { 4, 57664 } };
+    for (const auto& c : cases) {
+        const UINT id = c.id;
+        SCOPED_TRACE(id);
+        SwitchTab(c.tab);
+        early.SelectTab(c.tab);
+        const std::vector<HWND> made = FindChildren(early.Hwnd(), id);
+        const std::vector<HWND> given = FindChildren(m_ribbon.Hwnd(), id);
+        ASSERT_EQ(given.size(), made.size());
+        ASSERT_FALSE(made.empty());
+        for (size_t i = 0; i < made.size(); ++i) {
+            RECT a = ScreenRect(given[i]);
+            RECT b = ScreenRect(made[i]);
+            MapWindowPoints(nullptr, m_ribbon.Hwnd(), reinterpret_cast<POINT*>(&a), 2);
+            MapWindowPoints(nullptr, early.Hwnd(), reinterpret_cast<POINT*>(&b), 2);
+            EXPECT_TRUE(EqualRect(&a, &b)) << a.left << "," << a.top << "," << a.right << "," << a.bottom << " vs "
+                                           << b.left << "," << b.top << "," << b.right << "," << b.bottom;
+        }
+    }
+}
+
 // At every width, on every tab, each command is either a visible button inside
 // the ribbon or in a collapsed group whose button is visible; groups shrink
 // from the right and come back in full when there is room.
