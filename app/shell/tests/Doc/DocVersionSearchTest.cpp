@@ -35,6 +35,21 @@ void Cache(const wchar_t* key, const wchar_t* name, const std::wstring& fileVers
     ASSERT_TRUE(CQlbRegistryManager().WriteProductValues(item));
 }
 
+// A document whose jobs report to a window of the test, scanning the fixture's key.
+struct CDocOnFixture {
+    explicit CDocOnFixture(const std::wstring& uninstallKey)
+        : doc(&frame)
+    {
+        frame.m_window = window.Handle();
+        created = doc.OnNewDocument();
+        doc.SetUninstallKey(uninstallKey);
+    }
+    CTestMessageWindow window;
+    CFakeDocFrame frame;
+    CQlbBrowserDoc doc;
+    bool created = false;
+};
+
 } // namespace
 
 TEST(DocVersionSearchTest, TheListHoldsTheScannedProgramsUntilTheJobMergesCachedDataAndVersions)
@@ -63,12 +78,10 @@ TEST(DocVersionSearchTest, TheListHoldsTheScannedProgramsUntilTheJobMergesCached
     listed.m_nProductId = 43;
     ASSERT_TRUE(CQlbRegistryManager().WriteProductValues(listed));
 
-    CTestMessageWindow window;
-    CFakeDocFrame frame;
-    frame.m_window = window.Handle();
-    CQlbBrowserDoc doc(&frame);
-    ASSERT_TRUE(doc.OnNewDocument());
-    doc.SetUninstallKey(fixture.Root());
+    CDocOnFixture scanned(fixture.Root());
+    ASSERT_TRUE(scanned.created);
+    CTestMessageWindow& window = scanned.window;
+    CQlbBrowserDoc& doc = scanned.doc;
     bool changed = false;
     window.OnMessage(WM_VERSIONS_FOUND, [&](WPARAM, LPARAM) -> LRESULT {
         doc.TakeExeVersions(changed);
@@ -132,12 +145,9 @@ TEST(DocVersionSearchTest, NotesAndDataOfProgramsStillWaitingForTheMergeAreKept)
         store.WriteNotes(noted);
     }
 
-    CTestMessageWindow window;
-    CFakeDocFrame frame;
-    frame.m_window = window.Handle();
-    CQlbBrowserDoc doc(&frame);
-    ASSERT_TRUE(doc.OnNewDocument());
-    doc.SetUninstallKey(fixture.Root());
+    CDocOnFixture scanned(fixture.Root());
+    ASSERT_TRUE(scanned.created);
+    CQlbBrowserDoc& doc = scanned.doc;
     ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
     ASSERT_TRUE(doc.IsVersionSearchPending());
     // What the quit step does.
@@ -182,12 +192,10 @@ TEST(DocVersionSearchTest, NotesAtExitAreWrittenOnlyWhereTheyChanged)
         store.WriteNotes(cached);
     }
 
-    CTestMessageWindow window;
-    CFakeDocFrame frame;
-    frame.m_window = window.Handle();
-    CQlbBrowserDoc doc(&frame);
-    ASSERT_TRUE(doc.OnNewDocument());
-    doc.SetUninstallKey(fixture.Root());
+    CDocOnFixture scanned(fixture.Root());
+    ASSERT_TRUE(scanned.created);
+    CTestMessageWindow& window = scanned.window;
+    CQlbBrowserDoc& doc = scanned.doc;
     window.OnMessage(WM_VERSIONS_FOUND, [&](WPARAM, LPARAM) -> LRESULT {
         bool changed = false;
         doc.TakeExeVersions(changed);
