@@ -6,6 +6,7 @@
 #include "inventory/jobs/ServerUpdateResult.h"
 
 #include "ActionsFixture.h"
+#include "ServiceSetup.h"
 #include "WindowDriver.h"
 #include "TestServer.h"
 
@@ -75,22 +76,6 @@ protected:
     LRESULT SendBlock(UINT message, const SServerUpdateResult& block)
     {
         return SendMessageW(m_frame->Hwnd(), message, 0, reinterpret_cast<LPARAM>(&block));
-    }
-
-    // The service as the application sets it up: its address and the client's texts.
-    void UseService(CTestServer& service)
-    {
-        ASSERT_TRUE(service.Start()) << service.Error();
-        const std::wstring url = FromUtf8(service.Url());
-        CQlbRegistryManager store;
-        ASSERT_TRUE(store.WriteString(SET_SERVER, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
-        ASSERT_TRUE(store.WriteString(SET_SERVERSEC, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
-        ASSERT_TRUE(store.WriteDword(SET_SSL, 0));
-        auto texts = std::make_shared<SRequestTexts>();
-        texts->m_sLanguage = L"1033";
-        texts->m_sUserGuid = L"{11111111-2222-3333-4444-555555555555}";
-        texts->m_sPartnerId = L"default";
-        SetAppRequestTexts(texts);
     }
 
     // How many requests of the operation the service has had.

@@ -7,6 +7,7 @@
 #include "TestServer.h"
 
 #include "ActionsFixture.h"
+#include "ServiceSetup.h"
 
 #include <algorithm>
 #include <atomic>
@@ -74,20 +75,10 @@ protected:
         EXPECT_TRUE(CServerUpdate::Join(10000));
     }
 
-    // The service as the application sets it up: its address and the client's texts.
+    // The service as the application sets it up, knowing one program.
     void UseService()
     {
-        ASSERT_TRUE(m_service.Start()) << m_service.Error();
-        const std::wstring url = FromUtf8(m_service.Url());
-        CQlbRegistryManager store;
-        ASSERT_TRUE(store.WriteString(SET_SERVER, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
-        ASSERT_TRUE(store.WriteString(SET_SERVERSEC, url, static_cast<DWORD>((url.size() + 1) * sizeof(wchar_t))));
-        ASSERT_TRUE(store.WriteDword(SET_SSL, 0));
-        auto texts = std::make_shared<SRequestTexts>();
-        texts->m_sLanguage = L"1033";
-        texts->m_sUserGuid = L"{11111111-2222-3333-4444-555555555555}";
-        texts->m_sPartnerId = L"default";
-        SetAppRequestTexts(texts);
+        ASSERT_NO_FATAL_FAILURE(::UseService(m_service));
         ASSERT_TRUE(m_service.SetCatalogue(
             "\"messages\": [], \"products\": {\"Versioned\": {\"ProductId\": 31, \"LastVersion\": \"99.0\"}}"));
     }
