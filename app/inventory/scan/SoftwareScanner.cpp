@@ -57,23 +57,26 @@ CQlbResult CSoftwareScanner::ScanInstalled(CSoftwareList* target)
     else
         m_pHidden.reset(new CSoftwareList(true));
 
-    result = QueryKey(m_sUninstallKey, kMachineHive);
-    if (!result.m_bOk) {
-        m_pTarget->DeleteAll();
-        return result;
-    }
-    for (int flags : { kMachineHive | k64BitView, 0 }) {
+    for (int flags : { kMachineHive, kMachineHive | k64BitView, 0 }) {
         CQlbResult pass = QueryKey(m_sUninstallKey, flags);
-        if (!pass.m_bOk) {
-            GetAppLog().Write(LOG_ERR, kSource, L"%s", pass.GetText().c_str());
-            if (pass.m_nCode != ERROR_FILE_NOT_FOUND)
-                m_bComplete = false;
+        if (pass.m_bOk)
+            continue;
+        // A view without the key holds no programs: a 64-bit system may have
+        // no 32-bit one. A default-view key that is there but cannot be read
+        // would hide what it holds, so that fails the scan.
+        const bool missing = pass.m_nCode == ERROR_FILE_NOT_FOUND;
+        if (flags == kMachineHive && !missing) {
+            m_pTarget->DeleteAll();
+            return pass;
         }
+        GetAppLog().Write(LOG_ERR, kSource, L"%s", pass.GetText().c_str());
+        if (!missing)
+            m_bComplete = false;
     }
     GetAppLog().Write(LOG_INF, kSource, L"QueryKey done");
     Sync();
     GetAppLog().Write(LOG_INF, kSource, L"Sync done");
-    // A later pass's failure is only logged: the scan succeeded.
+    // A missing key or a later pass's failure is only logged: the scan succeeded.
     return CQlbResult();
 }
 

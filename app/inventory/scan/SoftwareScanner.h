@@ -4,11 +4,13 @@
 // version-search patterns.
 //
 // The scan reads the uninstall key three times: the machine hive in the
-// process's default view (must succeed), the machine hive in the 64-bit view,
-// and the user's hive. Entries that are system components or operating-system
-// updates are not listed; they lend install date, language and publisher to
-// listed entries of the same display name. A scanner lives for one scan or one
-// version search; it runs on one thread and locks nothing.
+// process's default view, the machine hive in the 64-bit view, and the user's
+// hive. A view without the key lists nothing; only a default-view key that
+// exists and cannot be read fails the scan. Entries that are system
+// components or operating-system updates are not listed; they lend install
+// date, language and publisher to listed entries of the same display name. A
+// scanner lives for one scan or one version search; it runs on one thread and
+// locks nothing.
 #include "foundation/QlbDefs.h"
 #include "foundation/QlbResult.h"
 
@@ -35,7 +37,9 @@ public:
     CSoftwareScanner(const CSoftwareScanner&) = delete;
     CSoftwareScanner& operator=(const CSoftwareScanner&) = delete;
 
-    // Empties the target list and fills it with the shown entries of the three passes.
+    // Empties the target list and fills it with the shown entries of the
+    // three passes. Fails, with the list left empty, only when the default
+    // view's key exists and cannot be read.
     CQlbResult ScanInstalled(CSoftwareList* target);
     // After a successful ScanInstalled: every pass and every entry could be
     // read (a key that does not exist holds nothing to miss). A later pass

@@ -313,23 +313,59 @@ TEST(ScanTest, WindowsInstallerCommands)
     EXPECT_EQ(L"", noSource->GetRepairCommand());
 }
 
-TEST(ScanTest, FailingFirstPass)
+// A place without the uninstall key lists nothing, and the others are read:
+// a 64-bit system may have no 32-bit key at all. Every combination of the
+// three places.
+TEST(ScanTest, AMissingKeyIsAnEmptyView)
+{
+    const EUninstallLocation places[] = { kMachine32, kMachine64, kCurrentUser };
+    const wchar_t* names[] = { L"In 32", L"In 64", L"In user" };
+    for (int present = 0; present < 8; ++present) {
+        SCOPED_TRACE(present);
+        CUninstallFixture fixture(L"missing");
+        std::vector<std::wstring> expected;
+        for (int i = 0; i < 3; ++i) {
+            if (present & (1 << i)) {
+                ASSERT_TRUE(fixture.Add(places[i], L"P", Program(names[i])));
+                expected.push_back(names[i]);
+            }
+        }
+        CSoftwareList list;
+        list.Add(new CSoftwareItem);
+        CSoftwareScanner scanner(fixture.Root());
+        CQlbResult result = scanner.ScanInstalled(&list);
+        ASSERT_EQ(1, result.m_bOk) << result.GetText();
+        EXPECT_EQ(0, result.m_nCode);
+        EXPECT_EQ(L"", result.m_sMessage);
+        EXPECT_TRUE(scanner.IsComplete());
+        std::vector<std::wstring> listed;
+        for (CSoftwareItem* item : list)
+            listed.push_back(item->GetDisplayName());
+        EXPECT_EQ(expected, listed);
+    }
+}
+
+// A default-view key that is there but cannot be read would hide its
+// programs: the scan fails and lists nothing, whatever the other places hold.
+TEST(ScanTest, AnUnreadableFirstPassFailsTheScan)
 {
     CUninstallFixture fixture(L"firstpass");
+    ASSERT_TRUE(fixture.Add(kMachine32, L"A", Program(L"A")));
     ASSERT_TRUE(fixture.Add(kMachine64, L"Only64", Program(L"Only in 64")));
     ASSERT_TRUE(fixture.Add(kCurrentUser, L"User", Program(L"User")));
+    ASSERT_TRUE(fixture.DenyReading(kMachine32));
     CSoftwareList list;
     list.Add(new CSoftwareItem);
     CSoftwareScanner scanner(fixture.Root());
     CQlbResult result = scanner.ScanInstalled(&list);
     EXPECT_EQ(0, result.m_bOk);
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, result.m_nCode);
+    EXPECT_EQ(ERROR_ACCESS_DENIED, result.m_nCode);
     EXPECT_NE(std::wstring::npos, result.GetText().find(L"SwScan(")) << result.GetText();
     EXPECT_NE(std::wstring::npos, result.GetText().find(L"QueryKey(32) failed")) << result.GetText();
     EXPECT_EQ(0u, list.GetCount());
 
-    // Only the first pass must succeed; the failed later passes stay in the
-    // log, and the success carries neither their code nor their text.
+    // Only the first pass must be readable; the failed later passes stay in
+    // the log, and the success carries neither their code nor their text.
     CUninstallFixture machineOnly(L"machineonly");
     ASSERT_TRUE(machineOnly.Add(kMachine32, L"A", Program(L"A")));
     CSoftwareScanner second(machineOnly.Root());

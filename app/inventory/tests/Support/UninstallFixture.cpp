@@ -2,7 +2,26 @@
 
 #include "TestFixtures.h"
 
+#include <sddl.h>
+
 namespace {
+
+// Replaces the access list of a key (SDDL).
+bool SetKeyAccess(HKEY hive, REGSAM view, const std::wstring& path, const wchar_t* sddl)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+        return false;
+    HKEY key = nullptr;
+    // The owner may always change the access list.
+    LONG rc = RegOpenKeyExW(hive, path.c_str(), 0, WRITE_DAC | view, &key);
+    if (rc == ERROR_SUCCESS) {
+        rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor);
+        RegCloseKey(key);
+    }
+    LocalFree(descriptor);
+    return rc == ERROR_SUCCESS;
+}
 
 std::string BytesOf(const std::wstring& text, bool withNul)
 {
@@ -73,6 +92,8 @@ CUninstallFixture::CUninstallFixture(const wchar_t* purpose)
 
 CUninstallFixture::~CUninstallFixture()
 {
+    for (EUninstallLocation where : m_denied)
+        SetKeyAccess(HiveOf(where), ViewOf(where), m_root, L"D:(A;;KA;;;WD)");
     for (EUninstallLocation where : { kMachine32, kMachine64, kCurrentUser })
         DeleteFixtureTree(HiveOf(where), ViewOf(where), m_base);
 }
@@ -96,4 +117,12 @@ bool CUninstallFixture::Add(
     EUninstallLocation where, const std::wstring& keyName, const std::vector<SFixtureValue>& values)
 {
     return WriteFixtureKey(HiveOf(where), ViewOf(where), m_root + L"\\" + keyName, values);
+}
+
+bool CUninstallFixture::DenyReading(EUninstallLocation where)
+{
+    if (!CreateRoot(where))
+        return false;
+    m_denied.push_back(where);
+    return SetKeyAccess(HiveOf(where), ViewOf(where), m_root, L"D:(D;;KR;;;WD)(A;;KA;;;WD)");
 }

@@ -36,6 +36,9 @@ public:
     bool CreateRoot(EUninstallLocation where);
     // Writes one entry; the values are created in the given order.
     bool Add(EUninstallLocation where, const std::wstring& keyName, const std::vector<SFixtureValue>& values);
+    // The root key of one place (created when missing) stays there but
+    // cannot be read, until the destructor gives the access back.
+    bool DenyReading(EUninstallLocation where);
 
     static HKEY HiveOf(EUninstallLocation where);
     static REGSAM ViewOf(EUninstallLocation where);
@@ -43,6 +46,7 @@ public:
 private:
     std::wstring m_base; // "SOFTWARE\QbTest\<purpose>_<unique>"
     std::wstring m_root;
+    std::vector<EUninstallLocation> m_denied;
 };
 
 // Writes values into any key of a hive and view (created when missing).

@@ -381,7 +381,9 @@ TEST_F(SearchesTest, AfterTheStart)
     // A failed scan switches no page and leaves the frame ready; the start-up installer starts.
     ASSERT_TRUE(CQlbRegistryManager().WriteDword(SET_NOWELCOME, 1));
     CreateFrame();
-    m_doc->SetUninstallKey(m_entries.Root() + L"\\Missing");
+    CUninstallFixture unreadable(L"unreadable");
+    ASSERT_TRUE(unreadable.DenyReading(kMachine32));
+    m_doc->SetUninstallKey(unreadable.Root());
     std::atomic<int> installers { 0 };
     m_frame->SetSelfUpdateHooks(
         [&](HANDLE, const CQlbInfos*) {

@@ -222,7 +222,9 @@ TEST_F(DocJobsTest, ProductCacheKeepsItsProgramsAfterAFailedScan)
     CUninstallFixture fixture(L"doccache");
     ASSERT_TRUE(
         fixture.Add(kMachine32, L"KeptKey", { Sz(L"DisplayName", L"Kept"), Sz(L"UninstallString", kUninstaller) }));
-    m_doc->SetUninstallKey(fixture.Root() + L"\\Missing");
+    CUninstallFixture unreadable(L"docunreadable");
+    ASSERT_TRUE(unreadable.DenyReading(kMachine32));
+    m_doc->SetUninstallKey(unreadable.Root());
     EXPECT_FALSE(m_doc->FindInstalledSoftware(0).m_bOk);
     m_doc->SaveProductCache();
     EXPECT_TRUE(KeyExists(goneKey));
