@@ -13,6 +13,11 @@ void SetCallError(CQlbResult& result, struct soap* context, int error, int line)
 
 #define QLB_SET_CALL_ERROR(context, result, error) SetCallError((result), (context), (error), __LINE__)
 
+// Every text of a request goes through here: a string of the context (it goes
+// with the context) holding CSoapCon::WideToUtf8 of the text. Null when
+// memory runs out.
+std::string* NewUtf8(struct soap* context, const std::wstring& text);
+
 // The password of the certificate file's key: a setting stored encrypted,
 // with the built-in default when it is absent. Never logged.
 std::string CertificateKeyPassword();

@@ -12,14 +12,6 @@ namespace {
 
 const wchar_t kSource[] = L"SoapCon";
 
-std::string* NewUtf8(struct soap* context, const std::wstring& text)
-{
-    std::string* value = soap_new_std__string(context);
-    if (value != nullptr)
-        *value = CSoapCon::WideToUtf8(text);
-    return value;
-}
-
 } // namespace
 
 CQlbResult CSoapCon::GetLastServerUpdate(__time64_t& serverTime)

@@ -14,15 +14,6 @@ namespace {
 const wchar_t kSource[] = L"SoapCon";
 const int kPackageSize = 20;
 
-// The request strings live in the context and go with it.
-std::string* NewUtf8(struct soap* context, const std::wstring& text)
-{
-    std::string* value = soap_new_std__string(context);
-    if (value != nullptr)
-        *value = CSoapCon::WideToUtf8(text);
-    return value;
-}
-
 bool InRange(int index, int first, int last) { return index >= first && index <= last; }
 
 std::wstring Converted(const std::string* answer)

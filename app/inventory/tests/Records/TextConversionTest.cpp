@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
-TEST(TextConversionTest, WideToUtf8DropsControlCharactersButTabAndLineBreaks)
+// Everything XML 1.0 does not allow is dropped: one such character would make
+// the service refuse the whole request.
+TEST(TextConversionTest, WideToUtf8KeepsOnlyWhatXmlAllows)
 {
     struct Row {
         std::wstring in;
         std::string out;
     };
+    const wchar_t high = 0xD800;
+    const wchar_t low = 0xDC00;
     const Row rows[] = {
         { L"", "" }, { L"plain", "plain" }, { L"a\fb\tc", "ab\tc" }, // form feed dropped, tab kept
         { L"l1\r\nl2", "l1\r\nl2" }, // CR LF kept
@@ -16,6 +20,14 @@ TEST(TextConversionTest, WideToUtf8DropsControlCharactersButTabAndLineBreaks)
         { L"\x7F\x80", "\x7F\xC2\x80" }, // not control characters here
         { L"T\u00E4st <&> \u20AC", "T\xC3\xA4st <&> \xE2\x82\xAC" },
         { L"\U0001F600", "\xF0\x9F\x98\x80" }, // a surrogate pair is one character
+        { L"a\xFFFE"
+          L"b\xFFFF"
+          L"c",
+            "abc" }, // not characters
+        { L"\xFFFD\xFFFC\xE000\xD7FF", "\xEF\xBF\xBD\xEF\xBF\xBC\xEE\x80\x80\xED\x9F\xBF" }, // their neighbours are
+        { std::wstring(L"a") + high + L"b" + low + L"c" + high, "abc" }, // halves without their partner
+        { std::wstring(1, low) + high + L"\U0001F600" + high, "\xF0\x9F\x98\x80" }, // a pair among lone halves
+        { std::wstring(L"x") + high + high + low, "x\xF0\x90\x80\x80" }, // the second high half starts the pair
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.out));
