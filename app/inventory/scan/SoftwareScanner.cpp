@@ -69,7 +69,7 @@ CQlbResult CSoftwareScanner::ScanInstalled(CSoftwareList* target)
             m_pTarget->DeleteAll();
             return pass;
         }
-        GetAppLog().Write(LOG_ERR, kSource, L"%s", pass.GetText().c_str());
+        GetAppLog().Write(missing ? LOG_INF : LOG_ERR, kSource, L"%s", pass.GetText().c_str());
         if (!missing)
             m_bComplete = false;
     }
