@@ -140,7 +140,8 @@ void Ribbon::Arrange()
         }
     }
     UpdateVisibility();
-    InvalidateRect(m_groupArea->Hwnd(), nullptr, TRUE);
+    // Groups and collapsed groups' buttons moved: each shows its new face, not the pixels it took along.
+    RedrawWindow(m_groupArea->Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Ribbon::ApplyGroupSize(Group& group, RibbonGroupSize size)
@@ -157,7 +158,10 @@ void Ribbon::ApplyGroupSize(Group& group, RibbonGroupSize size)
         MoveWindow(control.Window(), r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
         ShowIf(control.Window(), control.place.look != RibbonLook::Hidden);
     }
-    InvalidateRect(group.Hwnd(), nullptr, TRUE);
+    // The controls moved without redrawing (one update for the whole group),
+    // and the group clips its children: invalidating the group alone would
+    // leave every control showing the pixels that stood where it is now.
+    RedrawWindow(group.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Ribbon::UpdateVisibility()
