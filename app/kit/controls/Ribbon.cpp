@@ -134,6 +134,7 @@ bool Ribbon::Build(const RibbonTable& table)
             Hwnd(), kTabControlId))
         return false;
     m_tabControl = m_tabStrip->Hwnd();
+    TabCtrl_SetPadding(m_tabControl, Scale(10), Scale(3));
     m_groupArea = std::make_unique<GroupArea>(*this);
     if (!m_groupArea->Create(kGroupAreaClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
             RECT { 0, 0, 0, 0 }, Hwnd(), 0))
