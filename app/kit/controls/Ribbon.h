@@ -138,6 +138,8 @@ public:
     std::function<void(UINT id, const std::wstring& text)> onEditEnter;
     std::function<void()> onHeightChanged;
     std::function<void(bool minimized)> onMinimizedChanged;
+    // Tracks a pop-up's menu and returns the chosen id, 0 for none; tests answer instead.
+    std::function<UINT(HMENU menu, POINT screen)> trackMenu;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -239,6 +241,7 @@ private:
     int m_height = 0;
     int m_tabRowHeight = 0;
     std::wstring m_tipText;
+    bool m_menuOpen = false; // a pop-up's menu is open: no tooltip over it
     int m_shownTab = -1;
 
     bool m_minimized = false;
