@@ -1,7 +1,7 @@
 // The real program's ribbon from outside: every command of every tab within
 // reach at the first start's width and a narrower one, the key tips read and
-// typed, the minimised ribbon kept to the next start; screenshots of each for
-// people to look at.
+// typed, the minimised ribbon kept to the next start, a clean ribbon after
+// every change of the window's size; screenshots of each for people to look at.
 #include "AppProcess.h"
 #include "ScopedRegistryValue.h"
 #include "Screenshot.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -226,16 +227,16 @@ protected:
             PostMessageW(m_ribbon, WM_CHAR, c, 0);
     }
 
-    void Shot(const std::wstring& name)
+    // What the screen shows in a rectangle once the program has painted: it
+    // paints once it is back in its message loop, and maybe later still, so
+    // this waits for that, then until the screen has stayed the same for a while.
+    std::vector<DWORD> StillPixels(const RECT& rect) const
     {
-        // The program paints once it is back in its message loop, and maybe later still:
-        // the copy waits for that, then until the screen has stayed the same for a while.
         for (HWND window : e2e::TopWindows(m_app.Id())) {
             DWORD_PTR ignored = 0;
             if (IsWindowVisible(window))
                 SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
         }
-        const RECT rect = ScreenRect(m_frame);
         std::vector<DWORD> last = ScreenPixels(rect);
         int unchanged = 0;
         WaitFor(
@@ -246,6 +247,12 @@ protected:
                 return unchanged >= 2;
             },
             8000, 400);
+        return last;
+    }
+
+    void Shot(const std::wstring& name)
+    {
+        StillPixels(ScreenRect(m_frame));
         EXPECT_TRUE(e2e::Screenshot(m_frame, e2e::ArtefactFolder() + L"\\ribbon-" + name + L".png"));
     }
 
@@ -402,5 +409,47 @@ TEST_F(RibbonTest, TheMinimisedRibbonDropsATabDownAndIsKeptToTheNextStart)
     ASSERT_TRUE(e2e::Cmd(m_frame, ID_RIBBON_MINIMIZE));
     ASSERT_TRUE(WaitFor([&] { return ScreenRect(m_ribbon).bottom - ScreenRect(m_ribbon).top == fullHeight; }));
     EXPECT_NE(nullptr, VisibleChild(m_ribbon, ID_SEARCH_UPDATES));
+    QuitAtOnce();
+}
+
+// After each change of the window's size the ribbon shows what a full repaint
+// shows: no control keeps the pixels of where it stood before. Screenshots of
+// both, for each change, stay for people to look at.
+TEST_F(RibbonTest, AfterEachSizeChangeTheRibbonShowsWhatAFullRepaintShows)
+{
+    Start();
+    // The Programs tab has the most groups that change their size.
+    SelectTab(1);
+    StillPixels(ScreenRect(m_frame));
+    const auto sizeCommand = [&](WPARAM command, bool zoomed) {
+        ASSERT_TRUE(PostMessageW(m_frame, WM_SYSCOMMAND, command, 0));
+        ASSERT_TRUE(WaitFor([&] { return (IsZoomed(m_frame) != FALSE) == zoomed; }));
+    };
+    const struct {
+        const wchar_t* name;
+        std::function<void()> change;
+    } steps[] = {
+        // Each from a width where the groups stand at other sizes.
+        { L"narrower", [&] { SetWidth(700); } },
+        { L"maximised", [&] { sizeCommand(SC_MAXIMIZE, true); } },
+        { L"restored", [&] { sizeCommand(SC_RESTORE, false); } },
+        { L"wider", [&] { SetWidth(1000); } },
+    };
+    for (const auto& step : steps) {
+        const std::wstring name = step.name;
+        SCOPED_TRACE(testing::Message() << std::string(name.begin(), name.end()));
+        step.change();
+        const RECT ribbon = ScreenRect(m_ribbon);
+        const std::vector<DWORD> shown = StillPixels(ribbon);
+        EXPECT_TRUE(e2e::Screenshot(m_ribbon, e2e::ArtefactFolder() + L"\\ribbon-" + name + L".png"));
+        ASSERT_TRUE(RedrawWindow(m_frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME));
+        const std::vector<DWORD> repainted = StillPixels(ribbon);
+        EXPECT_TRUE(e2e::Screenshot(m_ribbon, e2e::ArtefactFolder() + L"\\ribbon-" + name + L"-repainted.png"));
+        ASSERT_EQ(shown.size(), repainted.size());
+        size_t changed = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            changed += shown[i] != repainted[i] ? 1 : 0;
+        EXPECT_EQ(0u, changed) << "pixels of the ribbon changed by a full repaint";
+    }
     QuitAtOnce();
 }

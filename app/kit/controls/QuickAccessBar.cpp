@@ -1,6 +1,7 @@
 #include "kit/controls/QuickAccessBar.h"
 
 #include "kit/app/Dpi.h"
+#include "kit/controls/RibbonFit.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -17,6 +18,7 @@ namespace {
     const int kImageSize = 16;
     const int kImagePadding = 8;
     const int kTextPadding = 12;
+    const int kOverflowWidth = 14;
     const int kTooltipWidth = 180;
     const UINT kTooltipDelay = 900;
 
@@ -72,6 +74,11 @@ bool QuickAccessBar::Create(HWND parent, HWND commandTarget, RibbonTextSource te
         SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, Dpi::Scale(kTooltipWidth));
         SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, kTooltipDelay);
     }
+    if (!m_overflow.Create(Hwnd(), kOverflowId, L"\u00BB", RECT {}))
+        return false;
+    m_overflow.Show(SW_HIDE);
+    m_overflow.onDraw = [this](const DRAWITEMSTRUCT& item, bool hot) { DrawOverflow(item, hot); };
+    m_overflow.onClick = [this] { ShowOverflowMenu(); };
     return true;
 }
 
@@ -101,6 +108,7 @@ void QuickAccessBar::SetCommands(const std::vector<UINT>& commands)
 void QuickAccessBar::SetImages(const CommandImages* images)
 {
     m_images = images;
+    Measure();
     Layout();
     if (IsWindow())
         InvalidateRect(Hwnd(), nullptr, TRUE);
@@ -113,6 +121,7 @@ void QuickAccessBar::SetFont(HFONT font)
         button->button.Send(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (m_tooltip)
         SendMessageW(m_tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    Measure();
     Layout();
 }
 
@@ -161,17 +170,18 @@ void QuickAccessBar::Rebuild()
     }
     if (m_query)
         UpdateCommandStates(m_query);
+    Measure();
     Layout();
 }
 
-void QuickAccessBar::Layout()
+void QuickAccessBar::Measure()
 {
     if (!IsWindow())
         return;
     HDC dc = GetDC(Hwnd());
     HGDIOBJ oldFont = SelectObject(dc, m_font ? m_font : Dpi::RegularFont());
-    const RECT client = ClientRect();
-    int x = 0;
+    m_widths.clear();
+    int total = 0;
     for (auto& button : m_buttons) {
         int width = Dpi::Scale(kImageSize) + Dpi::Scale(kImagePadding);
         if (ImageIndex(button->id) < 0) {
@@ -180,30 +190,125 @@ void QuickAccessBar::Layout()
             DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_SINGLELINE | DT_CALCRECT);
             width = rect.right + Dpi::Scale(kTextPadding);
         }
-        button->button.Move(RECT { x, 0, x + width, client.bottom });
-        x += width;
+        m_widths.push_back(width);
+        total += width;
     }
     SelectObject(dc, oldFont);
     ReleaseDC(Hwnd(), dc);
-    Show(m_buttons.empty() ? SW_HIDE : SW_SHOWNA);
-    if (x != m_width) {
-        m_width = x;
+    if (total != m_width) {
+        m_width = total;
         if (onWidthChanged)
             onWidthChanged();
     }
+}
+
+int QuickAccessBar::OverflowWidth() const { return Dpi::Scale(kOverflowWidth); }
+
+int QuickAccessBar::FittedWidth(int available) const
+{
+    return FitQuickAccess(m_widths, OverflowWidth(), available).width;
+}
+
+void QuickAccessBar::Layout()
+{
+    if (!IsWindow())
+        return;
+    const RECT client = ClientRect();
+    const QuickAccessFit fit = FitQuickAccess(m_widths, OverflowWidth(), client.right);
+    m_shown = fit.shown;
+    int x = 0;
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        HotButton& button = m_buttons[i]->button;
+        const bool shown = static_cast<int>(i) < fit.shown && i < m_widths.size();
+        if (shown) {
+            button.Move(RECT { x, 0, x + m_widths[i], client.bottom });
+            x += m_widths[i];
+        }
+        button.Show(shown ? SW_SHOWNA : SW_HIDE);
+    }
+    if (fit.overflow)
+        m_overflow.Move(RECT { x, 0, x + OverflowWidth(), client.bottom });
+    m_overflow.Show(fit.overflow ? SW_SHOWNA : SW_HIDE);
+    Show(fit.width > 0 ? SW_SHOWNA : SW_HIDE);
+}
+
+std::vector<UINT> QuickAccessBar::OverflowCommands() const
+{
+    std::vector<UINT> commands;
+    for (size_t i = static_cast<size_t>(m_shown); i < m_buttons.size(); ++i)
+        commands.push_back(m_buttons[i]->id);
+    return commands;
+}
+
+HMENU QuickAccessBar::BuildOverflowMenu() const
+{
+    HMENU menu = CreatePopupMenu();
+    for (UINT id : OverflowCommands()) {
+        UINT flags = MF_STRING;
+        if (m_query) {
+            CmdState state(id);
+            m_query(state);
+            flags |= (state.enabled ? 0 : MF_GRAYED) | (state.checked ? MF_CHECKED : 0);
+        }
+        AppendMenuW(menu, flags, id, Caption(id).c_str());
+    }
+    return menu;
+}
+
+void QuickAccessBar::ShowOverflowMenu()
+{
+    HMENU menu = BuildOverflowMenu();
+    RECT rect {};
+    GetWindowRect(m_overflow.Hwnd(), &rect);
+    const POINT below { rect.left, rect.bottom };
+    const UINT chosen = trackMenu
+        ? trackMenu(menu, below)
+        : static_cast<UINT>(TrackPopupMenuEx(
+            menu, TPM_RETURNCMD | TPM_LEFTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, below.x, below.y, Hwnd(), nullptr));
+    DestroyMenu(menu);
+    // Posted, as the buttons' clicks are: the command may change the toolbar.
+    if (chosen != 0)
+        PostMessageW(m_commandTarget, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+}
+
+COLORREF QuickAccessBar::ButtonFill(const DRAWITEMSTRUCT& item, bool hot, bool checked) const
+{
+    const bool enabled = !(item.itemState & ODS_DISABLED);
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    if (enabled && (pressed || checked))
+        return Mix(m_scheme.tabRow, m_scheme.tabText, 80);
+    if (enabled && hot)
+        return Mix(m_scheme.tabRow, m_scheme.tabText, 48);
+    return m_scheme.tabRow;
+}
+
+void QuickAccessBar::DrawOverflow(const DRAWITEMSTRUCT& item, bool hot) const
+{
+    HDC dc = item.hDC;
+    SetBkColor(dc, ButtonFill(item, hot, false));
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &item.rcItem, nullptr, 0, nullptr);
+    // A bar over an arrow pointing down: more of the same below.
+    const int cx = (item.rcItem.left + item.rcItem.right) / 2;
+    const int cy = (item.rcItem.top + item.rcItem.bottom) / 2;
+    const int size = Dpi::Scale(3);
+    RECT bar { cx - size, cy - size, cx + size + 1, cy - size + std::max(1, Dpi::Scale(1)) };
+    SetBkColor(dc, m_scheme.tabText);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &bar, nullptr, 0, nullptr);
+    POINT arrow[3] = { { cx - size, cy }, { cx + size, cy }, { cx, cy + size } };
+    SetDCBrushColor(dc, m_scheme.tabText);
+    SetDCPenColor(dc, m_scheme.tabText);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
+    Polygon(dc, arrow, 3);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
 }
 
 void QuickAccessBar::DrawButton(const DRAWITEMSTRUCT& item, bool hot, const Button& button) const
 {
     HDC dc = item.hDC;
     const bool enabled = !(item.itemState & ODS_DISABLED);
-    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
-    COLORREF fill = m_scheme.tabRow;
-    if (enabled && (pressed || button.button.IsChecked()))
-        fill = Mix(m_scheme.tabRow, m_scheme.tabText, 80);
-    else if (enabled && hot)
-        fill = Mix(m_scheme.tabRow, m_scheme.tabText, 48);
-    SetBkColor(dc, fill);
+    SetBkColor(dc, ButtonFill(item, hot, button.button.IsChecked()));
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &item.rcItem, nullptr, 0, nullptr);
     if (ImageIndex(button.id) >= 0) {
         const int size = m_images->SmallSize();

@@ -11,6 +11,10 @@
 // strip does not keep the user's list: the frame sets it (SetCommands) and
 // hears of the context menu's "Add to" and "Remove from" through onAdd and
 // onRemove; the menu's other items are commands sent to the frame.
+//
+// The strip takes only the room that the tabs leave (FittedWidth): the
+// buttons that do not fit give way to the overflow button at its end
+// (window id kOverflowId), whose menu holds their commands.
 #include "kit/controls/CommandImages.h"
 #include "kit/controls/HotButton.h"
 #include "kit/controls/RibbonScheme.h"
@@ -32,6 +36,8 @@ public:
     // The ids of the context menu's own items (they never reach the frame).
     static constexpr UINT kAddItem = 1;
     static constexpr UINT kRemoveItem = 2;
+    // The overflow button's window id (no command of the frame).
+    static constexpr UINT kOverflowId = 0x7E02;
 
     QuickAccessBar();
     ~QuickAccessBar() override;
@@ -48,6 +54,14 @@ public:
     void SetScheme(const RibbonScheme& scheme);
     // The width the buttons take side by side; 0 without commands.
     int RequiredWidth() const { return m_width; }
+    // The width the strip takes in `available` pixels (FitQuickAccess); 0
+    // when it does not show. Placed at that width, it shows the buttons that
+    // fit and the overflow button for the rest.
+    int FittedWidth(int available) const;
+    // The commands of the overflow button's menu, left to right; empty while all fit.
+    std::vector<UINT> OverflowCommands() const;
+    // The overflow button's menu (the caller destroys it), with the commands' states.
+    HMENU BuildOverflowMenu() const;
 
     // The context menu for a control of `command` (0: a place without one,
     // which offers no "Add to" or "Remove from"); "Add to" is greyed unless
@@ -63,7 +77,8 @@ public:
     std::function<void(UINT command)> onRemove;
     // The required width changed (the host places the strip again).
     std::function<void()> onWidthChanged;
-    // Tracks a menu and returns the chosen id, 0 for none; tests answer instead.
+    // Tracks a menu (the context menu, the overflow menu) and returns the chosen
+    // id, 0 for none; tests answer instead.
     std::function<UINT(HMENU menu, POINT screen)> trackMenu;
 
 protected:
@@ -73,8 +88,15 @@ private:
     struct Button;
 
     void Rebuild();
+    // Measures the buttons: the required width and each button's.
+    void Measure();
+    // Places the buttons that fit the strip's width and the overflow button.
     void Layout();
+    void ShowOverflowMenu();
+    int OverflowWidth() const;
     void DrawButton(const DRAWITEMSTRUCT& item, bool hot, const Button& button) const;
+    void DrawOverflow(const DRAWITEMSTRUCT& item, bool hot) const;
+    COLORREF ButtonFill(const DRAWITEMSTRUCT& item, bool hot, bool checked) const;
     std::wstring Caption(UINT id) const;
     std::wstring Tooltip(UINT id) const;
     const Button* FindButton(HWND window) const;
@@ -91,6 +113,9 @@ private:
     HWND m_tooltip = nullptr;
     std::vector<UINT> m_commandIds;
     std::vector<std::unique_ptr<Button>> m_buttons;
+    std::vector<int> m_widths; // each button's, in m_buttons' order
+    HotButton m_overflow;
+    int m_shown = 0; // the buttons that stand in the strip; the rest are in the overflow menu
     CommandQuery m_query;
     std::wstring m_tipText;
     int m_width = 0;

@@ -134,6 +134,7 @@ bool Ribbon::Build(const RibbonTable& table)
             Hwnd(), kTabControlId))
         return false;
     m_tabControl = m_tabStrip->Hwnd();
+    TabCtrl_SetPadding(m_tabControl, Scale(10), Scale(3));
     m_groupArea = std::make_unique<GroupArea>(*this);
     if (!m_groupArea->Create(kGroupAreaClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
             RECT { 0, 0, 0, 0 }, Hwnd(), 0))
@@ -420,8 +421,21 @@ void Ribbon::DropDownMenu(const Control& control)
         return;
     RECT rect {};
     GetWindowRect(control.Window(), &rect);
-    UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
-        menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, rect.left, rect.bottom, Hwnd(), nullptr));
+    const POINT below { rect.left, rect.bottom };
+    // The menu opens where the button's tooltip stands, and the tooltip is
+    // topmost: it goes now and stays away while the menu is open. A show that
+    // the hover had started still comes (Wine's tooltip keeps its timer when
+    // deactivated), but finds no text and shows nothing.
+    if (m_tooltip)
+        SendMessageW(m_tooltip, TTM_ACTIVATE, FALSE, 0);
+    m_menuOpen = true;
+    const UINT chosen = trackMenu
+        ? trackMenu(menu, below)
+        : static_cast<UINT>(TrackPopupMenuEx(
+            menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, below.x, below.y, Hwnd(), nullptr));
+    m_menuOpen = false;
+    if (m_tooltip)
+        SendMessageW(m_tooltip, TTM_ACTIVATE, TRUE, 0);
     DestroyMenu(menu);
     if (chosen != 0)
         RunCommand(chosen);
@@ -565,7 +579,7 @@ LRESULT Ribbon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (header.hwndFrom == m_tooltip && header.code == TTN_GETDISPINFOW) {
             NMTTDISPINFOW& info = reinterpret_cast<NMTTDISPINFOW&>(header);
             HWND tool = reinterpret_cast<HWND>(header.idFrom);
-            const Control* control = FindControl(tool);
+            const Control* control = m_menuOpen ? nullptr : FindControl(tool);
             m_tipText = control ? Tooltip(control->id) : std::wstring();
             std::wstring title = control ? RemovePrefix(Caption(control->id)) : std::wstring();
             SendMessageW(m_tooltip, TTM_SETTITLEW, TTI_NONE, reinterpret_cast<LPARAM>(title.c_str()));

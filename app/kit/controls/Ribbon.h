@@ -17,8 +17,9 @@
 // the same way; Enter in an edit box raises onEditEnter. The frame asks the
 // ribbon to refresh its command states (CommandSurface). The system button
 // at the left of the tab row opens the backstage; the quick access toolbar
-// stands beside it. A right click on the ribbon opens the toolbar's context
-// menu, for the command of the control under the mouse.
+// stands beside it, in the room that the tabs leave. A right click on the
+// ribbon opens the toolbar's context menu, for the command of the control
+// under the mouse.
 //
 // Looks and fit (RibbonFit.h): commands show their images (CommandImages.h),
 // the large ones of the table large. When the groups are wider than the
@@ -137,6 +138,8 @@ public:
     std::function<void(UINT id, const std::wstring& text)> onEditEnter;
     std::function<void()> onHeightChanged;
     std::function<void(bool minimized)> onMinimizedChanged;
+    // Tracks a pop-up's menu and returns the chosen id, 0 for none; tests answer instead.
+    std::function<UINT(HMENU menu, POINT screen)> trackMenu;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -177,6 +180,8 @@ private:
     // RibbonArrange.cpp: measuring, fitting and placing; minimised ribbon and drop-downs.
     void Layout();
     void LayoutTabRow();
+    // The width every tab needs to stand in the tab row (no scroll arrows).
+    int TabsWidth() const;
     void Arrange();
     void ApplyGroupSize(Group& group, RibbonGroupSize size);
     void UpdateVisibility();
@@ -236,6 +241,7 @@ private:
     int m_height = 0;
     int m_tabRowHeight = 0;
     std::wstring m_tipText;
+    bool m_menuOpen = false; // a pop-up's menu is open: no tooltip over it
     int m_shownTab = -1;
 
     bool m_minimized = false;

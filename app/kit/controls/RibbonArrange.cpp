@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace kit {
 namespace {
@@ -86,8 +87,22 @@ void Ribbon::Layout()
     UpdateHeight();
 }
 
+int Ribbon::TabsWidth() const
+{
+    const int count = TabCtrl_GetItemCount(m_tabControl);
+    if (count <= 0)
+        return 0;
+    RECT first {};
+    RECT last {};
+    // A tab out of sight: the row has scrolled its tabs, they need more than it has.
+    if (!TabCtrl_GetItemRect(m_tabControl, 0, &first) || !TabCtrl_GetItemRect(m_tabControl, count - 1, &last))
+        return std::numeric_limits<int>::max() / 2;
+    // The selected tab stands out a little on either side.
+    return last.right - first.left + Scale(4);
+}
+
 // The tab row, left to right: the system button, the quick access toolbar
-// (when it holds a command), then the tabs.
+// (when it holds a command) in the room that the tabs leave, then the tabs.
 void Ribbon::LayoutTabRow()
 {
     if (!m_tabControl)
@@ -97,15 +112,21 @@ void Ribbon::LayoutTabRow()
     const int systemWidth = TextWidth(dc, m_systemButton.GetText()) + Scale(28);
     SelectObject(dc, oldFont);
     ReleaseDC(Hwnd(), dc);
-    m_systemButton.Move(RECT { 0, 0, systemWidth, m_tabRowHeight });
-    int left = systemWidth + Scale(2);
-    if (const int width = m_quickAccess.RequiredWidth()) {
-        m_quickAccess.Move(RECT { left, 0, left + width, m_tabRowHeight });
-        left += width + Scale(2);
-    }
-    TabCtrl_SetPadding(m_tabControl, Scale(10), Scale(3));
     const RECT client = ClientRect();
-    MoveWindow(m_tabControl, left, 0, std::max<int>(0, client.right - left), m_tabRowHeight, TRUE);
+    const int gap = Scale(2);
+    m_systemButton.Move(RECT { 0, 0, systemWidth, m_tabRowHeight }, false);
+    int left = systemWidth + gap;
+    // The tabs are measured with all the row's room: in less, the tab control
+    // scrolls them and no longer tells how wide the first ones are.
+    MoveWindow(m_tabControl, left, 0, std::max<int>(0, client.right - left), m_tabRowHeight, FALSE);
+    const int width = m_quickAccess.FittedWidth(client.right - left - gap - TabsWidth());
+    m_quickAccess.Move(RECT { left, 0, left + width, m_tabRowHeight }, false);
+    if (width > 0)
+        left += width + gap;
+    MoveWindow(m_tabControl, left, 0, std::max<int>(0, client.right - left), m_tabRowHeight, FALSE);
+    // What moved shows its new face at once: a moved window keeps the pixels it had.
+    RECT row { 0, 0, client.right, m_tabRowHeight };
+    RedrawWindow(Hwnd(), &row, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Ribbon::Arrange()
@@ -140,7 +161,8 @@ void Ribbon::Arrange()
         }
     }
     UpdateVisibility();
-    InvalidateRect(m_groupArea->Hwnd(), nullptr, TRUE);
+    // Groups and collapsed groups' buttons moved: each shows its new face, not the pixels it took along.
+    RedrawWindow(m_groupArea->Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Ribbon::ApplyGroupSize(Group& group, RibbonGroupSize size)
@@ -157,7 +179,10 @@ void Ribbon::ApplyGroupSize(Group& group, RibbonGroupSize size)
         MoveWindow(control.Window(), r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
         ShowIf(control.Window(), control.place.look != RibbonLook::Hidden);
     }
-    InvalidateRect(group.Hwnd(), nullptr, TRUE);
+    // The controls moved without redrawing (one update for the whole group),
+    // and the group clips its children: invalidating the group alone would
+    // leave every control showing the pixels that stood where it is now.
+    RedrawWindow(group.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Ribbon::UpdateVisibility()

@@ -219,4 +219,28 @@ std::vector<RibbonGroupSize> FitRibbonGroups(
     return sizes;
 }
 
+QuickAccessFit FitQuickAccess(const std::vector<int>& widths, int overflowWidth, int available)
+{
+    QuickAccessFit fit;
+    int total = 0;
+    for (int width : widths)
+        total += width;
+    if (total <= available) {
+        fit.shown = static_cast<int>(widths.size());
+        fit.width = total;
+        return fit;
+    }
+    if (overflowWidth > available)
+        return fit;
+    fit.overflow = true;
+    fit.width = overflowWidth;
+    for (int width : widths) {
+        if (fit.width + width > available)
+            break;
+        fit.width += width;
+        ++fit.shown;
+    }
+    return fit;
+}
+
 } // namespace kit

@@ -114,6 +114,20 @@ RibbonGroupPlace LayoutRibbonGroup(const std::vector<RibbonControlSpec>& control
 std::vector<RibbonGroupSize> FitRibbonGroups(
     const std::vector<std::array<int, kRibbonGroupSizes>>& widths, int available);
 
+// The quick access toolbar in the tab row: how many of its buttons show in
+// what the tabs leave it, and how wide it is then.
+struct QuickAccessFit {
+    int shown = 0; // the first `shown` buttons, left to right
+    bool overflow = false; // the others are in the overflow button's menu at its end
+    int width = 0; // 0: not shown at all
+};
+
+// The buttons (their widths, left to right) in `available` pixels: all of
+// them when they fit; else the first ones that fit beside the overflow
+// button, which holds the rest. Without room even for the overflow button the
+// toolbar does not show: the tabs never give up their room.
+QuickAccessFit FitQuickAccess(const std::vector<int>& widths, int overflowWidth, int available);
+
 // The text without its "&" prefixes ("&&" stays one "&").
 std::wstring RemovePrefix(const std::wstring& text);
 

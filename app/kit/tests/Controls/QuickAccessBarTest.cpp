@@ -4,6 +4,7 @@
 #include "DemoRibbon.h"
 #include "TestFrame.h"
 
+#include "kit/app/Dpi.h"
 #include "kit/controls/QuickAccessBar.h"
 #include "kit/controls/Ribbon.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,11 +118,12 @@ protected:
 
     HWND Strip() { return m_ribbon.GetQuickAccess().Hwnd(); }
     HWND Tabs() { return FindVisibleChild(m_frame.Hwnd(), kit::Ribbon::kTabControlId); }
-    LONG LeftOf(HWND window)
+    LONG LeftOf(HWND window) { return ScreenRectOf(window).left; }
+    RECT ScreenRectOf(HWND window)
     {
         RECT rect {};
         GetWindowRect(window, &rect);
-        return rect.left;
+        return rect;
     }
 
     TestFrame m_frame;
@@ -192,6 +195,96 @@ TEST_F(QuickAccessBarTest, ItsButtonsStandBesideTheSystemButtonAndRunTheirComman
     Refresh();
     EXPECT_FALSE(IsWindowVisible(Strip()));
     EXPECT_EQ(tabsAlone, LeftOf(Tabs()));
+}
+
+// However many commands the toolbar holds, it takes only the room the tabs
+// leave: at every width the first buttons that fit stand in the strip, the
+// rest are in the overflow button's menu at its end, and every tab stands
+// whole in the tab row, where a click selects it. Without room even for the
+// overflow button the strip does not show.
+TEST_F(QuickAccessBarTest, CommandsThatDoNotFitGoIntoTheOverflowMenuAndEveryTabKeepsItsRoom)
+{
+    SetWindowPos(m_frame.Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    kit::QuickAccessBar& bar = m_ribbon.GetQuickAccess();
+    const std::vector<UINT> commands { 32779, 32781, 32775, 32840, 32808, 32786 };
+    bar.SetCommands(commands);
+    m_frame.SetState(32786, false);
+    Refresh();
+    HWND system = FindVisibleChild(m_frame.Hwnd(), 5010);
+    ASSERT_NE(nullptr, system);
+    enum class Seen { All, Some, OverflowOnly, Hidden };
+    std::set<Seen> seen;
+    for (int width = 1400; width >= 300; width -= 10) {
+        SCOPED_TRACE(width);
+        m_ribbon.Move(RECT { 0, 0, width, m_ribbon.Height() });
+        Refresh();
+        HWND tabs = Tabs();
+        ASSERT_NE(nullptr, tabs);
+        size_t shown = 0;
+        while (shown < commands.size() && FindVisibleChild(Strip(), commands[shown]) != nullptr)
+            ++shown;
+        for (size_t i = shown; i < commands.size(); ++i)
+            ASSERT_EQ(nullptr, FindVisibleChild(Strip(), commands[i])) << commands[i];
+        HWND more = FindVisibleChild(Strip(), kit::QuickAccessBar::kOverflowId);
+
+        if (!IsWindowVisible(Strip())) {
+            seen.insert(Seen::Hidden);
+            // Nothing stands between the system button and the tabs.
+            EXPECT_EQ(ScreenRectOf(system).right + kit::Dpi::Scale(2), LeftOf(tabs));
+            continue;
+        }
+        seen.insert(shown == commands.size() ? Seen::All : shown == 0 ? Seen::OverflowOnly : Seen::Some);
+        const std::vector<UINT> overflow(commands.begin() + static_cast<std::ptrdiff_t>(shown), commands.end());
+        ASSERT_EQ(overflow, bar.OverflowCommands());
+        ASSERT_EQ(!overflow.empty(), more != nullptr);
+        if (more != nullptr) {
+            EXPECT_EQ(ScreenRectOf(Strip()).right, ScreenRectOf(more).right);
+        }
+        EXPECT_LE(ScreenRectOf(Strip()).right, LeftOf(tabs));
+
+        // Every tab whole, without scroll arrows, selected by a click at its middle.
+        RECT tabRow {};
+        GetClientRect(tabs, &tabRow);
+        const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            RECT item {};
+            TabCtrl_GetItemRect(tabs, i, &item);
+            ASSERT_GE(item.left, 0) << "tab " << i;
+            ASSERT_LE(item.right, tabRow.right) << "tab " << i;
+            TCHITTESTINFO hit { { (item.left + item.right) / 2, (item.top + item.bottom) / 2 }, 0 };
+            ASSERT_EQ(i, TabCtrl_HitTest(tabs, &hit)) << "tab " << i;
+        }
+        HWND arrows = FindWindowExW(tabs, nullptr, UPDOWN_CLASSW, nullptr);
+        ASSERT_TRUE(arrows == nullptr || !IsWindowVisible(arrows));
+
+        if (shown != 2)
+            continue;
+        if (!seen.count(Seen::OverflowOnly)) {
+            RedrawWindow(
+                m_frame.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            EXPECT_TRUE(
+                e2e::Screenshot(m_ribbon.Hwnd(), e2e::ArtefactFolder() + L"\\ribbon-quick-access-overflow.png"));
+        }
+        // The overflow menu: the commands' captions and states; a choice reaches the frame.
+        std::vector<MenuLine> expected;
+        for (UINT id : overflow)
+            expected.push_back({ id, WindowText(FindChildren(Strip(), id).at(0)), id == 32786, false });
+        m_frame.commands.clear();
+        m_choice = overflow.front();
+        SendMessageW(more, BM_CLICK, 0, 0);
+        Pump();
+        EXPECT_EQ(expected, m_shown);
+        EXPECT_EQ((std::vector<UINT> { overflow.front() }), m_frame.commands);
+    }
+    EXPECT_EQ((std::set<Seen> { Seen::All, Seen::Some, Seen::OverflowOnly, Seen::Hidden }), seen);
+
+    // Wide again: every button in the strip, no overflow button.
+    m_ribbon.Move(RECT { 0, 0, 1400, m_ribbon.Height() });
+    Refresh();
+    for (UINT id : commands)
+        EXPECT_NE(nullptr, FindVisibleChild(Strip(), id)) << id;
+    EXPECT_EQ(nullptr, FindVisibleChild(Strip(), kit::QuickAccessBar::kOverflowId));
+    EXPECT_TRUE(bar.OverflowCommands().empty());
 }
 
 TEST_F(QuickAccessBarTest, ARightClickOffersTheToolbarForTheControlsCommandAndTheFramesCommands)

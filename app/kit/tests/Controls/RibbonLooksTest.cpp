@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -90,6 +91,46 @@ RECT ScreenRect(HWND window)
     RECT rect {};
     GetWindowRect(window, &rect);
     return rect;
+}
+
+// What the screen shows in a rectangle, pixel by pixel.
+std::vector<DWORD> ScreenPixels(const RECT& rect)
+{
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    BITMAPINFO info {};
+    info.bmiHeader = { sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP copy = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (copy != nullptr) {
+        HGDIOBJ old = SelectObject(memory, copy);
+        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+        GdiFlush();
+        std::copy_n(static_cast<const DWORD*>(bits), pixels.size(), pixels.begin());
+        SelectObject(memory, old);
+        DeleteObject(copy);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The window's pixels once what it had to paint has reached the screen.
+std::vector<DWORD> SettledPixels(HWND window)
+{
+    std::vector<DWORD> last;
+    for (int i = 0; i < 50; ++i) {
+        Pump();
+        std::vector<DWORD> now = ScreenPixels(ScreenRect(window));
+        if (now == last)
+            break;
+        last = std::move(now);
+        Sleep(30);
+    }
+    return last;
 }
 
 class RibbonLooksTest : public testing::Test {
@@ -286,6 +327,42 @@ TEST_F(RibbonLooksTest, EveryCommandStaysReachableAtEveryWidth)
     SetRibbonWidth(400);
     SwitchTab(1);
     EXPECT_EQ(RibbonGroupSize::Collapsed, m_ribbon.GroupSizes(1).back());
+}
+
+// After each change of width, font, minimised state or tab the ribbon shows
+// what a full repaint shows: no control keeps the pixels of where it stood.
+TEST_F(RibbonLooksTest, AfterEveryChangeTheRibbonShowsWhatAFullRepaintShows)
+{
+    SetWindowPos(m_frame.Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SwitchTab(1);
+    SettledPixels(m_ribbon.Hwnd());
+    const struct {
+        const wchar_t* name;
+        std::function<void()> change;
+    } steps[] = {
+        { L"narrower", [&] { SetRibbonWidth(700); } },
+        { L"narrower-still", [&] { SetRibbonWidth(450); } },
+        { L"wider", [&] { SetRibbonWidth(1000); } },
+        { L"larger-font", [&] { m_ribbon.SetFontHeight(15); } },
+        { L"system-font", [&] { m_ribbon.SetFontHeight(0); } },
+        { L"minimised", [&] { m_ribbon.SetMinimized(true); } },
+        { L"restored", [&] { m_ribbon.SetMinimized(false); } },
+        { L"other-tab", [&] { SwitchTab(2); } },
+        { L"back-to-programs", [&] { SwitchTab(1); } },
+        { L"widest", [&] { SetRibbonWidth(1400); } },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << std::string(step.name, step.name + wcslen(step.name)));
+        step.change();
+        const std::vector<DWORD> shown = SettledPixels(m_ribbon.Hwnd());
+        RedrawWindow(m_frame.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const std::vector<DWORD> repainted = SettledPixels(m_ribbon.Hwnd());
+        ASSERT_EQ(shown.size(), repainted.size());
+        size_t changed = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            changed += shown[i] != repainted[i] ? 1 : 0;
+        EXPECT_EQ(0u, changed) << "pixels changed by a full repaint";
+    }
 }
 
 TEST_F(RibbonLooksTest, ACollapsedGroupDropsDownWithWorkingControls)

@@ -307,6 +307,69 @@ TEST_F(RibbonTest, TooltipsShowTheDescriptionOfTheirCommand)
     }
 }
 
+// A pop-up's menu opens where its tooltip stands (below the button): the tip
+// goes when the menu opens and does not come back while it is open, whether
+// it showed already or was still waiting for the hover's delay; after the
+// menu the button's tip shows again.
+TEST_F(RibbonTest, APopupsTooltipStaysAwayWhileItsMenuIsOpen)
+{
+    SetWindowPos(m_frame.Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SwitchTab(1);
+    HWND tooltip = FindTooltip(m_ribbon.Hwnd());
+    HWND filter = FindVisibleChild(m_frame.Hwnd(), 32839);
+    ASSERT_TRUE(tooltip && filter);
+    RECT rect {};
+    GetClientRect(filter, &rect);
+    POINT centre { rect.right / 2, rect.bottom / 2 };
+    const LPARAM inside = MAKELPARAM(centre.x, centre.y);
+    ClientToScreen(filter, &centre);
+    const auto waitShown = [&](DWORD ms) {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(20)) {
+            Pump();
+            if (IsWindowVisible(tooltip))
+                return true;
+        }
+        return false;
+    };
+    // The mouse leaves for a place without a tooltip, or comes onto the button.
+    const auto leave = [&] {
+        SetCursorPos(0, 0);
+        MSG away { m_ribbon.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1), GetTickCount(), { 0, 0 } };
+        SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
+        Pump();
+    };
+    const auto enter = [&] {
+        SetCursorPos(centre.x, centre.y);
+        SendMessageW(filter, WM_MOUSEMOVE, 0, inside);
+    };
+    const struct {
+        const char* name;
+        bool tipShown; // the hover lasted the tooltip's delay
+    } cases[] = { { "shown", true }, { "waiting", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        leave();
+        enter();
+        if (c.tipShown) {
+            ASSERT_TRUE(waitShown(3000));
+        }
+        bool tipOverMenu = true;
+        m_ribbon.trackMenu = [&](HMENU, POINT) {
+            // As long as a user looks at the menu, longer than the tooltip's delay.
+            tipOverMenu = waitShown(2000);
+            return 0u;
+        };
+        SendMessageW(filter, BM_CLICK, 0, 0);
+        EXPECT_FALSE(tipOverMenu);
+        m_ribbon.trackMenu = nullptr;
+        // Away from the button and back: its tip shows again.
+        leave();
+        enter();
+        EXPECT_TRUE(waitShown(3000));
+        SendMessageW(tooltip, TTM_POP, 0, 0);
+    }
+}
+
 TEST_F(RibbonTest, FontHeightsChangeTheRibbonsHeight)
 {
     m_ribbon.SetFontHeight(11);

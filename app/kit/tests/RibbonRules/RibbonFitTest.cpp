@@ -204,4 +204,36 @@ TEST(RibbonMetricsTest, RowsMakeRoomForTwoCaptionLinesBelowALargeImage)
     }
 }
 
+TEST(QuickAccessFitTest, TheToolbarTakesWhatTheTabsLeaveAndTheRestGoesIntoItsOverflowMenu)
+{
+    // Three buttons, 24 + 24 + 60 = 108 pixels; the overflow button is 14.
+    const std::vector<int> widths { 24, 24, 60 };
+    const struct {
+        int available;
+        int shown;
+        bool overflow;
+        int width;
+    } rows[] = {
+        { 500, 3, false, 108 }, { 108, 3, false, 108 }, // all fit: no overflow button
+        { 107, 2, true, 62 }, { 62, 2, true, 62 }, // the last one goes
+        { 61, 1, true, 38 }, { 38, 1, true, 38 }, { 37, 0, true, 14 }, { 14, 0, true, 14 }, { 13, 0, false, 0 },
+        { 0, 0, false, 0 }, { -50, 0, false, 0 }, // no room even for the overflow button
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.available);
+        const kit::QuickAccessFit fit = kit::FitQuickAccess(widths, 14, row.available);
+        EXPECT_EQ(row.shown, fit.shown);
+        EXPECT_EQ(row.overflow, fit.overflow);
+        EXPECT_EQ(row.width, fit.width);
+        EXPECT_LE(fit.width, std::max(0, row.available));
+        // Placed at its width, the toolbar fits the same way.
+        const kit::QuickAccessFit again = kit::FitQuickAccess(widths, 14, fit.width);
+        EXPECT_EQ(fit.shown, again.shown);
+        EXPECT_EQ(fit.width, again.width);
+    }
+    const kit::QuickAccessFit empty = kit::FitQuickAccess({}, 14, 100);
+    EXPECT_EQ(0, empty.width);
+    EXPECT_FALSE(empty.overflow);
+}
+
 } // namespace
