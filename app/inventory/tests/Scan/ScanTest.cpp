@@ -467,7 +467,7 @@ TEST(ScanTest, LogLines)
     const std::string root = ToUtf8(fixture.Root());
     const std::string expected[] = {
         "INF: QueryValues:" + root + "\\A : 2",
-        "ERR: SwScan:2: SwScan(", // the 64-bit pass finds no root: only logged
+        "INF: SwScan:2: SwScan(", // the 64-bit pass finds no root: an empty view
         "INF: SwScan:QueryKey done",
         "INF: SwScan:Sync done",
         "INF: QueryValues:" + root + "\\Missing : 2",
