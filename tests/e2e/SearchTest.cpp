@@ -1,7 +1,8 @@
 // A search for updates of the real program against the local test service,
 // watched from outside: the busy state while the service holds its answer,
-// the result box, the status bar and the stored times, and a failed search
-// while the window is shown and while it is hidden in the tray.
+// the result box, the status bar and the stored times, a failed search
+// while the window is shown and while it is hidden in the tray, and quitting
+// while a search waits for the service or its result box is open.
 #include <winsock2.h>
 
 #include "AppProcess.h"
@@ -36,6 +37,11 @@ BOOL CALLBACK MatchShownChild(HWND child, LPARAM param)
 }
 
 const wchar_t kFrameClass[] = L"QuellbrookFrame";
+// Generous bounds that still show that the end of the program waited for no
+// answer of the service (it holds one for two minutes; a call gives up after
+// one) and for no job that waits on an open box.
+const DWORD kGoneBoundMs = 5000;
+const DWORD kQuitBoundMs = 10000;
 const wchar_t kEntryName[] = L"QlbE2eSearchProbe";
 const wchar_t kProgramName[] = L"AT&T E2E Probe";
 
@@ -180,6 +186,16 @@ protected:
         EXPECT_EQ(1, Rescan());
     }
 
+    // Exit with Yes to the question: the window and the tray icon go at once.
+    void QuitWithYes()
+    {
+        ASSERT_TRUE(PostMessageW(m_frame, WM_QUIT_APP, 0, 0));
+        HWND question = e2e::FindDialog(m_app.Id(), IDD_QUIT);
+        ASSERT_NE(nullptr, question);
+        ASSERT_TRUE(e2e::Click(question, IDYES));
+        EXPECT_TRUE(e2e::WaitGone(m_frame, kGoneBoundMs));
+    }
+
     size_t Requests(const char* operation) const
     {
         size_t count = 0;
@@ -279,4 +295,47 @@ TEST_F(SearchTest, AFailedSearchIsRecordedAndShownOnlyWhileTheWindowIs)
     EXPECT_TRUE(WaitFor([&] { return ReadTime(SET_LASTFAILURE, failure); }, 60000));
     EXPECT_EQ(nullptr, e2e::FindMessageBox(m_app.Id(), 2000));
     EXPECT_TRUE(m_app.IsRunning());
+}
+
+TEST_F(SearchTest, QuitDuringAHeldSearchEndsAtOnceAndAStartRightAfterShowsItsWindow)
+{
+    // Held for two minutes; the program's own receive time-out is one.
+    ASSERT_TRUE(m_server.QueueAnswers("GetLastServerUpdate", "[" + HeldAnswer("never") + "]"));
+    Start();
+    ASSERT_TRUE(e2e::Cmd(m_frame, ID_SEARCH_UPDATES));
+    ASSERT_TRUE(WaitFor([&] { return Requests("GetLastServerUpdate") == 1; }, 60000));
+
+    QuitWithYes();
+    // A start right after: it waits for the ending process instead of
+    // handing itself to it, then runs with a window of its own.
+    e2e::CAppProcess next;
+    ASSERT_TRUE(next.Launch(TestProgramFolder() + L"\\Quellbrook.exe", std::wstring(), 0)) << next.Error();
+    DWORD code = 99;
+    EXPECT_TRUE(m_app.WaitExit(kQuitBoundMs, code));
+    EXPECT_EQ(0u, code);
+    HWND frame = e2e::WaitTop(next.Id(), kFrameClass);
+    ASSERT_NE(nullptr, frame);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
+    ASSERT_TRUE(PostMessageW(frame, WM_QUIT_APP, 1, 0));
+    ASSERT_TRUE(next.WaitExit(e2e::kWindowWaitMs, code));
+    EXPECT_EQ(1u, code);
+}
+
+TEST_F(SearchTest, QuitWhileTheResultBoxIsOpenClosesItAndEndsAtOnce)
+{
+    ASSERT_TRUE(m_server.QueueAnswers("GetLastServerUpdate", "[" + HeldAnswer("first") + "]"));
+    Start();
+    ASSERT_TRUE(e2e::Cmd(m_frame, ID_SEARCH_UPDATES));
+    ASSERT_TRUE(WaitFor([&] { return Requests("GetLastServerUpdate") == 1; }, 60000));
+    ASSERT_TRUE(m_server.Control("{\"op\": \"release\", \"gate\": \"first\"}"));
+    HWND box = e2e::FindMessageBox(m_app.Id(), 60000);
+    ASSERT_NE(nullptr, box);
+
+    // Exit as the tray menu asks for it, while the search's worker still
+    // waits for the box to be answered.
+    QuitWithYes();
+    EXPECT_TRUE(e2e::WaitGone(box, kGoneBoundMs));
+    DWORD code = 99;
+    EXPECT_TRUE(m_app.WaitExit(kQuitBoundMs, code));
+    EXPECT_EQ(0u, code);
 }

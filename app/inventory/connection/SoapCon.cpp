@@ -4,8 +4,10 @@
 #include <objbase.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "inventory/connection/SoapConCall.h"
+#include "foundation/Log.h"
 #include "foundation/ModulePath.h"
 #include "foundation/StrFormat.h"
 
@@ -26,22 +28,125 @@ std::atomic<int> g_receiveSendTimeout { kReceiveSendTimeout };
 
 bool IsHttpsUrl(const std::string& url) { return _strnicmp(url.c_str(), "https://", 8) == 0; }
 
-// The runtime's own connect (the same for every context), taken from the
-// first context prepared.
+// The runtime's own connect and close (the same for every context), taken
+// from the first context prepared.
 std::atomic<SOAP_SOCKET (*)(struct soap*, const char*, const char*, int)> g_runtimeOpen { nullptr };
+std::atomic<int (*)(struct soap*, SOAP_SOCKET)> g_runtimeClose { nullptr };
+
+SOAP_SOCKET OpenWithSocketTimeouts(struct soap* soap, const char* endpoint, const char* host, int port);
+int CloseKnownSocket(struct soap* soap, SOAP_SOCKET socket);
+
+} // namespace
+
+// Abandons the calls of a connection once its cancel event is signalled: a
+// wait of the system's thread pool shuts down the socket of the call in
+// progress, which ends a blocking send or receive at once (they would
+// otherwise wait up to the receive time-out), and every later connect of the
+// connection is refused. The socket is known here from the moment the
+// runtime has connected it until the runtime closes it, both under the lock,
+// so a socket number that the system has since given to another connection
+// is never touched.
+class CCallAbandon {
+public:
+    explicit CCallAbandon(HANDLE cancelEvent)
+        : m_cancelEvent(cancelEvent)
+    {
+        if (!RegisterWaitForSingleObject(&m_wait, cancelEvent, OnCancel, this, INFINITE, WT_EXECUTEONLYONCE)) {
+            // The event is still asked before each call: only a call already
+            // waiting for its answer is not abandoned.
+            m_wait = nullptr;
+            GetAppLog().Write(LOG_ERR, kSource, L"the cancel event cannot be watched: %lu", GetLastError());
+        }
+    }
+    ~CCallAbandon()
+    {
+        // Waits for a callback that runs: it uses this object.
+        if (m_wait != nullptr)
+            UnregisterWaitEx(m_wait, INVALID_HANDLE_VALUE);
+    }
+    CCallAbandon(const CCallAbandon&) = delete;
+    CCallAbandon& operator=(const CCallAbandon&) = delete;
+
+    bool IsAbandoned() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_bAbandoned || WaitForSingleObject(m_cancelEvent, 0) == WAIT_OBJECT_0;
+    }
+
+    // The runtime has connected the socket; shut down at once when abandoned.
+    void Attach(SOAP_SOCKET socket)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_socket = socket;
+        if (m_bAbandoned || WaitForSingleObject(m_cancelEvent, 0) == WAIT_OBJECT_0) {
+            m_bAbandoned = true;
+            ShutDown();
+        }
+    }
+
+    // The runtime closes the socket.
+    void Detach(SOAP_SOCKET socket)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_socket == socket)
+            m_socket = SOAP_INVALID_SOCKET;
+    }
+
+private:
+    static VOID CALLBACK OnCancel(PVOID context, BOOLEAN)
+    {
+        CCallAbandon* self = static_cast<CCallAbandon*>(context);
+        std::lock_guard<std::mutex> guard(self->m_lock);
+        self->m_bAbandoned = true;
+        self->ShutDown();
+    }
+
+    // Under the lock. A blocking receive wakes when the socket is shut down;
+    // where it would not, cancelling its I/O ends it.
+    void ShutDown()
+    {
+        if (!soap_valid_socket(m_socket))
+            return;
+        shutdown(m_socket, SD_BOTH);
+        CancelIoEx(reinterpret_cast<HANDLE>(m_socket), nullptr);
+    }
+
+    HANDLE m_cancelEvent; // not owned
+    HANDLE m_wait = nullptr;
+    mutable std::mutex m_lock;
+    SOAP_SOCKET m_socket = SOAP_INVALID_SOCKET;
+    bool m_bAbandoned = false;
+};
+
+namespace {
 
 // The receive and send time-outs are the socket's own: the runtime would
 // otherwise make the socket non-blocking and wait in select before every
-// receive and send, which costs a round trip to the system per call.
+// receive and send, which costs a round trip to the system per call. A
+// connection that has been abandoned connects no more.
 SOAP_SOCKET OpenWithSocketTimeouts(struct soap* soap, const char* endpoint, const char* host, int port)
 {
+    auto* abandon = static_cast<CCallAbandon*>(soap->user);
+    if (abandon != nullptr && abandon->IsAbandoned()) {
+        soap_set_receiver_error(soap, "Abandoned", "the call was abandoned", SOAP_TCP_ERROR);
+        return SOAP_INVALID_SOCKET;
+    }
     SOAP_SOCKET socket = g_runtimeOpen.load()(soap, endpoint, host, port);
     if (soap_valid_socket(socket)) {
         const DWORD timeoutMs = static_cast<DWORD>(g_receiveSendTimeout.load()) * 1000;
         setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs), sizeof(timeoutMs));
         setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeoutMs), sizeof(timeoutMs));
+        if (abandon != nullptr)
+            abandon->Attach(socket);
     }
     return socket;
+}
+
+int CloseKnownSocket(struct soap* soap, SOAP_SOCKET socket)
+{
+    if (auto* abandon = static_cast<CCallAbandon*>(soap->user))
+        abandon->Detach(socket);
+    return g_runtimeClose.load()(soap, socket);
 }
 
 } // namespace
@@ -58,8 +163,9 @@ void SetServiceTimeoutsForTests(int receiveSendSeconds)
     g_receiveSendTimeout = receiveSendSeconds > 0 ? receiveSendSeconds : kReceiveSendTimeout;
 }
 
-CSoapCon::CSoapCon(CServiceEndpoint* endpoint)
+CSoapCon::CSoapCon(CServiceEndpoint* endpoint, HANDLE cancelEvent)
     : m_pEndpoint(endpoint ? endpoint : &GetAppServiceEndpoint())
+    , m_pAbandon(cancelEvent != nullptr ? new CCallAbandon(cancelEvent) : nullptr)
 {
     m_pEndpoint->BeginConnection();
     // S_FALSE (already initialised on this thread) still needs its balancing
@@ -114,6 +220,11 @@ CQlbResult CSoapCon::InitSoap(struct soap* context, BOOL* useProxy)
         if (g_runtimeOpen.load() == nullptr)
             g_runtimeOpen = context->fopen;
         context->fopen = OpenWithSocketTimeouts;
+    }
+    if (context->fclosesocket != CloseKnownSocket) {
+        if (g_runtimeClose.load() == nullptr)
+            g_runtimeClose = context->fclosesocket;
+        context->fclosesocket = CloseKnownSocket;
     }
     context->recv_timeout = 0;
     context->send_timeout = 0;
@@ -172,6 +283,7 @@ struct soap* CSoapCon::CallContext()
         if (m_pCallSoap != nullptr) {
             soap_set_imode(m_pCallSoap, SOAP_IO_KEEPALIVE);
             soap_set_omode(m_pCallSoap, SOAP_IO_KEEPALIVE);
+            m_pCallSoap->user = m_pAbandon.get();
         }
     }
     return m_pCallSoap;
@@ -197,8 +309,14 @@ CQlbResult CSoapCon::PrepareCallContext()
     return result;
 }
 
+bool CSoapCon::IsAbandoned() const { return m_pAbandon != nullptr && m_pAbandon->IsAbandoned(); }
+
 struct soap* CSoapCon::BeginCall(CQlbResult& result)
 {
+    if (IsAbandoned()) {
+        QLB_SET_ERROR(result, SOAP_TCP_ERROR, L"the call was abandoned", kSource);
+        return nullptr;
+    }
     if (CallContext() == nullptr) {
         QLB_SET_NULL_POINTER(result, L"soap", kSource);
         return nullptr;

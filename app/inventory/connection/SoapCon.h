@@ -22,6 +22,12 @@
 //
 // A CSoapCon and its contexts belong to the thread that made it; it
 // initialises COM for that thread.
+//
+// A job's connection is made with the job's cancel event. Once that event is
+// signalled the connection is abandoned: a call waiting for the service ends
+// at once with an error (its socket is shut down from a thread that watches
+// the event), and every later call fails without sending anything. So
+// stopping a job, or the end of the program, never waits for an answer.
 // The protocol runtime needs winsock2.h ahead of windows.h.
 #include <winsock2.h>
 #include <windows.h>
@@ -40,6 +46,7 @@ class ns1__ArrayOfPattern;
 class ns1__ProductInfosV4;
 class ns1__ProductPropertiesV3;
 class CNewsItem;
+class CCallAbandon;
 class CServiceEndpoint;
 struct SGetPriceData;
 struct SProductInfos;
@@ -49,7 +56,9 @@ struct SVersionSearchResults;
 class CSoapCon {
 public:
     // endpoint: where the service is reached; null for the process's own.
-    explicit CSoapCon(CServiceEndpoint* endpoint = nullptr);
+    // cancelEvent: abandons the connection when signalled (see above); null
+    // for none. Not owned: it must outlive the object.
+    explicit CSoapCon(CServiceEndpoint* endpoint = nullptr, HANDLE cancelEvent = nullptr);
     ~CSoapCon();
     CSoapCon(const CSoapCon&) = delete;
     CSoapCon& operator=(const CSoapCon&) = delete;
@@ -145,6 +154,9 @@ public:
     // date is plausible, else 1 January 2007 local time.
     static __time64_t MakeInstallDate(int year, int month, int day);
 
+    // The cancel event has been signalled: calls fail without sending.
+    bool IsAbandoned() const;
+
 private:
     // The context of this connection's service calls, made on first use (null
     // when memory runs out); PrepareCallContext runs InitSoap on it once, and
@@ -166,6 +178,9 @@ private:
         const std::wstring& programVersion);
 
     CServiceEndpoint* m_pEndpoint; // not owned
+    // Watches the cancel event; null without one. The call context's user
+    // data points at it, so the socket hooks find it.
+    std::unique_ptr<CCallAbandon> m_pAbandon;
     _ns1__Programs* m_pPrograms = nullptr; // the list being written or read; owned
     std::wstring m_sFilePath;
     struct soap* m_pFileSoap = nullptr; // context that holds a read list; owned

@@ -26,7 +26,7 @@ void NewsThreadProc(const CWorkerRun& run, CNewsList& list, CNewsList& working, 
     SServerUpdateResult failure;
     failure.m_bNewData = 0;
     failure.m_nStatus = SU_STATUS_NEWS_FAILED;
-    CSoapCon connection;
+    CSoapCon connection(nullptr, run.CancelEvent());
     working.RemoveGeneralNews();
     std::vector<std::unique_ptr<CNewsItem>> received;
     CQlbResult result = connection.GetMessagesV2(client->m_sLanguage, client->m_sOperatingSystem, client->m_sUserGuid,

@@ -66,7 +66,7 @@ BOOL CPriceList::Add(const std::wstring& productName, int linkId)
     const bool started = request.m_pSlot->Start(m_hReplyWnd, [data](const CWorkerRun& run) {
         CQlbResult result;
         {
-            CSoapCon connection;
+            CSoapCon connection(nullptr, run.CancelEvent());
             result = connection.GetPrices(*data);
         }
         run.Send(WM_PRICE_RECEIVED, static_cast<WPARAM>(result.m_nCode), reinterpret_cast<LPARAM>(data.get()));

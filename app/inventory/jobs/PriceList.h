@@ -39,7 +39,7 @@ public:
     }
 
     // Shutdown, on the thread that made the lists: every look-up of the
-    // process delivers nothing more; JoinAll waits for their threads,
+    // process delivers nothing more and abandons its call; JoinAll waits for their threads,
     // dispatching what they send meanwhile, false on time-out.
     static void StopAll();
     static bool JoinAll(DWORD timeoutMs);

@@ -30,8 +30,8 @@ void CRatingQueue::Add(int productId, int previousRating, int currentRating)
     std::vector<SRatingChange> batch = m_pending;
     // When the thread cannot start the flag is clear again and the changes
     // stay pending for the next change.
-    if (UploadSlot().Start(nullptr, [batch](const CWorkerRun&) {
-            CSoapCon connection;
+    if (UploadSlot().Start(nullptr, [batch](const CWorkerRun& run) {
+            CSoapCon connection(nullptr, run.CancelEvent());
             connection.RateProduct(batch);
         }))
         m_pending.clear();

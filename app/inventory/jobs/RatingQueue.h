@@ -23,8 +23,8 @@ public:
     const std::vector<SRatingChange>& GetPending() const { return m_pending; }
     // The process's rating-upload flag.
     static bool IsUploading();
-    // Shutdown: the running upload delivers nothing more (it ends after its
-    // call); Join waits for its thread, false on time-out.
+    // Shutdown: the running upload sends nothing more and abandons the call
+    // it waits for; Join waits for its thread, false on time-out.
     static void StopUpload();
     static bool JoinUpload(DWORD timeoutMs);
     // Tests make the upload thread fail to start.

@@ -191,6 +191,7 @@ void CServerUpdate::CopyNewsTo(CNewsList& target) const { m_News.CopyTo(target);
 
 void CServerUpdate::Run(const CWorkerRun& run, const SRequestTexts* client)
 {
+    m_cancelEvent = run.CancelEvent();
     SServerUpdateResult block;
     CQlbResult result;
     // Each step makes its own connection, so each starts on the primary endpoint.
@@ -238,7 +239,7 @@ BOOL CServerUpdate::CheckLastServerUpdate(CQlbResult& result, SServerUpdateResul
     DWORD size = sizeof(stored);
     BOOL haveStored = CQlbRegistryManager().ReadBinary(SET_SERVERUPDATE, &stored, size);
     __time64_t serverTime = 0;
-    CSoapCon connection;
+    CSoapCon connection(nullptr, m_cancelEvent);
     result = connection.GetLastServerUpdate(serverTime);
     if (!result.m_bOk) {
         LogFailure(result);
@@ -255,7 +256,7 @@ BOOL CServerUpdate::RefreshNews(CQlbResult& result, SServerUpdateResult& block, 
         return FALSE;
     m_News.RemoveGeneralNews();
     std::vector<std::unique_ptr<CNewsItem>> received;
-    CSoapCon connection;
+    CSoapCon connection(nullptr, m_cancelEvent);
     result = connection.GetMessagesV2(client->m_sLanguage, client->m_sOperatingSystem, client->m_sUserGuid,
         client->m_sPartnerId, client->m_sProgramVersion, received);
     if (result.m_bOk && !received.empty()) {
@@ -335,7 +336,7 @@ BOOL CServerUpdate::SendPackages(CQlbResult& result, std::vector<SProductInfos>&
     BOOL lastSucceeded = TRUE;
     // One connection for the step: after a fail-over the later packages go to
     // the backup first.
-    CSoapCon connection;
+    CSoapCon connection(nullptr, m_cancelEvent);
     auto send = [&](int from, int to) {
         result = connection.GetProductsInfosV4(packageIndex, records, from, to, client.m_sLanguage,
             client.m_sOperatingSystem, client.m_sUserGuid, client.m_sPartnerId, client.m_sProgramVersion);

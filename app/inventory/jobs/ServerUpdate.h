@@ -11,7 +11,8 @@
 // of the object (hold it in a std::shared_ptr); the document touches it only
 // before Start and once the message has arrived, while the worker waits in
 // the send. Stop (or a new CServerUpdate) cancels a run: it takes no further
-// step and sends nothing, and a later run never receives its result.
+// step and sends nothing, a call it waits for is abandoned, and a later run
+// never receives its result.
 #include <windows.h>
 
 #include <memory>
@@ -97,4 +98,7 @@ private:
     CSoftwareList m_Imports;
     CNewsList m_News;
     HWND m_owner;
+    // The running run's cancel event, which abandons the steps' calls; null
+    // for steps run without a worker (tests).
+    HANDLE m_cancelEvent = nullptr;
 };

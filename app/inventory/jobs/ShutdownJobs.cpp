@@ -11,9 +11,8 @@
 
 #include <functional>
 
-bool ShutdownJobs(DWORD timeoutMs)
+void CancelAllJobs()
 {
-    // Everything is cancelled first, so the threads end side by side.
     CServerUpdate::Stop();
     CNewsList::CancelRefreshes();
     CPriceList::StopAll();
@@ -22,6 +21,12 @@ bool ShutdownJobs(DWORD timeoutMs)
     CZombieSearch::Stop();
     CExeVersionSearch::Stop();
     CQlbAutoUpdater::Cancel();
+}
+
+bool ShutdownJobs(DWORD timeoutMs)
+{
+    // Everything is cancelled first, so the threads end side by side.
+    CancelAllJobs();
 
     const std::function<bool(DWORD)> joins[]
         = { CServerUpdate::Join, CNewsList::JoinRefresh, CPriceList::JoinAll, CRatingQueue::JoinUpload,

@@ -9,9 +9,14 @@
 #include <windows.h>
 
 // Cancels the server update, the news download, every price look-up, the
-// rating and user-data uploads, the orphaned-entry search, the executable
-// version search and the scan scheduler (none of them delivers anything afterwards), then waits for all
-// their threads, at most timeoutMs in all, dispatching what they send
-// meanwhile. True when every thread has ended; false when one still runs
-// (a call the service holds ends at the latest with its receive time-out).
+// rating and user-data uploads, the orphaned-entry search (also one whose
+// owner has let it go), the executable version search and the scan
+// scheduler, without waiting: none of them delivers anything afterwards, and
+// the calls to the service that they wait for are abandoned, so their
+// threads end soon. Called as soon as the program is to end.
+void CancelAllJobs();
+
+// CancelAllJobs, then waits for all their threads, at most timeoutMs in all,
+// dispatching what they send meanwhile. True when every thread has ended;
+// false when one still runs (a job still writing what it must finish).
 bool ShutdownJobs(DWORD timeoutMs);

@@ -44,8 +44,8 @@ BOOL CUserDataSender::Send(const std::wstring& name, const std::wstring& eMail)
     data.m_sOsName = m_pInfos->GetOsName();
     data.m_nLocaleId = m_nLanguageId;
     return SenderSlot().Start(nullptr,
-               [data](const CWorkerRun&) {
-                   CSoapCon connection;
+               [data](const CWorkerRun& run) {
+                   CSoapCon connection(nullptr, run.CancelEvent());
                    connection.SendMyQBData(data.m_sName, data.m_sEMail, data.m_sPartnerId, data.m_sProgramVersion,
                        data.m_sOsName, data.m_nLocaleId);
                })

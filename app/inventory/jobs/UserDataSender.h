@@ -20,7 +20,7 @@ public:
     // Starts the upload unless one runs or the address is empty; TRUE when started.
     BOOL Send(const std::wstring& name, const std::wstring& eMail);
     static bool IsBusy();
-    // Shutdown: clears the busy flag (the upload ends after its call); Join
+    // Shutdown: clears the busy flag and abandons the upload's call; Join
     // waits for its thread, false on time-out.
     static void Stop();
     static bool Join(DWORD timeoutMs);

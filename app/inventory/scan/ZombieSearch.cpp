@@ -15,6 +15,9 @@ namespace {
 const wchar_t kSource[] = L"RegCleaner";
 const DWORD kMaxKeyNameChars = 255;
 
+std::mutex g_hookLock;
+CZombieSearch::EntryHook g_entryHook;
+
 // The search flag: one orphaned-entry search per process.
 CWorkerSlot& SearchSlot()
 {
@@ -91,10 +94,17 @@ bool CZombieSearch::IsRunning() { return SearchSlot().IsRunning(); }
 
 bool CZombieSearch::Join(DWORD timeoutMs) { return SearchSlot().Join(timeoutMs); }
 
+void CZombieSearch::SetEntryHook(EntryHook hook)
+{
+    std::lock_guard<std::mutex> guard(g_hookLock);
+    g_entryHook = std::move(hook);
+}
+
 CQlbResult CZombieSearch::Scan() { return ScanAndKeep(nullptr); }
 
 CQlbResult CZombieSearch::ScanAndKeep(const CWorkerRun* run)
 {
+    m_pRun = run;
     m_scanning.clear();
     struct SPass {
         int machine;
@@ -139,7 +149,17 @@ CQlbResult CZombieSearch::ScanKey(int machine, const std::wstring& keyPath, int 
         QLB_SET_ERROR_CODE(result, rc, kSource);
         return result;
     }
+    EntryHook hook;
+    {
+        std::lock_guard<std::mutex> guard(g_hookLock);
+        hook = g_entryHook;
+    }
     for (DWORD index = 0; index < subkeys; ++index) {
+        // A stopped search ends here: each entry may cost a file check that waits.
+        if (m_pRun != nullptr && m_pRun->IsCancelled())
+            break;
+        if (hook)
+            hook();
         wchar_t name[kMaxKeyNameChars + 1] = {};
         DWORD nameChars = kMaxKeyNameChars + 1;
         rc = RegEnumKeyExW(key.Get(), index, name, &nameChars, nullptr, nullptr, nullptr, nullptr);

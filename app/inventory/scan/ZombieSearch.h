@@ -4,12 +4,14 @@
 //
 // Start runs the search on a worker thread, which reports with
 // WM_CLEANER_DONE (wParam = ok flag of the search, lParam 0), sent and waited
-// for; once the handler runs the found entries can be read here. Stop (or a
-// new search) makes a running one end without a message. The thread works on
+// for; once the handler runs the found entries can be read here. Stop makes
+// every running search end without a message, at the entry it is at, also one
+// whose object has gone (its thread goes on with a copy). The thread works on
 // a copy of the search's settings and hands its entries over under a lock, so
 // the object may go while a search still runs.
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +37,8 @@ public:
 
     // FALSE while a search of the process runs or when its thread cannot start.
     BOOL Start(HWND owner);
-    // Clears the search flag: a running search ends without a message.
+    // Clears the search flag: every running search ends at its next entry,
+    // without a message.
     static void Stop();
     static bool IsRunning();
     // Waits for search threads that still run (shutdown, after Stop),
@@ -75,6 +78,12 @@ public:
     void SetSkipSystemFolder(bool skip) { m_config.m_bSkipSystemFolder = skip; }
     const std::wstring& GetSystemFolder() const { return m_config.m_sSystemFolder; }
 
+    // Tests: called on a search's thread before each entry is looked at, so
+    // that a test can make a search as slow as one whose uninstallers lie on
+    // a network that no longer answers. Empty: none.
+    using EntryHook = std::function<void()>;
+    static void SetEntryHook(EntryHook hook);
+
 private:
     struct SConfig {
         std::wstring m_sUninstallKey;
@@ -88,6 +97,7 @@ private:
     CQlbResult ScanAndKeep(const CWorkerRun* run);
 
     SConfig m_config;
+    const CWorkerRun* m_pRun = nullptr; // the worker's run while it scans; null on the caller's thread
     std::vector<SZombieEntry> m_scanning; // the entries of the scan in progress
     std::shared_ptr<SOutcome> m_outcome;
 };

@@ -63,7 +63,7 @@ BOOL CSelfUpdater::CheckForUpdate(const CQlbInfos* infos, CServiceEndpoint* endp
     own.m_nLocaleId = kCheckLocaleId;
     own.m_nArchitecture = 0;
 
-    CSoapCon connection(endpoint);
+    CSoapCon connection(endpoint, m_cancelEvent);
     CQlbResult result = connection.GetProductsInfosV4(0, products, 0, 0, infos->GetLcidString(), infos->GetOsInfo(),
         infos->GetGuidString(), infos->GetBrandingKey(), CQlbInfos::GetProgramVersion());
     if (!result.m_bOk || own.m_nProductId <= 0)

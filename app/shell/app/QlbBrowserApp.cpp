@@ -15,6 +15,7 @@
 #include "res/resource.h"
 #include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/frame/SelfUpdateThreads.h"
 #include "shell/panes/FrameOperationsAdapter.h"
 #include "shell/panes/ViewPanes.h"
 #include "shell/tray/TrayWnd.h"
@@ -33,8 +34,8 @@ const UINT kSplashTimeoutMs = 5000;
 // Bounds of the waits of the shutdown step.
 const DWORD kSplashStopMs = 3000;
 const DWORD kWatcherStopMs = 3000;
-// Background jobs finish their current step within this bound (a stopped
-// upload may still be in its network call).
+// Background jobs end within this bound: their calls to the service are
+// abandoned, so only a job that finishes writing what it must takes long.
 const DWORD kJobsStopMs = 10000;
 
 // A full path for a file named on the command line, so that a second start
@@ -291,6 +292,12 @@ void CQlbBrowserApp::OnFrameCreateFailed(const std::wstring& step)
         m_sFrameFailure = step;
 }
 
+void CQlbBrowserApp::OnQuitConfirmed()
+{
+    if (m_pSingleInstance)
+        m_pSingleInstance->Withdraw();
+}
+
 void CQlbBrowserApp::ReportStartFailure()
 {
     // Also in a silent start: without its window the program does not run at all.
@@ -327,7 +334,10 @@ int CQlbBrowserApp::ExitInstance(int exitCode)
     // The frame's window has gone: a late script call finds no frame.
     m_bridge.SetFrame(nullptr);
     *m_pMainWindow = nullptr;
-    if (!ShutdownJobs(kJobsStopMs)) {
+    // The frame cancelled every job when it quit, without waiting: the
+    // threads are waited for here, where no handler of the frame is still
+    // on the stack for a job to wait on.
+    if (!ShutdownJobs(kJobsStopMs) || !StopSelfUpdateThreads(kJobsStopMs)) {
         // A job thread that outlived the bound would use the logger and the
         // client information as they go: end the process now instead.
         m_log.Write(LOG_ERR, kLogComponent, L"background jobs still run at exit; ending the process");

@@ -11,11 +11,12 @@
 // installed here and nowhere else, and removed again in Shutdown.
 //
 // Shutdown is explicit, after the message loop (the frame has already
-// stopped its own jobs when it quit): ExitInstance stops the splash threads
-// and the single-instance watcher (every wait bounded and dispatching sent
-// messages), then frees the tray window, the client information and the
-// language library; Shutdown removes the locators and ends OLE. Nothing is
-// left to static destructors.
+// cancelled every job when it quit, and this instance takes over no later
+// start since then): ExitInstance waits for the jobs' threads, stops the
+// splash threads and the single-instance watcher (every wait bounded and
+// dispatching sent messages), then frees the tray window, the client
+// information and the language library; Shutdown removes the locators, ends
+// OLE and lets a later start go ahead. Nothing is left to static destructors.
 //
 // Topic files: QlbBrowserApp.cpp (start-up order, getters, shutdown),
 // QlbBrowserAppLanguage.cpp (choice and check of the language library),
@@ -81,6 +82,7 @@ public:
     const CQlbInfos* GetInfos() const override { return m_pInfos.get(); }
     LCID GetLanguageLcid() const override { return m_lcid; }
     void OnFrameCreateFailed(const std::wstring& step) override;
+    void OnQuitConfirmed() override;
 
     // --- The one-time steps of a new program version (QlbBrowserAppVersion.cpp) ---
     // TRUE only when Version can be read and is not this version.

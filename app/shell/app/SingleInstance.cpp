@@ -9,6 +9,11 @@ namespace {
 
 const wchar_t kLogComponent[] = L"SingleInstance";
 const DWORD kStopOnDestroyMs = 5000;
+const DWORD kWithdrawStopMs = 3000;
+// How often a waiting start looks whether the other instance has made its event.
+const DWORD kEventPollMs = 50;
+
+bool Acquired(DWORD wait) { return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED; }
 
 } // namespace
 
@@ -18,7 +23,13 @@ CSingleInstance::CSingleInstance(std::wstring eventName)
 {
 }
 
-CSingleInstance::~CSingleInstance() { Stop(kStopOnDestroyMs); }
+CSingleInstance::~CSingleInstance()
+{
+    Stop(kStopOnDestroyMs);
+    m_shared->event.Reset();
+    if (m_bHoldsMutex)
+        ReleaseMutex(m_running.Get());
+}
 
 std::wstring CSingleInstance::EventName(const std::wstring& userName)
 {
@@ -26,6 +37,8 @@ std::wstring CSingleInstance::EventName(const std::wstring& userName)
         return L"Local\\Quellbrook_39f2a7ec-d5f9-4c7a-94f4-3418ef5f0ad6";
     return FormatW(L"Local\\Quellbrook_%s_39f2a7ec-d5f9-4c7a-94f4-3418ef5f0ad6", userName.c_str());
 }
+
+std::wstring CSingleInstance::MutexName(const std::wstring& eventName) { return eventName + L"_Running"; }
 
 std::wstring CSingleInstance::EventNameForThisUser()
 {
@@ -36,27 +49,59 @@ std::wstring CSingleInstance::EventNameForThisUser()
     return EventName(user);
 }
 
-CSingleInstance::ECheck CSingleInstance::Check(bool signal)
+CSingleInstance::ECheck CSingleInstance::Check(bool signal, DWORD endingWaitMs)
 {
+    HANDLE running = CreateMutexW(nullptr, FALSE, MutexName(m_sName).c_str());
+    if (running == nullptr) {
+        GetAppLog().Write(LOG_ERR, kLogComponent, L"CreateMutex failed: %lu", GetLastError());
+        return ECheck::NoEvent;
+    }
+    m_running.Reset(running);
+
+    // Another instance lives while it holds the mutex; it takes over while
+    // its event exists. Without the event it is ending, or still starting:
+    // wait until it has gone, or has made its event.
+    const ULONGLONG start = GetTickCount64();
+    bool waited = false;
+    for (;;) {
+        if (Acquired(WaitForSingleObject(running, waited ? kEventPollMs : 0))) {
+            m_bHoldsMutex = true;
+            break;
+        }
+        HANDLE other = OpenEventW(EVENT_MODIFY_STATE, FALSE, m_sName.c_str());
+        if (other != nullptr) {
+            if (signal)
+                SetEvent(other);
+            CloseHandle(other);
+            return ECheck::Other;
+        }
+        if (GetTickCount64() - start >= endingWaitMs) {
+            // It ends too slowly to wait any longer: this start runs anyway
+            // rather than leave the user without a window.
+            GetAppLog().Write(LOG_ERR, kLogComponent, L"an earlier instance still ends after %lu ms; starting anyway",
+                static_cast<unsigned long>(endingWaitMs));
+            break;
+        }
+        if (!waited)
+            GetAppLog().Write(LOG_INF, kLogComponent, L"an earlier instance is ending: waiting for it");
+        waited = true;
+    }
+
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, m_sName.c_str());
     if (event == nullptr) {
         GetAppLog().Write(LOG_ERR, kLogComponent, L"CreateEvent failed: %lu", GetLastError());
         return ECheck::NoEvent;
     }
-    const bool exists = GetLastError() == ERROR_ALREADY_EXISTS;
+    // An event that exists already is only held for a moment by a later
+    // start that found it: this instance is the running one all the same.
     m_shared->event.Reset(event);
-    if (exists) {
-        if (signal)
-            SetEvent(event);
-        return ECheck::Other;
-    }
     m_bOwner = true;
     return ECheck::First;
 }
 
 bool CSingleInstance::StartWatcher(UINT message)
 {
-    if (!m_bOwner || m_watcher.IsRunning())
+    if (!m_bOwner || !m_shared->event || m_watcher.IsRunning())
         return false;
     m_shared->stop = false;
     std::shared_ptr<SShared> shared = m_shared;
@@ -89,4 +134,12 @@ bool CSingleInstance::Stop(DWORD timeoutMs)
         return true;
     GetAppLog().Write(LOG_ERR, kLogComponent, L"the watcher did not stop");
     return false;
+}
+
+void CSingleInstance::Withdraw()
+{
+    // A watcher that still ran would wait on a closed handle.
+    if (Stop(kWithdrawStopMs))
+        m_shared->event.Reset();
+    m_bOwner = false;
 }

@@ -1,12 +1,23 @@
 #pragma once
-// One running instance of the program per user: a named event. The first
-// instance creates it and watches it on a thread of its own; a later one
-// finds it, signals it and ends. Each signal makes the watcher post a
-// message (WM_SECOND_INSTANCE) to the window set as its target (the tray
-// window), which then takes over what the later instance handed on.
+// One running instance of the program per user, through two named objects:
+// - a mutex that the instance's main thread holds for the life of the
+//   process (the system lets it go when the process ends, whatever way), and
+// - an event that exists while the instance takes over later starts. It
+//   watches the event on a thread of its own; a later start signals it and
+//   ends, and each signal makes the watcher post a message
+//   (WM_SECOND_INSTANCE) to the window set as its target (the tray window),
+//   which then takes over what the later start handed on.
+//
+// An instance that is ending withdraws the event first (Withdraw) and still
+// holds the mutex while it finishes what it writes. A start that finds the
+// mutex held but no event waits, bounded, for the mutex: for the ending
+// instance to be gone, or for an instance that is still starting to make its
+// event. So a start never hands its work to an instance that will not take
+// it, and never ends without a window because another one was just ending.
 //
 // The watcher only posts, so stopping it never waits on the main thread;
 // Stop is still bounded and keeps dispatching sent messages.
+#include "foundation/ScopedHandle.h"
 #include "kit/app/Thread.h"
 
 #include <windows.h>
@@ -18,24 +29,33 @@
 class CSingleInstance {
 public:
     enum class ECheck {
-        First, // this process owns the event and may start the watcher
-        Other, // another instance owns it (signalled when asked)
-        NoEvent, // the event could not be made: run without protection
+        First, // this process is the running instance and may start the watcher
+        Other, // another instance runs and takes over (signalled when asked)
+        NoEvent, // the objects could not be made: run without protection
     };
 
+    // How long a start waits for an earlier instance that is ending.
+    static const DWORD kEndingWaitMs = 30000;
+
     explicit CSingleInstance(std::wstring eventName);
-    // Stops the watcher (bounded) and closes the event.
+    // Stops the watcher (bounded), closes the event and lets the mutex go.
+    // Runs on the thread that called Check.
     ~CSingleInstance();
     CSingleInstance(const CSingleInstance&) = delete;
     CSingleInstance& operator=(const CSingleInstance&) = delete;
 
     // "Local\Quellbrook_<user>_<GUID>", or without the user's part when the
-    // user name is empty.
+    // user name is empty. The mutex has the same name with "_Running" added.
     static std::wstring EventName(const std::wstring& userName);
+    static std::wstring MutexName(const std::wstring& eventName);
     // The name for the user this process runs as.
     static std::wstring EventNameForThisUser();
 
-    ECheck Check(bool signal);
+    // Called once, on the thread that lives as long as the process (the
+    // mutex belongs to it). Waits at most endingWaitMs for an earlier
+    // instance that is ending (or still starting), then runs as the first
+    // even when that one has not gone.
+    ECheck Check(bool signal, DWORD endingWaitMs = kEndingWaitMs);
     // Posts message to the target at each signal; false when the event is not
     // this process's own or the thread does not start.
     bool StartWatcher(UINT message);
@@ -45,6 +65,10 @@ public:
     // false when it still runs.
     bool Stop(DWORD timeoutMs);
     bool IsWatching() const { return m_watcher.IsRunning(); }
+    // The instance is ending: it takes over no later start from now on. The
+    // watcher stops and the event goes; the mutex stays held until the
+    // object goes, so a later start waits until then.
+    void Withdraw();
 
 private:
     // What the watcher thread shares; it holds its own reference, so a
@@ -57,6 +81,8 @@ private:
 
     std::wstring m_sName;
     std::shared_ptr<SShared> m_shared;
+    CScopedHandle m_running; // the mutex
+    bool m_bHoldsMutex = false;
     bool m_bOwner = false;
     kit::Thread m_watcher;
 };

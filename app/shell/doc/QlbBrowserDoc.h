@@ -102,6 +102,7 @@ public:
     // The running search ends without a message, and its object goes, so
     // that a new search can start at once.
     void CancelZombieSearch();
+    // All the document's jobs, as the program ends.
     void CancelJobs();
     // Waits, at most timeoutMs, for stopped job threads to end, dispatching
     // what they send meanwhile; false when one still runs.

@@ -221,6 +221,7 @@ void CQlbBrowserDoc::CancelJobs()
     CancelNewsRefresh();
     CancelServerUpdate();
     CancelVersionSearch();
+    CancelZombieSearch();
 }
 
 bool CQlbBrowserDoc::WaitForJobs(DWORD timeoutMs)

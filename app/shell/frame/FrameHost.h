@@ -43,4 +43,7 @@ public:
 
     // The frame's window could not be made: the step that failed, as logged.
     virtual void OnFrameCreateFailed(const std::wstring& step) { (void)step; }
+    // The program is to end (the quit was confirmed): from now on a later
+    // start is not handed to this process but waits for its end.
+    virtual void OnQuitConfirmed() { }
 };

@@ -6,6 +6,7 @@
 #include "foundation/StrFormat.h"
 #include "inventory/jobs/QlbAutoUpdater.h"
 #include "inventory/jobs/RatingQueue.h"
+#include "inventory/jobs/ShutdownJobs.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "kit/app/Dpi.h"
 #include "kit/app/Profile.h"
@@ -479,8 +480,15 @@ void CMainFrame::OnClose()
         tray->HideToTray(Hwnd(), placement.showCmd);
 }
 
+// Quitting waits for nothing: this may run inside a handler that a job's
+// worker waits on (a result box, while the worker's message is handled), so
+// no worker could end before the handlers below have returned. Every job is
+// cancelled here, its calls to the service abandoned, and the application
+// waits for the threads after the message loop.
 LRESULT CMainFrame::OnQuitApp(WPARAM exitCode)
 {
+    if (m_bQuitting)
+        return 0;
     if (exitCode != 1) {
         CQlbQuitDlg question;
         if (question.DoModal(Hwnd()) != IDOK)
@@ -489,17 +497,21 @@ LRESULT CMainFrame::OnQuitApp(WPARAM exitCode)
     SaveState();
     // From here on, what workers still deliver does nothing.
     m_bQuitting = true;
-    StopFrameThreads(kQuitWaitMs);
-    if (m_pScheduler)
-        m_pScheduler->Stop();
+    // The user sees the program go at once; it takes over no later start.
+    ShowWindow(Hwnd(), SW_HIDE);
+    if (CTrayWnd* tray = GetTrayWnd())
+        tray->RemoveIcon();
+    if (m_pHost != nullptr)
+        m_pHost->OnQuitConfirmed();
+    StopFrameThreads(0);
     StopBusy();
     if (CQlbBrowserDoc* doc = GetDoc()) {
         doc->CancelJobs();
         doc->SaveNotes();
-        if (!doc->WaitForJobs(kQuitWaitMs))
-            LogError(L"a job did not end in time");
     }
+    CancelAllJobs();
     DeleteRegistryFiles();
+    // Open boxes and pop-ups go with the window; their modal loops end.
     Destroy();
     PostQuitMessage(static_cast<int>(exitCode));
     return 0;

@@ -337,19 +337,20 @@ void CMainFrame::OnProductsReceived(const SServerUpdateResult* block)
             break;
         case SU_STATUS_NEW_UPDATES:
             ShowSearchResult(block->m_sProgramName, block->m_nNormalUpdates, block->m_nSystemUpdates, newNews, false);
-            if (!hidden)
+            if (!hidden && !m_bQuitting)
                 pane->RefreshProgramList(true);
             break;
         case SU_STATUS_ALL_UNKNOWN:
         case SU_STATUS_NO_NEW_UPDATE:
             ShowSearchResult(block->m_sProgramName, 0, 0, newNews, false);
-            if (!hidden)
+            if (!hidden && !m_bQuitting)
                 pane->RefreshProgramList(true);
             break;
         default:
             break;
         }
-        if (!hidden) {
+        // The program may have ended while the result was shown: its views have gone.
+        if (!hidden && !m_bQuitting) {
             if (pane->GetCurrentPage() == PAGE_START)
                 pane->RefreshStartPage();
             else if (pane->GetCurrentPage() == PAGE_IMPORT)
@@ -411,7 +412,8 @@ void CMainFrame::OnCleanerDone(bool succeeded)
     if (result.m_bOk) {
         kit::Hooks::ShowMessageBox(
             Hwnd(), kit::ResourceChain::Format(IDS_CLEANER_DONE, count), caption, MB_OK | MB_ICONINFORMATION);
-        pane->RefreshCleaner();
+        if (!m_bQuitting)
+            pane->RefreshCleaner();
     } else {
         kit::Hooks::ShowMessageBox(Hwnd(), kit::ResourceChain::Format(IDS_CLEANER_FAILED, result.GetText().c_str()),
             caption, MB_OK | MB_ICONERROR);

@@ -62,7 +62,7 @@ BOOL CTrayWnd::Init()
 void CTrayWnd::ApplyIcon()
 {
     m_Icon.SetIcon(m_bUpdatesAvailable ? IDI_TRAY_UPDATES : IDI_QUELLBROOK);
-    m_Icon.Show(m_bIconShown);
+    m_Icon.Show(m_bIconShown && !m_bRemoved);
 }
 
 void CTrayWnd::ShowTrayIcon(BOOL show, BOOL save)
@@ -70,6 +70,13 @@ void CTrayWnd::ShowTrayIcon(BOOL show, BOOL save)
     if (save)
         CQlbSettingsStore().WriteDword(SET_TRAYICON, show ? 1 : 0);
     m_bIconShown = show != FALSE;
+    ApplyIcon();
+}
+
+void CTrayWnd::RemoveIcon()
+{
+    m_bRemoved = true;
+    m_Icon.StopAnimation();
     ApplyIcon();
 }
 
@@ -87,7 +94,7 @@ void CTrayWnd::SetStatus(int installed, int updates, BOOL searching)
 
 void CTrayWnd::StartAnimation()
 {
-    if (m_bInitialised)
+    if (m_bInitialised && !m_bRemoved)
         m_Icon.StartAnimation(kAnimationIntervalMs);
 }
 

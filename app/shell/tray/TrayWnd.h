@@ -32,6 +32,9 @@ public:
     BOOL Init();
     // save: also stores the choice as TrayIcon.
     void ShowTrayIcon(BOOL show, BOOL save);
+    // The program ends: the icon goes now and does not come back; the stored
+    // choice stays.
+    void RemoveIcon();
     void SetStatus(int installed, int updates, BOOL searching);
     void StartAnimation();
     void StopAnimation();
@@ -73,5 +76,6 @@ private:
     bool m_bWasMaximised = false;
     bool m_bUpdatesAvailable = false;
     bool m_bIconShown = false;
+    bool m_bRemoved = false; // the program ends: no icon any more
     UINT m_nTaskbarCreated = 0;
 };

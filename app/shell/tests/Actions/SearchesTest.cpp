@@ -4,6 +4,7 @@
 #include "inventory/jobs/PriceList.h"
 #include "inventory/jobs/ServerUpdate.h"
 #include "inventory/jobs/ServerUpdateResult.h"
+#include "inventory/jobs/ShutdownJobs.h"
 
 #include "ActionsFixture.h"
 #include "ServiceSetup.h"
@@ -525,6 +526,33 @@ TEST_F(SearchesTest, StopEndsWhicheverJobHoldsTheBusyState)
     ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
     EXPECT_EQ(kit::ResourceChain::Format(IDS_CLEANER_DONE, 1), m_boxes[0].text);
     EXPECT_FALSE(m_frame->IsBusy());
+}
+
+TEST_F(SearchesTest, QuitDuringAHeldSearchEndsAtOnceAndAbandonsTheAnswer)
+{
+    CTestServer service;
+    UseService(service);
+    // Held for two minutes, beyond the call's own receive time-out of one.
+    ASSERT_TRUE(service.QueueAnswers("GetLastServerUpdate", "[" + HeldAnswer("never") + "]"));
+    AddProgram(L"Tool", L"Tool");
+    Command(ID_SEARCH_UPDATES);
+    ASSERT_TRUE(PumpUntil([&] { return RequestsOf(service, "GetLastServerUpdate") == 1; }));
+    m_notified.clear();
+
+    SendMessageW(m_frame->Hwnd(), WM_QUIT_APP, 1, 0);
+    // The window and the tray icon have gone, and later starts no longer come here.
+    EXPECT_FALSE(m_frame->IsWindow());
+    EXPECT_EQ(1, m_host.m_quitConfirmations);
+    ASSERT_FALSE(m_notified.empty());
+    EXPECT_EQ(static_cast<DWORD>(NIM_DELETE), m_notified.back().message);
+    MSG quit = {};
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(1u, quit.wParam);
+    // What the application waits for after its loop: the search has let go
+    // of the held answer instead of waiting for it, and reported nothing.
+    EXPECT_TRUE(ShutdownJobs(20000));
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : Narrow(m_boxes[0].text));
+    EXPECT_EQ(1u, RequestsOf(service, "GetLastServerUpdate"));
 }
 
 TEST_F(SearchesTest, AStoppedOrphanedEntrySearchNeverEndsTheSearchThatFollows)

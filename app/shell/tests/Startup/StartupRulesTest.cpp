@@ -2,6 +2,8 @@
 // watcher, and the check and load of a language library.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,14 +46,73 @@ TEST(StartupRulesTest, TheEventIsNamedPerUser)
     EXPECT_EQ(L"Local\\Quellbrook_39f2a7ec-d5f9-4c7a-94f4-3418ef5f0ad6", CSingleInstance::EventName(L""));
 }
 
+namespace {
+
+// An instance as another process holds it: its objects belong to a thread
+// of its own, which lives until End (a process's end lets its mutex go).
+class CInstanceOnThread {
+public:
+    CInstanceOnThread(const std::wstring& name, HWND target)
+        : m_ready(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+        , m_withdraw(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+        , m_withdrawn(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+        , m_end(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_thread = std::thread([this, name, target] {
+            CSingleInstance instance(name);
+            m_check = instance.Check(true);
+            if (m_check == CSingleInstance::ECheck::First) {
+                instance.StartWatcher(WM_SECOND_INSTANCE);
+                instance.SetTarget(target);
+            }
+            SetEvent(m_ready.Get());
+            const HANDLE waits[] = { m_withdraw.Get(), m_end.Get() };
+            if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
+                instance.Withdraw();
+                SetEvent(m_withdrawn.Get());
+                WaitForSingleObject(m_end.Get(), INFINITE);
+            }
+        });
+        WaitForSingleObject(m_ready.Get(), INFINITE);
+    }
+    ~CInstanceOnThread() { End(); }
+
+    CSingleInstance::ECheck Checked() const { return m_check; }
+    // The instance begins to end: it takes over no later start.
+    void Withdraw()
+    {
+        SetEvent(m_withdraw.Get());
+        WaitForSingleObject(m_withdrawn.Get(), INFINITE);
+    }
+    void End()
+    {
+        SetEvent(m_end.Get());
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    CScopedHandle m_ready;
+    CScopedHandle m_withdraw;
+    CScopedHandle m_withdrawn;
+    CScopedHandle m_end;
+    CSingleInstance::ECheck m_check = CSingleInstance::ECheck::NoEvent;
+    std::thread m_thread;
+};
+
+std::wstring TestInstanceName(const wchar_t* test)
+{
+    return CSingleInstance::EventName(test + std::to_wstring(GetCurrentProcessId()));
+}
+
+} // namespace
+
 TEST(StartupRulesTest, ALaterInstanceSignalsTheWatcherOfTheFirst)
 {
-    const std::wstring name = CSingleInstance::EventName(L"startup-test-" + std::to_wstring(GetCurrentProcessId()));
+    const std::wstring name = TestInstanceName(L"startup-test-");
     CTestMessageWindow tray;
-    CSingleInstance first(name);
-    ASSERT_EQ(CSingleInstance::ECheck::First, first.Check(true));
-    ASSERT_TRUE(first.StartWatcher(WM_SECOND_INSTANCE));
-    first.SetTarget(tray.Handle());
+    CInstanceOnThread first(name, tray.Handle());
+    ASSERT_EQ(CSingleInstance::ECheck::First, first.Checked());
 
     {
         CSingleInstance quiet(name);
@@ -64,22 +125,59 @@ TEST(StartupRulesTest, ALaterInstanceSignalsTheWatcherOfTheFirst)
     tray.Pump();
     EXPECT_EQ(1u, tray.Count(WM_SECOND_INSTANCE));
 
-    EXPECT_TRUE(first.Stop(5000));
-    EXPECT_FALSE(first.IsWatching());
+    first.End();
     tray.Pump();
     EXPECT_EQ(1u, tray.Count(WM_SECOND_INSTANCE));
 }
 
 TEST(StartupRulesTest, TheEventIsFreeAgainOnceTheFirstHasGone)
 {
-    const std::wstring name = CSingleInstance::EventName(L"startup-free-" + std::to_wstring(GetCurrentProcessId()));
+    const std::wstring name = TestInstanceName(L"startup-free-");
     {
-        CSingleInstance first(name);
-        ASSERT_EQ(CSingleInstance::ECheck::First, first.Check(true));
-        ASSERT_TRUE(first.StartWatcher(WM_SECOND_INSTANCE));
+        CInstanceOnThread first(name, nullptr);
+        ASSERT_EQ(CSingleInstance::ECheck::First, first.Checked());
     }
     CSingleInstance next(name);
     EXPECT_EQ(CSingleInstance::ECheck::First, next.Check(true));
+}
+
+TEST(StartupRulesTest, ALaterStartWaitsForAnInstanceThatIsEndingAndThenRunsFirst)
+{
+    const struct {
+        const char* name;
+        bool ends; // the ending instance goes while the later start waits
+        DWORD waitMs; // how long the later start waits at most
+    } rows[] = {
+        { "the ending instance goes", true, CSingleInstance::kEndingWaitMs },
+        { "it ends too slowly: the later start runs anyway", false, 300 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::wstring name = TestInstanceName(row.ends ? L"startup-ending-" : L"startup-slow-");
+        CTestMessageWindow tray;
+        CInstanceOnThread first(name, tray.Handle());
+        ASSERT_EQ(CSingleInstance::ECheck::First, first.Checked());
+        first.Withdraw();
+
+        CSingleInstance later(name);
+        std::atomic<bool> checked { false };
+        CSingleInstance::ECheck result = CSingleInstance::ECheck::NoEvent;
+        std::thread start([&] {
+            result = later.Check(true, row.waitMs);
+            checked = true;
+        });
+        if (row.ends) {
+            // Not handed to the ending instance: still waiting while it lives.
+            Sleep(500);
+            EXPECT_FALSE(checked);
+            first.End();
+        }
+        start.join();
+        EXPECT_EQ(CSingleInstance::ECheck::First, result);
+        tray.Pump();
+        EXPECT_EQ(0u, tray.Count(WM_SECOND_INSTANCE));
+        first.End();
+    }
 }
 
 TEST(StartupRulesTest, OnlyALibraryOfThisVersionIsUsable)

@@ -54,6 +54,7 @@ public:
     }
     const CQlbInfos* GetInfos() const override { return m_pInfos; }
     void OnFrameCreateFailed(const std::wstring& step) override { m_createFailures.push_back(step); }
+    void OnQuitConfirmed() override { ++m_quitConfirmations; }
 
     bool m_bHidden = false;
     CTrayWnd* m_pTray = nullptr;
@@ -61,6 +62,7 @@ public:
     std::vector<std::wstring> m_files;
     const CQlbInfos* m_pInfos = nullptr;
     std::vector<std::wstring> m_createFailures; // the steps the frame reported
+    int m_quitConfirmations = 0;
 };
 
 class MainFrameFixture : public testing::Test {
