@@ -107,31 +107,6 @@ bool Inside(const RECT& outer, HWND window)
         && rect.right > rect.left && rect.bottom > rect.top;
 }
 
-// What the screen shows in a rectangle, pixel by pixel.
-std::vector<DWORD> ScreenPixels(const RECT& rect)
-{
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    std::vector<DWORD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    BITMAPINFO info = {};
-    info.bmiHeader = { sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP copy = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (copy != nullptr) {
-        HGDIOBJ old = SelectObject(memory, copy);
-        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-        GdiFlush();
-        std::copy_n(static_cast<const DWORD*>(bits), pixels.size(), pixels.begin());
-        SelectObject(memory, old);
-        DeleteObject(copy);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
 class RibbonTest : public testing::Test {
 protected:
     void SetUp() override
@@ -237,11 +212,11 @@ protected:
             if (IsWindowVisible(window))
                 SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
         }
-        std::vector<DWORD> last = ScreenPixels(rect);
+        std::vector<DWORD> last = e2e::ScreenPixels(rect);
         int unchanged = 0;
         WaitFor(
             [&] {
-                std::vector<DWORD> now = ScreenPixels(rect);
+                std::vector<DWORD> now = e2e::ScreenPixels(rect);
                 unchanged = now == last ? unchanged + 1 : 0;
                 last = std::move(now);
                 return unchanged >= 2;

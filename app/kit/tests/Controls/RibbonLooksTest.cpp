@@ -93,38 +93,13 @@ RECT ScreenRect(HWND window)
     return rect;
 }
 
-// What the screen shows in a rectangle, pixel by pixel.
-std::vector<DWORD> ScreenPixels(const RECT& rect)
-{
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    std::vector<DWORD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    BITMAPINFO info {};
-    info.bmiHeader = { sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP copy = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (copy != nullptr) {
-        HGDIOBJ old = SelectObject(memory, copy);
-        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-        GdiFlush();
-        std::copy_n(static_cast<const DWORD*>(bits), pixels.size(), pixels.begin());
-        SelectObject(memory, old);
-        DeleteObject(copy);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
 // The window's pixels once what it had to paint has reached the screen.
 std::vector<DWORD> SettledPixels(HWND window)
 {
     std::vector<DWORD> last;
     for (int i = 0; i < 50; ++i) {
         Pump();
-        std::vector<DWORD> now = ScreenPixels(ScreenRect(window));
+        std::vector<DWORD> now = e2e::ScreenPixels(ScreenRect(window));
         if (now == last)
             break;
         last = std::move(now);
