@@ -362,6 +362,7 @@
 #define IDS_KEY_BUILT_IN 663
 #define IDS_KEY_NOT_ALLOWED 664
 #define IDS_KEY_UNASSIGNED 665
+#define IDS_KEY_ALTGR 666
 
 // Ribbon: tabs and groups (the system button's caption is ID_RIBBON_SYSTEM_BUTTON's string).
 #define IDS_RIBBON_TAB_START 5000

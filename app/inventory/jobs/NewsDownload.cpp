@@ -12,6 +12,8 @@
 
 namespace {
 
+const wchar_t kSource[] = L"CNewsList";
+
 CWorkerSlot& NewsSlot()
 {
     static CWorkerSlot slot;
@@ -21,11 +23,16 @@ CWorkerSlot& NewsSlot()
 // working: the worker's own copy of the list's news, made when it started.
 void NewsThreadProc(const CWorkerRun& run, CNewsList& list, CNewsList& working, const SRequestTexts* client)
 {
-    if (client == nullptr)
-        return; // no client information: the download ends silently
     SServerUpdateResult failure;
     failure.m_bNewData = 0;
     failure.m_nStatus = SU_STATUS_NEWS_FAILED;
+    if (client == nullptr) {
+        // Nothing can be asked, but the refresh must still end: its end
+        // message is what ends the frame's busy state.
+        QLB_SET_NULL_POINTER(failure.m_Result, L"loginfos", kSource);
+        run.Send(WM_REQUEST_FAILED, 0, reinterpret_cast<LPARAM>(&failure));
+        return;
+    }
     CSoapCon connection(nullptr, run.CancelEvent());
     working.RemoveGeneralNews();
     std::vector<std::unique_ptr<CNewsItem>> received;

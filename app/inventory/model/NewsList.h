@@ -9,7 +9,8 @@
 // success the copy replaces the list's items on the owner window's thread
 // right before WM_NEWS_RECEIVED (0, 0) is handled there. On failure it sends
 // WM_REQUEST_FAILED (0, SServerUpdateResult* with status 5) and the list
-// stays as it was. CancelRefresh (and a new list made for a window) cancels
+// stays as it was; so does a run without the client's texts, at once.
+// CancelRefresh (and a new list made for a window) cancels
 // the run: it finishes its call, delivers nothing and leaves the list alone,
 // so the owner may read the list at any time.
 #include <windows.h>

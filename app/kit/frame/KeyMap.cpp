@@ -152,10 +152,14 @@ bool KeyMap::IsAllowed(const ShortcutKey& key)
     const bool alt = (key.modifiers & FALT) != 0;
     if (!control && !alt)
         return key.key >= VK_F1 && key.key <= VK_F24;
-    if (alt && !control && (key.key == VK_F4 || key.key == VK_SPACE))
+    if (IsAltGr(key))
+        return false;
+    if (alt && (key.key == VK_F4 || key.key == VK_SPACE))
         return false;
     return true;
 }
+
+bool KeyMap::IsAltGr(const ShortcutKey& key) { return (key.modifiers & (FCONTROL | FALT)) == (FCONTROL | FALT); }
 
 KeyMap::AssignResult KeyMap::Assign(UINT command, const ShortcutKey& key, UINT* previous)
 {
@@ -269,7 +273,9 @@ std::vector<std::wstring> KeyMap::Load(const std::wstring& saved)
             continue;
         }
         const ShortcutKey shortcut { static_cast<BYTE>(modifiers), static_cast<WORD>(key) };
-        if (!IsAllowed(shortcut))
+        if (IsAltGr(shortcut))
+            drop(L"Ctrl+Alt is AltGr on many keyboards and types characters");
+        else if (!IsAllowed(shortcut))
             drop(L"not a key a command may have");
         else if (IsBuiltIn(shortcut))
             drop(L"the key belongs to the program");

@@ -53,8 +53,12 @@ public:
 
     // A key may stand for a command: not a modifier alone, not Tab or Escape;
     // without Ctrl or Alt only a function key (so that typing stays typing);
-    // not Alt+F4 or Alt+Space, which belong to the window.
+    // not Ctrl and Alt together (IsAltGr); not Alt+F4 or Alt+Space, which
+    // belong to the window.
     static bool IsAllowed(const ShortcutKey& key);
+    // Ctrl and Alt together: on many keyboard layouts that is AltGr, which
+    // types characters, so no command may take it.
+    static bool IsAltGr(const ShortcutKey& key);
 
     // previous (may be null) receives the command the key was taken from, else 0.
     AssignResult Assign(UINT command, const ShortcutKey& key, UINT* previous = nullptr);

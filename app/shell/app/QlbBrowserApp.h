@@ -106,6 +106,20 @@ public:
     // the start goes on with the built-in English texts (false), after the
     // box "Resource DLL <path> could not be loaded." unless the start is silent.
     static bool LoadCheckedLanguageLibrary(const std::wstring& path, bool silent);
+    // The language a start runs in: the locale id its service requests carry
+    // and the language code of its texts.
+    struct SLanguageChoice {
+        LCID m_lcid = 0;
+        std::wstring m_sCode;
+    };
+    // Chooses the library of the language folder (the stored choice, else
+    // the user's locale), asks about one that is missing or out of date
+    // unless silent, and loads it. Without a library of the user's locale
+    // the start runs in the built-in English with the user's locale id; when
+    // the chosen library could not be used, in the English the user sees,
+    // 1033. False ends the start: the user cancelled, or not even the
+    // built-in resources exist.
+    static bool LoadLanguageLibrary(const std::wstring& langFolder, bool silent, SLanguageChoice& choice);
 
     // The About window: the splash on a thread of its own, without time-out,
     // with the link, over the main window.
@@ -128,7 +142,7 @@ private:
     bool InitOle();
     // False ends the start.
     bool LoadLanguageLibrary();
-    void ChooseLanguageLibrary(std::wstring& path, bool& unusable);
+    static void ChooseLanguageLibrary(const std::wstring& langFolder, std::wstring& path, bool& unusable, LCID& lcid);
     void CreateInfos();
     void InstallLocators();
     void RemoveLocators();

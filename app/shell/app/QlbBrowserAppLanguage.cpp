@@ -15,6 +15,8 @@
 namespace {
 
 const wchar_t kLogComponent[] = L"QlbBrowserApp";
+// The built-in texts are US English.
+const LCID kBuiltInLcid = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT);
 
 std::wstring Lower(std::wstring text)
 {
@@ -43,23 +45,33 @@ BOOL CQlbBrowserApp::IsLanguageLibraryUnusable(const std::wstring& path)
         : TRUE;
 }
 
-void CQlbBrowserApp::ChooseLanguageLibrary(std::wstring& path, bool& unusable)
+void CQlbBrowserApp::ChooseLanguageLibrary(
+    const std::wstring& langFolder, std::wstring& path, bool& unusable, LCID& lcid)
 {
-    const std::wstring langFolder = GetLangFolder();
     path = GetLanguageDllPath(langFolder);
     CLanguageDllList installed;
     if (EnumInstalledLanguages(langFolder, installed).m_bOk)
-        m_lcid = ::GetLanguageLcid(installed, path, GetUserDefaultLCID());
+        lcid = ::GetLanguageLcid(installed, path, GetUserDefaultLCID());
     unusable = IsLanguageLibraryUnusable(path) != FALSE;
 }
 
 bool CQlbBrowserApp::LoadLanguageLibrary()
 {
+    SLanguageChoice choice;
+    choice.m_lcid = m_lcid;
+    const bool started = LoadLanguageLibrary(GetLangFolder(), m_bSilent, choice);
+    m_lcid = choice.m_lcid;
+    m_sLanguageCode = choice.m_sCode;
+    return started;
+}
+
+bool CQlbBrowserApp::LoadLanguageLibrary(const std::wstring& langFolder, bool silent, SLanguageChoice& choice)
+{
     std::wstring path;
     bool unusable = false;
-    ChooseLanguageLibrary(path, unusable);
-    if (!path.empty() && unusable && !m_bSilent) {
-        m_log.Write(LOG_WAR, kLogComponent, L"language library %s is missing or out of date", path.c_str());
+    ChooseLanguageLibrary(langFolder, path, unusable, choice.m_lcid);
+    if (!path.empty() && unusable && !silent) {
+        GetAppLog().Write(LOG_WAR, kLogComponent, L"language library %s is missing or out of date", path.c_str());
         CQlbResLoadDlg question;
         if (question.DoModal(nullptr) == IDCANCEL)
             return false;
@@ -67,14 +79,18 @@ bool CQlbBrowserApp::LoadLanguageLibrary()
     if (unusable) {
         // Choose again from the user's locale.
         CQlbSettingsStore().DeleteValue(SET_LANGUAGEDLL);
-        ChooseLanguageLibrary(path, unusable);
+        ChooseLanguageLibrary(langFolder, path, unusable, choice.m_lcid);
     }
-    m_sLanguageCode = Lower(CLocaleInfo(m_lcid).GetCode());
+    choice.m_sCode = Lower(CLocaleInfo(choice.m_lcid).GetCode());
 
-    if (!path.empty() && !unusable && LoadCheckedLanguageLibrary(path, m_bSilent))
+    if (!path.empty() && !unusable && LoadCheckedLanguageLibrary(path, silent))
         return true;
-    // The built-in English resources.
-    m_sLanguageCode = L"en";
+    // The built-in English resources. The service answers in the language of
+    // the locale id a request carries: after a library of another language
+    // could not be used, that is the English the user sees.
+    choice.m_sCode = L"en";
+    if (!path.empty())
+        choice.m_lcid = kBuiltInLcid;
     return kit::ResourceChain::Program() != nullptr;
 }
 

@@ -64,6 +64,8 @@ void CCustomizeKeyboardPage::ShowNewKey()
         const UINT owner = map.CommandOf(key);
         if (map.IsBuiltIn(key))
             note = kit::ResourceChain::Format(IDS_KEY_BUILT_IN, m_state.Caption(owner).c_str());
+        else if (kit::KeyMap::IsAltGr(key))
+            note = kit::ResourceChain::String(IDS_KEY_ALTGR);
         else if (!kit::KeyMap::IsAllowed(key))
             note = kit::ResourceChain::String(IDS_KEY_NOT_ALLOWED);
         else if (owner != 0)

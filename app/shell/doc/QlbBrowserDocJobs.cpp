@@ -109,10 +109,12 @@ bool CQlbBrowserDoc::TakeExeVersions(bool& changed)
         }
     }
     LogScan(L"VersionScan done");
-    // The cached data, judged now that the file versions are known.
+    // The cached data, judged now that the file versions are known, and the
+    // news of the programs it names.
     if (LoadProductCache(*search))
         changed = true;
     LogScan(L"RegLoad done");
+    LogScan(L"NewsLoad done");
     RefreshHistory();
     LogScan(L"HistoryRefresh done");
     return true;

@@ -197,7 +197,7 @@ void CQlbBrowserView::RefreshProgramList(bool reselect)
     if (!m_pProgramsView)
         return;
     m_pProgramsView->RefreshList(reselect);
-    SetFocus(m_pProgramsView->GetView().Hwnd());
+    FocusAfterRefresh(m_pProgramsView->GetView());
 }
 
 void CQlbBrowserView::RefreshImportView(IProgramListView* position, bool reselect)
@@ -205,7 +205,7 @@ void CQlbBrowserView::RefreshImportView(IProgramListView* position, bool reselec
     if (!IsImportView(position))
         return;
     position->RefreshList(reselect);
-    SetFocus(position->GetView().Hwnd());
+    FocusAfterRefresh(position->GetView());
 }
 
 void CQlbBrowserView::RefreshStartPage()
@@ -219,7 +219,7 @@ void CQlbBrowserView::RefreshCleaner()
     if (!m_pCleanerView)
         return;
     m_pCleanerView->FillList();
-    SetFocus(m_pCleanerView->GetView().Hwnd());
+    FocusAfterRefresh(m_pCleanerView->GetView());
 }
 
 bool CQlbBrowserView::ShowStartPage()
@@ -419,12 +419,39 @@ bool CQlbBrowserView::IsImportView(IProgramListView* position) const
 
 void CQlbBrowserView::SwitchTo(int page, kit::View& view)
 {
-    if (kit::View* current = ViewOfPage(m_nPage))
+    // A page shown again stays: hidden, it would lose the keyboard focus to
+    // this container (a rescan shows the start page again).
+    kit::View* current = ViewOfPage(m_nPage);
+    if (current != nullptr && current != &view)
         current->Show(SW_HIDE);
     if (m_context.m_pFrame != nullptr)
         m_context.m_pFrame->SetActiveView(&view);
     m_nPage = page;
     view.Show(SW_SHOW);
+}
+
+// Refreshes come from the ends of background jobs as often as from the user,
+// so a refresh moves the keyboard focus into its list only where the user
+// already is: the list is the page shown, the frame is the active window (no
+// dialog, no other program in front), and the focus is in that page or
+// nowhere. The search box, the ribbon and its key tips, and the lower pane
+// keep it. A page that held the focus when it was hidden left it on this
+// container, which counts as nowhere.
+bool CQlbBrowserView::MayTakeFocus(const kit::View& page) const
+{
+    if (ViewOfPage(m_nPage) != &page || !page.IsWindow() || !IsWindowVisible(page.Hwnd()))
+        return false;
+    const HWND frame = GetAncestor(Hwnd(), GA_ROOT);
+    if (frame == nullptr || GetActiveWindow() != frame)
+        return false;
+    const HWND focus = GetFocus();
+    return focus == nullptr || focus == frame || focus == Hwnd() || focus == page.Hwnd() || IsChild(page.Hwnd(), focus);
+}
+
+void CQlbBrowserView::FocusAfterRefresh(kit::View& page)
+{
+    if (MayTakeFocus(page))
+        SetFocus(page.Hwnd());
 }
 
 void CQlbBrowserView::FillPane(kit::View& view)

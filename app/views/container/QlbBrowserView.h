@@ -61,6 +61,8 @@ public:
     // list shows the same.
     void SyncIncludeCheck(const std::wstring& key, bool checked);
 
+    // A refresh of a list gives it the keyboard focus only while the user is
+    // on its page (MayTakeFocus).
     void RefreshProgramList(bool reselect);
     void RefreshImportView(IProgramListView* position, bool reselect);
     void RefreshStartPage();
@@ -97,8 +99,12 @@ protected:
 private:
     kit::View* ViewOfPage(int page) const;
     bool IsImportView(IProgramListView* position) const;
-    // Hides the current page, makes view the frame's active view and shows it.
+    // Hides the current page (unless it is view again), makes view the
+    // frame's active view and shows it.
     void SwitchTo(int page, kit::View& view);
+    // Whether a refresh of the list on page may move the keyboard focus into it.
+    bool MayTakeFocus(const kit::View& page) const;
+    void FocusAfterRefresh(kit::View& page);
     void FillPane(kit::View& view);
     void EnableAndRefreshTabs();
 

@@ -111,14 +111,22 @@ TEST_F(NewsDownloadTest, CancelDuringTheCallDeliversNothing)
     EXPECT_EQ(before, Titles(*list));
 }
 
-TEST_F(NewsDownloadTest, WithoutClientInformationNothingHappens)
+// Nothing is asked, but the refresh ends at once with its failure: the
+// frame's busy state waits for that message.
+TEST_F(NewsDownloadTest, WithoutClientInformationItFailsAtOnceWithoutARequest)
 {
     SetAppRequestTexts(nullptr);
     auto list = MakeRefreshList();
     ASSERT_TRUE(list->StartRefresh());
+    ASSERT_TRUE(m_window.WaitForMessage(WM_REQUEST_FAILED));
     ASSERT_TRUE(WaitFor([&] { return Ended(list); }));
     m_window.Pump();
-    EXPECT_EQ(0u, m_window.CountAll());
+    EXPECT_EQ(1u, m_window.CountAll());
+    EXPECT_EQ(SU_STATUS_NEWS_FAILED, m_block.m_nStatus);
+    EXPECT_FALSE(m_block.m_Result.m_bOk);
+    const std::wstring text = m_block.m_Result.GetText();
+    EXPECT_EQ(0u, text.find(L"NP: CNewsList(")) << testing::PrintToString(text);
+    EXPECT_NE(std::wstring::npos, text.find(L") - loginfos")) << testing::PrintToString(text);
     EXPECT_TRUE(m_service.Requests().empty());
     EXPECT_EQ(3u, list->GetCount());
 

@@ -60,10 +60,14 @@ TEST(KeyMapTest, AssignFollowsTheRules)
         { "Escape", kUninstall, { 0, VK_ESCAPE }, Result::NotAllowed, 0, 0 },
         { "Alt+F4", kUninstall, { FALT, VK_F4 }, Result::NotAllowed, 0, 0 },
         { "Alt+Space", kUninstall, { FALT, VK_SPACE }, Result::NotAllowed, 0, 0 },
+        // AltGr is Ctrl+Alt on many layouts: AltGr+Q types "@" on a German keyboard.
+        { "Ctrl+Alt and a letter", kUninstall, { FCONTROL | FALT, 'Q' }, Result::NotAllowed, 0, 0 },
+        { "Ctrl+Alt+Shift and a function key", kUninstall, { FCONTROL | FALT | FSHIFT, VK_F8 }, Result::NotAllowed, 0,
+            0 },
         { "no key", kUninstall, { FCONTROL, 0 }, Result::NotAllowed, 0, 0 },
         { "a function key alone", kUninstall, kF8, Result::Assigned, 0, kUninstall },
         { "a second key of the command", kUninstall, kShiftF8, Result::Assigned, 0, kUninstall },
-        { "Ctrl+Alt+F4", kStatusBar, { FCONTROL | FALT, VK_F4 }, Result::Assigned, 0, kStatusBar },
+        { "Ctrl+Shift+F4", kStatusBar, { FCONTROL | FSHIFT, VK_F4 }, Result::Assigned, 0, kStatusBar },
     };
     kit::KeyMap map = MakeMap();
     for (const Step& step : steps) {
@@ -121,15 +125,15 @@ TEST(KeyMapTest, TheSavedFormReadsBackAsItWasSaved)
     kit::KeyMap map = MakeMap();
     map.Assign(kUninstall, kCtrlShiftU);
     map.Assign(kStatusBar, kF8);
-    map.Assign(kUninstall, { FCONTROL | FALT, VK_DELETE });
+    map.Assign(kUninstall, { FALT | FSHIFT, VK_DELETE });
     const std::wstring saved = map.Save();
-    EXPECT_EQ(L"32808,12,85;59393,0,119;32808,24,46", saved);
+    EXPECT_EQ(L"32808,12,85;59393,0,119;32808,20,46", saved);
 
     kit::KeyMap readBack = MakeMap();
     readBack.Assign(kExport, kShiftF8); // replaced by what was saved
     EXPECT_TRUE(readBack.Load(saved).empty());
     EXPECT_EQ(saved, readBack.Save());
-    EXPECT_EQ(kUninstall, readBack.CommandOf({ FCONTROL | FALT, VK_DELETE }));
+    EXPECT_EQ(kUninstall, readBack.CommandOf({ FALT | FSHIFT, VK_DELETE }));
     EXPECT_EQ(0u, readBack.CommandOf(kShiftF8));
 
     EXPECT_TRUE(readBack.Load(L"").empty());
@@ -149,6 +153,8 @@ TEST(KeyMapTest, WhatCannotBeTakenBackIsDroppedAndReported)
         { L"32808,12,300", L"not a key entry" },
         { L"32808,0,65", L"not a key a command may have" },
         { L"32808,64,119", L"not a key a command may have" },
+        { L"32808,24,81", L"AltGr" },
+        { L"32786,28,119", L"AltGr" },
         { L"32808,8,67", L"the key belongs to the program" },
         { L"40000,8,66", L"no such command" },
         { L"32786,12,85", L"the key is given twice" },

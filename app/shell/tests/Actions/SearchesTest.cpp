@@ -658,6 +658,17 @@ TEST_F(SearchesTest, ANewsRefreshShowsWhatItFoundOrTheConnectionError)
     EXPECT_FALSE(m_frame->IsBusy());
     int64_t failure = 0;
     EXPECT_TRUE(ReadTime(SET_LASTFAILURE, failure));
+
+    // Without the client's texts nothing can be asked: the refresh ends at
+    // once with its failure, not when the user presses Stop.
+    m_boxes.clear();
+    const size_t asked = RequestsOf(service, "GetMessagesV2");
+    SetAppRequestTexts(nullptr);
+    Command(ID_REFRESH_NEWS);
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }, 5000));
+    EXPECT_EQ(kit::ResourceChain::String(IDS_CONNECTION_ERROR), m_boxes[0].text);
+    EXPECT_FALSE(m_frame->IsBusy());
+    EXPECT_EQ(asked, RequestsOf(service, "GetMessagesV2"));
     EXPECT_TRUE(CNewsList::JoinRefresh(10000));
 }
 

@@ -99,6 +99,8 @@ TEST_F(CustomizeSheetTest, TheKeyboardPageAssignsMovesRefusesRemovesAndResetsKey
         note(); // the program's own
         d.PressKey({ 0, 'U' });
         note(); // not allowed
+        d.PressKey({ FCONTROL | FALT, 'Q' });
+        note(); // AltGr types characters
         if (!d.ChooseCommand(IDC_KB_COMMANDS, ID_EXPORT))
             return false;
         d.PressKey(kCtrlShiftU);
@@ -130,6 +132,7 @@ TEST_F(CustomizeSheetTest, TheKeyboardPageAssignsMovesRefusesRemovesAndResetsKey
         { L"Currently assigned to: Uninstall", false },
         { L"Currently assigned to: Copy (cannot be changed)", false },
         { L"Use Ctrl or Alt with this key, or a function key.", false },
+        { L"Ctrl+Alt is AltGr on many keyboards and types characters: use Ctrl or Alt alone.", false },
         { L"Currently assigned to: Uninstall", true },
     };
     EXPECT_EQ(expectedNotes, notes);

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "FakeDocFrame.h"
+#include "LogCapture.h"
 #include "TestFixtures.h"
 #include "TestMessageWindow.h"
 #include "UninstallFixture.h"
@@ -87,6 +89,12 @@ TEST(DocVersionSearchTest, TheListHoldsTheScannedProgramsUntilTheJobMergesCached
         doc.TakeExeVersions(changed);
         return 0;
     });
+    // A stored news of the product that the cache names for Same.
+    CNewsItem* news = new CNewsItem;
+    news->m_nNewsId = 7;
+    news->m_nProductId = 41;
+    doc.GetNews().Add(news);
+    CLogCapture log(LOG_INF);
 
     ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
     ASSERT_TRUE(doc.IsVersionSearchPending());
@@ -111,7 +119,18 @@ TEST(DocVersionSearchTest, TheListHoldsTheScannedProgramsUntilTheJobMergesCached
         ASSERT_NE(nullptr, item);
         EXPECT_EQ(row.productId, item->m_nProductId);
         EXPECT_EQ(std::wstring(row.key) == L"Listed" ? L"" : version, item->GetFileVersion());
+        EXPECT_EQ(row.productId == 41 ? 1 : 0, item->GetNewsIdCount());
     }
+
+    // The scan's steps, in order, as support reads them in a user's log.
+    const std::vector<std::string> expected
+        = { "RegScan started", "VersionScan done", "RegLoad done", "NewsLoad done", "HistoryRefresh done" };
+    std::vector<std::string> steps;
+    for (const std::string& line : log.Lines())
+        for (const std::string& step : expected)
+            if (line.find("SwScan") != std::string::npos && line.find(step) != std::string::npos)
+                steps.push_back(step);
+    EXPECT_EQ(expected, steps) << log.Text();
 }
 
 // A program whose cached data still waits for the job's merge has not taken

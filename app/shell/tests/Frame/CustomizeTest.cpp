@@ -97,7 +97,8 @@ protected:
 TEST_F(CustomizeTest, TheSavedToolbarAndKeysComeBackAndWhatNoLongerFitsIsDroppedWithALogLine)
 {
     Store(CMainFrame::kQuickAccessEntry, L"32786,40000,59393");
-    Store(CMainFrame::kUserKeysEntry, L"32808,12,85;32808,8,67;40000,8,66");
+    // A built-in key, a command the program no longer has, and Ctrl+Alt (AltGr) with a letter.
+    Store(CMainFrame::kUserKeysEntry, L"32808,12,85;32808,8,67;40000,8,66;32786,24,81");
     CLogCapture log(LOG_WAR);
     CreateFrame();
 
@@ -121,7 +122,8 @@ TEST_F(CustomizeTest, TheSavedToolbarAndKeysComeBackAndWhatNoLongerFitsIsDropped
     for (const std::string& line : log.Lines())
         if (line.find("MainFrame") != std::string::npos && line.find("dropped") != std::string::npos)
             ++dropped;
-    EXPECT_EQ(3, dropped) << log.Text();
+    EXPECT_EQ(4, dropped) << log.Text();
+    EXPECT_TRUE(log.Contains("\"32786,24,81\" dropped: Ctrl+Alt is AltGr")) << log.Text();
 
     // What is saved now is what the frame took.
     ASSERT_TRUE(m_frame->SaveState());

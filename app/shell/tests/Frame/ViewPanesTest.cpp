@@ -4,14 +4,18 @@
 #include "inventory/connection/SoapCon.h"
 
 #include "FrameFixture.h"
+#include "UninstallFixture.h"
 
 #include <ole2.h>
 #include "shell/panes/BrowserPane.h"
+#include "shell/panes/FrameOperationsAdapter.h"
 #include "shell/panes/ViewPanes.h"
 #include "kit/ole/BrowserHost.h"
 #include "views/html/ImpIDispatch.h"
+#include "views/html/QlbStartView.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -159,7 +163,105 @@ protected:
     bool m_bFailingCleaner = false;
 };
 
+// The views as the program wires them: they call the frame back, so the page
+// shown is the frame's active view and the search bar follows the page. The
+// scan reads one program of the test's own uninstall root.
+class FocusTest : public ViewPanesTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_entries.Add(kMachine32, L"Tool",
+            { Sz(L"DisplayName", L"Tool"), Sz(L"DisplayVersion", L"1.0"),
+                Sz(L"UninstallString", L"C:\\QbTestMissing\\uninstall.exe") }));
+        ViewPanesTest::SetUp();
+    }
+
+    void PrepareDocument(CQlbBrowserDoc& doc) override { doc.SetUninstallKey(m_entries.Root()); }
+
+    void PrepareFrame(CMainFrame& frame) override
+    {
+        ViewPanesTest::PrepareFrame(frame);
+        m_operations = std::make_unique<CFrameOperationsAdapter>(frame);
+        m_context.m_pFrame = m_operations.get();
+    }
+
+    void DestroyFrame() override
+    {
+        ViewPanesTest::DestroyFrame();
+        m_context.m_pFrame = nullptr;
+        m_operations.reset();
+    }
+
+    CUninstallFixture m_entries { L"focus" };
+    std::unique_ptr<CFrameOperationsAdapter> m_operations;
+};
+
 } // namespace
+
+// Every refresh of the lists (after the start-up scan, the rescan the uninstall
+// watcher asks for, the versions' merge, a search's result) goes through the
+// pane; a rescan with its merge stands for all of them.
+TEST_F(FocusTest, ARefreshTakesTheFocusOnlyWhileTheUserIsOnItsShownList)
+{
+    auto* pane = dynamic_cast<CBrowserPane*>(m_frame->GetBrowserView());
+    ASSERT_NE(nullptr, pane);
+    const HWND frame = m_frame->Hwnd();
+    const HWND start = pane->Container().GetStartView()->Hwnd();
+    const HWND programs = m_lists[0]->Hwnd();
+    const HWND searchBox = GetDlgItem(m_frame->GetSearchBar(), IDC_SEARCH_BOX);
+    ASSERT_NE(nullptr, searchBox);
+    HWND dialog = nullptr;
+
+    const struct {
+        const char* name;
+        UINT page;
+        std::function<void()> focus; // puts the focus where the user has it
+        bool intoList; // else the focus stays where it was
+    } rows[] = {
+        { "the start page shown and focused", ID_VIEW_START_PAGE, [&] { SetFocus(start); }, false },
+        { "the start page shown, the focus nowhere", ID_VIEW_START_PAGE, [&] { SetFocus(nullptr); }, false },
+        { "the list shown, a dialog in front", ID_VIEW_PROGRAMS,
+            [&] {
+                dialog = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 60, frame,
+                    nullptr, nullptr, nullptr);
+                SetActiveWindow(dialog);
+                SetFocus(dialog);
+            },
+            false },
+        { "the list shown, the search box focused", ID_VIEW_PROGRAMS, [&] { SetFocus(searchBox); }, false },
+        { "the list shown, key tips open", ID_VIEW_PROGRAMS, [&] { m_frame->GetRibbon().OnKeyMenu(0); }, false },
+        { "the list shown and focused", ID_VIEW_PROGRAMS, [&] { SetFocus(programs); }, true },
+        { "the list shown, the focus nowhere", ID_VIEW_PROGRAMS, [&] { SetFocus(nullptr); }, true },
+        { "the list shown after the start page had the focus", ID_VIEW_PROGRAMS, [&] {}, true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Command(ID_VIEW_START_PAGE);
+        SetForegroundWindow(frame);
+        SetFocus(start);
+        Command(row.page);
+        ASSERT_EQ(frame, GetActiveWindow());
+        row.focus();
+        Pump();
+        const HWND active = GetActiveWindow();
+        const HWND before = GetFocus();
+        const bool tips = m_frame->GetRibbon().IsShowingKeyTips();
+
+        ASSERT_EQ(0, SendMessageW(frame, WM_SOFTWARE_CHANGED, 0, 0));
+        EXPECT_TRUE(PumpUntil([&] { return !m_doc->IsVersionSearchPending(); }));
+        Pump();
+
+        EXPECT_EQ(row.intoList ? programs : before, GetFocus());
+        EXPECT_EQ(active, GetActiveWindow());
+        EXPECT_EQ(tips, m_frame->GetRibbon().IsShowingKeyTips());
+        if (dialog != nullptr) {
+            DestroyWindow(dialog);
+            dialog = nullptr;
+        }
+        if (tips)
+            m_frame->GetRibbon().OnKeyMenu(0);
+    }
+}
 
 TEST_F(ViewPanesTest, ImportedListsReachTheirOwnViewsAndThePageFollows)
 {

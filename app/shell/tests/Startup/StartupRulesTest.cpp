@@ -11,7 +11,9 @@
 #include "TestMessageWindow.h"
 #include "foundation/MessageSink.h"
 #include "foundation/QlbDefs.h"
+#include "foundation/QlbSettings.h"
 #include "foundation/ScopedHandle.h"
+#include "foundation/SettingsStore.h"
 #include "kit/app/ResourceChain.h"
 #include "shell/app/QlbBrowserApp.h"
 #include "shell/app/SingleInstance.h"
@@ -238,4 +240,36 @@ TEST(StartupRulesTest, ALibraryThatPassesTheCheckButCannotBeLoadedLeavesTheBuilt
         }
     }
     SetAppMessageBoxSink(oldSink);
+}
+
+// The service answers in the language of the locale id that requests carry:
+// it follows the texts the user sees, so a chosen library that cannot be
+// loaded leaves the built-in English with its own id.
+TEST(StartupRulesTest, RequestsCarryTheLocaleOfTheLanguageTheStartRunsIn)
+{
+    CScopedRegistryOverride hkcu;
+    CTempFolder lang;
+    const std::wstring folder = lang.File(L"de");
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring library = folder + L"\\qlbrs.dll";
+    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"\\testlang\\de\\qlbrs.dll").c_str(), library.c_str(), FALSE));
+    ASSERT_TRUE(CQlbSettingsStore().WriteString(
+        SET_LANGUAGEDLL, folder, static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t))));
+
+    CQlbBrowserApp::SLanguageChoice loaded;
+    ASSERT_TRUE(CQlbBrowserApp::LoadLanguageLibrary(lang.Path(), true, loaded));
+    EXPECT_NE(nullptr, kit::ResourceChain::LanguageLibrary());
+    EXPECT_EQ(LANG_GERMAN, PRIMARYLANGID(LANGIDFROMLCID(loaded.m_lcid))) << loaded.m_lcid;
+    EXPECT_EQ(L"de", loaded.m_sCode.substr(0, 2));
+    kit::ResourceChain::FreeLanguageLibrary();
+
+    // Held open for writing: its version reads, but it cannot be loaded.
+    CScopedFile writer(CreateFileW(
+        library.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writer.IsValid());
+    CQlbBrowserApp::SLanguageChoice english;
+    ASSERT_TRUE(CQlbBrowserApp::LoadLanguageLibrary(lang.Path(), true, english));
+    EXPECT_EQ(nullptr, kit::ResourceChain::LanguageLibrary());
+    EXPECT_EQ(1033u, english.m_lcid);
+    EXPECT_EQ(L"en", english.m_sCode);
 }
