@@ -107,8 +107,8 @@ BOOL WriteLinkChanges(const SLinkPlace& place, const wchar_t* writer, const SCac
 BOOL WriteLinksOfKind(
     const std::wstring& productPath, int kind, const CSoftwareItem& item, SStoredProduct& stored, CWriteNote& note)
 {
-    const Layout::SLinkKind& spec = Layout::kLinks[kind];
-    const size_t stride = static_cast<size_t>(spec.valueCount);
+    const Layout::SLinkKind& kindLayout = Layout::kLinks[kind];
+    const size_t stride = static_cast<size_t>(kindLayout.valueCount);
     std::vector<SCacheValue> values;
     Layout::LinkValuesOf(item, kind, values);
     std::vector<uint64_t> prints(values.size());
@@ -119,7 +119,7 @@ BOOL WriteLinksOfKind(
         return TRUE;
 
     note.Wrote();
-    const std::wstring kindPath = productPath + L"\\" + spec.keyName;
+    const std::wstring kindPath = productPath + L"\\" + kindLayout.keyName;
     const size_t count = values.size() / stride;
     const std::vector<uint64_t> before = known ? stored.links[kind] : std::vector<uint64_t>();
     stored.linksKnown[kind] = false;
@@ -149,8 +149,8 @@ BOOL WriteLinksOfKind(
         const SLinkPlace place { kindKey.Get(), name, kindPath + L"\\" + name };
         const size_t first = i * stride;
         const BOOL written = i < had
-            ? WriteLinkChanges(place, spec.writer, &values[first], &before[first], &prints[first], stride)
-            : WriteLinkKey(place, spec.writer, &values[first], stride);
+            ? WriteLinkChanges(place, kindLayout.writer, &values[first], &before[first], &prints[first], stride)
+            : WriteLinkKey(place, kindLayout.writer, &values[first], stride);
         if (!written)
             result = FALSE;
     }

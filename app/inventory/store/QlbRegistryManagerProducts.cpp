@@ -253,8 +253,8 @@ bool RecordLinks(const SLinkKeys& found, int kind, std::vector<uint64_t>& prints
         return true;
     if (found.opened != ERROR_SUCCESS || found.listed != ERROR_SUCCESS || found.keys.empty())
         return false;
-    const Layout::SLinkKind& spec = Layout::kLinks[kind];
-    const size_t stride = static_cast<size_t>(spec.valueCount);
+    const Layout::SLinkKind& kindLayout = Layout::kLinks[kind];
+    const size_t stride = static_cast<size_t>(kindLayout.valueCount);
     prints.assign(found.keys.size() * stride, 0);
     // The names come in their numeric order.
     for (size_t i = 0; i < found.keys.size(); ++i) {
@@ -262,7 +262,8 @@ bool RecordLinks(const SLinkKeys& found, int kind, std::vector<uint64_t>& prints
             prints.clear();
             return false;
         }
-        Layout::FingerprintsOf(found.keys[i].second.values, spec.valueNames, spec.valueCount, &prints[i * stride]);
+        Layout::FingerprintsOf(
+            found.keys[i].second.values, kindLayout.valueNames, kindLayout.valueCount, &prints[i * stride]);
     }
     return true;
 }
