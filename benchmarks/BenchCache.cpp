@@ -14,12 +14,16 @@
 // each beside its floor: the same keys and values written (RegCreateKeyEx and
 // one RegSetValueEx per value: into an empty key, over the same values, over
 // them with the one change) or read (RegOpenKeyEx and one RegQueryValueEx per
-// value) under a key beside the cache. The registry's speed under Wine drifts
+// value) under a key beside the cache. The store writes only what differs
+// from what it last read or wrote, so "save, again" makes no registry call
+// and "save, changed" one per program. The registry's speed under Wine drifts
 // a lot while it runs, so store and floor take turns in slices of a few
 // programs, and each ratio compares the two of one round. After one
 // discarded warm-up round it prints min, median and max per program and the
-// ratios' median, min and max over the rounds (goal: at most 1.5), removes
-// its keys and ends.
+// ratios' median, min and max over the rounds (goal: at most 1.5). Last it
+// counts the registry writes (CRegKey::GetWriteCount) of a save over the
+// unchanged cache (goal 0) and of one with one program changed in three
+// values, one of them a link's (goal 3), removes its keys and ends.
 #include "foundation/QlbDefs.h"
 #include "foundation/StrFormat.h"
 #include "inventory/model/SoftwareItem.h"
@@ -231,6 +235,9 @@ int wmain(int argc, wchar_t** argv)
     for (int round = 0; round <= rounds; ++round) {
         RegDeleteTreeW(HKEY_CURRENT_USER, REG_KEY_PRODUCTS);
         RegDeleteTreeW(HKEY_CURRENT_USER, kRawRoot.c_str());
+        // The cache went behind the store's back: so do the programs' records of it.
+        for (CSoftwareItem* item : programs)
+            item->SetStoredProduct(nullptr);
         double times[8] = {};
         auto saveSlices = [&](double& rawTime, double& saveTime) {
             saveTime += Seconds([&] { store.ClearDeadProducts(programs); });
@@ -297,6 +304,35 @@ int wmain(int argc, wchar_t** argv)
     for (const SFigure* figure : { &saveEmptyRatio, &saveAgainRatio, &saveChangedRatio, &loadRatio })
         Print(FormatW(L"  %-42s median %.2f  min %.2f  max %.2f (goal <= 1.5)\n", figure->label, figure->Median(),
             figure->Min(), figure->Max()));
+
+    // What a save after a search writes: an answer that changed nothing, then
+    // one that changed one program's average rating, minor version and the
+    // size of its download.
+    unsigned long before = CRegKey::GetWriteCount();
+    const double unchangedTime = Seconds([&] { Save(programs); });
+    const unsigned long unchanged = CRegKey::GetWriteCount() - before;
+    CSoftwareItem& changed = *programs.GetAt(0);
+    changed.m_nAvRating += 1;
+    changed.SetMinorUpdateVersion(L"2.0.1");
+    std::vector<SInfoInfos> infos(changed.GetInfoCount());
+    for (int i = 0; i < changed.GetInfoCount(); ++i)
+        changed.GetInfoInfo(i, infos[i]);
+    SDownloadInfos download;
+    changed.GetDownloadInfo(0, download);
+    download.m_dSize += 1024.0;
+    changed.ClearLinks();
+    for (const SInfoInfos& info : infos)
+        changed.AddInfoInfo(info);
+    changed.AddDownloadInfo(download);
+    before = CRegKey::GetWriteCount();
+    const double oneTime = Seconds([&] { Save(programs); });
+    const unsigned long one = CRegKey::GetWriteCount() - before;
+    Print(FormatW(
+        L"\n  registry writes of the save: %lu (answer unchanged, goal 0; %.3f s)\n", unchanged, unchangedTime));
+    Print(FormatW(
+        L"  registry writes of the save: %lu (one program changed in 3 values, goal 3; %.3f s)\n", one, oneTime));
+    if (unchanged != 0 || one != 3)
+        exitCode = 1;
     RegDeleteTreeW(HKEY_CURRENT_USER, REG_KEY_PRODUCTS);
     RegDeleteTreeW(HKEY_CURRENT_USER, kRawRoot.c_str());
     return exitCode;

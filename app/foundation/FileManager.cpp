@@ -226,13 +226,18 @@ CQlbResult CFileManager::GetProductVersion(const std::wstring& path, std::wstrin
     return FixedVersion(path, true, version);
 }
 
-CQlbResult CFileManager::GetExeVersion(const std::wstring& path, std::wstring& version)
+CQlbResult CFileManager::GetExeVersion(const std::wstring& path, std::wstring& version, bool* hasNone)
 {
+    if (hasNone != nullptr)
+        *hasNone = false;
     CQlbResult result;
     std::vector<BYTE> block;
     std::wstring text;
-    if (!LoadVersionInfo(path, block, result))
+    if (!LoadVersionInfo(path, block, result)) {
+        if (hasNone != nullptr)
+            *hasNone = IsNoVersionResource(static_cast<DWORD>(result.m_nCode));
         return result;
+    }
     if (QueryFixedVersion(block, true, text, result)) {
         version.swap(text);
         return result;
@@ -240,6 +245,8 @@ CQlbResult CFileManager::GetExeVersion(const std::wstring& path, std::wstring& v
     result = CQlbResult();
     if (QueryFixedVersion(block, false, text, result))
         version.swap(text);
+    else if (hasNone != nullptr)
+        *hasNone = true; // the block was read whole and names no version
     return result;
 }
 

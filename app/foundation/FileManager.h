@@ -33,7 +33,11 @@ public:
     CQlbResult GetProductVersion(const std::wstring& path, std::wstring& version);
     // The fixed product version, else the fixed file version, from one read of
     // the version block: what GetProductVersion and then GetFileVersion give.
-    CQlbResult GetExeVersion(const std::wstring& path, std::wstring& version);
+    // On failure, hasNone (when given) tells whether the file itself has no
+    // version (read whole without one, see IsNoVersionResource), an answer
+    // that holds while the file stays as it is; false when the read failed
+    // for a cause that may pass.
+    CQlbResult GetExeVersion(const std::wstring& path, std::wstring& version, bool* hasNone = nullptr);
     CQlbResult GetFileVersionString(const std::wstring& path, std::wstring& version);
     CQlbResult GetProductVersionString(const std::wstring& path, std::wstring& version);
 

@@ -43,5 +43,5 @@ LONG DeleteRegistryTree(HKEY root, const wchar_t* subkey, REGSAM view)
             break;
     }
     key.Close();
-    return RegDeleteKeyExW(root, subkey, view, 0);
+    return CRegKey::DeleteKey(root, subkey, view);
 }

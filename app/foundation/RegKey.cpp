@@ -1,6 +1,17 @@
 #include "foundation/RegKey.h"
 
+#include <atomic>
 #include <utility>
+
+namespace {
+
+std::atomic<unsigned long> g_writes { 0 };
+
+void CountWrite() { g_writes.fetch_add(1, std::memory_order_relaxed); }
+
+} // namespace
+
+unsigned long CRegKey::GetWriteCount() { return g_writes.load(std::memory_order_relaxed); }
 
 CRegKey::CRegKey(CRegKey&& other) noexcept
     : m_key(std::exchange(other.m_key, nullptr))
@@ -30,6 +41,7 @@ LONG CRegKey::Create(HKEY root, const std::wstring& path, REGSAM access)
 {
     Close();
     HKEY key = nullptr;
+    CountWrite();
     LONG rc = RegCreateKeyExW(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr);
     if (rc == ERROR_SUCCESS)
         m_key = key;
@@ -155,6 +167,7 @@ LONG CRegKey::SetString(const wchar_t* name, const std::wstring& value)
 {
     if (m_key == nullptr)
         return ERROR_INVALID_HANDLE;
+    CountWrite();
     return RegSetValueExW(m_key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
@@ -163,6 +176,7 @@ LONG CRegKey::SetDword(const wchar_t* name, DWORD value)
 {
     if (m_key == nullptr)
         return ERROR_INVALID_HANDLE;
+    CountWrite();
     return RegSetValueExW(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
 }
 
@@ -170,6 +184,7 @@ LONG CRegKey::SetBinary(const wchar_t* name, const void* data, DWORD size)
 {
     if (m_key == nullptr)
         return ERROR_INVALID_HANDLE;
+    CountWrite();
     return RegSetValueExW(m_key, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size);
 }
 
@@ -177,6 +192,7 @@ LONG CRegKey::SetMultiString(const wchar_t* name, const std::vector<std::wstring
 {
     if (m_key == nullptr)
         return ERROR_INVALID_HANDLE;
+    CountWrite();
     std::wstring block;
     for (const std::wstring& item : value) {
         block += item;
@@ -191,7 +207,14 @@ LONG CRegKey::DeleteValue(const wchar_t* name)
 {
     if (m_key == nullptr)
         return ERROR_INVALID_HANDLE;
+    CountWrite();
     return RegDeleteValueW(m_key, name);
+}
+
+LONG CRegKey::DeleteKey(HKEY parent, const wchar_t* name, REGSAM view)
+{
+    CountWrite();
+    return RegDeleteKeyExW(parent, name, view, 0);
 }
 
 LONG CRegKey::EnumSubKeys(std::vector<std::wstring>& names) const

@@ -47,12 +47,20 @@ public:
     LONG SetBinary(const wchar_t* name, const void* data, DWORD size);
     LONG SetMultiString(const wchar_t* name, const std::vector<std::wstring>& value);
     LONG DeleteValue(const wchar_t* name);
+    // Deletes the subkey name of parent, which must have no subkeys of its
+    // own, in the view given (RegDeleteKeyEx).
+    static LONG DeleteKey(HKEY parent, const wchar_t* name, REGSAM view);
 
     // The names of the direct subkeys, in the order the registry enumerates them.
     LONG EnumSubKeys(std::vector<std::wstring>& names) const;
     LONG EnumValueNames(std::vector<std::wstring>& names) const;
 
     static const DWORD kMaxValueSize = 16u << 20;
+
+    // The registry writes asked for through this class since the process
+    // started, failed ones included: values set or deleted, keys created or
+    // deleted. Benchmarks and tests count with it what a save writes.
+    static unsigned long GetWriteCount();
 
 private:
     HKEY m_key = nullptr;

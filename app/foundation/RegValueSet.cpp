@@ -136,3 +136,33 @@ bool CRegValueSet::Holds(const wchar_t* name, DWORD type, const void* data, DWOR
     return found != nullptr && found->type == type && found->data.size() == size
         && (size == 0 || memcmp(found->data.data(), data, size) == 0);
 }
+
+uint64_t CRegValueSet::Fingerprint(const wchar_t* name) const
+{
+    const SValue* found = Find(name);
+    return found != nullptr ? Fingerprint(found->type, found->data.data(), static_cast<DWORD>(found->data.size())) : 0;
+}
+
+uint64_t CRegValueSet::Fingerprint(DWORD type, const void* data, DWORD size)
+{
+    // FNV-1a over the type, the size and the bytes, then a final mix
+    // (MurmurHash3's), so that values that differ in one byte differ in about
+    // half of the bits.
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](const BYTE* bytes, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            hash ^= bytes[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    add(reinterpret_cast<const BYTE*>(&type), sizeof(type));
+    add(reinterpret_cast<const BYTE*>(&size), sizeof(size));
+    if (size != 0)
+        add(static_cast<const BYTE*>(data), size);
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ull;
+    hash ^= hash >> 33;
+    return hash != 0 ? hash : 1;
+}

@@ -10,6 +10,7 @@
 // without regard to case, as the registry compares them.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ public:
     LONG QueryExact(const wchar_t* name, void* buffer, DWORD size, DWORD& storedSize) const;
     // The value holds exactly this type and these bytes.
     bool Holds(const wchar_t* name, DWORD type, const void* data, DWORD size) const;
+
+    // A 64-bit fingerprint of a value's type and bytes, never 0; 0 for a value
+    // the key does not hold. Code that must know whether a value changed keeps
+    // the fingerprint instead of the bytes: two values of one fingerprint hold
+    // the same type and bytes but with a chance of about 2^-64.
+    uint64_t Fingerprint(const wchar_t* name) const;
+    static uint64_t Fingerprint(DWORD type, const void* data, DWORD size);
 
     // The largest value read at all; a key holding a larger one is not loaded.
     static const DWORD kMaxLoadBytes = 4u << 20;

@@ -24,6 +24,21 @@ DWORD ReadVersionBlock(const std::wstring& path, std::vector<BYTE>& block, EVers
     return 0;
 }
 
+bool IsNoVersionResource(DWORD code)
+{
+    switch (code) {
+    case ERROR_RESOURCE_DATA_NOT_FOUND:
+    case ERROR_RESOURCE_TYPE_NOT_FOUND:
+    case ERROR_RESOURCE_NAME_NOT_FOUND:
+    case ERROR_RESOURCE_LANG_NOT_FOUND:
+    case ERROR_BAD_FORMAT:
+    case ERROR_BAD_EXE_FORMAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool QueryFixedFileInfo(const std::vector<BYTE>& block, VS_FIXEDFILEINFO& info)
 {
     if (block.empty())

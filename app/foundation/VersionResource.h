@@ -13,6 +13,12 @@ enum class EVersionBlockStep { None, Size, Data };
 // (never 0); 0 on success.
 DWORD ReadVersionBlock(const std::wstring& path, std::vector<BYTE>& block, EVersionBlockStep* step = nullptr);
 
+// A failure of ReadVersionBlock that the file itself gives, and gives again
+// while it stays as it is: it was read and holds no version resource, or is
+// no program file at all. Any other code (a sharing violation, access denied,
+// an I/O error, a file gone meanwhile) may pass.
+bool IsNoVersionResource(DWORD code);
+
 // The fixed part of a block read by ReadVersionBlock; false, with info
 // unchanged, when the block has none.
 bool QueryFixedFileInfo(const std::vector<BYTE>& block, VS_FIXEDFILEINFO& info);

@@ -1,6 +1,7 @@
 #include "inventory/jobs/ExeVersionSearch.h"
 
 #include <mutex>
+#include <unordered_map>
 
 #include "foundation/Log.h"
 #include "foundation/QlbDefs.h"
@@ -105,6 +106,10 @@ void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) con
     const ULONGLONG started = GetTickCount64();
     figures.complete = true;
     outcome.records.reserve(m_recordsWanted.size());
+    // Programs of one key name (entries of one name in two registry views)
+    // share one cache entry: it is read once, and they share the record of
+    // what it holds, so that a write through one keeps it true for the other.
+    std::unordered_map<std::wstring, size_t> readAt;
     for (const SRecordWanted& wanted : m_recordsWanted) {
         if (run != nullptr && run->IsCancelled()) {
             // A stopped run delivers nothing: the versions need not be searched either.
@@ -113,7 +118,14 @@ void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) con
         }
         SCached cached;
         cached.index = wanted.index;
-        CQlbRegistryManager::ReadProductRecord(wanted.key, wanted.displayName, cached.record);
+        const auto first = readAt.find(wanted.key);
+        if (first != readAt.end()) {
+            cached.record = outcome.records[first->second].record;
+            cached.record.displayName = wanted.displayName;
+        } else {
+            readAt.emplace(wanted.key, outcome.records.size());
+            CQlbRegistryManager::ReadProductRecord(wanted.key, wanted.displayName, cached.record);
+        }
         outcome.records.push_back(std::move(cached));
     }
     figures.records = outcome.records.size();

@@ -58,6 +58,7 @@ void CSoftwareItem::Reset()
     m_nPublisherRank = 0;
     m_PriceRequests.clear();
     m_pWorkingCopySource = nullptr;
+    m_pStoredProduct.reset();
 }
 
 void CSoftwareItem::CopyFields(CSoftwareItem* source)
@@ -124,6 +125,7 @@ void CSoftwareItem::CopyFields(CSoftwareItem* source)
     m_nNameRank = source->m_nNameRank;
     m_nPublisherRank = source->m_nPublisherRank;
     m_sFileVersion = source->m_sFileVersion;
+    m_pStoredProduct = source->m_pStoredProduct;
 }
 
 void CSoftwareItem::CopyFrom(CSoftwareItem* source)

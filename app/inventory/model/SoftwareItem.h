@@ -14,10 +14,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SGetPriceData;
+struct SStoredProduct;
 class CSoftwareList;
 
 // Address of the service's web form for submitting an unknown program.
@@ -43,7 +46,8 @@ public:
     // Every field back to its start value.
     void Reset();
     // Copies every field of the source except the price requests and the
-    // working-copy source; links with an empty URL are dropped. The language
+    // working-copy source; links with an empty URL are dropped. The copy
+    // shares the source's record of its product cache key. The language
     // is taken through source->GetLocaleId(), which may fill in the source's.
     // Nothing happens for a null source or the item itself.
     void CopyFrom(CSoftwareItem* source);
@@ -173,6 +177,12 @@ public:
     std::wstring GetDirectDownloadUrl() const;
     double GetDownloadSize() const;
 
+    // What the registry store knows the program's product cache key holds
+    // (inventory/store/StoredProduct.h); null while it knows nothing. Only the
+    // store looks inside; copies share one record, as they share one key.
+    const std::shared_ptr<SStoredProduct>& GetStoredProduct() const { return m_pStoredProduct; }
+    void SetStoredProduct(std::shared_ptr<SStoredProduct> stored) { m_pStoredProduct = std::move(stored); }
+
     // News ids.
     void AddNewsId(unsigned id) { m_NewsIds.push_back(id); }
     void ClearNewsIds();
@@ -247,6 +257,7 @@ private:
     std::vector<SBuyInfos> m_BuyLinks;
     std::vector<unsigned> m_NewsIds;
     std::wstring m_sFileVersion;
+    std::shared_ptr<SStoredProduct> m_pStoredProduct;
 };
 
 // TRUE when the item's key name is a Windows Installer product code: 38

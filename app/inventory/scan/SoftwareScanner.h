@@ -66,9 +66,11 @@ public:
     // The Windows folder is known and the lower-cased folder contains it.
     BOOL IsInWindowsFolder(const std::wstring& folder) const;
     // With a cache, the version of a file given by its full path is read only
-    // when the cache has no entry for the file's size and last write time, and
-    // what was read goes into the cache. Not owned; null (the default): every
-    // file is read.
+    // when the cache has no usable entry for the file's size and last write
+    // time (a remembered text that is no version is not used), and what the
+    // file said, a version or that it has none, goes into the cache; a read
+    // that failed for a cause that may pass does not. Not owned; null (the
+    // default): every file is read.
     void SetFileVersionCache(CFileVersionCache* cache) { m_pFileVersions = cache; }
     // How many version resources the executable version search has read.
     size_t GetVersionReadCount() const { return m_nVersionReads; }

@@ -1,7 +1,7 @@
 // The version of a program's main executable, guessed from its uninstall
 // entry: install location, then display icon, then uninstall command. With a
 // file version cache, a file's version resource is read once per change of
-// its size or last write time.
+// its size or last write time, as long as the read gave the file's own answer.
 #include "inventory/scan/SoftwareScanner.h"
 
 #include "foundation/FileManager.h"
@@ -77,17 +77,22 @@ BOOL CSoftwareScanner::ExeVersion(const std::wstring& path, std::wstring& versio
     SFileStamp stamp;
     const bool cached = m_pFileVersions != nullptr && IsFullPath(path) && ReadStamp(path, stamp);
     SFileVersionEntry entry;
-    if (cached && m_pFileVersions->Find(path, stamp, entry)) {
+    // A remembered text that is no version (the store's data may be damaged) is read again.
+    if (cached && m_pFileVersions->Find(path, stamp, entry) && (!entry.hasVersion || IsVersionText(entry.version))) {
         if (entry.hasVersion)
             version = entry.version;
         return entry.hasVersion ? TRUE : FALSE;
     }
     ++m_nVersionReads;
+    entry = SFileVersionEntry();
     entry.stamp = stamp;
-    entry.hasVersion = CFileManager().GetExeVersion(path, entry.version).m_bOk != 0;
+    bool hasNone = false;
+    entry.hasVersion = CFileManager().GetExeVersion(path, entry.version, &hasNone).m_bOk != 0;
     if (!entry.hasVersion)
         entry.version.clear();
-    if (cached)
+    // Only what the file itself says is remembered: a read that failed on
+    // the way (a file shared, locked or unreadable for now) is tried again.
+    if (cached && (entry.hasVersion || hasNone))
         m_pFileVersions->Store(path, entry);
     if (entry.hasVersion)
         version = entry.version;

@@ -1,7 +1,8 @@
 #pragma once
 // The program's registry store: the settings store and the topics that store
-// the program model, each in its own file: QlbRegistryManagerProducts.cpp
-// (product cache), QlbRegistryManagerFileVersions.cpp (the versions read
+// the program model, each in its own file: QlbRegistryManagerProducts.cpp and
+// QlbRegistryManagerProductWrites.cpp (product cache, its layout in
+// ProductCacheLayout.h), QlbRegistryManagerFileVersions.cpp (the versions read
 // from executables), QlbRegistryManagerMessages.cpp (news messages) and
 // QlbRegistryManagerHistory.cpp (install history). The rules of the settings
 // store hold here too: no handle is kept, reads leave their out-parameter
@@ -9,8 +10,9 @@
 #include "foundation/RegValueSet.h"
 #include "foundation/SettingsStore.h"
 #include "inventory/model/LinkRecords.h"
+#include "inventory/store/StoredProduct.h"
 
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,14 +37,11 @@ struct SProductRecord {
     std::vector<SInfoInfos> infos;
     std::vector<SDownloadInfos> downloads;
     std::vector<SBuyInfos> buys;
-};
-
-// Where a link key is written: below an open key (or a hive) by name, and its
-// full path for the log.
-struct SLinkPlace {
-    HKEY parent;
-    std::wstring name;
-    std::wstring path;
+    // What the key holds, for the item the record is applied to, unless the
+    // store has written the cache since the read began (writesBefore: the
+    // count of its writes then).
+    std::shared_ptr<SStoredProduct> stored;
+    unsigned long writesBefore = 0;
 };
 
 class CQlbRegistryManager : public CQlbSettingsStore {
@@ -53,11 +52,14 @@ public:
     }
 
     // --- Product cache (HKCU REG_KEY_PRODUCTS\<item key>) ---
-    // Writes the values (stopping at the first that fails; a value that holds
-    // what would be written already is left alone), then, only when all were
-    // written, rewrites the links. FALSE for an item whose key is
-    // empty or holds a backslash.
-    BOOL WriteProductValues(const CSoftwareItem& item);
+    // Writes the values (stopping at the first that fails), then, only when
+    // all were written, the links, each link key whole where it is new. Only
+    // what differs from the item's record of the key (GetStoredProduct) is
+    // written, so an unchanged program costs no registry call; without a
+    // record the key is read first. The record then holds what was written
+    // (nothing, after a failure). FALSE for an item whose key is empty or
+    // holds a backslash.
+    BOOL WriteProductValues(CSoftwareItem& item);
     // Merges the cached data into the item; an entry cached for another
     // version of the program is not used (TRUE, item untouched). FALSE when
     // a value or a kind of links could not be read, though all else merged.
@@ -72,7 +74,9 @@ public:
     // program's key and display name and may run on any thread, and the
     // merge into the item, which reads the registry no more (unless the key's
     // values could not be read at once). Apply keeps the record, so that a
-    // record that waits for the file version is applied again later.
+    // record that waits for the file version is applied again later; it
+    // gives the item the record of what the key holds (stale or not), which
+    // the item's copies share.
     static void ReadProductRecord(const std::wstring& keyName, const std::wstring& displayName, SProductRecord& record);
     BOOL ApplyProductRecord(
         CSoftwareItem& item, const SProductRecord& record, bool fileVersionKnown, bool& waitsForFileVersion);
@@ -82,10 +86,12 @@ public:
     // Removes the keys of the programs not in the list; TRUE when at least
     // one was removed. Never pass a list from a failed or partial scan.
     BOOL ClearDeadProducts(const CSoftwareList& installed);
+    // These keep the item's record of its key true.
     void WriteNotes(const CSoftwareItem& item);
     // Store one rating and remove the other.
     BOOL WriteUserRating(const CSoftwareItem& item);
     BOOL WriteLocalUserRating(const CSoftwareItem& item);
+    // The lower writers below write past the items' records of their keys.
     BOOL WriteProductFields(CRegKey& key, const CSoftwareItem& item);
     BOOL WriteInfoUrl(const std::wstring& path, const SInfoInfos& info);
     BOOL WriteDownloadUrl(const std::wstring& path, const SDownloadInfos& info);
@@ -127,17 +133,5 @@ public:
     BOOL IsInHistory(const CSoftwareItem& item);
 
 private:
-    // WriteProductFields over what the key holds now (null: unknown, write all).
-    BOOL WriteFieldsOver(CRegKey& key, const CSoftwareItem& item, const CRegValueSet* stored);
-    // The links of one kind as numbered subkeys of the kind's key (created
-    // when there are links, removed when there are none); hadLinks: the
-    // program's key may hold links of an earlier write, which are written
-    // over, and those beyond count removed.
-    BOOL WriteLinksOfKind(const std::wstring& kindPath, int count, bool hadLinks,
-        const std::function<BOOL(const SLinkPlace&, int)>& writeLink);
-    // A link key written over what it may hold already.
-    BOOL WriteLinkOver(const SLinkPlace& place, const SInfoInfos& info);
-    BOOL WriteLinkOver(const SLinkPlace& place, const SDownloadInfos& info);
-    BOOL WriteLinkOver(const SLinkPlace& place, const SBuyInfos& info);
     BOOL WriteRating(const CSoftwareItem& item, const wchar_t* name, DWORD rating, const wchar_t* other);
 };

@@ -1,19 +1,25 @@
 // The product cache of the registry store: per installed program, what the
 // update service last said about it and the user's own notes and ratings, in
-// HKCU REG_KEY_PRODUCTS\<item key>, with the links in numbered subkeys.
+// HKCU REG_KEY_PRODUCTS\<item key>, with the links in numbered subkeys. This
+// file reads it and writes the notes and ratings; the entries' writes are in
+// QlbRegistryManagerProductWrites.cpp, the layout both share in
+// ProductCacheLayout.h.
 //
 // This topic of CQlbRegistryManager lives with the program model it stores
 // (the inventory library), which itself builds on the foundation.
 //
 // Texts are read back at their stored size (up to kMaxCacheTextBytes against
 // corrupt data), so a long text from the service is never lost on a later
-// read; links come back in their numeric order.
+// read; links come back in their numeric order. A read also records what the
+// key holds (SStoredProduct), which the item that takes it keeps, so that the
+// next write need not read the key again.
 #include "inventory/store/QlbRegistryManager.h"
 
 #include <algorithm>
 #include <cwchar>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -23,25 +29,24 @@
 #include "foundation/RegValueSet.h"
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/model/SoftwareList.h"
+#include "inventory/store/ProductCacheLayout.h"
 #include "foundation/StrFormat.h"
 
 namespace {
 
-const wchar_t kInfoLinks[] = L"InfoLinks";
-const wchar_t kDownloadLinks[] = L"DownloadLinks";
-const wchar_t kBuyLinks[] = L"BuyLinks";
+using Layout = CProductCacheLayout;
 
 // What the store writes reads back: a bound far above any service text, only
 // against corrupt data.
 const DWORD kMaxCacheTextBytes = 1024 * 1024;
 
-std::wstring ProductPath(const std::wstring& keyName) { return std::wstring(REG_KEY_PRODUCTS) + L"\\" + keyName; }
+std::wstring ProductPath(const std::wstring& keyName) { return Layout::ProductPath(keyName); }
 
-// A cache key name is one path component: the uninstall subkey name, which
-// cannot hold a backslash; anything else (an imported name) is refused.
-bool IsCacheableKey(const std::wstring& keyName)
+bool IsCacheableKey(const std::wstring& keyName) { return Layout::IsCacheableKey(keyName); }
+
+std::wstring LinksPath(const std::wstring& keyName, int kind)
 {
-    return !keyName.empty() && keyName.find(L'\\') == std::wstring::npos;
+    return ProductPath(keyName) + L"\\" + Layout::kLinks[kind].keyName;
 }
 
 // An empty text is stored by its absence; an absent value is already that.
@@ -97,73 +102,32 @@ private:
     bool m_loaded;
 };
 
-// Writers that leave a value alone when it holds what they would write
-// (stored: the key's values before, null when unknown).
-LONG SetDwordOver(CRegKey& key, const CRegValueSet* stored, const wchar_t* name, DWORD value)
-{
-    if (stored != nullptr && stored->Holds(name, REG_DWORD, &value, sizeof(value)))
-        return ERROR_SUCCESS;
-    return key.SetDword(name, value);
-}
-
-LONG SetBinaryOver(CRegKey& key, const CRegValueSet* stored, const wchar_t* name, const void* data, DWORD size)
-{
-    if (stored != nullptr && stored->Holds(name, REG_BINARY, data, size))
-        return ERROR_SUCCESS;
-    return key.SetBinary(name, data, size);
-}
-
-LONG SetStringOver(CRegKey& key, const CRegValueSet* stored, const wchar_t* name, const std::wstring& text)
-{
-    const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-    if (stored != nullptr && stored->Holds(name, REG_SZ, text.c_str(), bytes))
-        return ERROR_SUCCESS;
-    return key.SetString(name, text);
-}
-
-// One link key's values: each writes or reads one value and returns the
-// registry's code.
-using LinkValueWrite = std::function<LONG(CRegKey&)>;
+// One value of a link key: each reads one value and returns the registry's code.
 using LinkValueRead = std::function<LONG(const CCacheKeyReader&)>;
-
-LinkValueWrite Text(const wchar_t* name, const std::wstring& text)
-{
-    return [name, &text](CRegKey& key) { return key.SetString(name, text); };
-}
 
 LinkValueRead ReadInto(const wchar_t* name, std::wstring& text)
 {
     return [name, &text](const CCacheKeyReader& reader) { return reader.Text(name, text); };
 }
 
-// Creates a link key and writes every value, also after one failed (each
-// failure is logged against the path). The last value's code is logged once
-// more under the writer's name. FALSE when the key could not be created or
-// any value failed. A link key holds only the values written here, so an old
-// one is written over as it is: comparing first would cost as many calls.
-BOOL WriteLinkKey(const SLinkPlace& place, const wchar_t* writer, std::initializer_list<LinkValueWrite> values)
-{
-    CRegKey key;
-    LONG code = key.Create(place.parent, place.name, KEY_READ | KEY_WRITE | CQlbRegistryManager::kStoreView);
-    if (code != ERROR_SUCCESS) {
-        CQlbRegistryManager::LogRegistryError(code, writer);
-        return FALSE;
-    }
-    BOOL result = TRUE;
-    for (const LinkValueWrite& value : values) {
-        code = value(key);
-        if (code != ERROR_SUCCESS) {
-            CQlbRegistryManager::LogRegistryError(code, place.path.c_str());
-            result = FALSE;
-        }
-    }
-    CQlbRegistryManager::LogRegistryError(code, writer);
-    return result;
-}
+// A link key's values as read with one enumeration, for the record of the key.
+struct SLinkKeyRead {
+    bool whole = false;
+    CRegValueSet values;
+};
+
+// What a read of one kind's links found, for the record of the key: the
+// codes of opening and listing the kind's key, and each link key by name.
+struct SLinkKeys {
+    LONG opened = ERROR_FILE_NOT_FOUND;
+    LONG listed = ERROR_SUCCESS;
+    std::vector<std::pair<std::wstring, SLinkKeyRead>> keys;
+};
 
 // Opens a link key and reads the values in order up to the first that fails;
-// the code of the opening or of that read, else ERROR_SUCCESS.
-LONG ReadLinkKey(const std::wstring& path, std::initializer_list<LinkValueRead> values)
+// the code of the opening or of that read, else ERROR_SUCCESS. read (when
+// given) takes the key's values.
+LONG ReadLinkKey(const std::wstring& path, SLinkKeyRead* read, std::initializer_list<LinkValueRead> values)
 {
     CRegKey key;
     LONG code = CQlbRegistryManager::OpenStoreKey(path, KEY_QUERY_VALUE, key);
@@ -175,7 +139,59 @@ LONG ReadLinkKey(const std::wstring& path, std::initializer_list<LinkValueRead> 
         if (code != ERROR_SUCCESS)
             break;
     }
+    if (read != nullptr && reader.IsLoaded()) {
+        read->whole = true;
+        read->values = reader.Values();
+    }
     return code;
+}
+
+// Reads one link key of a kind into the item (ReadInfoValues,
+// ReadDownloadValues, ReadBuyValues).
+BOOL ReadLinkRecord(const std::wstring& path, int kind, CSoftwareItem& item, SLinkKeyRead* read)
+{
+    static const wchar_t* const kValueNames[] = { L"InfoValues", L"DownloadValues", L"BuyValues" };
+    LONG code = ERROR_SUCCESS;
+    SInfoInfos info;
+    SDownloadInfos download;
+    SBuyInfos buy;
+    if (kind == 0) {
+        code = ReadLinkKey(path, read,
+            { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Type", info.m_sType),
+                ReadInto(L"DisplayUrl", info.m_sDisplayUrl), ReadInto(L"DisplayName", info.m_sDisplayName),
+                ReadInto(L"Culture", info.m_sCulture) });
+    } else if (kind == 1) {
+        code = ReadLinkKey(path, read,
+            { ReadInto(L"Url", download.m_sUrl), ReadInto(L"Type", download.m_sType),
+                ReadInto(L"DisplayUrl", download.m_sDisplayUrl), ReadInto(L"DisplayName", download.m_sDisplayName),
+                ReadInto(L"Culture", download.m_sCulture), [&](const CCacheKeyReader& reader) {
+                    return reader.Exact(L"Size", &download.m_dSize, sizeof(download.m_dSize));
+                } });
+    } else {
+        code = ReadLinkKey(path, read,
+            { ReadInto(L"Url", buy.m_sUrl), ReadInto(L"Picture", buy.m_sPictureUrl),
+                ReadInto(L"DisplayUrl", buy.m_sDisplayUrl), ReadInto(L"DisplayName", buy.m_sDisplayName),
+                ReadInto(L"Culture", buy.m_sCulture),
+                [&](const CCacheKeyReader& reader) {
+                    return reader.Exact(L"Price", &buy.m_fPrice, sizeof(buy.m_fPrice));
+                },
+                [&](const CCacheKeyReader& reader) {
+                    DWORD linkId = 0;
+                    LONG linkCode = reader.Dword(L"LinkId", linkId);
+                    buy.m_nLinkId = static_cast<int>(linkId);
+                    return linkCode;
+                } });
+    }
+    CQlbRegistryManager::LogReadProductError(code, item.GetDisplayName().c_str(), kValueNames[kind]);
+    if (code != ERROR_SUCCESS)
+        return FALSE;
+    if (kind == 0)
+        item.AddInfoInfo(info);
+    else if (kind == 1)
+        item.AddDownloadInfo(download);
+    else
+        item.AddBuyInfo(buy);
+    return TRUE;
 }
 
 // Numbered link subkeys in their numeric order (0, 1, 2, ..., 10, 11); the
@@ -199,202 +215,60 @@ void SortLinkNames(std::vector<std::wstring>& names)
     });
 }
 
-} // namespace
-
-BOOL CQlbRegistryManager::WriteProductValues(const CSoftwareItem& item)
+// Reads the links of one kind into the item (ReadLinks); found (when given)
+// takes what the registry holds of them.
+BOOL ReadLinksOf(const std::wstring& path, int kind, CSoftwareItem& item, SLinkKeys* found)
 {
-    std::wstring keyName = item.GetRegKey();
-    if (!IsCacheableKey(keyName))
-        return FALSE;
-    std::wstring path = ProductPath(keyName);
-    BOOL result = FALSE;
     CRegKey key;
-    CRegValueSet stored;
-    bool loaded = false;
-    LONG code = CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
-    if (code == ERROR_SUCCESS) {
-        loaded = stored.Load(key) == ERROR_SUCCESS;
-        result = WriteFieldsOver(key, item, loaded ? &stored : nullptr);
-    }
-    key.Close();
-    LogRegistryError(code, item.GetDisplayName().c_str());
-    if (!result)
-        return FALSE;
-
-    // The links are written over the old ones, and the old ones beyond them
-    // go. A key without subkeys (a new one, or one of a program without
-    // links) has no old links.
-    const bool hadLinks = !loaded || stored.GetSubKeyCount() != 0;
-    if (!WriteLinksOfKind(
-            path + L"\\" + kInfoLinks, item.GetInfoCount(), hadLinks, [&](const SLinkPlace& place, int i) {
-                SInfoInfos info;
-                return !item.GetInfoInfo(i, info) || WriteLinkOver(place, info);
-            }))
-        result = FALSE;
-    if (!WriteLinksOfKind(
-            path + L"\\" + kDownloadLinks, item.GetDownloadCount(), hadLinks, [&](const SLinkPlace& place, int i) {
-                SDownloadInfos info;
-                return !item.GetDownloadInfo(i, info) || WriteLinkOver(place, info);
-            }))
-        result = FALSE;
-    if (!WriteLinksOfKind(path + L"\\" + kBuyLinks, item.GetBuyCount(), hadLinks, [&](const SLinkPlace& place, int i) {
-            SBuyInfos info;
-            return !item.GetBuyInfo(i, info) || WriteLinkOver(place, info);
-        }))
-        result = FALSE;
-    return result;
-}
-
-BOOL CQlbRegistryManager::WriteLinksOfKind(const std::wstring& kindPath, int count, bool hadLinks,
-    const std::function<BOOL(const SLinkPlace&, int)>& writeLink)
-{
-    if (count <= 0) {
-        if (hadLinks)
-            DeleteKeyTree(kindPath);
-        return TRUE;
-    }
-    // The links are made below the open key of their kind: a path whose
-    // parent is missing costs the registry a walk from the root.
-    CRegKey kind;
-    LONG code = CreateStoreKey(kindPath, KEY_READ | KEY_WRITE, kind);
+    LONG code = CQlbRegistryManager::OpenStoreKey(path, KEY_READ, key);
+    if (found != nullptr)
+        found->opened = code;
     if (code != ERROR_SUCCESS) {
-        LogRegistryError(code, kindPath.c_str());
+        CQlbRegistryManager::LogRegistryError(code, path.c_str());
         return FALSE;
     }
-    BOOL result = TRUE;
-    for (int i = 0; i < count; ++i) {
-        const std::wstring name = std::to_wstring(i);
-        if (!writeLink({ kind.Get(), name, kindPath + L"\\" + name }, i))
-            result = FALSE;
+    std::vector<std::wstring> names;
+    code = key.EnumSubKeys(names);
+    if (found != nullptr)
+        found->listed = code;
+    key.Close();
+    SortLinkNames(names);
+    BOOL result = FALSE;
+    for (const std::wstring& name : names) {
+        SLinkKeyRead read;
+        result = ReadLinkRecord(path + L"\\" + name, kind, item, found != nullptr ? &read : nullptr);
+        if (found != nullptr)
+            found->keys.emplace_back(name, std::move(read));
     }
-    if (hadLinks) {
-        // Links of an earlier write beyond the new ones.
-        std::vector<std::wstring> names;
-        kind.EnumSubKeys(names);
-        for (const std::wstring& name : names) {
-            bool kept = false;
-            for (int i = 0; i < count && !kept; ++i)
-                kept = name == std::to_wstring(i);
-            if (!kept)
-                RegDeleteKeyExW(kind.Get(), name.c_str(), kStoreView, 0);
-        }
-    }
+    CQlbRegistryManager::LogRegistryError(code, path.c_str());
     return result;
 }
 
-BOOL CQlbRegistryManager::WriteProductFields(CRegKey& key, const CSoftwareItem& item)
+// The record of one kind's links: known when the kind has no key, or when its
+// key holds the link keys 0, 1, ... and no other, each read whole.
+bool RecordLinks(const SLinkKeys& found, int kind, std::vector<uint64_t>& prints)
 {
-    CRegValueSet stored;
-    return WriteFieldsOver(key, item, stored.Load(key) == ERROR_SUCCESS ? &stored : nullptr);
-}
-
-BOOL CQlbRegistryManager::WriteFieldsOver(CRegKey& key, const CSoftwareItem& item, const CRegValueSet* stored)
-{
-    std::wstring displayName = item.GetDisplayName();
-    int64_t foundOn = item.m_tFoundOn;
-    // A value that already holds what would be written is left as it is: a
-    // cache written after every search mostly stays what it was.
-    auto number = [&](const wchar_t* name, DWORD value) { return SetDwordOver(key, stored, name, value); };
-    auto text = [&](const wchar_t* name, const std::wstring& value) {
-        if (value.empty())
-            return stored != nullptr && !stored->Contains(name) ? static_cast<LONG>(ERROR_SUCCESS)
-                                                                : WriteTextOrDelete(key, name, value);
-        return SetStringOver(key, stored, name, value);
-    };
-    // In this order; the first value that fails stops the list.
-    const std::pair<const wchar_t*, std::function<LONG()>> values[] = {
-        { L"ID", [&] { return number(L"ID", item.m_nProductId); } },
-        { L"ServerUpdate", [&] { return number(L"ServerUpdate", static_cast<DWORD>(item.m_nServerUpdate)); } },
-        { L"Name", [&] { return text(L"Name", displayName); } },
-        { L"Publisher", [&] { return text(L"Publisher", item.GetPublisher()); } },
-        { L"Contact", [&] { return text(L"Contact", item.GetContact()); } },
-        { L"HelpLink", [&] { return text(L"HelpLink", item.GetHelpLink()); } },
-        { L"HelpPhone", [&] { return text(L"HelpPhone", item.GetHelpPhone()); } },
-        { L"Description", [&] { return text(L"Description", item.GetDescription()); } },
-        { L"ShortDescr", [&] { return text(L"ShortDescr", item.GetShortDescription()); } },
-        { L"Category", [&] { return text(L"Category", item.GetCategory()); } },
-        { L"ParCategory", [&] { return text(L"ParCategory", item.GetParentCategory()); } },
-        { L"Reqs", [&] { return text(L"Reqs", item.GetRequirements()); } },
-        { L"UpdateAvail", [&] { return number(L"UpdateAvail", static_cast<DWORD>(item.m_nUpdateAvail)); } },
-        { L"Date", [&] { return SetBinaryOver(key, stored, L"Date", &foundOn, sizeof(foundOn)); } },
-        { L"Installed", [&] { return text(L"Installed", item.GetInstalledVersion().GetText()); } },
-        { L"DispVerReg", [&] { return text(L"DispVerReg", item.GetRegVersionText()); } },
-        { L"FileVer", [&] { return text(L"FileVer", item.GetFileVersion()); } },
-        { L"Update", [&] { return text(L"Update", item.GetCurrentVersion().GetText()); } },
-        { L"Minor", [&] { return text(L"Minor", item.GetMinorUpdateVersion().GetText()); } },
-        { L"UserRating", [&] { return number(L"UserRating", static_cast<DWORD>(item.m_nUserRating)); } },
-        { L"UserRatingLoc", [&] { return number(L"UserRatingLoc", static_cast<DWORD>(item.m_nUserRatingLoc)); } },
-        { L"AvRating", [&] { return number(L"AvRating", static_cast<DWORD>(item.m_nAvRating)); } },
-        { L"Security", [&] { return number(L"Security", static_cast<DWORD>(item.m_nSecurity)); } },
-        { L"SysComp", [&] { return number(L"SysComp", static_cast<DWORD>(item.m_nSystemProgram)); } },
-    };
-    for (const auto& value : values) {
-        LONG code = value.second();
-        if (code != ERROR_SUCCESS) {
-            LogWriteProductError(code, displayName.c_str(), value.first);
-            return FALSE;
+    prints.clear();
+    if (found.opened == ERROR_FILE_NOT_FOUND)
+        return true;
+    if (found.opened != ERROR_SUCCESS || found.listed != ERROR_SUCCESS || found.keys.empty())
+        return false;
+    const Layout::SLinkKind& kindLayout = Layout::kLinks[kind];
+    const size_t stride = static_cast<size_t>(kindLayout.valueCount);
+    prints.assign(found.keys.size() * stride, 0);
+    // The names come in their numeric order.
+    for (size_t i = 0; i < found.keys.size(); ++i) {
+        if (found.keys[i].first != std::to_wstring(i) || !found.keys[i].second.whole) {
+            prints.clear();
+            return false;
         }
+        Layout::FingerprintsOf(
+            found.keys[i].second.values, kindLayout.valueNames, kindLayout.valueCount, &prints[i * stride]);
     }
-    return TRUE;
+    return true;
 }
 
-BOOL CQlbRegistryManager::WriteInfoUrl(const std::wstring& path, const SInfoInfos& info)
-{
-    return WriteLinkOver({ HKEY_CURRENT_USER, path, path }, info);
-}
-
-BOOL CQlbRegistryManager::WriteDownloadUrl(const std::wstring& path, const SDownloadInfos& info)
-{
-    return WriteLinkOver({ HKEY_CURRENT_USER, path, path }, info);
-}
-
-BOOL CQlbRegistryManager::WriteBuyUrl(const std::wstring& path, const SBuyInfos& info)
-{
-    return WriteLinkOver({ HKEY_CURRENT_USER, path, path }, info);
-}
-
-BOOL CQlbRegistryManager::WriteLinkOver(const SLinkPlace& place, const SInfoInfos& info)
-{
-    return WriteLinkKey(place, L"WriteInfoUrl",
-        { Text(L"Url", info.m_sUrl), Text(L"Type", info.m_sType), Text(L"DisplayUrl", info.m_sDisplayUrl),
-            Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture) });
-}
-
-BOOL CQlbRegistryManager::WriteLinkOver(const SLinkPlace& place, const SDownloadInfos& info)
-{
-    return WriteLinkKey(place, L"WriteDownloadUrl",
-        { Text(L"Url", info.m_sUrl), Text(L"Type", info.m_sType), Text(L"DisplayUrl", info.m_sDisplayUrl),
-            Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture),
-            [&](CRegKey& key) { return key.SetBinary(L"Size", &info.m_dSize, sizeof(info.m_dSize)); } });
-}
-
-BOOL CQlbRegistryManager::WriteLinkOver(const SLinkPlace& place, const SBuyInfos& info)
-{
-    return WriteLinkKey(place, L"WriteBuyUrl",
-        { Text(L"Url", info.m_sUrl), Text(L"Picture", info.m_sPictureUrl), Text(L"DisplayUrl", info.m_sDisplayUrl),
-            Text(L"DisplayName", info.m_sDisplayName), Text(L"Culture", info.m_sCulture),
-            [&](CRegKey& key) { return key.SetBinary(L"Price", &info.m_fPrice, sizeof(info.m_fPrice)); },
-            [&](CRegKey& key) { return key.SetDword(L"LinkId", static_cast<DWORD>(info.m_nLinkId)); } });
-}
-
-LONG CQlbRegistryManager::DeleteKeyTree(const std::wstring& path)
-{
-    if (path.empty())
-        return 1;
-    LONG code = ERROR_SUCCESS;
-    {
-        CRegKey key;
-        code = OpenStoreKey(path, KEY_READ, key);
-        if (code != ERROR_SUCCESS)
-            return code;
-        std::vector<std::wstring> names;
-        key.EnumSubKeys(names);
-        // Link subkeys have no children of their own: one level is enough.
-        for (auto name = names.rbegin(); name != names.rend(); ++name)
-            code = RegDeleteKeyExW(key.Get(), name->c_str(), kStoreView, 0);
-    }
-    return RegDeleteKeyExW(HKEY_CURRENT_USER, path.c_str(), kStoreView, 0);
-}
+} // namespace
 
 BOOL CQlbRegistryManager::ReadProductValues(CSoftwareItem& item)
 {
@@ -418,25 +292,41 @@ void CQlbRegistryManager::ReadProductRecord(
     record.cacheable = IsCacheableKey(keyName);
     if (!record.cacheable)
         return;
+    // Counted before anything is read: a write meanwhile makes the count differ.
+    record.writesBefore = Layout::GetWriteCount();
+    record.stored = std::make_shared<SStoredProduct>();
+    SStoredProduct& stored = *record.stored;
     const std::wstring path = ProductPath(keyName);
     CRegKey key;
     record.opened = OpenStoreKey(path, KEY_QUERY_VALUE, key);
     // A program that was never cached has no links either.
     record.mayHaveLinks = record.opened != ERROR_FILE_NOT_FOUND;
+    if (record.opened == ERROR_FILE_NOT_FOUND)
+        stored.SetMissing();
+    else
+        stored.exists = true;
     if (record.opened == ERROR_SUCCESS) {
         record.valuesRead = record.values.Load(key) == ERROR_SUCCESS;
         record.mayHaveLinks = !record.valuesRead || record.values.GetSubKeyCount() != 0;
+        if (record.valuesRead) {
+            Layout::FingerprintsOf(record.values, Layout::kValueNames, Layout::kValueCount, stored.values);
+            stored.valuesKnown = true;
+        }
     }
     key.Close();
-    if (!record.mayHaveLinks)
+    if (!record.mayHaveLinks) {
+        for (bool& known : stored.linksKnown)
+            known = true;
         return;
+    }
     // The links as ReadLinks finds them, taken out of an item of their own.
     CSoftwareItem links;
     links.SetDisplayName(displayName);
-    CQlbRegistryManager store;
-    record.linksRead[0] = store.ReadLinks(path + L"\\" + kInfoLinks, 0, links);
-    record.linksRead[1] = store.ReadLinks(path + L"\\" + kDownloadLinks, 1, links);
-    record.linksRead[2] = store.ReadLinks(path + L"\\" + kBuyLinks, 2, links);
+    for (int kind = 0; kind < Layout::kLinkKinds; ++kind) {
+        SLinkKeys found;
+        record.linksRead[kind] = ReadLinksOf(LinksPath(keyName, kind), kind, links, &found);
+        stored.linksKnown[kind] = RecordLinks(found, kind, stored.links[kind]);
+    }
     for (int i = 0; i < links.GetInfoCount(); ++i) {
         SInfoInfos info;
         if (links.GetInfoInfo(i, info))
@@ -460,6 +350,10 @@ BOOL CQlbRegistryManager::ApplyProductRecord(
     waitsForFileVersion = false;
     if (!record.cacheable)
         return FALSE;
+    // What the key holds goes with the item, stale or not, unless the cache
+    // was written while the record was read: the next write then reads the key.
+    if (record.stored && record.writesBefore == Layout::GetWriteCount())
+        item.SetStoredProduct(record.stored);
     const std::wstring& displayName = record.displayName;
     BOOL result = TRUE;
     auto check = [&](LONG code, const wchar_t* name) {
@@ -572,80 +466,22 @@ bool CQlbRegistryManager::GetStoredNotes(const SProductRecord& record, std::wstr
 
 BOOL CQlbRegistryManager::ReadLinks(const std::wstring& path, int kind, CSoftwareItem& item)
 {
-    CRegKey key;
-    LONG code = OpenStoreKey(path, KEY_READ, key);
-    if (code != ERROR_SUCCESS) {
-        LogRegistryError(code, path.c_str());
-        return FALSE;
-    }
-    std::vector<std::wstring> names;
-    code = key.EnumSubKeys(names);
-    key.Close();
-    SortLinkNames(names);
-    BOOL result = FALSE;
-    for (const std::wstring& name : names) {
-        std::wstring linkPath = path + L"\\" + name;
-        if (kind == 0)
-            result = ReadInfoValues(linkPath, item);
-        else if (kind == 1)
-            result = ReadDownloadValues(linkPath, item);
-        else
-            result = ReadBuyValues(linkPath, item);
-    }
-    LogRegistryError(code, path.c_str());
-    return result;
+    return ReadLinksOf(path, kind, item, nullptr);
 }
 
 BOOL CQlbRegistryManager::ReadInfoValues(const std::wstring& path, CSoftwareItem& item)
 {
-    SInfoInfos info;
-    LONG code = ReadLinkKey(path,
-        { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Type", info.m_sType), ReadInto(L"DisplayUrl", info.m_sDisplayUrl),
-            ReadInto(L"DisplayName", info.m_sDisplayName), ReadInto(L"Culture", info.m_sCulture) });
-    LogReadProductError(code, item.GetDisplayName().c_str(), L"InfoValues");
-    if (code != ERROR_SUCCESS)
-        return FALSE;
-    item.AddInfoInfo(info);
-    return TRUE;
+    return ReadLinkRecord(path, 0, item, nullptr);
 }
 
 BOOL CQlbRegistryManager::ReadDownloadValues(const std::wstring& path, CSoftwareItem& item)
 {
-    SDownloadInfos info;
-    LONG code = ReadLinkKey(path,
-        { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Type", info.m_sType), ReadInto(L"DisplayUrl", info.m_sDisplayUrl),
-            ReadInto(L"DisplayName", info.m_sDisplayName), ReadInto(L"Culture", info.m_sCulture),
-            [&](const CCacheKeyReader& reader) {
-                return reader.Exact(L"Size", &info.m_dSize, sizeof(info.m_dSize));
-            } });
-    LogReadProductError(code, item.GetDisplayName().c_str(), L"DownloadValues");
-    if (code != ERROR_SUCCESS)
-        return FALSE;
-    item.AddDownloadInfo(info);
-    return TRUE;
+    return ReadLinkRecord(path, 1, item, nullptr);
 }
 
 BOOL CQlbRegistryManager::ReadBuyValues(const std::wstring& path, CSoftwareItem& item)
 {
-    SBuyInfos info;
-    LONG code = ReadLinkKey(path,
-        { ReadInto(L"Url", info.m_sUrl), ReadInto(L"Picture", info.m_sPictureUrl),
-            ReadInto(L"DisplayUrl", info.m_sDisplayUrl), ReadInto(L"DisplayName", info.m_sDisplayName),
-            ReadInto(L"Culture", info.m_sCulture),
-            [&](const CCacheKeyReader& reader) {
-                return reader.Exact(L"Price", &info.m_fPrice, sizeof(info.m_fPrice));
-            },
-            [&](const CCacheKeyReader& reader) {
-                DWORD linkId = 0;
-                LONG code = reader.Dword(L"LinkId", linkId);
-                info.m_nLinkId = static_cast<int>(linkId);
-                return code;
-            } });
-    LogReadProductError(code, item.GetDisplayName().c_str(), L"BuyValues");
-    if (code != ERROR_SUCCESS)
-        return FALSE;
-    item.AddBuyInfo(info);
-    return TRUE;
+    return ReadLinkRecord(path, 2, item, nullptr);
 }
 
 BOOL CQlbRegistryManager::ClearDeadProducts(const CSoftwareList& installed)
@@ -653,14 +489,39 @@ BOOL CQlbRegistryManager::ClearDeadProducts(const CSoftwareList& installed)
     CRegKey key;
     LONG code = OpenStoreKey(REG_KEY_PRODUCTS, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, key);
     int deleted = 0;
+    bool tried = false;
+    std::unordered_set<std::wstring> listed;
+    // The listed keys that exist as their programs' records say; when every
+    // record is known and the key has just as many subkeys, each is one of
+    // them and the walk over the names is saved (a save after a search then
+    // costs no call per program; a key removed behind the program's back
+    // while a dead one remains is left for a later save).
+    std::unordered_set<std::wstring> existing;
+    bool allKnown = true;
+    for (const CSoftwareItem* item : installed) {
+        if (item == nullptr)
+            continue;
+        const std::wstring keyName = item->GetRegKey();
+        listed.insert(keyName);
+        if (!IsCacheableKey(keyName))
+            continue;
+        const std::shared_ptr<SStoredProduct>& stored = item->GetStoredProduct();
+        if (!stored || !stored->IsKnown())
+            allKnown = false;
+        else if (stored->exists)
+            existing.insert(keyName);
+    }
+    CRegValueSet products;
+    if (code == ERROR_SUCCESS && allKnown && products.Load(key) == ERROR_SUCCESS
+        && products.GetSubKeyCount() == existing.size()) {
+        key.Close();
+        LogRegistryError(code, L"ClearDeadProducts");
+        return FALSE;
+    }
     if (code == ERROR_SUCCESS) {
         // All names first: deleting while enumerating would skip the next key.
         std::vector<std::wstring> names;
         key.EnumSubKeys(names);
-        std::unordered_set<std::wstring> listed;
-        for (const CSoftwareItem* item : installed)
-            if (item != nullptr)
-                listed.insert(item->GetRegKey());
         for (const std::wstring& name : names) {
             if (listed.count(name) != 0)
                 continue;
@@ -669,9 +530,12 @@ BOOL CQlbRegistryManager::ClearDeadProducts(const CSoftwareList& installed)
             LogRegistryError(deleteCode, L"ClearDeadProductsDel");
             if (deleteCode == ERROR_SUCCESS)
                 ++deleted;
+            tried = true;
         }
     }
     key.Close();
+    if (tried)
+        Layout::CountWrite();
     LogRegistryError(code, L"ClearDeadProducts");
     return deleted > 0;
 }
@@ -684,12 +548,16 @@ void CQlbRegistryManager::WriteNotes(const CSoftwareItem& item)
     CRegKey key;
     LONG code = CreateStoreKey(ProductPath(keyName), KEY_READ | KEY_WRITE, key);
     if (code == ERROR_SUCCESS) {
+        // The notes are no value the record follows; the key is there now.
+        if (const std::shared_ptr<SStoredProduct>& stored = item.GetStoredProduct())
+            stored->exists = true;
         std::wstring notes = item.GetNotes();
         LONG valueCode = WriteTextOrDelete(key, L"Notes", notes);
         if (valueCode != ERROR_SUCCESS)
             code = valueCode;
     }
     key.Close();
+    Layout::CountWrite();
     LogRegistryError(code, item.GetDisplayName().c_str());
 }
 
@@ -719,9 +587,20 @@ BOOL CQlbRegistryManager::WriteRating(
             LogWriteProductError(valueCode, displayName.c_str(), name);
             result = FALSE;
         }
-        key.DeleteValue(other);
+        LONG otherCode = key.DeleteValue(other);
+        // The item's record of the key follows both values, or forgets them.
+        if (const std::shared_ptr<SStoredProduct>& stored = item.GetStoredProduct()) {
+            stored->exists = true;
+            if (!result || (otherCode != ERROR_SUCCESS && otherCode != ERROR_FILE_NOT_FOUND)) {
+                stored->Forget();
+            } else {
+                stored->values[Layout::ValueIndex(name)] = SCacheValue::Dword(name, rating).Fingerprint();
+                stored->values[Layout::ValueIndex(other)] = 0;
+            }
+        }
     }
     key.Close();
+    Layout::CountWrite();
     LogRegistryError(code, displayName.c_str());
     return result;
 }

@@ -1,9 +1,11 @@
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/model/SoftwareItemEnvironment.h"
+#include "inventory/store/StoredProduct.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -407,12 +409,15 @@ TEST(SoftwareItemTest, CopyFromMakesAnIndependentCopy)
     int priceRequest = 0;
     source.m_PriceRequests.push_back(reinterpret_cast<SGetPriceData*>(&priceRequest));
     source.m_pWorkingCopySource = reinterpret_cast<CSoftwareList*>(&priceRequest);
+    source.SetStoredProduct(std::make_shared<SStoredProduct>());
 
     CSoftwareItem copy;
     copy.CopyFrom(&source);
     ExpectSameFields(source, copy);
     EXPECT_TRUE(copy.m_PriceRequests.empty());
     EXPECT_EQ(nullptr, copy.m_pWorkingCopySource);
+    // One key, one record of what it holds: a write through either keeps it true for both.
+    EXPECT_EQ(source.GetStoredProduct(), copy.GetStoredProduct());
     EXPECT_EQ(L"http://dl2", copy.GetDirectDownloadUrl());
     EXPECT_EQ(1.5, copy.GetDownloadSize());
 

@@ -178,3 +178,65 @@ TEST_F(FileVersionCacheTest, TheStoreKeepsWhatReadsBackAndDropsTheRest)
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::wstring> { L"c:\\programs\\app\\app.exe", L"c:\\programs\\other\\other.exe" }), names);
 }
+
+namespace {
+
+// Puts another text in the store's entry of a file, its stamp kept.
+bool SetStoredText(const std::wstring& path, const std::wstring& text)
+{
+    CRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, REG_KEY_FILEVERSIONS, KEY_ALL_ACCESS | KEY_WOW64_64KEY) != ERROR_SUCCESS)
+        return false;
+    const std::wstring name = CFileVersionCache::KeyOf(path);
+    std::vector<BYTE> data;
+    const size_t kHeader = 8 + 8 + 4; // size, write time, flags
+    if (key.QueryBinary(name.c_str(), data) != ERROR_SUCCESS || data.size() < kHeader)
+        return false;
+    data.resize(kHeader);
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(text.data());
+    data.insert(data.end(), bytes, bytes + text.size() * sizeof(wchar_t));
+    return key.SetBinary(name.c_str(), data.data(), static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+}
+
+} // namespace
+
+TEST_F(FileVersionCacheTest, OnlyWhatTheFileItselfSaysIsRemembered)
+{
+    const std::wstring exe = m_folder.File(L"main.exe");
+    HANDLE held = INVALID_HANDLE_VALUE;
+    struct Row {
+        const char* what;
+        std::function<bool()> change;
+        const wchar_t* version; // null: none found
+        size_t reads;
+        size_t stored;
+    };
+    const Row rows[] = {
+        { "new file, held by a program that shares it with none",
+            [&] {
+                if (!CopyFileW(Fixture(L"main.exe").c_str(), exe.c_str(), FALSE))
+                    return false;
+                held = CreateFileW(exe.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+                return held != INVALID_HANDLE_VALUE;
+            },
+            nullptr, 1, 0 },
+        { "let go", [&] { return CloseHandle(held) != FALSE; }, L"7.1.0.0", 1, 1 },
+        { "a remembered text that is no version", [&] { return SetStoredText(exe, L"n/a"); }, L"7.1.0.0", 1, 1 },
+        { "remembered as read again", [] { return true; }, L"7.1.0.0", 0, 1 },
+        { "a remembered text of other characters", [&] { return SetStoredText(exe, std::wstring(L"7.1\x0001")); },
+            L"7.1.0.0", 1, 1 },
+        { "no version resource",
+            [&] { return CopyFileW(Fixture(L"noversion.exe").c_str(), exe.c_str(), FALSE) != FALSE; }, nullptr, 1, 1 },
+        { "remembered without version", [] { return true; }, nullptr, 0, 1 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(row.change());
+        size_t reads = 99;
+        const CExeVersionSearch::SFound found = Search(reads);
+        EXPECT_EQ(row.version != nullptr, found.found);
+        EXPECT_EQ(row.version != nullptr ? row.version : L"", found.version);
+        EXPECT_EQ(row.reads, reads);
+        EXPECT_EQ(row.stored, StoredFileCount());
+    }
+}

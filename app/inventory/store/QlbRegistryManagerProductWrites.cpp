@@ -1,0 +1,328 @@
+// The writes of the product cache (its layout: ProductCacheLayout.h; its
+// reads: QlbRegistryManagerProducts.cpp).
+//
+// A program's entry is written over what its item's record says the key
+// holds (SStoredProduct): a value only when its fingerprint differs, a link
+// key only when one of its values does, a link key that is new whole. So a
+// save after a search that changed nothing makes no registry call at all, and
+// one changed program costs its changed values. Each entry is written in one
+// go on the caller's thread. Without a record, or after a failed write, the
+// key is read first; a key that is gone although the record says it is there
+// (removed behind the program's back) is written whole again.
+#include "inventory/store/QlbRegistryManager.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "inventory/model/SoftwareItem.h"
+#include "inventory/store/ProductCacheLayout.h"
+
+namespace {
+
+using Layout = CProductCacheLayout;
+
+// Counts the writer's writes once it is done (see CProductCacheLayout::CountWrite).
+class CWriteNote {
+public:
+    ~CWriteNote()
+    {
+        if (m_wrote)
+            Layout::CountWrite();
+    }
+    void Wrote() { m_wrote = true; }
+
+private:
+    bool m_wrote = false;
+};
+
+// Where a link key is written: below an open key (or a hive) by name, and its
+// full path for the log.
+struct SLinkPlace {
+    HKEY parent;
+    std::wstring name;
+    std::wstring path;
+};
+
+// Creates a link key and writes every value, also after one failed (each
+// failure is logged against the path). The last value's code is logged once
+// more under the writer's name. FALSE when the key could not be created or
+// any value failed.
+BOOL WriteLinkKey(const SLinkPlace& place, const wchar_t* writer, const SCacheValue* values, size_t count)
+{
+    CRegKey key;
+    LONG code = key.Create(place.parent, place.name, KEY_READ | KEY_WRITE | CQlbRegistryManager::kStoreView);
+    if (code != ERROR_SUCCESS) {
+        CQlbRegistryManager::LogRegistryError(code, writer);
+        return FALSE;
+    }
+    BOOL result = TRUE;
+    for (size_t i = 0; i < count; ++i) {
+        code = values[i].WriteTo(key);
+        if (code != ERROR_SUCCESS) {
+            CQlbRegistryManager::LogRegistryError(code, place.path.c_str());
+            result = FALSE;
+        }
+    }
+    CQlbRegistryManager::LogRegistryError(code, writer);
+    return result;
+}
+
+// The values of an existing link key whose fingerprints differ, with the
+// rules of WriteLinkKey; a key that is not there is made whole.
+BOOL WriteLinkChanges(const SLinkPlace& place, const wchar_t* writer, const SCacheValue* values, const uint64_t* before,
+    const uint64_t* after, size_t count)
+{
+    bool changed = false;
+    for (size_t i = 0; i < count && !changed; ++i)
+        changed = before[i] != after[i];
+    if (!changed)
+        return TRUE;
+    CRegKey key;
+    LONG code = key.Open(place.parent, place.name, KEY_QUERY_VALUE | KEY_SET_VALUE | CQlbRegistryManager::kStoreView);
+    if (code == ERROR_FILE_NOT_FOUND)
+        return WriteLinkKey(place, writer, values, count);
+    if (code != ERROR_SUCCESS) {
+        CQlbRegistryManager::LogRegistryError(code, writer);
+        return FALSE;
+    }
+    BOOL result = TRUE;
+    for (size_t i = 0; i < count; ++i) {
+        if (before[i] == after[i])
+            continue;
+        code = values[i].WriteTo(key);
+        if (code != ERROR_SUCCESS) {
+            CQlbRegistryManager::LogRegistryError(code, place.path.c_str());
+            result = FALSE;
+        }
+    }
+    CQlbRegistryManager::LogRegistryError(code, writer);
+    return result;
+}
+
+// The links of one kind as numbered subkeys of the kind's key (made when
+// there are links, removed when there are none), over what the record knows
+// of them; an unknown kind is written whole and the link keys beyond the new
+// ones are removed. The record holds the new links once all are written.
+BOOL WriteLinksOfKind(
+    const std::wstring& productPath, int kind, const CSoftwareItem& item, SStoredProduct& stored, CWriteNote& note)
+{
+    const Layout::SLinkKind& kindLayout = Layout::kLinks[kind];
+    const size_t stride = static_cast<size_t>(kindLayout.valueCount);
+    std::vector<SCacheValue> values;
+    Layout::LinkValuesOf(item, kind, values);
+    std::vector<uint64_t> prints(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        prints[i] = values[i].Fingerprint();
+    const bool known = stored.linksKnown[kind];
+    if (known && stored.links[kind] == prints)
+        return TRUE;
+
+    note.Wrote();
+    const std::wstring kindPath = productPath + L"\\" + kindLayout.keyName;
+    const size_t count = values.size() / stride;
+    const std::vector<uint64_t> before = known ? stored.links[kind] : std::vector<uint64_t>();
+    stored.linksKnown[kind] = false;
+    stored.links[kind].clear();
+    if (count == 0) {
+        const LONG code = CQlbRegistryManager::DeleteKeyTree(kindPath);
+        stored.linksKnown[kind] = code == ERROR_SUCCESS || code == ERROR_FILE_NOT_FOUND;
+        return TRUE;
+    }
+    // The links are made below the open key of their kind: a path whose
+    // parent is missing costs the registry a walk from the root.
+    size_t had = known ? before.size() / stride : 0;
+    CRegKey kindKey;
+    LONG code = had != 0 ? CQlbRegistryManager::OpenStoreKey(kindPath, KEY_READ | KEY_WRITE, kindKey)
+                         : static_cast<LONG>(ERROR_FILE_NOT_FOUND);
+    if (code == ERROR_FILE_NOT_FOUND) {
+        code = CQlbRegistryManager::CreateStoreKey(kindPath, KEY_READ | KEY_WRITE, kindKey);
+        had = 0;
+    }
+    if (code != ERROR_SUCCESS) {
+        CQlbRegistryManager::LogRegistryError(code, kindPath.c_str());
+        return FALSE;
+    }
+    BOOL result = TRUE;
+    for (size_t i = 0; i < count; ++i) {
+        const std::wstring name = std::to_wstring(i);
+        const SLinkPlace place { kindKey.Get(), name, kindPath + L"\\" + name };
+        const size_t first = i * stride;
+        const BOOL written = i < had
+            ? WriteLinkChanges(place, kindLayout.writer, &values[first], &before[first], &prints[first], stride)
+            : WriteLinkKey(place, kindLayout.writer, &values[first], stride);
+        if (!written)
+            result = FALSE;
+    }
+    // Links of an earlier write beyond the new ones.
+    bool removed = true;
+    if (known) {
+        for (size_t i = count; i < before.size() / stride; ++i)
+            removed = CRegKey::DeleteKey(kindKey.Get(), std::to_wstring(i).c_str(), CQlbRegistryManager::kStoreView)
+                    == ERROR_SUCCESS
+                && removed;
+    } else {
+        std::vector<std::wstring> names;
+        removed = kindKey.EnumSubKeys(names) == ERROR_SUCCESS;
+        for (const std::wstring& name : names) {
+            bool kept = false;
+            for (size_t i = 0; i < count && !kept; ++i)
+                kept = name == std::to_wstring(i);
+            if (!kept)
+                removed
+                    = CRegKey::DeleteKey(kindKey.Get(), name.c_str(), CQlbRegistryManager::kStoreView) == ERROR_SUCCESS
+                    && removed;
+        }
+    }
+    if (result && removed) {
+        stored.links[kind] = prints;
+        stored.linksKnown[kind] = true;
+    }
+    return result;
+}
+
+// What the record does not know is read from the key.
+void Learn(const std::wstring& keyName, const std::wstring& displayName, SStoredProduct& stored)
+{
+    SProductRecord record;
+    CQlbRegistryManager::ReadProductRecord(keyName, displayName, record);
+    if (record.stored)
+        stored = *record.stored;
+}
+
+} // namespace
+
+BOOL CQlbRegistryManager::WriteProductValues(CSoftwareItem& item)
+{
+    const std::wstring keyName = item.GetRegKey();
+    if (!Layout::IsCacheableKey(keyName))
+        return FALSE;
+    // The record is changed in place: the item's copies share it.
+    std::shared_ptr<SStoredProduct> record = item.GetStoredProduct();
+    if (!record) {
+        record = std::make_shared<SStoredProduct>();
+        item.SetStoredProduct(record);
+    }
+    SStoredProduct& stored = *record;
+    const std::wstring path = Layout::ProductPath(keyName);
+    const std::wstring displayName = item.GetDisplayName();
+    if (!stored.IsKnown())
+        Learn(keyName, displayName, stored);
+
+    CWriteNote note;
+    SCacheValue values[Layout::kValueCount];
+    Layout::ValuesOf(item, values);
+    CRegKey key;
+    LONG code = ERROR_SUCCESS;
+    // In this order; the first value that fails stops the list.
+    for (int i = 0; i < Layout::kValueCount; ++i) {
+        const uint64_t print = values[i].Fingerprint();
+        if (stored.valuesKnown && stored.values[i] == print)
+            continue;
+        if (!key.IsOpen()) {
+            note.Wrote();
+            code = stored.exists ? OpenStoreKey(path, KEY_READ | KEY_WRITE, key) : ERROR_FILE_NOT_FOUND;
+            if (code == ERROR_FILE_NOT_FOUND) {
+                // A key that has gone holds nothing: every value is written again.
+                if (stored.exists) {
+                    stored.SetMissing();
+                    i = -1;
+                }
+                code = CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
+            }
+            if (code != ERROR_SUCCESS) {
+                stored.Forget();
+                LogRegistryError(code, displayName.c_str());
+                return FALSE;
+            }
+            stored.exists = true;
+            if (i < 0)
+                continue;
+        }
+        const LONG valueCode = values[i].WriteTo(key);
+        if (valueCode != ERROR_SUCCESS) {
+            LogWriteProductError(valueCode, displayName.c_str(), values[i].name);
+            stored.Forget();
+            return FALSE;
+        }
+        stored.values[i] = print;
+    }
+    stored.valuesKnown = true;
+    key.Close();
+
+    BOOL result = TRUE;
+    for (int kind = 0; kind < Layout::kLinkKinds; ++kind)
+        if (!WriteLinksOfKind(path, kind, item, stored, note))
+            result = FALSE;
+    return result;
+}
+
+BOOL CQlbRegistryManager::WriteProductFields(CRegKey& key, const CSoftwareItem& item)
+{
+    CRegValueSet stored;
+    const bool loaded = stored.Load(key) == ERROR_SUCCESS;
+    SCacheValue values[Layout::kValueCount];
+    Layout::ValuesOf(item, values);
+    CWriteNote note;
+    note.Wrote();
+    // A value that already holds what would be written is left as it is.
+    for (const SCacheValue& value : values) {
+        if (loaded && value.Fingerprint() == stored.Fingerprint(value.name))
+            continue;
+        const LONG code = value.WriteTo(key);
+        if (code != ERROR_SUCCESS) {
+            LogWriteProductError(code, item.GetDisplayName().c_str(), value.name);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+namespace {
+
+template <typename Info> BOOL WriteLinkAt(const std::wstring& path, int kind, const Info& info)
+{
+    std::vector<SCacheValue> values;
+    Layout::LinkValuesOf(info, values);
+    CWriteNote note;
+    note.Wrote();
+    return WriteLinkKey({ HKEY_CURRENT_USER, path, path }, Layout::kLinks[kind].writer, values.data(), values.size());
+}
+
+} // namespace
+
+BOOL CQlbRegistryManager::WriteInfoUrl(const std::wstring& path, const SInfoInfos& info)
+{
+    return WriteLinkAt(path, 0, info);
+}
+
+BOOL CQlbRegistryManager::WriteDownloadUrl(const std::wstring& path, const SDownloadInfos& info)
+{
+    return WriteLinkAt(path, 1, info);
+}
+
+BOOL CQlbRegistryManager::WriteBuyUrl(const std::wstring& path, const SBuyInfos& info)
+{
+    return WriteLinkAt(path, 2, info);
+}
+
+LONG CQlbRegistryManager::DeleteKeyTree(const std::wstring& path)
+{
+    if (path.empty())
+        return 1;
+    CWriteNote note;
+    LONG code = ERROR_SUCCESS;
+    {
+        CRegKey key;
+        code = OpenStoreKey(path, KEY_READ, key);
+        if (code != ERROR_SUCCESS)
+            return code;
+        note.Wrote();
+        std::vector<std::wstring> names;
+        key.EnumSubKeys(names);
+        // Link subkeys have no children of their own: one level is enough.
+        for (auto name = names.rbegin(); name != names.rend(); ++name)
+            code = CRegKey::DeleteKey(key.Get(), name->c_str(), kStoreView);
+    }
+    return CRegKey::DeleteKey(HKEY_CURRENT_USER, path.c_str(), kStoreView);
+}

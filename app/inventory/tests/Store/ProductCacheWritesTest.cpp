@@ -1,0 +1,260 @@
+// What a write of the product cache costs: only what differs from what the
+// store last read or wrote for the program, and what it leaves is always what
+// a whole write of the program would leave.
+#include "inventory/store/QlbRegistryManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/QlbHelper.h"
+#include "foundation/RegKey.h"
+#include "inventory/jobs/ExeVersionSearch.h"
+#include "inventory/model/SoftwareItem.h"
+#include "TestFixtures.h"
+
+namespace {
+
+const wchar_t kKey[] = L"ToolKey";
+
+std::wstring ProductPath(const std::wstring& key = kKey) { return std::wstring(REG_KEY_PRODUCTS) + L"\\" + key; }
+
+// As the scan leaves it: judged by its registry version.
+void MakeScanned(CSoftwareItem& item)
+{
+    item.SetRegKey(kKey);
+    item.SetDisplayName(L"Tool");
+    item.SetRegVersionText(L"3.1", true);
+    item.SyncRegVersionText();
+    item.SetFileVersion(L"3.1.0.9");
+}
+
+// As a search leaves a program the service knows, with links of every kind.
+void MakeSearched(CSoftwareItem& item)
+{
+    MakeScanned(item);
+    item.m_nProductId = 88;
+    item.m_nServerUpdate = 1;
+    item.m_nUpdateAvail = 1;
+    item.m_tFoundOn = 1700000000;
+    item.SetPublisher(L"Maker");
+    item.SetContact(L"help@maker.example");
+    item.SetDescription(L"A tool.");
+    item.SetInstalledVersion(L"3.1");
+    item.SetCurrentVersion(L"3.2");
+    item.m_nUserRating = 4;
+    item.m_nUserRatingLoc = 3;
+    item.m_nAvRating = 2;
+    for (const wchar_t* url : { L"https://maker.example/a", L"https://maker.example/b" }) {
+        SInfoInfos info;
+        info.m_sUrl = url;
+        info.m_sDisplayName = L"Home";
+        item.AddInfoInfo(info);
+    }
+    SDownloadInfos download;
+    download.m_sUrl = L"https://maker.example/setup.exe";
+    download.m_dSize = 1024.0;
+    item.AddDownloadInfo(download);
+    SBuyInfos buy;
+    buy.m_sUrl = L"https://shop.example/buy";
+    buy.m_fPrice = 9.5f;
+    buy.m_nLinkId = 7;
+    item.AddBuyInfo(buy);
+}
+
+// The item's links, changed by edit and given back.
+void EditLinks(CSoftwareItem& item,
+    const std::function<void(std::vector<SInfoInfos>&, std::vector<SDownloadInfos>&, std::vector<SBuyInfos>&)>& edit)
+{
+    std::vector<SInfoInfos> infos(item.GetInfoCount());
+    std::vector<SDownloadInfos> downloads(item.GetDownloadCount());
+    std::vector<SBuyInfos> buys(item.GetBuyCount());
+    for (size_t i = 0; i < infos.size(); ++i)
+        item.GetInfoInfo(static_cast<int>(i), infos[i]);
+    for (size_t i = 0; i < downloads.size(); ++i)
+        item.GetDownloadInfo(static_cast<int>(i), downloads[i]);
+    for (size_t i = 0; i < buys.size(); ++i)
+        item.GetBuyInfo(static_cast<int>(i), buys[i]);
+    edit(infos, downloads, buys);
+    item.ClearLinks();
+    for (const SInfoInfos& info : infos)
+        item.AddInfoInfo(info);
+    for (const SDownloadInfos& download : downloads)
+        item.AddDownloadInfo(download);
+    for (const SBuyInfos& buy : buys)
+        item.AddBuyInfo(buy);
+}
+
+// Every key and value below a key, by their path below it: type and bytes.
+using Tree = std::map<std::wstring, std::vector<BYTE>>;
+
+void ReadTree(const std::wstring& path, const std::wstring& below, Tree& tree)
+{
+    CRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, path, KEY_READ | KEY_WOW64_64KEY) != ERROR_SUCCESS)
+        return;
+    tree[below + L"\\"];
+    std::vector<std::wstring> names;
+    key.EnumValueNames(names);
+    for (const std::wstring& name : names) {
+        DWORD type = 0;
+        std::vector<BYTE> data;
+        key.QueryRaw(name.c_str(), type, data);
+        data.insert(data.begin(), reinterpret_cast<const BYTE*>(&type), reinterpret_cast<const BYTE*>(&type + 1));
+        tree[below + L"\\" + name] = data;
+    }
+    key.EnumSubKeys(names);
+    for (const std::wstring& name : names)
+        ReadTree(path + L"\\" + name, below + L"\\" + name, tree);
+}
+
+Tree TreeOf(const std::wstring& path)
+{
+    Tree tree;
+    ReadTree(path, L"", tree);
+    return tree;
+}
+
+class ProductCacheWritesTest : public testing::Test {
+protected:
+    // The registry writes of one write of the item.
+    unsigned long Writes(CSoftwareItem& item, BOOL expected = TRUE)
+    {
+        const unsigned long before = CRegKey::GetWriteCount();
+        EXPECT_EQ(expected, m_store.WriteProductValues(item));
+        return CRegKey::GetWriteCount() - before;
+    }
+
+    // What a whole write of the item, without any record of its key, leaves.
+    Tree WholeTree(CSoftwareItem& item)
+    {
+        CSoftwareItem whole;
+        whole.CopyFrom(&item);
+        whole.SetStoredProduct(nullptr);
+        whole.SetRegKey(L"Whole");
+        DeleteRegistryTree(HKEY_CURRENT_USER, ProductPath(L"Whole").c_str(), KEY_WOW64_64KEY);
+        EXPECT_TRUE(m_store.WriteProductValues(whole));
+        return TreeOf(ProductPath(L"Whole"));
+    }
+
+    CScopedRegistryOverride m_hkcu;
+    CQlbRegistryManager m_store;
+};
+
+} // namespace
+
+TEST_F(ProductCacheWritesTest, AWriteTouchesOnlyWhatChangedSinceTheKeyWasReadOrWritten)
+{
+    const struct {
+        const char* what;
+        std::function<void(CSoftwareItem&)> change;
+        long writes; // -1: not counted
+    } rows[] = {
+        { "nothing", [](CSoftwareItem&) {}, 0 },
+        { "a number", [](CSoftwareItem& item) { item.m_nAvRating = 5; }, 1 },
+        { "a text emptied", [](CSoftwareItem& item) { item.SetContact(L""); }, 1 },
+        { "a text and the found-on time",
+            [](CSoftwareItem& item) {
+                item.SetCurrentVersion(L"3.3");
+                item.m_tFoundOn += 60;
+            },
+            2 },
+        { "a link's text",
+            [](CSoftwareItem& item) {
+                EditLinks(item, [](auto& infos, auto&, auto&) { infos[1].m_sDisplayName = L"Docs"; });
+            },
+            1 },
+        { "a link more: its key and its values",
+            [](CSoftwareItem& item) {
+                EditLinks(item, [](auto&, auto& downloads, auto&) { downloads.push_back(downloads[0]); });
+            },
+            1 + 6 },
+        { "a link less",
+            [](CSoftwareItem& item) { EditLinks(item, [](auto& infos, auto&, auto&) { infos.pop_back(); }); }, 1 },
+        { "no purchase link any more: its key and its kind's",
+            [](CSoftwareItem& item) { EditLinks(item, [](auto&, auto&, auto& buys) { buys.clear(); }); }, 2 },
+        { "the rating stored meanwhile, which took the local one away",
+            [this](CSoftwareItem& item) {
+                item.m_nUserRating = 5;
+                ASSERT_TRUE(m_store.WriteUserRating(item));
+            },
+            1 },
+        { "the key removed behind the program's back, then a number changed",
+            [](CSoftwareItem& item) {
+                ASSERT_EQ(ERROR_SUCCESS, DeleteRegistryTree(HKEY_CURRENT_USER, ProductPath().c_str(), KEY_WOW64_64KEY));
+                item.m_nAvRating = 5;
+            },
+            -1 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        DeleteRegistryTree(HKEY_CURRENT_USER, REG_KEY_PRODUCTS, KEY_WOW64_64KEY);
+        CSoftwareItem source;
+        MakeSearched(source);
+        ASSERT_TRUE(m_store.WriteProductValues(source));
+        // The program as the next start reads it back.
+        CSoftwareItem item;
+        MakeScanned(item);
+        m_store.ReadProductValues(item);
+        row.change(item);
+
+        const unsigned long writes = Writes(item);
+        if (row.writes >= 0) {
+            EXPECT_EQ(static_cast<unsigned long>(row.writes), writes);
+        }
+        EXPECT_EQ(WholeTree(item), TreeOf(ProductPath()));
+        EXPECT_EQ(0ul, Writes(item));
+    }
+}
+
+TEST_F(ProductCacheWritesTest, ARecordReadWhileTheCacheWasWrittenIsNotTrusted)
+{
+    CSoftwareItem source;
+    MakeSearched(source);
+    ASSERT_TRUE(m_store.WriteProductValues(source));
+    SProductRecord record;
+    CQlbRegistryManager::ReadProductRecord(kKey, L"Tool", record);
+    // The user rates the program before the record is merged.
+    CSoftwareItem rated;
+    MakeScanned(rated);
+    rated.m_nUserRating = 1;
+    ASSERT_TRUE(m_store.WriteUserRating(rated));
+
+    CSoftwareItem item;
+    MakeScanned(item);
+    bool waits = false;
+    m_store.ApplyProductRecord(item, record, true, waits);
+    ASSERT_EQ(4, item.m_nUserRating);
+    ASSERT_TRUE(m_store.WriteProductValues(item));
+    EXPECT_EQ(WholeTree(item), TreeOf(ProductPath()));
+}
+
+TEST_F(ProductCacheWritesTest, ProgramsOfOneKeyNameShareWhatTheKeyHolds)
+{
+    CSoftwareItem source;
+    MakeSearched(source);
+    ASSERT_TRUE(m_store.WriteProductValues(source));
+    // Entries of one key name in two registry views.
+    CSoftwareItem first;
+    CSoftwareItem second;
+    MakeScanned(first);
+    MakeScanned(second);
+    second.SetDisplayName(L"Tool (64-bit)");
+    CExeVersionSearch search(nullptr);
+    search.AddRecord(0, first);
+    search.AddRecord(1, second);
+    search.Search(nullptr);
+    ASSERT_EQ(2u, search.GetRecords().size());
+    bool waits = false;
+    m_store.ApplyProductRecord(first, search.GetRecords()[0].record, true, waits);
+    m_store.ApplyProductRecord(second, search.GetRecords()[1].record, true, waits);
+
+    // The last write decides, whole: nothing of the first is left.
+    first.SetDescription(L"Changed by the first");
+    ASSERT_TRUE(m_store.WriteProductValues(first));
+    ASSERT_TRUE(m_store.WriteProductValues(second));
+    EXPECT_EQ(WholeTree(second), TreeOf(ProductPath()));
+}
