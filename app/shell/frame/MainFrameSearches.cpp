@@ -30,7 +30,7 @@
 // busy state, so that a rescan while it runs restarts it. A search for
 // updates needs the versions and the cached data: it takes the busy state at
 // once, waits for that job and then starts the service's part; Stop ends that
-// wait and the job.
+// wait only: the job still delivers.
 #include "inventory/jobs/PriceList.h"
 #include "inventory/jobs/ServerUpdateResult.h"
 
@@ -299,9 +299,8 @@ bool CMainFrame::CancelSearchWait()
 {
     if (!m_bSearchWaitsForVersions)
         return false;
+    // The job runs on: its versions and cached data still come.
     m_bSearchWaitsForVersions = false;
-    if (CQlbBrowserDoc* doc = GetDoc())
-        doc->CancelVersionSearch();
     return true;
 }
 
