@@ -1,4 +1,4 @@
-// bench_search_button [-r rounds] N [N ...]: a search for updates started
+// bench_search_button [-r rounds] [-l log] N [N ...]: a search for updates started
 // from the real program's Search command, against the same search run in
 // this process (bench_search's: the registry scan, the service phase, the
 // merge), side by side in one run with a warm cache; and the longest stall of
@@ -26,8 +26,11 @@
 // alone. Before every search the stored time of the service's last update is
 // removed, so that both send every program. It prints, per N, the ratios
 // (each search against the in-process one and the scan measured beside it)
-// and with two or more N the growth of the search from the button. It
-// removes what it wrote; the program's settings come back as they were.
+// and with two or more N the growth of the search from the button. With
+// -l PATH one more start and search per N runs with the program's log at DB1
+// into PATH_N.log (not counted): its lines "Rescan:", "ProductCacheSave:"
+// and the service's steps show where the time went. It removes what it
+// wrote; the program's settings come back as they were.
 #include <winsock2.h>
 
 #include "BenchSupport.h"
@@ -284,28 +287,17 @@ unsigned StartJobMilliseconds(const std::wstring& file)
 
 struct SFind {
     DWORD processId;
-    HWND owner; // null: the main window; else a message box it owns
     HWND window;
 };
 
-BOOL CALLBACK FindTopWindow(HWND window, LPARAM param)
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM param)
 {
     auto& find = *reinterpret_cast<SFind*>(param);
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    if (processId != find.processId || !IsWindowVisible(window))
-        return TRUE;
-    if (find.owner != nullptr) {
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (GetWindow(window, GW_OWNER) == find.owner && lstrcmpW(name, kMessageBoxClass) == 0) {
-            find.window = window;
-            return FALSE;
-        }
-        return TRUE;
-    }
     // The splash window and tool windows are not the main window.
-    if (GetWindow(window, GW_OWNER) == nullptr && (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0
+    if (processId == find.processId && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == nullptr
+        && (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0
         && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
         find.window = window;
         return FALSE;
@@ -313,11 +305,23 @@ BOOL CALLBACK FindTopWindow(HWND window, LPARAM param)
     return TRUE;
 }
 
-HWND FindTop(DWORD processId, HWND owner)
+HWND FindMainWindow(DWORD processId)
 {
-    SFind find { processId, owner, nullptr };
-    EnumWindows(FindTopWindow, reinterpret_cast<LPARAM>(&find));
+    SFind find { processId, nullptr };
+    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&find));
     return find.window;
+}
+
+// A message box the window owns. Asked for by class, so that looking costs
+// the window server little: every call here competes with the program's own
+// (its registry calls among them).
+HWND FindMessageBox(HWND owner)
+{
+    HWND box = nullptr;
+    while ((box = FindWindowExW(nullptr, box, kMessageBoxClass, nullptr)) != nullptr)
+        if (GetWindow(box, GW_OWNER) == owner && IsWindowVisible(box))
+            return box;
+    return nullptr;
 }
 
 HWND FindChild(HWND parent, const wchar_t* className, int id)
@@ -372,8 +376,10 @@ public:
                 if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &result))
                     break;
                 const double trip = Now() - sent;
-                if (trip > m_longest)
+                if (trip > m_longest) {
                     m_longest = trip;
+                    m_longestSent = sent;
+                }
                 Sleep(1);
             }
         });
@@ -385,11 +391,14 @@ public:
             m_thread.join();
         return m_longest;
     }
+    // When the longest round trip began (Now's clock).
+    double LongestSent() const { return m_longestSent; }
 
 private:
     std::thread m_thread;
     std::atomic<bool> m_stop { false };
     std::atomic<double> m_longest { 0 };
+    std::atomic<double> m_longestSent { 0 };
 };
 
 // The program started and shown with its whole list; ended by its quit
@@ -413,7 +422,7 @@ public:
         bool askedForList = false;
         while (Now() - start < kGiveUpSeconds && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {
             if (m_frame == nullptr) {
-                m_frame = FindTop(m_processId, nullptr);
+                m_frame = FindMainWindow(m_processId);
             } else if (!askedForList) {
                 // The Programs page, once the start-up scan has ended.
                 if (StatusCount(m_frame) >= rows) {
@@ -429,7 +438,7 @@ public:
                     return;
                 }
             }
-            Sleep(5);
+            Sleep(20);
         }
     }
     ~CProgram()
@@ -452,6 +461,11 @@ public:
     // One search from the Search command; the seconds until the result box
     // shows (-1: none within the time allowed) and the main thread's longest
     // stall until the program, the box answered, is idle again.
+    // After Search: when its longest stall began and when the box was
+    // answered, in seconds from the command.
+    double StallAt() const { return m_stallAt; }
+    double BoxAnswered() const { return m_boxAnswered; }
+
     bool Search(double& seconds, double& stall, std::wstring& boxText)
     {
         seconds = -1;
@@ -462,10 +476,10 @@ public:
         PostMessageW(m_frame, WM_COMMAND, MAKEWPARAM(ID_SEARCH_UPDATES, 0), 0);
         HWND box = nullptr;
         while (Now() - start < kGiveUpSeconds && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {
-            box = FindTop(m_processId, m_frame);
+            box = FindMessageBox(m_frame);
             if (box != nullptr)
                 break;
-            Sleep(1);
+            Sleep(10);
         }
         if (box == nullptr) {
             sampler.Stop();
@@ -473,6 +487,7 @@ public:
         }
         seconds = Now() - start;
         boxText = BoxText(box);
+        m_boxAnswered = Now() - start;
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
         WaitFor([&] { return !IsWindow(box); }, 60000, 5);
         // What follows the box (the list's refresh) has run once the window
@@ -486,10 +501,13 @@ public:
             Sleep(50);
         }
         stall = sampler.Stop();
+        m_stallAt = sampler.LongestSent() - start;
         return true;
     }
 
 private:
+    double m_stallAt = 0;
+    double m_boxAnswered = 0;
     CScopedHandle m_process;
     DWORD m_processId = 0;
     HWND m_frame = nullptr;
@@ -555,7 +573,8 @@ struct SResult {
     unsigned startJob = 0; // ms
 };
 
-SResult Measure(size_t count, int rounds, const std::wstring& program, const std::wstring& fixtures)
+SResult Measure(
+    size_t count, int rounds, const std::wstring& program, const std::wstring& fixtures, const std::wstring& keepLog)
 {
     SResult figures;
     figures.count = count;
@@ -641,9 +660,10 @@ SResult Measure(size_t count, int rounds, const std::wstring& program, const std
                     static_cast<unsigned>(known), static_cast<unsigned>(count)));
                 break;
             }
-            Print(FormatW(L"  start %d search %d: from the button %.0f ms, in process %.0f ms, longest stall %.0f ms, "
-                          L"registry scan %.0f ms\n",
-                round + 1, search + 1, seconds * 1000, inProcess * 1000, stall * 1000, scan * 1000));
+            Print(FormatW(L"  start %d search %d: from the button %.0f ms, in process %.0f ms, longest stall %.0f ms "
+                          L"(from +%.0f ms; the box answered at +%.0f ms), registry scan %.0f ms\n",
+                round + 1, search + 1, seconds * 1000, inProcess * 1000, stall * 1000, started.StallAt() * 1000,
+                started.BoxAnswered() * 1000, scan * 1000));
             (search == 0 ? figures.first : figures.later).push_back(seconds);
             (search == 0 ? figures.firstRatio : figures.laterRatio).push_back(seconds / inProcess);
             figures.searchRatio.push_back(seconds / inProcess);
@@ -654,6 +674,23 @@ SResult Measure(size_t count, int rounds, const std::wstring& program, const std
         }
     }
     figures.ok = figures.first.size() == static_cast<size_t>(rounds) && figures.later.size() == figures.first.size();
+    if (!keepLog.empty()) {
+        // One more start and search, logged at DB1 (not counted): where the time goes.
+        const std::wstring file = FormatW(L"%s_%u.log", keepLog.c_str(), static_cast<unsigned>(count));
+        ConfigureLog(file);
+        {
+            CProgram started(program, count);
+            Sleep(static_cast<DWORD>(figures.startJob * 1.5) + 1000);
+            ForgetLastServerUpdate();
+            double seconds = 0;
+            double stall = 0;
+            std::wstring text;
+            if (started.IsShown() && started.Search(seconds, stall, text))
+                Print(FormatW(L"  logged search: from the button %.0f ms, longest stall %.0f ms; its log is %s\n",
+                    seconds * 1000, stall * 1000, file.c_str()));
+        }
+        ConfigureLog(std::wstring());
+    }
     ClearProgramState();
     ForgetLastServerUpdate();
     RemoveEntries();
@@ -666,18 +703,22 @@ int wmain(int argc, wchar_t** argv)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     int rounds = 3;
+    // -l PATH: one more search per N, logged at DB1 into PATH_N.log.
+    std::wstring keepLog;
     std::vector<size_t> counts;
     for (int i = 1; i < argc; ++i) {
         if (wcscmp(argv[i], L"-r") == 0 && i + 1 < argc)
             rounds = _wtoi(argv[++i]);
+        else if (wcscmp(argv[i], L"-l") == 0 && i + 1 < argc)
+            keepLog = argv[++i];
         else
             counts.push_back(static_cast<size_t>(wcstoul(argv[i], nullptr, 10)));
     }
     if (counts.empty())
         counts.push_back(2000);
     if (rounds < 1 || std::find(counts.begin(), counts.end(), 0u) != counts.end()) {
-        Print(L"usage: bench_search_button [-r rounds] N [N ...]   (N uninstall entries, default 2000; rounds "
-              L"default 3)\n");
+        Print(L"usage: bench_search_button [-r rounds] [-l log path] N [N ...]   (N uninstall entries, default "
+              L"2000; rounds default 3)\n");
         return 2;
     }
     SetServiceEnvironment();
@@ -688,6 +729,16 @@ int wmain(int argc, wchar_t** argv)
         Print(L"bench_search_button: Quellbrook.exe must lie beside it (build/bin/x64)\n");
         return 1;
     }
+
+    // Outside a Wine virtual desktop (plain Xvfb, no window manager) Wine waits
+    // up to 2 s whenever a window hides, the result box among them: the stall
+    // figure would count that wait.
+    CRegKey explorer;
+    std::wstring desktop;
+    if (explorer.Open(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer") != ERROR_SUCCESS
+        || explorer.QueryString(L"Desktop", desktop) != ERROR_SUCCESS || desktop.empty())
+        Print(L"bench_search_button: note: no Wine virtual desktop is set (HKCU\\Software\\Wine\\Explorer, "
+              L"Desktop); the stall may hold Wine's waits for a window manager\n");
 
     std::vector<SResult> results;
     {
@@ -701,7 +752,7 @@ int wmain(int argc, wchar_t** argv)
         WriteSettingDword(SET_NOWELCOME, 1);
         ConfigureLog(std::wstring());
         for (size_t count : counts)
-            results.push_back(Measure(count, rounds, program, fixtures));
+            results.push_back(Measure(count, rounds, program, fixtures, keepLog));
     }
 
     int exitCode = 0;

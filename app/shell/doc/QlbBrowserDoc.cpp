@@ -91,6 +91,7 @@ void CQlbBrowserDoc::SaveProductCache()
 {
     if (!m_pInstalled)
         return;
+    const ULONGLONG started = GetTickCount64();
     CQlbRegistryManager store;
     // A list from a failed scan is empty or short: it would drop the cache of
     // programs that are still installed.
@@ -102,6 +103,9 @@ void CQlbBrowserDoc::SaveProductCache()
     for (size_t i = 0; i < m_pInstalled->GetCount(); ++i)
         if (m_pInstalled->GetAt(i) != nullptr && !waiting[i])
             store.WriteProductValues(*m_pInstalled->GetAt(i));
+    // What the save cost, for measuring it from outside.
+    GetAppLog().Write(LOG_DB1, kSource, L"ProductCacheSave: %u programs in %u ms",
+        static_cast<unsigned>(m_pInstalled->GetCount()), static_cast<unsigned>(GetTickCount64() - started));
 }
 
 void CQlbBrowserDoc::LoadStoredNews()

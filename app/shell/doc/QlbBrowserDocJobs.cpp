@@ -48,6 +48,7 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
         return result;
     }
     LogScan(L"RegScan started");
+    const ULONGLONG started = GetTickCount64();
     HeldPrograms held = TakeHeldPrograms();
     CSoftwareScanner scanner(m_sUninstallKey);
     result = scanner.ScanInstalled(m_pInstalled.get());
@@ -75,8 +76,9 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
         if (!item->HasInstalledVersion())
             searched.push_back(i);
     }
-    GetAppLog().Write(LOG_DB1, kScanLog, L"Rescan: %u programs kept their data, %u wait for the cache",
-        static_cast<unsigned>(kept), static_cast<unsigned>(m_WaitingForCache.size()));
+    GetAppLog().Write(LOG_DB1, kScanLog, L"Rescan: %u ms, %u programs kept their data, %u wait for the cache",
+        static_cast<unsigned>(GetTickCount64() - started), static_cast<unsigned>(kept),
+        static_cast<unsigned>(m_WaitingForCache.size()));
     m_Includes.Apply(m_pInstalled.get());
     ShowEditsOfWaitingPrograms();
     StartVersionSearch(searched, kept == 0);
