@@ -131,9 +131,11 @@ void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) con
     figures.records = outcome.records.size();
     const ULONGLONG recordsRead = GetTickCount64();
 
+    // Without a program to search, the store's file versions need not even be read.
     CFileVersionCache cache;
     CQlbRegistryManager store;
-    store.ReadFileVersions(cache);
+    if (!m_programs.empty())
+        store.ReadFileVersions(cache);
     CSoftwareScanner scanner;
     scanner.SetFileVersionCache(&cache);
 
@@ -158,9 +160,10 @@ void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) con
         results.push_back(std::move(found));
     }
     // Only a search that asked for every program knows which files no program leads to any more.
-    if (figures.complete)
+    if (figures.complete && m_everyProgram)
         cache.DropUnseen();
-    store.WriteFileVersions(cache);
+    if (!m_programs.empty())
+        store.WriteFileVersions(cache);
 
     figures.programs = results.size();
     figures.versionReads = scanner.GetVersionReadCount();

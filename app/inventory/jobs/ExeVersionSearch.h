@@ -9,8 +9,8 @@
 // display icon, uninstall command), and the position, key name and display
 // name of every program whose cache entry it wants, and starts it. The
 // worker first reads the cache entries (CQlbRegistryManager::ReadProductRecord;
-// the merge into the programs is the document's, on its thread), then loads
-// the file versions of the registry store, runs
+// the merge into the programs is the document's, on its thread), then, when
+// it has programs to search, loads the file versions of the registry store, runs
 // CSoftwareScanner::FindExeVersion for each program with them, so that a
 // file's version resource is read only when the file is new or changed,
 // writes back what changed, and ends with WM_VERSIONS_FOUND (0, 0), sent and
@@ -69,6 +69,10 @@ public:
     // --- Document side, before Start ---
     void AddProgram(size_t index, const CSoftwareItem& item);
     size_t GetProgramCount() const { return m_programs.size(); }
+    // false: the programs added are only some of the list's (the others keep
+    // the versions they hold), so the store's versions of the files the
+    // search does not reach are not dropped. true by default.
+    void SetEveryProgram(bool every) { m_everyProgram = every; }
     // The program's cache entry is read as well (before any version).
     void AddRecord(size_t index, const CSoftwareItem& item);
     size_t GetRecordCount() const { return m_recordsWanted.size(); }
@@ -113,6 +117,7 @@ private:
     void Take(SOutcome& outcome);
 
     HWND m_owner;
+    bool m_everyProgram = true;
     std::vector<SProgram> m_programs;
     std::vector<SRecordWanted> m_recordsWanted;
     std::vector<SCached> m_records;

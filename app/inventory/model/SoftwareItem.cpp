@@ -3,6 +3,7 @@
 #include "inventory/model/SoftwareItemEnvironment.h"
 
 #include <ctime>
+#include <initializer_list>
 
 const wchar_t kSubmitFormUrl[] = L"https://www.quellbrook.example/newprogram";
 
@@ -144,6 +145,45 @@ void CSoftwareItem::CopyTo(CSoftwareItem* target)
     // An item without a date keeps none: normalising "" would invent 2007-01-01.
     if (!m_sInstallDate.empty())
         target->SetInstallDate(m_sInstallDate);
+}
+
+bool CSoftwareItem::TakeHeldData(const CSoftwareItem& previous)
+{
+    if (&previous == this || previous.m_sRegKey != m_sRegKey || previous.m_sDisplayName != m_sDisplayName
+        || previous.m_sRegVersionText != m_sRegVersionText || previous.m_sInstallLocation != m_sInstallLocation
+        || previous.m_sDisplayIcon != m_sDisplayIcon || previous.m_sUninstallString != m_sUninstallString)
+        return false;
+    m_InstalledVersion = previous.m_InstalledVersion;
+    m_CurrentVersion = previous.m_CurrentVersion;
+    m_MinorUpdateVersion = previous.m_MinorUpdateVersion;
+    m_sFileVersion = previous.m_sFileVersion;
+    for (auto text : { &CSoftwareItem::m_sPublisher, &CSoftwareItem::m_sContact, &CSoftwareItem::m_sHelpLink,
+             &CSoftwareItem::m_sHelpPhone })
+        if ((this->*text).empty())
+            this->*text = previous.*text;
+    m_sNotes = previous.m_sNotes;
+    m_sDescription = previous.m_sDescription;
+    m_sShortDescription = previous.m_sShortDescription;
+    m_sCategory = previous.m_sCategory;
+    m_sRequirements = previous.m_sRequirements;
+    m_sParentCategory = previous.m_sParentCategory;
+    m_sLicense = previous.m_sLicense;
+    m_nUserRating = previous.m_nUserRating;
+    m_nUserRatingLoc = previous.m_nUserRatingLoc;
+    m_nSecurity = previous.m_nSecurity;
+    m_nProductId = previous.m_nProductId;
+    m_nUpdateAvail = previous.m_nUpdateAvail;
+    m_nServerUpdate = previous.m_nServerUpdate;
+    m_nSystemProgram = previous.m_nSystemProgram;
+    m_nAvRating = previous.m_nAvRating;
+    m_nNewUpdate = previous.m_nNewUpdate;
+    m_nKnownToService = previous.m_nKnownToService;
+    m_tFoundOn = previous.m_tFoundOn;
+    m_InfoLinks = previous.m_InfoLinks;
+    m_DownloadLinks = previous.m_DownloadLinks;
+    m_BuyLinks = previous.m_BuyLinks;
+    m_NewsIds = previous.m_NewsIds;
+    return true;
 }
 
 void CSoftwareItem::SetRegVersionFromDword(DWORD value)

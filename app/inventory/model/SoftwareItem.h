@@ -54,6 +54,15 @@ public:
     // The same copy into the target; a non-empty install date passes through
     // the target's SetInstallDate.
     void CopyTo(CSoftwareItem* target);
+    // A rescan's item takes back what the program held before for the same
+    // uninstall entry beyond the entry itself: what the product cache, its
+    // executable's version, the service and the user gave it (the entry's
+    // own maker data stays first, as when the cache is merged). Nothing is
+    // taken (false) when the entry changed where that data depends on it:
+    // another key, display name or registry version (the cached data would
+    // not be used), or another install location, display icon or uninstall
+    // command (the executable's version may be another).
+    bool TakeHeldData(const CSoftwareItem& previous);
 
     // Versions.
     CProgramVersion GetRegVersion() const { return m_RegVersion; }

@@ -61,7 +61,6 @@ std::wstring CQlbBrowserDoc::LanguageCode() const
 bool CQlbBrowserDoc::LoadProductCache(const CExeVersionSearch& search)
 {
     bool merged = false;
-    m_StoredNotes.clear();
     CQlbRegistryManager store;
     for (const CExeVersionSearch::SCached& cached : search.GetRecords()) {
         CSoftwareItem* item = ItemAt(cached.index, cached.record.keyName);
@@ -70,16 +69,21 @@ bool CQlbBrowserDoc::LoadProductCache(const CExeVersionSearch& search)
         std::wstring notes;
         if (CQlbRegistryManager::GetStoredNotes(cached.record, notes))
             m_StoredNotes[cached.record.keyName] = notes;
-        if (item->m_nProductId != 0)
-            continue;
-        bool waits = false;
-        store.ApplyProductRecord(*item, cached.record, true, waits);
-        LinkNewsTo(*item);
-        // A program that was never cached changes nothing on the screen.
-        if (cached.record.opened == ERROR_SUCCESS)
+        else
+            m_StoredNotes.erase(cached.record.keyName);
+        if (item->m_nProductId == 0) {
+            bool waits = false;
+            store.ApplyProductRecord(*item, cached.record, true, waits);
+            LinkNewsTo(*item);
+            // A program that was never cached changes nothing on the screen.
+            if (cached.record.opened == ERROR_SUCCESS)
+                merged = true;
+        }
+        if (GiveBackUserEdit(*item, true))
             merged = true;
     }
     m_WaitingForCache.clear();
+    m_UserEdits.clear();
     return merged;
 }
 
@@ -87,6 +91,7 @@ void CQlbBrowserDoc::SaveProductCache()
 {
     if (!m_pInstalled)
         return;
+    const ULONGLONG started = GetTickCount64();
     CQlbRegistryManager store;
     // A list from a failed scan is empty or short: it would drop the cache of
     // programs that are still installed.
@@ -98,6 +103,9 @@ void CQlbBrowserDoc::SaveProductCache()
     for (size_t i = 0; i < m_pInstalled->GetCount(); ++i)
         if (m_pInstalled->GetAt(i) != nullptr && !waiting[i])
             store.WriteProductValues(*m_pInstalled->GetAt(i));
+    // What the save cost, for measuring it from outside.
+    GetAppLog().Write(LOG_DB1, kSource, L"ProductCacheSave: %u programs in %u ms",
+        static_cast<unsigned>(m_pInstalled->GetCount()), static_cast<unsigned>(GetTickCount64() - started));
 }
 
 void CQlbBrowserDoc::LoadStoredNews()
@@ -151,9 +159,110 @@ void CQlbBrowserDoc::RefreshHistory()
     if (!m_pInstalled)
         return;
     CQlbRegistryManager store;
-    for (CSoftwareItem* item : *m_pInstalled)
-        if (item != nullptr && !store.IsInHistory(*item))
-            store.WriteHistory(*item);
+    for (CSoftwareItem* item : *m_pInstalled) {
+        if (item == nullptr)
+            continue;
+        // What the entry depends on: once found or written, it holds for the
+        // rest of the run, and a rescan does not ask again.
+        std::wstring entry = item->GetDisplayName() + L'\n' + item->GetInstalledVersion().GetText() + L'\n'
+            + std::to_wstring(item->m_nProductId);
+        if (m_HistoryEntries.count(entry) != 0)
+            continue;
+        if (store.IsInHistory(*item) || store.WriteHistory(*item))
+            m_HistoryEntries.insert(std::move(entry));
+    }
+}
+
+// --- The user's ratings and notes ---
+
+unsigned CQlbBrowserDoc::StoreUserRating(const std::wstring& keyName, int rating)
+{
+    CSoftwareItem* item = FindItemByKey(keyName);
+    if (item == nullptr)
+        return 0;
+    CQlbRegistryManager store;
+    if (item->m_nProductId != 0) {
+        item->m_nUserRating = rating;
+        store.WriteUserRating(*item);
+    } else {
+        item->m_nUserRatingLoc = rating;
+        store.WriteLocalUserRating(*item);
+    }
+    if (WaitsForMerge(*item)) {
+        SUserEdit& edit = m_UserEdits[keyName];
+        edit.hasRating = true;
+        edit.rating = rating;
+        edit.ratingLocal = item->m_nProductId == 0;
+    }
+    return item->m_nProductId;
+}
+
+bool CQlbBrowserDoc::StoreUserNotes(const std::wstring& keyName, const std::wstring& notes)
+{
+    CSoftwareItem* item = FindItemByKey(keyName);
+    if (item == nullptr)
+        return false;
+    item->SetNotes(notes);
+    CQlbRegistryManager().WriteNotes(*item);
+    if (WaitsForMerge(*item)) {
+        SUserEdit& edit = m_UserEdits[keyName];
+        edit.hasNotes = true;
+        edit.notes = notes;
+    }
+    return true;
+}
+
+bool CQlbBrowserDoc::WaitsForMerge(const CSoftwareItem& item) const
+{
+    if (m_pServerUpdate)
+        return true;
+    for (const std::pair<size_t, std::wstring>& entry : m_WaitingForCache)
+        if (ItemAt(entry.first, entry.second) == &item)
+            return true;
+    return false;
+}
+
+void CQlbBrowserDoc::ApplyUserEdit(CSoftwareItem& item, const SUserEdit& edit)
+{
+    if (edit.hasNotes) {
+        item.SetNotes(edit.notes);
+        // Written when given.
+        m_StoredNotes[item.GetRegKey()] = edit.notes;
+    }
+    if (edit.hasRating) {
+        // As stored: one rating, the other removed.
+        item.m_nUserRating = edit.ratingLocal ? 0 : edit.rating;
+        item.m_nUserRatingLoc = edit.ratingLocal ? edit.rating : 0;
+    }
+}
+
+bool CQlbBrowserDoc::GiveBackUserEdit(CSoftwareItem& item, bool upload)
+{
+    auto found = m_UserEdits.find(item.GetRegKey());
+    if (found == m_UserEdits.end())
+        return false;
+    const SUserEdit& edit = found->second;
+    // The rating the service has of the user, as the cache tells it.
+    const int previous = item.m_nUserRating;
+    ApplyUserEdit(item, edit);
+    // Given without a product id, it could not go up; the cache knows one now.
+    if (upload && edit.hasRating && edit.ratingLocal && item.m_nProductId != 0 && m_pFrame != nullptr)
+        m_pFrame->QueueRating(item.m_nProductId, previous, edit.rating);
+    return true;
+}
+
+void CQlbBrowserDoc::ShowEditsOfWaitingPrograms()
+{
+    std::map<std::wstring, SUserEdit> edits;
+    edits.swap(m_UserEdits);
+    for (const std::pair<size_t, std::wstring>& entry : m_WaitingForCache) {
+        auto found = edits.find(entry.second);
+        CSoftwareItem* item = ItemAt(entry.first, entry.second);
+        if (found == edits.end() || item == nullptr)
+            continue;
+        ApplyUserEdit(*item, found->second);
+        m_UserEdits.insert(*found);
+    }
 }
 
 void CQlbBrowserDoc::LinkNewsToPrograms()

@@ -13,13 +13,18 @@
 // receives an old run's result. The document reads a job's data only while
 // the job's message is handled (the worker waits in its send meanwhile).
 //
-// The local scan lists the programs at once; their product cache entries and
-// the versions of their executables come later from a job of their own
-// (CExeVersionSearch), which the scan starts and a new scan restarts. Its
-// message hands both over (TakeExeVersions): the versions first, then the
-// cached data of every program, the news links and the history refresh, in
-// one step. Until then every program waits: none of what it holds is written
-// over the product cache.
+// The local scan lists the programs at once. A program it finds again, with
+// the same uninstall entry as far as its data depends on it, takes back at
+// once what it held (cached data, ratings, notes, file version): the
+// registry is not read for it again. The product cache entries and the
+// versions of the executables of the other (new) programs come later from a
+// job of their own (CExeVersionSearch), which the scan starts and a new scan
+// restarts. Its message hands both over (TakeExeVersions): the versions
+// first, then the cached data of those programs, the news links and the
+// history refresh, in one step. Until then those programs wait: none of what
+// they hold is written over the product cache, and a rating or notes the user
+// gives them meanwhile is given again over what the merge brings (as is one
+// given while a server update runs, over its copies).
 //
 // Imported lists are named by a position: the list's own address, which stays
 // valid while other lists come and go; every operation checks that the
@@ -35,6 +40,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -85,9 +92,11 @@ public:
     bool IsVersionSearchPending() const { return m_pVersionSearch != nullptr; }
     // After WM_VERSIONS_FOUND: the versions go to the programs they were
     // found for (a program no longer at its place in the list is skipped),
-    // then every program takes its cached data, news links follow, the
-    // history is refreshed. False when no search of this document was
-    // waiting; changed tells whether a program took a version or cached data.
+    // then every waiting program takes its cached data and the user's edits
+    // of the waiting time (a rating given without a product id is queued for
+    // upload once the cache gives one), news links follow, the history is
+    // refreshed. False when no search of this document was waiting; changed
+    // tells whether a program took a version, cached data or an edit.
     bool TakeExeVersions(bool& changed);
     // The running job delivers nothing; its programs keep no version, and
     // neither take nor write back their cached data (notes included) until
@@ -116,6 +125,14 @@ public:
     CQlbResult GetZombieSearchResult();
     bool HasServerUpdate() const { return m_pServerUpdate != nullptr; }
     bool HasZombieSearch() const { return m_pZombieSearch != nullptr; }
+
+    // --- The user's ratings and notes ---
+    // Stored at once (as the service's rating with a product id, else as the
+    // local one); the product id, 0 when the program is unknown to the
+    // service or not listed (then nothing is stored).
+    unsigned StoreUserRating(const std::wstring& keyName, int rating);
+    // false when no installed program has that key name.
+    bool StoreUserNotes(const std::wstring& keyName, const std::wstring& notes);
 
     // --- Registry ---
     // Removes dead programs from the cache only after a complete scan. This
@@ -169,16 +186,43 @@ private:
     void RememberNewsIds();
     void AddImportsToServerUpdate();
     // Merges the job's cache entries into the programs still at their place
-    // that have no product id, and remembers the notes each entry holds;
-    // every program stops waiting. True when a program had an entry.
+    // that have no product id, then the user's edits of the waiting time, and
+    // remembers the notes each entry holds; every program stops waiting. True
+    // when a program had an entry or an edit.
     bool LoadProductCache(const CExeVersionSearch& search);
-    void StartVersionSearch(const std::vector<size_t>& searched);
+    // The listed programs by key name, taken out of the list (those still
+    // waiting for their cached data are dropped: they hold nothing to give back).
+    using HeldPrograms = std::unordered_multimap<std::wstring, std::unique_ptr<CSoftwareItem>>;
+    HeldPrograms TakeHeldPrograms();
+    // The scanned item takes back what a held program of its key held; true
+    // when one could give it (that one is used up).
+    static bool TakeBackHeldData(CSoftwareItem& item, HeldPrograms& held);
+    // everyProgram: searched holds every listed program.
+    void StartVersionSearch(const std::vector<size_t>& searched, bool everyProgram);
     void LinkNewsTo(CSoftwareItem& item);
     // The installed item at that position when it still has that key name.
     CSoftwareItem* ItemAt(size_t index, const std::wstring& keyName) const;
     // Per installed item: it waits for the job's merge to take its cached
     // data, so what it holds must not be written over the cache.
     std::vector<bool> WaitingMask() const;
+
+    // A rating or notes the user gave a program whose data a merge will
+    // replace (TakeExeVersions, UpdateSoftwareScanData).
+    struct SUserEdit {
+        bool hasNotes = false;
+        std::wstring notes;
+        bool hasRating = false;
+        int rating = 0;
+        bool ratingLocal = false; // stored as the local rating (no product id when given)
+    };
+    // The item waits for the version job's merge, or a server update runs.
+    bool WaitsForMerge(const CSoftwareItem& item) const;
+    void ApplyUserEdit(CSoftwareItem& item, const SUserEdit& edit);
+    // Gives the item the edit of its key again; upload: a local rating goes
+    // up once the item has a product id. False when there is none.
+    bool GiveBackUserEdit(CSoftwareItem& item, bool upload);
+    // After a scan: the waiting programs show their edits; the others' are dropped.
+    void ShowEditsOfWaitingPrograms();
     std::wstring LanguageCode() const;
 
     IDocFrame* m_pFrame;
@@ -194,6 +238,12 @@ private:
     // Per key name, the notes the product cache holds as the last merge read
     // them; a program missing here is written at exit whatever it holds.
     std::map<std::wstring, std::wstring> m_StoredNotes;
+    // Per key name, the user's edits since the data of its program left for
+    // a merge (see SUserEdit).
+    std::map<std::wstring, SUserEdit> m_UserEdits;
+    // The history entries (display name, installed version, product id)
+    // found or written in this run: a later refresh does not ask again.
+    std::unordered_set<std::wstring> m_HistoryEntries;
     std::unique_ptr<CSoftwareList> m_pInstalled;
     std::list<std::unique_ptr<CSoftwareList>> m_Imports;
     std::vector<unsigned> m_KnownNewsIds;

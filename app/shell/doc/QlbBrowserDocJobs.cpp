@@ -48,6 +48,8 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
         return result;
     }
     LogScan(L"RegScan started");
+    const ULONGLONG started = GetTickCount64();
+    HeldPrograms held = TakeHeldPrograms();
     CSoftwareScanner scanner(m_sUninstallKey);
     result = scanner.ScanInstalled(m_pInstalled.get());
     m_bScanComplete = result.m_bOk != 0 && scanner.IsComplete();
@@ -55,38 +57,89 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
     CancelVersionSearch();
     if (!result.m_bOk)
         return result;
-    // Every program waits for its cached data, and the programs without an
+    // A program found again takes back what it held, read from the registry
+    // no more. The others wait for their cached data, and those without an
     // installed version for the versions of their executables: the list
     // shows them before either is known.
     m_WaitingForCache.clear();
     std::vector<size_t> searched;
+    size_t kept = 0;
     for (size_t i = 0; i < m_pInstalled->GetCount(); ++i) {
-        const CSoftwareItem* item = m_pInstalled->GetAt(i);
+        CSoftwareItem* item = m_pInstalled->GetAt(i);
         if (item == nullptr)
             continue;
+        if (TakeBackHeldData(*item, held)) {
+            ++kept;
+            continue;
+        }
         m_WaitingForCache.emplace_back(i, item->GetRegKey());
         if (!item->HasInstalledVersion())
             searched.push_back(i);
     }
+    GetAppLog().Write(LOG_DB1, kScanLog, L"Rescan: %u ms, %u programs kept their data, %u wait for the cache",
+        static_cast<unsigned>(GetTickCount64() - started), static_cast<unsigned>(kept),
+        static_cast<unsigned>(m_WaitingForCache.size()));
     m_Includes.Apply(m_pInstalled.get());
-    StartVersionSearch(searched);
+    ShowEditsOfWaitingPrograms();
+    StartVersionSearch(searched, kept == 0);
     if (mode != 0 && m_pFrame->IsStartPageShown())
         m_pFrame->ShowStartPage();
     return result;
 }
 
-void CQlbBrowserDoc::StartVersionSearch(const std::vector<size_t>& searched)
+CQlbBrowserDoc::HeldPrograms CQlbBrowserDoc::TakeHeldPrograms()
 {
+    HeldPrograms held;
+    if (!m_pInstalled)
+        return held;
+    const std::vector<bool> waiting = WaitingMask();
+    for (size_t i = 0; i < m_pInstalled->GetCount(); ++i) {
+        std::unique_ptr<CSoftwareItem> item(m_pInstalled->GetAt(i));
+        // One still waiting for its cached data holds nothing to give back.
+        if (item && !waiting[i])
+            held.emplace(item->GetRegKey(), std::move(item));
+    }
+    m_pInstalled->RemoveAll();
+    return held;
+}
+
+bool CQlbBrowserDoc::TakeBackHeldData(CSoftwareItem& item, HeldPrograms& held)
+{
+    auto range = held.equal_range(item.GetRegKey());
+    for (auto it = range.first; it != range.second; ++it) {
+        if (item.TakeHeldData(*it->second)) {
+            // Two programs of one key each take back their own.
+            held.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CQlbBrowserDoc::StartVersionSearch(const std::vector<size_t>& searched, bool everyProgram)
+{
+    bool changed = false;
+    if (searched.empty() && m_WaitingForCache.empty()) {
+        // Nothing to read: no job, and a search need not wait. The job's
+        // figures all the same, for those who measure it from outside.
+        m_pVersionSearch.reset();
+        GetAppLog().Write(LOG_DB1, kScanLog, L"CacheRead: 0 programs in 0 ms");
+        GetAppLog().Write(
+            LOG_DB1, kScanLog, L"VersionScan: 0 programs in 0 ms, 0 version resources read, 0 files known");
+        LogScan(L"VersionScan done");
+        LogScan(L"RegLoad done");
+        RefreshHistory();
+        LogScan(L"HistoryRefresh done");
+        return;
+    }
     auto search = std::make_shared<CExeVersionSearch>(m_pFrame->GetJobWindow());
     for (size_t index : searched)
         search->AddProgram(index, *m_pInstalled->GetAt(index));
+    search->SetEveryProgram(everyProgram);
     for (const std::pair<size_t, std::wstring>& waiting : m_WaitingForCache)
         search->AddRecord(waiting.first, *m_pInstalled->GetAt(waiting.first));
     m_pVersionSearch = search;
-    bool changed = false;
-    if (searched.empty() && m_WaitingForCache.empty()) {
-        TakeExeVersions(changed);
-    } else if (!search->Start()) {
+    if (!search->Start()) {
         // No thread: the search runs here, as the scan must end.
         GetAppLog().Write(LOG_ERR, kSource, L"the version search did not start; it runs on this thread");
         search->Search(nullptr);
@@ -138,6 +191,8 @@ BOOL CQlbBrowserDoc::StartServerUpdate(HWND window)
         return FALSE;
     m_pServerUpdate = std::make_shared<CServerUpdate>(window);
     m_ChangedImports.clear();
+    // The copies sent hold every edit made so far.
+    m_UserEdits.clear();
     RememberNewsIds();
     m_pServerUpdate->SetSoftware(*m_pInstalled);
     m_pServerUpdate->SetNews(m_News);
@@ -252,6 +307,11 @@ void CQlbBrowserDoc::UpdateSoftwareScanData(int& newNewsCount)
     newNewsCount = 0;
     m_pServerUpdate->CopySoftwareTo(*m_pInstalled, m_Includes);
     m_pServerUpdate->CopyNewsTo(m_News);
+    // The copies were made before the user's edits of the search's time.
+    for (CSoftwareItem* item : *m_pInstalled)
+        if (item != nullptr)
+            GiveBackUserEdit(*item, false);
+    m_UserEdits.clear();
 
     for (CSoftwareItem* item : *m_pInstalled) {
         if (item == nullptr || item->m_nProductId == 0)

@@ -157,18 +157,7 @@ void CMainFrame::QueueRating(unsigned productId, int previous, int rating)
 unsigned CMainFrame::StoreRating(const std::wstring& key, int rating)
 {
     CQlbBrowserDoc* doc = GetDoc();
-    CSoftwareItem* item = doc != nullptr ? doc->FindItemByKey(key) : nullptr;
-    if (item == nullptr)
-        return 0;
-    CQlbRegistryManager store;
-    if (item->m_nProductId != 0) {
-        item->m_nUserRating = rating;
-        store.WriteUserRating(*item);
-    } else {
-        item->m_nUserRatingLoc = rating;
-        store.WriteLocalUserRating(*item);
-    }
-    return item->m_nProductId;
+    return doc != nullptr ? doc->StoreUserRating(key, rating) : 0;
 }
 
 void CMainFrame::ChangeRating(const std::wstring& key, int previous, int current, bool updateDetails)
@@ -211,11 +200,8 @@ void CMainFrame::GetPrice(const std::wstring& key, int linkId)
 void CMainFrame::SaveNotes(const std::wstring& key, const std::wstring& text)
 {
     CQlbBrowserDoc* doc = GetDoc();
-    CSoftwareItem* item = doc != nullptr && GetBrowserView() != nullptr ? doc->FindItemByKey(key) : nullptr;
-    if (item == nullptr)
-        return;
-    item->SetNotes(text);
-    CQlbRegistryManager().WriteNotes(*item);
+    if (doc != nullptr && GetBrowserView() != nullptr)
+        doc->StoreUserNotes(key, text);
 }
 
 // --- For the views, the schedule page and the tray ---

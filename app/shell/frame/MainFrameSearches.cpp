@@ -25,12 +25,13 @@
 //   end it with EndBusy from its end message (and when its start fails), and
 //   give OnStop and CanStopBusyJob its case.
 //
-// The executable version search that every local scan starts, with the read
-// of the product cache, is a job of its own (WM_VERSIONS_FOUND), outside the
-// busy state, so that a rescan while it runs restarts it. A search for
-// updates needs the versions and the cached data: it takes the busy state at
-// once, waits for that job and then starts the service's part; Stop ends that
-// wait and the job.
+// The executable version search that a local scan starts for the programs it
+// has not seen before, with the read of their product cache entries, is a
+// job of its own (WM_VERSIONS_FOUND), outside the busy state, so that a
+// rescan while it runs restarts it; a scan that finds only known programs
+// starts none. A search for updates needs the versions and the cached data:
+// it takes the busy state at once, waits for that job (if one runs) and then
+// starts the service's part; Stop ends that wait only: the job still delivers.
 #include "inventory/jobs/PriceList.h"
 #include "inventory/jobs/ServerUpdateResult.h"
 
@@ -299,9 +300,8 @@ bool CMainFrame::CancelSearchWait()
 {
     if (!m_bSearchWaitsForVersions)
         return false;
+    // The job runs on: its versions and cached data still come.
     m_bSearchWaitsForVersions = false;
-    if (CQlbBrowserDoc* doc = GetDoc())
-        doc->CancelVersionSearch();
     return true;
 }
 

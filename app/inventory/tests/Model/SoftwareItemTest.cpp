@@ -609,3 +609,83 @@ TEST(SoftwareItemTest, SubmitUrl)
     noClient.AddInfoInfo(InfoLink(L"http://service/program/18"));
     EXPECT_EQ(L"http://service/program/17/edit", noClient.GetSubmitUrl());
 }
+
+// A rescan's item keeps what its uninstall entry says and takes back the rest
+// from the program's item before, unless the entry changed where that rest
+// depends on it.
+TEST(SoftwareItemTest, TakeHeldDataKeepsTheEntryAndTakesBackTheRest)
+{
+    CSoftwareItem previous;
+    FillAll(previous);
+    auto scanned = [&](CSoftwareItem& item) {
+        item.SetRegKey(previous.GetRegKey());
+        item.SetDisplayName(previous.GetDisplayName());
+        item.SetRegVersionText(previous.GetRegVersionText(), false);
+        item.SyncRegVersionText();
+        item.SetInstallLocation(previous.GetInstallLocation());
+        item.SetDisplayIcon(previous.GetDisplayIcon());
+        item.SetUninstallString(previous.GetUninstallString());
+        // The entry's own texts, and none for the contact: the held one fills it.
+        item.SetPublisher(L"Entry publisher");
+        item.SetComments(L"Entry comments");
+        item.SetInstallDate(L"20200202");
+        item.m_nEstimatedSize = 99;
+        item.m_nInstalledHere = 1;
+    };
+
+    CSoftwareItem item;
+    scanned(item);
+    ASSERT_TRUE(item.TakeHeldData(previous));
+    CSoftwareItem expected;
+    expected.CopyFrom(&previous);
+    expected.SetParentKeyName(L"");
+    expected.SetInstallDate(L"20200202");
+    expected.SetModifyPath(L"");
+    expected.SetRepairCommand(L"");
+    expected.SetReadme(L"");
+    expected.SetURLUpdateInfo(L"");
+    expected.SetURLInfoAbout(L"");
+    expected.SetInstallSource(L"");
+    expected.SetPublisher(L"Entry publisher");
+    expected.SetComments(L"Entry comments");
+    expected.m_nLanguage = 0;
+    expected.m_nEstimatedSize = 99;
+    expected.m_nNoModify = 0;
+    expected.m_nNoRepair = 0;
+    expected.m_nNoRemove = 0;
+    expected.m_n64BitView = 0;
+    expected.m_nMatched = 0;
+    expected.m_nInstalledHere = 1;
+    expected.m_nIncluded = 1;
+    expected.m_nNameRank = 0;
+    expected.m_nPublisherRank = 0;
+    ExpectSameFields(expected, item);
+
+    const struct {
+        const wchar_t* change;
+        void (*apply)(CSoftwareItem&);
+    } rows[] = {
+        { L"key", [](CSoftwareItem& i) { i.SetRegKey(L"other"); } },
+        { L"display name", [](CSoftwareItem& i) { i.SetDisplayName(L"Other"); } },
+        { L"registry version",
+            [](CSoftwareItem& i) {
+                i.SetRegVersionText(L"1.2.4", true);
+                i.SyncRegVersionText();
+            } },
+        { L"install location", [](CSoftwareItem& i) { i.SetInstallLocation(L"C:\\other"); } },
+        { L"display icon", [](CSoftwareItem& i) { i.SetDisplayIcon(L"other.ico"); } },
+        { L"uninstall command", [](CSoftwareItem& i) { i.SetUninstallString(L"other.exe"); } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        CSoftwareItem changed;
+        scanned(changed);
+        row.apply(changed);
+        EXPECT_FALSE(changed.TakeHeldData(previous));
+        EXPECT_EQ(0u, changed.m_nProductId);
+        EXPECT_EQ(L"", changed.GetFileVersion());
+        EXPECT_EQ(L"", changed.GetNotes());
+        EXPECT_EQ(0, changed.GetInfoCount());
+    }
+    EXPECT_FALSE(previous.TakeHeldData(previous));
+}

@@ -1,7 +1,8 @@
 // The executable version search of a rescan runs as a job of its own, with
 // the read of the product cache: the program list comes first, a search for
 // updates waits for the versions and the cached data and sends them, Stop
-// ends the wait, and a rescan starts the search again.
+// ends the wait only, and a rescan starts the search again for the programs
+// it has not seen before.
 
 // The test service's header brings winsock2.h, which must come before windows.h.
 #include "TestServer.h"
@@ -91,16 +92,28 @@ protected:
         return count;
     }
 
-    std::wstring Notes() const
+    std::wstring Notes(const wchar_t* key = L"Versioned") const
     {
-        const CSoftwareItem* item = m_doc->FindItemByKey(L"Versioned");
+        const CSoftwareItem* item = m_doc->FindItemByKey(key);
         return item != nullptr ? item->GetNotes() : L"(gone)";
     }
 
-    std::wstring FileVersion() const
+    std::wstring FileVersion(const wchar_t* key = L"Versioned") const
     {
-        const CSoftwareItem* item = m_doc->FindItemByKey(L"Versioned");
+        const CSoftwareItem* item = m_doc->FindItemByKey(key);
         return item != nullptr ? item->GetFileVersion() : L"(gone)";
+    }
+
+    // A cache entry with notes for a program of the list.
+    static void CacheNotes(const wchar_t* key, const wchar_t* notes)
+    {
+        CSoftwareItem cached;
+        cached.SetRegKey(key);
+        cached.SetDisplayName(key);
+        cached.SetNotes(notes);
+        CQlbRegistryManager store;
+        ASSERT_TRUE(store.WriteProductValues(cached));
+        store.WriteNotes(cached);
     }
 
     size_t ListRefreshes() const
@@ -117,13 +130,7 @@ protected:
 TEST_F(VersionSearchTest, ASearchStartedMeanwhileWaitsForTheVersionsAndSendsThem)
 {
     UseService();
-    CSoftwareItem cached;
-    cached.SetRegKey(L"Versioned");
-    cached.SetDisplayName(L"Versioned");
-    cached.SetNotes(L"my notes");
-    CQlbRegistryManager store;
-    ASSERT_TRUE(store.WriteProductValues(cached));
-    store.WriteNotes(cached);
+    CacheNotes(L"Versioned", L"my notes");
     CSearchGate gate;
     // The list shows the program before its version is known.
     const size_t refreshes = ListRefreshes();
@@ -157,7 +164,7 @@ TEST_F(VersionSearchTest, ASearchStartedMeanwhileWaitsForTheVersionsAndSendsThem
     EXPECT_EQ(1u, sent);
 }
 
-TEST_F(VersionSearchTest, ARescanStartsItAgainAndStopEndsASearchWaitingForIt)
+TEST_F(VersionSearchTest, ARescanStartsItAgainForNewProgramsAndStopEndsOnlyTheWaitOfASearch)
 {
     UseService();
     {
@@ -175,23 +182,37 @@ TEST_F(VersionSearchTest, ARescanStartsItAgainAndStopEndsASearchWaitingForIt)
         EXPECT_EQ(refreshes + 3, ListRefreshes()); // two rescans and one delivery
     }
 
+    // The program is known now: the search's rescan reads nothing again, and
+    // the search does not wait.
     CSearchGate gate;
+    Command(ID_SEARCH_UPDATES);
+    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+    EXPECT_EQ(0, gate.Held());
+    EXPECT_EQ(m_version, FileVersion());
+    EXPECT_EQ(1u, Requests("GetLastServerUpdate"));
+    m_boxes.clear();
+
+    // A new program: the search waits for it; Stop ends that wait only.
+    AddProgram(L"Added", L"Added", { Sz(L"DisplayIcon", OwnPath()) });
+    CacheNotes(L"Added", L"added notes");
     Command(ID_SEARCH_UPDATES);
     ASSERT_TRUE(WaitFor([&] { return gate.Held() == 1; }));
     EXPECT_TRUE(m_frame->IsBusy());
     Command(ID_STOP);
     EXPECT_FALSE(m_frame->IsBusy());
-    // The stopped search ends at once and delivers nothing; the service is not asked.
+    // The job still delivers the versions and the cached data; the service is
+    // not asked, and no result is shown.
+    gate.Release();
+    ASSERT_TRUE(PumpUntil([&] { return Notes(L"Added") == L"added notes"; }));
+    EXPECT_EQ(m_version, FileVersion(L"Added"));
     ASSERT_TRUE(CExeVersionSearch::Join(5000));
     Pump();
-    EXPECT_EQ(L"", FileVersion());
-    EXPECT_EQ(0u, Requests("GetLastServerUpdate"));
+    EXPECT_EQ(1u, Requests("GetLastServerUpdate"));
     EXPECT_TRUE(m_boxes.empty());
 
-    // The next search runs as usual.
-    gate.Release();
+    // The next search runs at once.
     Command(ID_SEARCH_UPDATES);
     ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
-    EXPECT_EQ(m_version, FileVersion());
-    EXPECT_EQ(1u, Requests("GetLastServerUpdate"));
+    EXPECT_EQ(1, gate.Held());
+    EXPECT_EQ(2u, Requests("GetLastServerUpdate"));
 }

@@ -279,6 +279,41 @@ TEST_F(DocJobsTest, SearchQueuesLocalRatingsAndCountsNewNewsOfTheLanguage)
     EXPECT_EQ(5u, m_doc->GetNews().GetCount());
 }
 
+// The search's copies were made before: a rating or notes given while the
+// service answers are kept, shown and stored, not replaced by the copies.
+TEST_F(DocJobsTest, RatingsAndNotesGivenDuringASearchSurviveItsMerge)
+{
+    ASSERT_TRUE(m_service.SetCatalogue("\"products\": {\"Known\": {\"ProductId\": 77, \"LastVersion\": \"2.0\"}}"));
+    CSoftwareItem* known = AddInstalled(L"Known");
+    known->m_nProductId = 77;
+    known->m_nUserRating = 2;
+    known->SetNotes(L"old notes");
+    m_window.OnMessage(WM_PRODUCTS_RECEIVED, [this](WPARAM, LPARAM) -> LRESULT {
+        EXPECT_EQ(77u, m_doc->StoreUserRating(L"key-Known", 4));
+        EXPECT_TRUE(m_doc->StoreUserNotes(L"key-Known", L"new notes"));
+        m_doc->UpdateSoftwareScanData(m_newNews);
+        m_doc->TakeImportResults();
+        m_doc->SaveProductCache();
+        return 0;
+    });
+
+    ASSERT_TRUE(m_doc->StartServerUpdate(m_window.Handle()));
+    ASSERT_TRUE(m_window.WaitForMessage(WM_PRODUCTS_RECEIVED));
+    known = m_doc->FindItemByKey(L"key-Known");
+    ASSERT_NE(nullptr, known);
+    EXPECT_EQ(L"2.0", known->GetCurrentVersion().GetText());
+    EXPECT_EQ(4, known->m_nUserRating);
+    EXPECT_EQ(L"new notes", known->GetNotes());
+    CSoftwareItem stored;
+    stored.SetRegKey(L"key-Known");
+    stored.SetDisplayName(L"Known");
+    stored.SetRegVersionText(L"1.0", true);
+    stored.SyncRegVersionText();
+    CQlbRegistryManager().ReadProductValues(stored);
+    EXPECT_EQ(4, stored.m_nUserRating);
+    EXPECT_EQ(L"new notes", stored.GetNotes());
+}
+
 TEST_F(DocJobsTest, AListRefilledDuringASearchKeepsItsNewPrograms)
 {
     ASSERT_TRUE(m_service.SetCatalogue("\"products\": {\"Known\": {\"ProductId\": 88, \"LastVersion\": \"2.0\"}}"));

@@ -37,6 +37,29 @@ void Cache(const wchar_t* key, const wchar_t* name, const std::wstring& fileVers
     ASSERT_TRUE(CQlbRegistryManager().WriteProductValues(item));
 }
 
+// A cache entry judged by the registry version, with the user's notes.
+void CacheVersion(const wchar_t* key, const wchar_t* regVersion, unsigned productId, const wchar_t* notes)
+{
+    CSoftwareItem item;
+    item.SetRegKey(key);
+    item.SetDisplayName(key);
+    item.SetRegVersionText(regVersion, true);
+    item.SyncRegVersionText();
+    item.SetInstalledVersion(regVersion);
+    item.m_nProductId = productId;
+    item.m_nUserRating = 3;
+    item.SetNotes(notes);
+    CQlbRegistryManager store;
+    ASSERT_TRUE(store.WriteProductValues(item));
+    store.WriteNotes(item);
+}
+
+bool AddEntry(CUninstallFixture& fixture, const wchar_t* key, const wchar_t* version)
+{
+    return fixture.Add(kMachine32, key,
+        { Sz(L"DisplayName", key), Sz(L"DisplayVersion", version), Sz(L"UninstallString", kUninstaller) });
+}
+
 // A document whose jobs report to a window of the test, scanning the fixture's key.
 struct CDocOnFixture {
     explicit CDocOnFixture(const std::wstring& uninstallKey)
@@ -247,5 +270,133 @@ TEST(DocVersionSearchTest, NotesAtExitAreWrittenOnlyWhereTheyChanged)
         read.SyncRegVersionText();
         store.ReadProductValues(read);
         EXPECT_EQ(row.notes, read.GetNotes());
+    }
+}
+
+// A rescan gives the programs it finds again what they held, without reading
+// the cache: only a new program, or one whose entry changed, waits for the
+// job; with none, no job runs and a search need not wait.
+TEST(DocVersionSearchTest, ARescanGivesBackWhatProgramsHeldAndReadsOnlyNewOrChangedOnes)
+{
+    CScopedRegistryOverride hkcu;
+    CUninstallFixture fixture(L"docrescan");
+    ASSERT_TRUE(AddEntry(fixture, L"Kept", L"1.0"));
+    ASSERT_TRUE(AddEntry(fixture, L"Updated", L"1.0"));
+    CacheVersion(L"Kept", L"1.0", 41, L"kept notes");
+    CacheVersion(L"Updated", L"1.0", 42, L"");
+
+    CDocOnFixture scanned(fixture.Root());
+    ASSERT_TRUE(scanned.created);
+    CQlbBrowserDoc& doc = scanned.doc;
+    scanned.window.OnMessage(WM_VERSIONS_FOUND, [&](WPARAM, LPARAM) -> LRESULT {
+        bool changed = false;
+        doc.TakeExeVersions(changed);
+        return 0;
+    });
+    auto productId = [&](const wchar_t* key) {
+        const CSoftwareItem* item = doc.FindItemByKey(key);
+        return item != nullptr ? item->m_nProductId : 1u;
+    };
+    ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+    ASSERT_TRUE(scanned.window.WaitForMessage(WM_VERSIONS_FOUND));
+    ASSERT_EQ(41u, productId(L"Kept"));
+
+    // Behind the document's back: the cache changes, one program is updated
+    // in place and one is new.
+    CacheVersion(L"Kept", L"1.0", 99, L"written elsewhere");
+    CacheVersion(L"Updated", L"2.0", 52, L"");
+    ASSERT_TRUE(AddEntry(fixture, L"Updated", L"2.0"));
+    ASSERT_TRUE(AddEntry(fixture, L"New", L"1.0"));
+    CacheVersion(L"New", L"1.0", 43, L"");
+
+    ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+    EXPECT_TRUE(doc.IsVersionSearchPending());
+    EXPECT_EQ(41u, productId(L"Kept"));
+    EXPECT_EQ(L"kept notes", doc.FindItemByKey(L"Kept")->GetNotes());
+    EXPECT_EQ(3, doc.FindItemByKey(L"Kept")->m_nUserRating);
+    EXPECT_EQ(0u, productId(L"Updated"));
+    EXPECT_EQ(0u, productId(L"New"));
+    ASSERT_TRUE(scanned.window.WaitForMessage(WM_VERSIONS_FOUND, 10000, 2));
+    const struct {
+        const wchar_t* key;
+        unsigned productId;
+    } rows[] = { { L"Kept", 41 }, { L"Updated", 52 }, { L"New", 43 } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(row.productId, productId(row.key));
+    }
+
+    ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+    EXPECT_FALSE(doc.IsVersionSearchPending());
+    scanned.window.Pump();
+    EXPECT_EQ(2u, scanned.window.Count(WM_VERSIONS_FOUND));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(row.productId, productId(row.key));
+    }
+}
+
+// A rating or notes the user gives a program whose cached data waits for the
+// merge are what it keeps: shown at once (also after a rescan meanwhile),
+// stored, and the rating uploaded once the cache gives the product id; the
+// cached values the job read before never replace them.
+TEST(DocVersionSearchTest, RatingsAndNotesGivenWhileWaitingWinOverTheCachedOnes)
+{
+    CScopedRegistryOverride hkcu;
+    CUninstallFixture fixture(L"docedits");
+    ASSERT_TRUE(AddEntry(fixture, L"Rated", L"1.0"));
+    ASSERT_TRUE(AddEntry(fixture, L"Noted", L"1.0"));
+    CacheVersion(L"Rated", L"1.0", 41, L"cached notes");
+    CacheVersion(L"Noted", L"1.0", 42, L"cached notes");
+
+    CDocOnFixture scanned(fixture.Root());
+    ASSERT_TRUE(scanned.created);
+    CQlbBrowserDoc& doc = scanned.doc;
+    scanned.window.OnMessage(WM_VERSIONS_FOUND, [&](WPARAM, LPARAM) -> LRESULT {
+        // The job has read the cache: these come after that, before the merge.
+        EXPECT_EQ(0u, doc.StoreUserRating(L"Rated", 5));
+        EXPECT_TRUE(doc.StoreUserNotes(L"Rated", L""));
+        bool changed = false;
+        doc.TakeExeVersions(changed);
+        return 0;
+    });
+    ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+    ASSERT_TRUE(doc.IsVersionSearchPending());
+    EXPECT_TRUE(doc.StoreUserNotes(L"Noted", L"my notes"));
+    ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+    EXPECT_EQ(L"my notes", doc.FindItemByKey(L"Noted")->GetNotes());
+    ASSERT_TRUE(scanned.window.WaitForMessage(WM_VERSIONS_FOUND));
+
+    const CSoftwareItem* rated = doc.FindItemByKey(L"Rated");
+    ASSERT_NE(nullptr, rated);
+    EXPECT_EQ(41u, rated->m_nProductId);
+    EXPECT_EQ(0, rated->m_nUserRating);
+    EXPECT_EQ(5, rated->m_nUserRatingLoc);
+    EXPECT_EQ(L"", rated->GetNotes());
+    EXPECT_EQ(42u, doc.FindItemByKey(L"Noted")->m_nProductId);
+    EXPECT_EQ(L"my notes", doc.FindItemByKey(L"Noted")->GetNotes());
+    ASSERT_EQ(1u, scanned.frame.m_ratings.size());
+    EXPECT_EQ((SQueuedRating { 41, 3, 5 }), scanned.frame.m_ratings[0]);
+
+    // What a quit writes keeps them.
+    doc.SaveNotes();
+    doc.SaveProductCache();
+    const struct {
+        const wchar_t* key;
+        const wchar_t* notes;
+        int rating;
+        int localRating;
+    } rows[] = { { L"Rated", L"", 0, 5 }, { L"Noted", L"my notes", 3, 0 } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        CSoftwareItem read;
+        read.SetRegKey(row.key);
+        read.SetDisplayName(row.key);
+        read.SetRegVersionText(L"1.0", true);
+        read.SyncRegVersionText();
+        CQlbRegistryManager().ReadProductValues(read);
+        EXPECT_EQ(row.notes, read.GetNotes());
+        EXPECT_EQ(row.rating, read.m_nUserRating);
+        EXPECT_EQ(row.localRating, read.m_nUserRatingLoc);
     }
 }

@@ -1,0 +1,795 @@
+// bench_search_button [-r rounds] [-l log] N [N ...]: a search for updates started
+// from the real program's Search command, against the same search run in
+// this process (bench_search's: the registry scan, the service phase, the
+// merge), side by side in one run with a warm cache; and the longest stall of
+// the program's main thread over the whole search against the registry scan.
+//
+// For each N it writes N synthetic uninstall entries into the current user's
+// hive of the prefix it runs in (as bench_start does: run it in a prefix of
+// its own), each with a folder of two executables with version resources,
+// starts the local test service (tests/server/qlb_test_server.py) knowing
+// every program, points the program's settings at it and turns the welcome
+// dialog off for the time of the run. A first start searches once, so that
+// the product cache (every program known to the service), the file versions
+// and the history are warm; a second start, logged at DB1, gives the length
+// of the start-up job. Then each of `rounds` starts (default 3) waits until
+// its start-up job must have ended and runs two searches (the first after a
+// start, and a later one), each timed
+//   from the button  from the posted Search command until the result box is
+//                    visible
+//   stall            the longest round trip of a message sent to the main
+//                    window again and again from another thread, from the
+//                    command until the program has taken the box's OK and
+//                    answers again at once (the list refresh after the box
+//                    included)
+// and each followed by the same search in this process and the registry scan
+// alone. Before every search the stored time of the service's last update is
+// removed, so that both send every program. It prints, per N, the ratios
+// (each search against the in-process one and the scan measured beside it)
+// and with two or more N the growth of the search from the button. With
+// -l PATH one more start and search per N runs with the program's log at DB1
+// into PATH_N.log (not counted): its lines "Rescan:", "ProductCacheSave:"
+// and the service's steps show where the time went. It removes what it
+// wrote; the program's settings come back as they were.
+#include <winsock2.h>
+
+#include "BenchSupport.h"
+#include "TestFixtures.h"
+#include "TestServer.h"
+#include "foundation/Log.h"
+#include "foundation/QlbDefs.h"
+#include "foundation/QlbSettings.h"
+#include "foundation/RegKey.h"
+#include "foundation/ScopedHandle.h"
+#include "foundation/StrFormat.h"
+#include "inventory/connection/RequestTexts.h"
+#include "inventory/jobs/ServerUpdate.h"
+#include "inventory/model/SoftwareList.h"
+#include "inventory/scan/SoftwareScanner.h"
+#include "res/resource.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef QLB_BENCH_SOURCE_DIR
+#define QLB_BENCH_SOURCE_DIR ""
+#endif
+#ifndef QLB_BENCH_BIN_DIR
+#define QLB_BENCH_BIN_DIR ""
+#endif
+
+namespace {
+
+const double kGiveUpSeconds = 300;
+const wchar_t kEntryPrefix[] = L"QlbBenchButton";
+const wchar_t kMessageBoxClass[] = L"#32770";
+
+double Now()
+{
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+std::wstring EntryKey(size_t index) { return FormatW(L"%s%05u", kEntryPrefix, static_cast<unsigned>(index)); }
+
+std::wstring EntryPath(size_t index) { return std::wstring(REG_KEY_UNINSTALL) + L"\\" + EntryKey(index); }
+
+std::wstring EntryName(size_t index) { return FormatW(L"Bench Button Program %05u", static_cast<unsigned>(index)); }
+
+// Seven of ten entries carry a display version; the others are judged by
+// their executables' versions alone.
+bool HasDisplayVersion(size_t index) { return index % 10 < 7; }
+
+bool LinkOrCopy(const std::wstring& from, const std::wstring& to)
+{
+    return CreateHardLinkW(to.c_str(), from.c_str(), nullptr) || CopyFileW(from.c_str(), to.c_str(), FALSE);
+}
+
+bool WriteEntries(size_t count, const std::wstring& folders, const std::wstring& fixtures)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const std::wstring folder = FormatW(L"%s\\App%05u", folders.c_str(), static_cast<unsigned>(i));
+        if (!CreateDirectoryW(folder.c_str(), nullptr) || !LinkOrCopy(fixtures + L"\\main.exe", folder + L"\\main.exe")
+            || !LinkOrCopy(fixtures + L"\\uninst.exe", folder + L"\\uninst.exe"))
+            return false;
+        CRegKey key;
+        if (key.Create(HKEY_CURRENT_USER, EntryPath(i)) != ERROR_SUCCESS)
+            return false;
+        key.SetString(L"DisplayName", EntryName(i));
+        if (HasDisplayVersion(i))
+            key.SetString(L"DisplayVersion",
+                FormatW(L"%u.%u.%u", static_cast<unsigned>(1 + i % 9), static_cast<unsigned>(i % 17),
+                    static_cast<unsigned>(i)));
+        key.SetString(L"Publisher", FormatW(L"Maker %u", static_cast<unsigned>(i % 40)));
+        key.SetString(L"InstallDate",
+            FormatW(L"2012%02u%02u", static_cast<unsigned>(1 + i % 12), static_cast<unsigned>(1 + i % 28)));
+        key.SetString(L"InstallLocation", folder);
+        key.SetString(L"DisplayIcon", folder + L"\\main.exe,0");
+        if (key.SetString(L"UninstallString", L"\"" + folder + L"\\uninst.exe\" /S") != ERROR_SUCCESS)
+            return false;
+    }
+    return true;
+}
+
+// Every entry of this benchmark, also those a run that was stopped left behind.
+void RemoveEntries()
+{
+    CRegKey uninstall;
+    if (uninstall.Open(HKEY_CURRENT_USER, REG_KEY_UNINSTALL, KEY_READ | KEY_WRITE) != ERROR_SUCCESS)
+        return;
+    std::vector<std::wstring> names;
+    uninstall.EnumSubKeys(names);
+    const size_t prefix = wcslen(kEntryPrefix);
+    for (const std::wstring& name : names)
+        if (name.compare(0, prefix, kEntryPrefix) == 0)
+            RegDeleteKeyW(uninstall.Get(), name.c_str());
+}
+
+// Every program known to the service, with the fields a real answer has;
+// one in twenty with a newer version.
+std::string Catalogue(size_t count)
+{
+    std::string members = "\"messages\": [], \"products\": {";
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            members += ",";
+        members += JsonQuote(ToUtf8(EntryName(i))) + ": {\"ProductId\": " + std::to_string(1000 + i)
+            + ", \"LastVersion\": \"" + (i % 20 == 0 ? "99.0" : "1.0") + "\", \"ShortDescription\": \"Program "
+            + std::to_string(i) + "\", \"Category\": \"Tools\", \"CompanyName\": \"Maker " + std::to_string(i % 40)
+            + "\", \"InfoInfos\": [{\"Url\": \"http://127.0.0.1/info/" + std::to_string(i)
+            + "\", \"Type\": \"home\", \"CultureName\": \"en-US\"}]}";
+    }
+    return members + "}";
+}
+
+void ClearProgramState()
+{
+    for (const wchar_t* key : { REG_KEY_PRODUCTS, REG_KEY_FILEVERSIONS, REG_KEY_HISTORY })
+        RegDeleteTreeW(HKEY_CURRENT_USER, key);
+}
+
+// A settings value put aside and back (the welcome dialog, the service).
+class CSettingAside {
+public:
+    explicit CSettingAside(const wchar_t* name)
+        : m_name(name)
+    {
+        m_key.Create(HKEY_CURRENT_USER, REG_KEY_SETTINGS);
+        DWORD size = 0;
+        m_had = RegQueryValueExW(m_key.Get(), name, nullptr, &m_type, nullptr, &size) == ERROR_SUCCESS;
+        m_data.resize(size);
+        if (m_had && size != 0)
+            m_had = RegQueryValueExW(m_key.Get(), name, nullptr, &m_type, m_data.data(), &size) == ERROR_SUCCESS;
+    }
+    ~CSettingAside()
+    {
+        if (m_had)
+            RegSetValueExW(m_key.Get(), m_name, 0, m_type, m_data.data(), static_cast<DWORD>(m_data.size()));
+        else
+            RegDeleteValueW(m_key.Get(), m_name);
+    }
+    CSettingAside(const CSettingAside&) = delete;
+    CSettingAside& operator=(const CSettingAside&) = delete;
+
+private:
+    const wchar_t* m_name;
+    CRegKey m_key;
+    bool m_had = false;
+    DWORD m_type = REG_NONE;
+    std::vector<BYTE> m_data;
+};
+
+void WriteSettingText(const wchar_t* name, const std::string& text)
+{
+    CRegKey key;
+    key.Create(HKEY_CURRENT_USER, REG_KEY_SETTINGS);
+    key.SetString(name, FromUtf8(text));
+}
+
+void WriteSettingDword(const wchar_t* name, DWORD value)
+{
+    CRegKey key;
+    key.Create(HKEY_CURRENT_USER, REG_KEY_SETTINGS);
+    key.SetDword(name, value);
+}
+
+// Both searches send every program only when the service's data is newer
+// than the stored time of its last update.
+void ForgetLastServerUpdate()
+{
+    CRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, REG_KEY_SETTINGS, KEY_READ | KEY_WRITE) == ERROR_SUCCESS)
+        key.DeleteValue(SET_SERVERUPDATE);
+}
+
+// The scan reads the machine hive's 32-bit view of the uninstall key too; a
+// 64-bit prefix made fresh may lack it. Made for the run when missing.
+class CScoped32BitUninstallKey {
+public:
+    CScoped32BitUninstallKey()
+    {
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, REG_KEY_UNINSTALL, 0, nullptr, 0, KEY_READ | KEY_WOW64_32KEY, nullptr,
+                &key, &disposition)
+            == ERROR_SUCCESS) {
+            RegCloseKey(key);
+            m_made = disposition == REG_CREATED_NEW_KEY;
+        }
+    }
+    ~CScoped32BitUninstallKey()
+    {
+        if (m_made)
+            RegDeleteKeyExW(HKEY_LOCAL_MACHINE, REG_KEY_UNINSTALL, KEY_WOW64_32KEY, 0);
+    }
+    CScoped32BitUninstallKey(const CScoped32BitUninstallKey&) = delete;
+    CScoped32BitUninstallKey& operator=(const CScoped32BitUninstallKey&) = delete;
+
+private:
+    bool m_made = false;
+};
+
+// The log of the program: off, or at DB1 in a file.
+void ConfigureLog(const std::wstring& file)
+{
+    CRegKey root;
+    root.Create(HKEY_CURRENT_USER, REG_KEY_ROOT);
+    if (file.empty()) {
+        for (const wchar_t* name :
+            { LOG_VAL_LEVEL, LOG_VAL_TO_FILE, LOG_VAL_FILE, LOG_VAL_NO_ENCRYPT, LOG_VAL_NO_FLUSH })
+            root.DeleteValue(name);
+        return;
+    }
+    DeleteFileW(file.c_str());
+    root.SetDword(LOG_VAL_LEVEL, LOG_DB1);
+    root.SetDword(LOG_VAL_TO_FILE, 1);
+    root.SetString(LOG_VAL_FILE, file);
+    root.SetDword(LOG_VAL_NO_ENCRYPT, kLogTextSwitch);
+    root.SetDword(LOG_VAL_NO_FLUSH, 1);
+}
+
+// The start-up job's length in ms from the log's "CacheRead: %u programs in
+// %u ms" and "VersionScan: %u programs in %u ms" lines; 0 while not logged.
+unsigned StartJobMilliseconds(const std::wstring& file)
+{
+    std::string text;
+    if (!ReadFileBytes(file, text))
+        return 0;
+    unsigned programs = 0;
+    unsigned cache = 0;
+    unsigned versions = 0;
+    const size_t cacheAt = text.find("CacheRead: ");
+    const size_t versionAt = text.find("VersionScan: ");
+    if (cacheAt == std::string::npos || versionAt == std::string::npos
+        || sscanf(text.c_str() + cacheAt, "CacheRead: %u programs in %u ms", &programs, &cache) != 2
+        || sscanf(text.c_str() + versionAt, "VersionScan: %u programs in %u ms", &programs, &versions) != 2)
+        return 0;
+    return std::max(1u, cache + versions);
+}
+
+struct SFind {
+    DWORD processId;
+    HWND window;
+};
+
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM param)
+{
+    auto& find = *reinterpret_cast<SFind*>(param);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    // The splash window and tool windows are not the main window.
+    if (processId == find.processId && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == nullptr
+        && (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0
+        && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
+        find.window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindMainWindow(DWORD processId)
+{
+    SFind find { processId, nullptr };
+    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&find));
+    return find.window;
+}
+
+// A message box the window owns. Asked for by class, so that looking costs
+// the window server little: every call here competes with the program's own
+// (its registry calls among them).
+HWND FindMessageBox(HWND owner)
+{
+    HWND box = nullptr;
+    while ((box = FindWindowExW(nullptr, box, kMessageBoxClass, nullptr)) != nullptr)
+        if (GetWindow(box, GW_OWNER) == owner && IsWindowVisible(box))
+            return box;
+    return nullptr;
+}
+
+HWND FindChild(HWND parent, const wchar_t* className, int id)
+{
+    HWND child = nullptr;
+    while ((child = FindWindowExW(parent, child, nullptr, nullptr)) != nullptr) {
+        wchar_t name[64] = {};
+        GetClassNameW(child, name, 64);
+        if ((id < 0 || GetDlgCtrlID(child) == id) && lstrcmpiW(name, className) == 0 && IsWindowVisible(child))
+            return child;
+        if (HWND found = FindChild(child, className, id))
+            return found;
+    }
+    return nullptr;
+}
+
+// The number in the status bar's text ("Installed programs: N"), else 0.
+size_t StatusCount(HWND frame)
+{
+    HWND status = FindChild(frame, STATUSCLASSNAMEW, -1);
+    wchar_t text[256] = {};
+    DWORD_PTR length = 0;
+    if (status == nullptr
+        || !SendMessageTimeoutW(
+            status, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &length))
+        return 0;
+    const wchar_t* digit = text;
+    while (*digit != L'\0' && (*digit < L'0' || *digit > L'9'))
+        ++digit;
+    return static_cast<size_t>(wcstoul(digit, nullptr, 10));
+}
+
+std::wstring BoxText(HWND box)
+{
+    wchar_t text[512] = {};
+    GetDlgItemTextW(box, 65535, text, 512);
+    return text;
+}
+
+// The longest round trip of a message to the window, sent over and over
+// from a thread of its own until Stop.
+class CStallSampler {
+public:
+    void Start(HWND window)
+    {
+        m_stop = false;
+        m_longest = 0;
+        m_thread = std::thread([this, window] {
+            while (!m_stop) {
+                const double sent = Now();
+                DWORD_PTR result = 0;
+                if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &result))
+                    break;
+                const double trip = Now() - sent;
+                if (trip > m_longest) {
+                    m_longest = trip;
+                    m_longestSent = sent;
+                }
+                Sleep(1);
+            }
+        });
+    }
+    double Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_longest;
+    }
+    // When the longest round trip began (Now's clock).
+    double LongestSent() const { return m_longestSent; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_stop { false };
+    std::atomic<double> m_longest { 0 };
+    std::atomic<double> m_longestSent { 0 };
+};
+
+// The program started and shown with its whole list; ended by its quit
+// message (a program killed makes Wine's next start wait for its windows).
+class CProgram {
+public:
+    CProgram(const std::wstring& path, size_t rows)
+    {
+        std::wstring commandLine = L"\"" + path + L"\"";
+        const std::wstring folder = path.substr(0, path.rfind(L'\\'));
+        STARTUPINFOW startup {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info {};
+        if (!CreateProcessW(
+                path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &info))
+            return;
+        m_process.Reset(info.hProcess);
+        CloseHandle(info.hThread);
+        m_processId = info.dwProcessId;
+        const double start = Now();
+        bool askedForList = false;
+        while (Now() - start < kGiveUpSeconds && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {
+            if (m_frame == nullptr) {
+                m_frame = FindMainWindow(m_processId);
+            } else if (!askedForList) {
+                // The Programs page, once the start-up scan has ended.
+                if (StatusCount(m_frame) >= rows) {
+                    PostMessageW(m_frame, WM_COMMAND, MAKEWPARAM(ID_VIEW_PROGRAMS, 0), 0);
+                    askedForList = true;
+                }
+            } else {
+                HWND list = FindChild(m_frame, WC_LISTVIEWW, 100);
+                DWORD_PTR count = 0;
+                if (list && SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count)
+                    && count >= rows) {
+                    m_listShown = true;
+                    return;
+                }
+            }
+            Sleep(20);
+        }
+    }
+    ~CProgram()
+    {
+        if (!m_process)
+            return;
+        if (m_frame != nullptr) {
+            PostMessageW(m_frame, WM_QUIT_APP, 1, 0);
+            if (WaitForSingleObject(m_process.Get(), 60000) == WAIT_OBJECT_0)
+                return;
+        }
+        TerminateProcess(m_process.Get(), 0);
+        WaitForSingleObject(m_process.Get(), 10000);
+    }
+    CProgram(const CProgram&) = delete;
+    CProgram& operator=(const CProgram&) = delete;
+
+    bool IsShown() const { return m_listShown; }
+
+    // One search from the Search command; the seconds until the result box
+    // shows (-1: none within the time allowed) and the main thread's longest
+    // stall until the program, the box answered, is idle again.
+    // After Search: when its longest stall began and when the box was
+    // answered, in seconds from the command.
+    double StallAt() const { return m_stallAt; }
+    double BoxAnswered() const { return m_boxAnswered; }
+
+    bool Search(double& seconds, double& stall, std::wstring& boxText)
+    {
+        seconds = -1;
+        stall = -1;
+        CStallSampler sampler;
+        sampler.Start(m_frame);
+        const double start = Now();
+        PostMessageW(m_frame, WM_COMMAND, MAKEWPARAM(ID_SEARCH_UPDATES, 0), 0);
+        HWND box = nullptr;
+        while (Now() - start < kGiveUpSeconds && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {
+            box = FindMessageBox(m_frame);
+            if (box != nullptr)
+                break;
+            Sleep(10);
+        }
+        if (box == nullptr) {
+            sampler.Stop();
+            return false;
+        }
+        seconds = Now() - start;
+        boxText = BoxText(box);
+        m_boxAnswered = Now() - start;
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+        WaitFor([&] { return !IsWindow(box); }, 60000, 5);
+        // What follows the box (the list's refresh) has run once the window
+        // answers at once again.
+        DWORD_PTR result = 0;
+        for (int quick = 0; quick < 3;) {
+            const double sent = Now();
+            if (!SendMessageTimeoutW(m_frame, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &result))
+                break;
+            quick = Now() - sent < 0.05 ? quick + 1 : 0;
+            Sleep(50);
+        }
+        stall = sampler.Stop();
+        m_stallAt = sampler.LongestSent() - start;
+        return true;
+    }
+
+private:
+    double m_stallAt = 0;
+    double m_boxAnswered = 0;
+    CScopedHandle m_process;
+    DWORD m_processId = 0;
+    HWND m_frame = nullptr;
+    bool m_listShown = false;
+};
+
+// The registry scan, as the program runs it on its main thread.
+double ScanSeconds()
+{
+    CSoftwareList list(true);
+    return Seconds([&] { CSoftwareScanner().ScanInstalled(&list); });
+}
+
+// The same search in this process: the registry scan, the service phase
+// (the service's last update, the news, the programs in packages of 20),
+// the merge of the answers. -1 when it failed.
+double InProcessSearch(const SRequestTexts& client, size_t& known)
+{
+    bool ok = false;
+    known = 0;
+    CSoftwareList installed(true);
+    CServerUpdate update(nullptr);
+    const double seconds = Seconds([&] {
+        CSoftwareScanner().ScanInstalled(&installed);
+        update.SetSoftware(installed);
+        SServerUpdateResult block;
+        CQlbResult result;
+        ok = update.CheckLastServerUpdate(result, block) && update.RefreshNews(result, block, &client);
+        if (!ok)
+            return;
+        std::vector<SProductInfos> records = update.SelectInstalledRecords(block, nullptr);
+        ok = update.SendPackages(result, records, nullptr, client, true) != FALSE;
+        if (ok)
+            update.MergeInstalled(records, block, nullptr);
+    });
+    for (const CSoftwareItem* copy : update.GetSoftware())
+        known += copy->m_nKnownToService ? 1 : 0;
+    return ok ? seconds : -1;
+}
+
+// The test service finds its script and certificates through these; set
+// from the build when the caller has not.
+void SetServiceEnvironment()
+{
+    if (getenv("QLB_SOURCE_DIR") == nullptr || *getenv("QLB_SOURCE_DIR") == '\0')
+        _putenv_s("QLB_SOURCE_DIR", QLB_BENCH_SOURCE_DIR);
+    if (getenv("QLB_BIN_DIR") == nullptr || *getenv("QLB_BIN_DIR") == '\0')
+        _putenv_s("QLB_BIN_DIR", QLB_BENCH_BIN_DIR);
+}
+
+struct SResult {
+    size_t count = 0;
+    bool ok = false;
+    std::vector<double> first; // the first search after a start, seconds
+    std::vector<double> later;
+    std::vector<double> inProcess;
+    std::vector<double> scan;
+    std::vector<double> stall;
+    std::vector<double> searchRatio; // each search from the button against the in-process one beside it
+    std::vector<double> firstRatio;
+    std::vector<double> laterRatio;
+    std::vector<double> stallRatio; // each stall against the scan measured beside it
+    unsigned startJob = 0; // ms
+};
+
+SResult Measure(
+    size_t count, int rounds, const std::wstring& program, const std::wstring& fixtures, const std::wstring& keepLog)
+{
+    SResult figures;
+    figures.count = count;
+    CTempFolder folders;
+    Print(FormatW(
+        L"\nbench_search_button: writing %u uninstall entries and their folders ...\n", static_cast<unsigned>(count)));
+    RemoveEntries();
+    if (!WriteEntries(count, folders.Path(), fixtures)) {
+        RemoveEntries();
+        Print(L"bench_search_button: cannot write the uninstall entries or their folders (are the fixtures built?)\n");
+        return figures;
+    }
+    CTestServer service;
+    STestServerOptions options;
+    options.m_keepAlive = true;
+    if (!service.Start(options) || !service.SetCatalogue(Catalogue(count))) {
+        Print(FormatW(L"bench_search_button: the test service did not start: %s\n", FromUtf8(service.Error()).c_str()));
+        RemoveEntries();
+        return figures;
+    }
+    WriteSettingText(SET_SERVER, service.Url());
+    WriteSettingText(SET_SERVERSEC, service.Url());
+    WriteSettingDword(SET_SSL, 0);
+    SRequestTexts client;
+    client.m_sLanguage = L"1033";
+    client.m_sOperatingSystem = L"Windows 10";
+    client.m_sUserGuid = L"{11111111-2222-3333-4444-555555555555}";
+    client.m_sPartnerId = L"default";
+    client.m_sProgramVersion = L"15.0.1962";
+
+    // Warm: a search leaves the cache, the file versions and the history.
+    ClearProgramState();
+    ForgetLastServerUpdate();
+    bool warmed = false;
+    {
+        CProgram warm(program, count);
+        double seconds = 0;
+        double stall = 0;
+        std::wstring text;
+        warmed = warm.IsShown() && warm.Search(seconds, stall, text);
+        if (warmed)
+            Print(FormatW(L"  warm-up search: %.0f ms, the box says \"%s\"\n", seconds * 1000, text.c_str()));
+    }
+    // The start-up job's length, from a start logged at DB1.
+    const std::wstring logFile = folders.File(L"start.log");
+    if (warmed) {
+        ConfigureLog(logFile);
+        CProgram logged(program, count);
+        WaitFor([&] { return StartJobMilliseconds(logFile) != 0; }, 300000, 50);
+        ConfigureLog(std::wstring());
+        figures.startJob = StartJobMilliseconds(logFile);
+    }
+    if (!warmed || figures.startJob == 0) {
+        Print(L"bench_search_button: the warm-up start did not show its list, its result box or its start-up job\n");
+        RemoveEntries();
+        return figures;
+    }
+    Print(FormatW(L"  start-up job (cache read and version search): %u ms\n", figures.startJob));
+
+    for (int round = 0; round < rounds; ++round) {
+        CProgram started(program, count);
+        if (!started.IsShown()) {
+            Print(L"bench_search_button: a start did not show its list\n");
+            break;
+        }
+        // The start-up job ends on its own thread after the list shows.
+        Sleep(static_cast<DWORD>(figures.startJob * 1.5) + 1000);
+        for (int search = 0; search < 2; ++search) {
+            ForgetLastServerUpdate();
+            double seconds = 0;
+            double stall = 0;
+            std::wstring text;
+            if (!started.Search(seconds, stall, text)) {
+                Print(L"bench_search_button: a search from the button showed no result box\n");
+                break;
+            }
+            ForgetLastServerUpdate();
+            size_t known = 0;
+            const double inProcess = InProcessSearch(client, known);
+            const double scan = ScanSeconds();
+            if (inProcess < 0 || known < count) {
+                Print(FormatW(L"bench_search_button: the in-process search failed (%u of %u known)\n",
+                    static_cast<unsigned>(known), static_cast<unsigned>(count)));
+                break;
+            }
+            Print(FormatW(L"  start %d search %d: from the button %.0f ms, in process %.0f ms, longest stall %.0f ms "
+                          L"(from +%.0f ms; the box answered at +%.0f ms), registry scan %.0f ms\n",
+                round + 1, search + 1, seconds * 1000, inProcess * 1000, stall * 1000, started.StallAt() * 1000,
+                started.BoxAnswered() * 1000, scan * 1000));
+            (search == 0 ? figures.first : figures.later).push_back(seconds);
+            (search == 0 ? figures.firstRatio : figures.laterRatio).push_back(seconds / inProcess);
+            figures.searchRatio.push_back(seconds / inProcess);
+            figures.inProcess.push_back(inProcess);
+            figures.scan.push_back(scan);
+            figures.stall.push_back(stall);
+            figures.stallRatio.push_back(stall / scan);
+        }
+    }
+    figures.ok = figures.first.size() == static_cast<size_t>(rounds) && figures.later.size() == figures.first.size();
+    if (!keepLog.empty()) {
+        // One more start and search, logged at DB1 (not counted): where the time goes.
+        const std::wstring file = FormatW(L"%s_%u.log", keepLog.c_str(), static_cast<unsigned>(count));
+        ConfigureLog(file);
+        {
+            CProgram started(program, count);
+            Sleep(static_cast<DWORD>(figures.startJob * 1.5) + 1000);
+            ForgetLastServerUpdate();
+            double seconds = 0;
+            double stall = 0;
+            std::wstring text;
+            if (started.IsShown() && started.Search(seconds, stall, text))
+                Print(FormatW(L"  logged search: from the button %.0f ms, longest stall %.0f ms; its log is %s\n",
+                    seconds * 1000, stall * 1000, file.c_str()));
+        }
+        ConfigureLog(std::wstring());
+    }
+    ClearProgramState();
+    ForgetLastServerUpdate();
+    RemoveEntries();
+    return figures;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    int rounds = 3;
+    // -l PATH: one more search per N, logged at DB1 into PATH_N.log.
+    std::wstring keepLog;
+    std::vector<size_t> counts;
+    for (int i = 1; i < argc; ++i) {
+        if (wcscmp(argv[i], L"-r") == 0 && i + 1 < argc)
+            rounds = _wtoi(argv[++i]);
+        else if (wcscmp(argv[i], L"-l") == 0 && i + 1 < argc)
+            keepLog = argv[++i];
+        else
+            counts.push_back(static_cast<size_t>(wcstoul(argv[i], nullptr, 10)));
+    }
+    if (counts.empty())
+        counts.push_back(2000);
+    if (rounds < 1 || std::find(counts.begin(), counts.end(), 0u) != counts.end()) {
+        Print(L"usage: bench_search_button [-r rounds] [-l log path] N [N ...]   (N uninstall entries, default "
+              L"2000; rounds default 3)\n");
+        return 2;
+    }
+    SetServiceEnvironment();
+    const std::wstring binFolder = TestProgramFolder();
+    const std::wstring program = binFolder + L"\\Quellbrook.exe";
+    const std::wstring fixtures = binFolder + L"\\fixtures\\bench";
+    if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        Print(L"bench_search_button: Quellbrook.exe must lie beside it (build/bin/x64)\n");
+        return 1;
+    }
+
+    // Outside a Wine virtual desktop (plain Xvfb, no window manager) Wine waits
+    // up to 2 s whenever a window hides, the result box among them: the stall
+    // figure would count that wait.
+    CRegKey explorer;
+    std::wstring desktop;
+    if (explorer.Open(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer") != ERROR_SUCCESS
+        || explorer.QueryString(L"Desktop", desktop) != ERROR_SUCCESS || desktop.empty())
+        Print(L"bench_search_button: note: no Wine virtual desktop is set (HKCU\\Software\\Wine\\Explorer, "
+              L"Desktop); the stall may hold Wine's waits for a window manager\n");
+
+    std::vector<SResult> results;
+    {
+        // What the run changes in the program's settings comes back at its end.
+        CSettingAside welcome(SET_NOWELCOME);
+        CSettingAside server(SET_SERVER);
+        CSettingAside serverSecure(SET_SERVERSEC);
+        CSettingAside ssl(SET_SSL);
+        CSettingAside lastUpdate(SET_SERVERUPDATE);
+        CScoped32BitUninstallKey uninstall32;
+        WriteSettingDword(SET_NOWELCOME, 1);
+        ConfigureLog(std::wstring());
+        for (size_t count : counts)
+            results.push_back(Measure(count, rounds, program, fixtures, keepLog));
+    }
+
+    int exitCode = 0;
+    Print(FormatW(L"\nbench_search_button: warm cache, %d starts of two searches each; medians\n", rounds));
+    for (const SResult& result : results) {
+        Print(FormatW(L"\n N = %u\n", static_cast<unsigned>(result.count)));
+        if (!result.ok) {
+            Print(L"  not reached in every round\n");
+            exitCode = 1;
+            continue;
+        }
+        Print(
+            FormatW(L"  from the button: first search after a start %.0f ms, later ones %.0f ms; in process %.0f ms\n",
+                Median(result.first) * 1000, Median(result.later) * 1000, Median(result.inProcess) * 1000));
+        Print(FormatW(L"  longest main-thread stall %.0f ms; registry scan %.0f ms\n", Median(result.stall) * 1000,
+            Median(result.scan) * 1000));
+        Print(FormatW(L"  search from the button / in-process search: %.2f\n",
+            std::max(Median(result.firstRatio), Median(result.laterRatio))));
+        Print(FormatW(L"    (first after a start %.2f, later ones %.2f; goal <= 2)\n", Median(result.firstRatio),
+            Median(result.laterRatio)));
+        Print(FormatW(L"  longest main-thread stall / registry scan: %.2f\n", Median(result.stallRatio)));
+        Print(FormatW(L"    (min %.2f, max %.2f; goal <= 1.2)\n",
+            *std::min_element(result.stallRatio.begin(), result.stallRatio.end()),
+            *std::max_element(result.stallRatio.begin(), result.stallRatio.end())));
+    }
+    // Every search from the button of one N.
+    auto searches = [](const SResult& result) {
+        std::vector<double> all = result.first;
+        all.insert(all.end(), result.later.begin(), result.later.end());
+        return all;
+    };
+    for (size_t i = 1; i < results.size(); ++i) {
+        if (!results[i].ok || !results[0].ok)
+            continue;
+        Print(FormatW(L"\n growth of the search from the button, N = %u -> %u: %.2f (goal <= 4.6 for 4 times N)\n",
+            static_cast<unsigned>(results[0].count), static_cast<unsigned>(results[i].count),
+            Median(searches(results[i])) / Median(searches(results[0]))));
+    }
+    return exitCode;
+}
