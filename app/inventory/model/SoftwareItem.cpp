@@ -183,6 +183,8 @@ bool CSoftwareItem::TakeHeldData(const CSoftwareItem& previous)
     m_DownloadLinks = previous.m_DownloadLinks;
     m_BuyLinks = previous.m_BuyLinks;
     m_NewsIds = previous.m_NewsIds;
+    // The cache entry was not read again, so what it holds is still known.
+    m_pStoredProduct = previous.m_pStoredProduct;
     return true;
 }
 

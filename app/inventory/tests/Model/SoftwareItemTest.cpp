@@ -617,6 +617,7 @@ TEST(SoftwareItemTest, TakeHeldDataKeepsTheEntryAndTakesBackTheRest)
 {
     CSoftwareItem previous;
     FillAll(previous);
+    previous.SetStoredProduct(std::make_shared<SStoredProduct>());
     auto scanned = [&](CSoftwareItem& item) {
         item.SetRegKey(previous.GetRegKey());
         item.SetDisplayName(previous.GetDisplayName());
@@ -660,6 +661,8 @@ TEST(SoftwareItemTest, TakeHeldDataKeepsTheEntryAndTakesBackTheRest)
     expected.m_nNameRank = 0;
     expected.m_nPublisherRank = 0;
     ExpectSameFields(expected, item);
+    // Without the record of what the cache holds, the next save would rewrite the program.
+    EXPECT_EQ(previous.GetStoredProduct(), item.GetStoredProduct());
 
     const struct {
         const wchar_t* change;
@@ -686,6 +689,7 @@ TEST(SoftwareItemTest, TakeHeldDataKeepsTheEntryAndTakesBackTheRest)
         EXPECT_EQ(L"", changed.GetFileVersion());
         EXPECT_EQ(L"", changed.GetNotes());
         EXPECT_EQ(0, changed.GetInfoCount());
+        EXPECT_EQ(nullptr, changed.GetStoredProduct());
     }
     EXPECT_FALSE(previous.TakeHeldData(previous));
 }

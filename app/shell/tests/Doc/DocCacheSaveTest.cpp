@@ -130,6 +130,9 @@ TEST_F(DocCacheSaveTest, ASaveWritesWhatTheAnswerChangedAndNothingElse)
     Start();
     EXPECT_EQ(0ul, SearchAndSave());
     EXPECT_EQ(0ul, SearchAndSave());
+    // A rescan gives the programs back what they held, the record of their entries included.
+    ASSERT_TRUE(m_doc->FindInstalledSoftware(0).m_bOk);
+    EXPECT_EQ(0ul, SearchAndSave());
 
     // One program's rating and description.
     ASSERT_TRUE(m_service.SetCatalogue(Catalogue(4, "A better tool")));
