@@ -33,6 +33,7 @@
 // wrote; the program's settings come back as they were.
 #include <winsock2.h>
 
+#include "BenchProgram.h"
 #include "BenchSupport.h"
 #include "TestFixtures.h"
 #include "TestServer.h"
@@ -52,12 +53,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #ifndef QLB_BENCH_SOURCE_DIR
@@ -70,17 +69,8 @@
 namespace {
 
 const double kGiveUpSeconds = 300;
-const wchar_t kEntryPrefix[] = L"QlbBenchButton";
+const CBenchEntries kEntries(L"QlbBenchButton");
 const wchar_t kMessageBoxClass[] = L"#32770";
-
-double Now()
-{
-    LARGE_INTEGER frequency;
-    LARGE_INTEGER counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 double Median(std::vector<double> values)
 {
@@ -88,31 +78,15 @@ double Median(std::vector<double> values)
     return values.empty() ? -1 : values[values.size() / 2];
 }
 
-std::wstring EntryKey(size_t index) { return FormatW(L"%s%05u", kEntryPrefix, static_cast<unsigned>(index)); }
-
-std::wstring EntryPath(size_t index) { return std::wstring(REG_KEY_UNINSTALL) + L"\\" + EntryKey(index); }
-
 std::wstring EntryName(size_t index) { return FormatW(L"Bench Button Program %05u", static_cast<unsigned>(index)); }
 
 // Seven of ten entries carry a display version; the others are judged by
 // their executables' versions alone.
 bool HasDisplayVersion(size_t index) { return index % 10 < 7; }
 
-bool LinkOrCopy(const std::wstring& from, const std::wstring& to)
-{
-    return CreateHardLinkW(to.c_str(), from.c_str(), nullptr) || CopyFileW(from.c_str(), to.c_str(), FALSE);
-}
-
 bool WriteEntries(size_t count, const std::wstring& folders, const std::wstring& fixtures)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const std::wstring folder = FormatW(L"%s\\App%05u", folders.c_str(), static_cast<unsigned>(i));
-        if (!CreateDirectoryW(folder.c_str(), nullptr) || !LinkOrCopy(fixtures + L"\\main.exe", folder + L"\\main.exe")
-            || !LinkOrCopy(fixtures + L"\\uninst.exe", folder + L"\\uninst.exe"))
-            return false;
-        CRegKey key;
-        if (key.Create(HKEY_CURRENT_USER, EntryPath(i)) != ERROR_SUCCESS)
-            return false;
+    return kEntries.Write(count, folders, fixtures, [](size_t i, CRegKey& key) {
         key.SetString(L"DisplayName", EntryName(i));
         if (HasDisplayVersion(i))
             key.SetString(L"DisplayVersion",
@@ -121,26 +95,7 @@ bool WriteEntries(size_t count, const std::wstring& folders, const std::wstring&
         key.SetString(L"Publisher", FormatW(L"Maker %u", static_cast<unsigned>(i % 40)));
         key.SetString(L"InstallDate",
             FormatW(L"2012%02u%02u", static_cast<unsigned>(1 + i % 12), static_cast<unsigned>(1 + i % 28)));
-        key.SetString(L"InstallLocation", folder);
-        key.SetString(L"DisplayIcon", folder + L"\\main.exe,0");
-        if (key.SetString(L"UninstallString", L"\"" + folder + L"\\uninst.exe\" /S") != ERROR_SUCCESS)
-            return false;
-    }
-    return true;
-}
-
-// Every entry of this benchmark, also those a run that was stopped left behind.
-void RemoveEntries()
-{
-    CRegKey uninstall;
-    if (uninstall.Open(HKEY_CURRENT_USER, REG_KEY_UNINSTALL, KEY_READ | KEY_WRITE) != ERROR_SUCCESS)
-        return;
-    std::vector<std::wstring> names;
-    uninstall.EnumSubKeys(names);
-    const size_t prefix = wcslen(kEntryPrefix);
-    for (const std::wstring& name : names)
-        if (name.compare(0, prefix, kEntryPrefix) == 0)
-            RegDeleteKeyW(uninstall.Get(), name.c_str());
+    });
 }
 
 // Every program known to the service, with the fields a real answer has;
@@ -158,12 +113,6 @@ std::string Catalogue(size_t count)
             + "\", \"Type\": \"home\", \"CultureName\": \"en-US\"}]}";
     }
     return members + "}";
-}
-
-void ClearProgramState()
-{
-    for (const wchar_t* key : { REG_KEY_PRODUCTS, REG_KEY_FILEVERSIONS, REG_KEY_HISTORY })
-        RegDeleteTreeW(HKEY_CURRENT_USER, key);
 }
 
 // A settings value put aside and back (the welcome dialog, the service).
@@ -220,52 +169,6 @@ void ForgetLastServerUpdate()
         key.DeleteValue(SET_SERVERUPDATE);
 }
 
-// The scan reads the machine hive's 32-bit view of the uninstall key too; a
-// 64-bit prefix made fresh may lack it. Made for the run when missing.
-class CScoped32BitUninstallKey {
-public:
-    CScoped32BitUninstallKey()
-    {
-        HKEY key = nullptr;
-        DWORD disposition = 0;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, REG_KEY_UNINSTALL, 0, nullptr, 0, KEY_READ | KEY_WOW64_32KEY, nullptr,
-                &key, &disposition)
-            == ERROR_SUCCESS) {
-            RegCloseKey(key);
-            m_made = disposition == REG_CREATED_NEW_KEY;
-        }
-    }
-    ~CScoped32BitUninstallKey()
-    {
-        if (m_made)
-            RegDeleteKeyExW(HKEY_LOCAL_MACHINE, REG_KEY_UNINSTALL, KEY_WOW64_32KEY, 0);
-    }
-    CScoped32BitUninstallKey(const CScoped32BitUninstallKey&) = delete;
-    CScoped32BitUninstallKey& operator=(const CScoped32BitUninstallKey&) = delete;
-
-private:
-    bool m_made = false;
-};
-
-// The log of the program: off, or at DB1 in a file.
-void ConfigureLog(const std::wstring& file)
-{
-    CRegKey root;
-    root.Create(HKEY_CURRENT_USER, REG_KEY_ROOT);
-    if (file.empty()) {
-        for (const wchar_t* name :
-            { LOG_VAL_LEVEL, LOG_VAL_TO_FILE, LOG_VAL_FILE, LOG_VAL_NO_ENCRYPT, LOG_VAL_NO_FLUSH })
-            root.DeleteValue(name);
-        return;
-    }
-    DeleteFileW(file.c_str());
-    root.SetDword(LOG_VAL_LEVEL, LOG_DB1);
-    root.SetDword(LOG_VAL_TO_FILE, 1);
-    root.SetString(LOG_VAL_FILE, file);
-    root.SetDword(LOG_VAL_NO_ENCRYPT, kLogTextSwitch);
-    root.SetDword(LOG_VAL_NO_FLUSH, 1);
-}
-
 // The start-up job's length in ms from the log's "CacheRead: %u programs in
 // %u ms" and "VersionScan: %u programs in %u ms" lines; 0 while not logged.
 unsigned StartJobMilliseconds(const std::wstring& file)
@@ -285,33 +188,6 @@ unsigned StartJobMilliseconds(const std::wstring& file)
     return std::max(1u, cache + versions);
 }
 
-struct SFind {
-    DWORD processId;
-    HWND window;
-};
-
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM param)
-{
-    auto& find = *reinterpret_cast<SFind*>(param);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    // The splash window and tool windows are not the main window.
-    if (processId == find.processId && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == nullptr
-        && (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0
-        && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
-        find.window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindMainWindow(DWORD processId)
-{
-    SFind find { processId, nullptr };
-    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&find));
-    return find.window;
-}
-
 // A message box the window owns. Asked for by class, so that looking costs
 // the window server little: every call here competes with the program's own
 // (its registry calls among them).
@@ -324,82 +200,12 @@ HWND FindMessageBox(HWND owner)
     return nullptr;
 }
 
-HWND FindChild(HWND parent, const wchar_t* className, int id)
-{
-    HWND child = nullptr;
-    while ((child = FindWindowExW(parent, child, nullptr, nullptr)) != nullptr) {
-        wchar_t name[64] = {};
-        GetClassNameW(child, name, 64);
-        if ((id < 0 || GetDlgCtrlID(child) == id) && lstrcmpiW(name, className) == 0 && IsWindowVisible(child))
-            return child;
-        if (HWND found = FindChild(child, className, id))
-            return found;
-    }
-    return nullptr;
-}
-
-// The number in the status bar's text ("Installed programs: N"), else 0.
-size_t StatusCount(HWND frame)
-{
-    HWND status = FindChild(frame, STATUSCLASSNAMEW, -1);
-    wchar_t text[256] = {};
-    DWORD_PTR length = 0;
-    if (status == nullptr
-        || !SendMessageTimeoutW(
-            status, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &length))
-        return 0;
-    const wchar_t* digit = text;
-    while (*digit != L'\0' && (*digit < L'0' || *digit > L'9'))
-        ++digit;
-    return static_cast<size_t>(wcstoul(digit, nullptr, 10));
-}
-
 std::wstring BoxText(HWND box)
 {
     wchar_t text[512] = {};
     GetDlgItemTextW(box, 65535, text, 512);
     return text;
 }
-
-// The longest round trip of a message to the window, sent over and over
-// from a thread of its own until Stop.
-class CStallSampler {
-public:
-    void Start(HWND window)
-    {
-        m_stop = false;
-        m_longest = 0;
-        m_thread = std::thread([this, window] {
-            while (!m_stop) {
-                const double sent = Now();
-                DWORD_PTR result = 0;
-                if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &result))
-                    break;
-                const double trip = Now() - sent;
-                if (trip > m_longest) {
-                    m_longest = trip;
-                    m_longestSent = sent;
-                }
-                Sleep(1);
-            }
-        });
-    }
-    double Stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_longest;
-    }
-    // When the longest round trip began (Now's clock).
-    double LongestSent() const { return m_longestSent; }
-
-private:
-    std::thread m_thread;
-    std::atomic<bool> m_stop { false };
-    std::atomic<double> m_longest { 0 };
-    std::atomic<double> m_longestSent { 0 };
-};
 
 // The program started and shown with its whole list; ended by its quit
 // message (a program killed makes Wine's next start wait for its windows).
@@ -581,9 +387,9 @@ SResult Measure(
     CTempFolder folders;
     Print(FormatW(
         L"\nbench_search_button: writing %u uninstall entries and their folders ...\n", static_cast<unsigned>(count)));
-    RemoveEntries();
+    kEntries.Remove();
     if (!WriteEntries(count, folders.Path(), fixtures)) {
-        RemoveEntries();
+        kEntries.Remove();
         Print(L"bench_search_button: cannot write the uninstall entries or their folders (are the fixtures built?)\n");
         return figures;
     }
@@ -592,7 +398,7 @@ SResult Measure(
     options.m_keepAlive = true;
     if (!service.Start(options) || !service.SetCatalogue(Catalogue(count))) {
         Print(FormatW(L"bench_search_button: the test service did not start: %s\n", FromUtf8(service.Error()).c_str()));
-        RemoveEntries();
+        kEntries.Remove();
         return figures;
     }
     WriteSettingText(SET_SERVER, service.Url());
@@ -621,15 +427,15 @@ SResult Measure(
     // The start-up job's length, from a start logged at DB1.
     const std::wstring logFile = folders.File(L"start.log");
     if (warmed) {
-        ConfigureLog(logFile);
+        ConfigureProgramLog(logFile);
         CProgram logged(program, count);
         WaitFor([&] { return StartJobMilliseconds(logFile) != 0; }, 300000, 50);
-        ConfigureLog(std::wstring());
+        ConfigureProgramLog(std::wstring());
         figures.startJob = StartJobMilliseconds(logFile);
     }
     if (!warmed || figures.startJob == 0) {
         Print(L"bench_search_button: the warm-up start did not show its list, its result box or its start-up job\n");
-        RemoveEntries();
+        kEntries.Remove();
         return figures;
     }
     Print(FormatW(L"  start-up job (cache read and version search): %u ms\n", figures.startJob));
@@ -677,7 +483,7 @@ SResult Measure(
     if (!keepLog.empty()) {
         // One more start and search, logged at DB1 (not counted): where the time goes.
         const std::wstring file = FormatW(L"%s_%u.log", keepLog.c_str(), static_cast<unsigned>(count));
-        ConfigureLog(file);
+        ConfigureProgramLog(file);
         {
             CProgram started(program, count);
             Sleep(static_cast<DWORD>(figures.startJob * 1.5) + 1000);
@@ -689,11 +495,11 @@ SResult Measure(
                 Print(FormatW(L"  logged search: from the button %.0f ms, longest stall %.0f ms; its log is %s\n",
                     seconds * 1000, stall * 1000, file.c_str()));
         }
-        ConfigureLog(std::wstring());
+        ConfigureProgramLog(std::wstring());
     }
     ClearProgramState();
     ForgetLastServerUpdate();
-    RemoveEntries();
+    kEntries.Remove();
     return figures;
 }
 
@@ -748,9 +554,8 @@ int wmain(int argc, wchar_t** argv)
         CSettingAside serverSecure(SET_SERVERSEC);
         CSettingAside ssl(SET_SSL);
         CSettingAside lastUpdate(SET_SERVERUPDATE);
-        CScoped32BitUninstallKey uninstall32;
         WriteSettingDword(SET_NOWELCOME, 1);
-        ConfigureLog(std::wstring());
+        ConfigureProgramLog(std::wstring());
         for (size_t count : counts)
             results.push_back(Measure(count, rounds, program, fixtures, keepLog));
     }

@@ -44,6 +44,7 @@
 #include "inventory/scan/SoftwareScanner.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "res/resource.h"
+#include "BenchProgram.h"
 #include "BenchSupport.h"
 #include "TestFixtures.h"
 
@@ -51,31 +52,16 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 const double kGiveUpSeconds = 120;
-const wchar_t kEntryPrefix[] = L"QlbBenchStart";
-
-double Now()
-{
-    LARGE_INTEGER frequency;
-    LARGE_INTEGER counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-std::wstring EntryKey(size_t index) { return FormatW(L"%s%05u", kEntryPrefix, static_cast<unsigned>(index)); }
-
-std::wstring EntryPath(size_t index) { return std::wstring(REG_KEY_UNINSTALL) + L"\\" + EntryKey(index); }
+const CBenchEntries kEntries(L"QlbBenchStart");
 
 std::wstring EntryName(size_t index)
 {
@@ -94,45 +80,14 @@ std::wstring DisplayVersion(size_t index)
         static_cast<unsigned>(index % 1000));
 }
 
-bool LinkOrCopy(const std::wstring& from, const std::wstring& to)
-{
-    return CreateHardLinkW(to.c_str(), from.c_str(), nullptr) || CopyFileW(from.c_str(), to.c_str(), FALSE);
-}
-
 bool WriteEntries(size_t count, const std::wstring& folders, const std::wstring& fixtures)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const std::wstring folder = FormatW(L"%s\\App%05u", folders.c_str(), static_cast<unsigned>(i));
-        if (!CreateDirectoryW(folder.c_str(), nullptr) || !LinkOrCopy(fixtures + L"\\main.exe", folder + L"\\main.exe")
-            || !LinkOrCopy(fixtures + L"\\uninst.exe", folder + L"\\uninst.exe"))
-            return false;
-        CRegKey key;
-        if (key.Create(HKEY_CURRENT_USER, EntryPath(i)) != ERROR_SUCCESS)
-            return false;
+    return kEntries.Write(count, folders, fixtures, [](size_t i, CRegKey& key) {
         key.SetString(L"DisplayName", EntryName(i));
         if (HasDisplayVersion(i))
             key.SetString(L"DisplayVersion", DisplayVersion(i));
         key.SetString(L"Publisher", FormatW(L"Publisher %u", static_cast<unsigned>(i % 40)));
-        key.SetString(L"InstallLocation", folder);
-        key.SetString(L"DisplayIcon", folder + L"\\main.exe,0");
-        if (key.SetString(L"UninstallString", L"\"" + folder + L"\\uninst.exe\" /S") != ERROR_SUCCESS)
-            return false;
-    }
-    return true;
-}
-
-// Every entry of this benchmark, also those a run that was stopped left behind.
-void RemoveEntries()
-{
-    CRegKey uninstall;
-    if (uninstall.Open(HKEY_CURRENT_USER, REG_KEY_UNINSTALL, KEY_READ | KEY_WRITE) != ERROR_SUCCESS)
-        return;
-    std::vector<std::wstring> names;
-    uninstall.EnumSubKeys(names);
-    const size_t prefix = wcslen(kEntryPrefix);
-    for (const std::wstring& name : names)
-        if (name.compare(0, prefix, kEntryPrefix) == 0)
-            RegDeleteKeyW(uninstall.Get(), name.c_str());
+    });
 }
 
 // The product cache as a search leaves it for the entries: every second
@@ -142,7 +97,7 @@ void WriteProductCache(size_t count)
     CQlbRegistryManager store;
     for (size_t i = 0; i < count; ++i) {
         CSoftwareItem item;
-        item.SetRegKey(EntryKey(i));
+        item.SetRegKey(kEntries.Key(i));
         item.SetDisplayName(EntryName(i));
         if (HasDisplayVersion(i)) {
             item.SetRegVersionText(DisplayVersion(i), true);
@@ -166,32 +121,6 @@ void WriteProductCache(size_t count)
         }
         store.WriteProductValues(item);
     }
-}
-
-void ClearProgramState()
-{
-    for (const wchar_t* key : { REG_KEY_PRODUCTS, REG_KEY_FILEVERSIONS, REG_KEY_HISTORY })
-        RegDeleteTreeW(HKEY_CURRENT_USER, key);
-}
-
-// The log of the program: off, or at DB1 in a file.
-void ConfigureLog(const std::wstring& file)
-{
-    CRegKey root;
-    root.Create(HKEY_CURRENT_USER, REG_KEY_ROOT);
-    if (file.empty()) {
-        for (const wchar_t* name :
-            { LOG_VAL_LEVEL, LOG_VAL_TO_FILE, LOG_VAL_FILE, LOG_VAL_NO_ENCRYPT, LOG_VAL_NO_FLUSH })
-            root.DeleteValue(name);
-        return;
-    }
-    DeleteFileW(file.c_str());
-    root.SetDword(LOG_VAL_LEVEL, LOG_DB1);
-    root.SetDword(LOG_VAL_TO_FILE, 1);
-    root.SetString(LOG_VAL_FILE, file);
-    root.SetDword(LOG_VAL_NO_ENCRYPT, kLogTextSwitch);
-    // A line per program and step: unflushed, they cost the search little.
-    root.SetDword(LOG_VAL_NO_FLUSH, 1);
 }
 
 struct SVersionLine {
@@ -237,89 +166,6 @@ std::vector<SVersionLine> VersionLines(const std::wstring& file)
     return lines;
 }
 
-struct SFind {
-    DWORD processId;
-    HWND window;
-};
-
-BOOL CALLBACK FindVisibleTop(HWND window, LPARAM param)
-{
-    auto& find = *reinterpret_cast<SFind*>(param);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    // The splash window and tool windows are not the main window.
-    if (processId == find.processId && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == nullptr
-        && (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0
-        && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
-        find.window = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindChild(HWND parent, const wchar_t* className, int id)
-{
-    HWND child = nullptr;
-    while ((child = FindWindowExW(parent, child, nullptr, nullptr)) != nullptr) {
-        wchar_t name[64] = {};
-        GetClassNameW(child, name, 64);
-        if ((id < 0 || GetDlgCtrlID(child) == id) && lstrcmpiW(name, className) == 0 && IsWindowVisible(child))
-            return child;
-        if (HWND found = FindChild(child, className, id))
-            return found;
-    }
-    return nullptr;
-}
-
-// The number in the status bar's text ("Installed programs: N"), else 0.
-size_t StatusCount(HWND frame)
-{
-    HWND status = FindChild(frame, STATUSCLASSNAMEW, -1);
-    wchar_t text[256] = {};
-    DWORD_PTR length = 0;
-    if (status == nullptr
-        || !SendMessageTimeoutW(
-            status, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &length))
-        return 0;
-    const wchar_t* digit = text;
-    while (*digit != L'\0' && (*digit < L'0' || *digit > L'9'))
-        ++digit;
-    return static_cast<size_t>(wcstoul(digit, nullptr, 10));
-}
-
-// The longest round trip of a message to the window, sent over and over
-// from a thread of its own until Stop.
-class CStallSampler {
-public:
-    void Start(HWND window)
-    {
-        m_thread = std::thread([this, window] {
-            while (!m_stop) {
-                const double sent = Now();
-                DWORD_PTR result = 0;
-                if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result))
-                    break;
-                const double trip = Now() - sent;
-                if (trip > m_longest)
-                    m_longest = trip;
-                Sleep(1);
-            }
-        });
-    }
-    double Stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_longest;
-    }
-
-private:
-    std::thread m_thread;
-    std::atomic<bool> m_stop { false };
-    std::atomic<double> m_longest { 0 };
-};
-
 struct SStart {
     double window = -1; // seconds; -1: not reached
     double list = -1;
@@ -362,29 +208,29 @@ SStart TimeStart(const std::wstring& program, size_t rows, double sampleAfterLis
         return result;
     CScopedHandle process(info.hProcess);
     CloseHandle(info.hThread);
-    SFind find { info.dwProcessId, nullptr };
+    HWND window = nullptr;
     CStallSampler sampler;
     bool askedForList = false;
     while (Now() - start < kGiveUpSeconds && WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) {
-        if (!find.window) {
-            EnumWindows(FindVisibleTop, reinterpret_cast<LPARAM>(&find));
-            if (!find.window) {
+        if (!window) {
+            window = FindMainWindow(info.dwProcessId);
+            if (!window) {
                 Sleep(1);
                 continue;
             }
             result.window = Now() - start;
             if (rows == 0 || quitAtWindow)
                 break;
-            sampler.Start(find.window);
+            sampler.Start(window);
         }
         if (!askedForList) {
             // The Programs page, as a click on its tab would ask for it, once the start-up scan has ended.
-            if (StatusCount(find.window) >= rows) {
-                PostMessageW(find.window, WM_COMMAND, MAKEWPARAM(ID_VIEW_PROGRAMS, 0), 0);
+            if (StatusCount(window) >= rows) {
+                PostMessageW(window, WM_COMMAND, MAKEWPARAM(ID_VIEW_PROGRAMS, 0), 0);
                 askedForList = true;
             }
         } else {
-            HWND list = FindChild(find.window, WC_LISTVIEWW, 100);
+            HWND list = FindChild(window, WC_LISTVIEWW, 100);
             DWORD_PTR count = 0;
             if (list && SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count)
                 && count >= rows) {
@@ -399,12 +245,12 @@ SStart TimeStart(const std::wstring& program, size_t rows, double sampleAfterLis
         while (Now() < until && WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT)
             Sleep(10);
         if (whileRunning)
-            whileRunning(find.window);
+            whileRunning(window);
     }
     const double stall = sampler.Stop();
     if (result.list >= 0)
         result.stall = stall;
-    result.quit = EndGracefully(process.Get(), find.window, rows == 0);
+    result.quit = EndGracefully(process.Get(), window, rows == 0);
     return result;
 }
 
@@ -441,7 +287,7 @@ double RawEnumeration(size_t count)
         wchar_t name[260];
         for (size_t i = 0; i < count; ++i) {
             HKEY entry = nullptr;
-            if (RegOpenKeyExW(HKEY_CURRENT_USER, EntryPath(i).c_str(), 0, KEY_READ, &entry) != ERROR_SUCCESS)
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, kEntries.Path(i).c_str(), 0, KEY_READ, &entry) != ERROR_SUCCESS)
                 continue;
             for (DWORD v = 0;; ++v) {
                 DWORD nameLength = ARRAYSIZE(name);
@@ -495,9 +341,9 @@ int wmain(int argc, wchar_t** argv)
     CTempFolder folders;
     const std::wstring logFile = folders.File(L"start.log");
     Print(FormatW(L"bench_start: writing %u uninstall entries and their folders ...\n", static_cast<unsigned>(count)));
-    RemoveEntries();
+    kEntries.Remove();
     if (!WriteEntries(count, folders.Path(), fixtures)) {
-        RemoveEntries();
+        kEntries.Remove();
         Print(L"bench_start: cannot write the uninstall entries or their folders (are the fixtures built?)\n");
         return 1;
     }
@@ -518,7 +364,7 @@ int wmain(int argc, wchar_t** argv)
     settings.SetDword(SET_NOWELCOME, 1);
 
     // A first start writes the program's settings: not counted.
-    ConfigureLog(std::wstring());
+    ConfigureProgramLog(std::wstring());
     TimeStart(program, count, 0);
     TimeStart(floor, 0, 0);
 
@@ -535,7 +381,7 @@ int wmain(int argc, wchar_t** argv)
             TimeStart(program, count, searchSeconds * 1.5 + 1);
         }
         // The logged start: the version search's own figures, then a rescan's.
-        ConfigureLog(logFile);
+        ConfigureProgramLog(logFile);
         TimeStart(program, count, 0, [&](HWND frame) {
             if (!WaitFor([&] { return !VersionLines(logFile).empty(); }, 300000, 50))
                 return;
@@ -543,7 +389,7 @@ int wmain(int argc, wchar_t** argv)
             SendMessageTimeoutW(frame, WM_SOFTWARE_CHANGED, 0, 0, SMTO_NORMAL, 300000, &answer);
             WaitFor([&] { return VersionLines(logFile).size() >= 2; }, 300000, 50);
         });
-        ConfigureLog(std::wstring());
+        ConfigureProgramLog(std::wstring());
         if (!keepLogs.empty())
             CopyFileW(logFile.c_str(), (keepLogs + L"\\bench_start_" + run.name + L".log").c_str(), FALSE);
         const std::vector<SVersionLine> lines = VersionLines(logFile);
@@ -591,7 +437,7 @@ int wmain(int argc, wchar_t** argv)
     else
         settings.DeleteValue(SET_NOWELCOME);
     ClearProgramState();
-    RemoveEntries();
+    kEntries.Remove();
 
     Print(FormatW(L"\nbench_start: %u uninstall entries, %d starts each\n", static_cast<unsigned>(count), starts));
     Print(FormatW(L"  beside the starts: raw enumeration of the entries median %.0f ms; the registry scan median "

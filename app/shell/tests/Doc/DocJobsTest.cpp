@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FakeDocFrame.h"
+#include "ServiceSetup.h"
 #include "TestFixtures.h"
 #include "TestMessageWindow.h"
 #include "UninstallFixture.h"
@@ -72,19 +73,7 @@ class DocJobsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_service.Start()) << m_service.Error();
-        std::wstring url = FromUtf8(m_service.Url());
-        CQlbRegistryManager store;
-        ASSERT_TRUE(store.WriteString(SET_SERVER, url, static_cast<DWORD>((url.size() + 1) * 2)));
-        ASSERT_TRUE(store.WriteString(SET_SERVERSEC, url, static_cast<DWORD>((url.size() + 1) * 2)));
-        ASSERT_TRUE(store.WriteDword(SET_SSL, 0));
-        auto texts = std::make_shared<SRequestTexts>();
-        texts->m_sLanguage = L"1033";
-        texts->m_sOperatingSystem = L"Windows 7,Service Pack 1";
-        texts->m_sUserGuid = L"{11111111-2222-3333-4444-555555555555}";
-        texts->m_sPartnerId = L"default";
-        texts->m_sProgramVersion = L"15.0.1962";
-        SetAppRequestTexts(texts);
+        UseService(m_service);
 
         m_frame.m_window = m_window.Handle();
         m_doc.reset(new CQlbBrowserDoc(&m_frame));

@@ -26,5 +26,6 @@ inline void UseService(CTestServer& service)
     texts->m_sLanguage = L"1033";
     texts->m_sUserGuid = L"{11111111-2222-3333-4444-555555555555}";
     texts->m_sPartnerId = L"default";
+    texts->m_sProgramVersion = L"15.0.1962";
     SetAppRequestTexts(texts);
 }
