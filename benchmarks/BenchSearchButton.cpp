@@ -26,7 +26,9 @@
 // alone. Before every search the stored time of the service's last update is
 // removed, so that both send every program. It prints, per N, the ratios
 // (each search against the in-process one and the scan measured beside it)
-// and with two or more N the growth of the search from the button. With
+// and with two or more N the growth of the search from the button; last, per
+// N, how long a start that is asked to quit while the service holds its
+// search's first answer takes to end (goal at most 2 s). With
 // -l PATH one more start and search per N runs with the program's log at DB1
 // into PATH_N.log (not counted): its lines "Rescan:", "ProductCacheSave:"
 // and the service's steps show where the time went. It removes what it
@@ -264,6 +266,20 @@ public:
 
     bool IsShown() const { return m_listShown; }
 
+    // Starts a search and leaves it running.
+    void PostSearch() const { PostMessageW(m_frame, WM_COMMAND, MAKEWPARAM(ID_SEARCH_UPDATES, 0), 0); }
+
+    // Quits as Exit does once its question is answered; the seconds until
+    // the process has ended (-1: not within a minute).
+    double Quit()
+    {
+        const double asked = Now();
+        PostMessageW(m_frame, WM_QUIT_APP, 1, 0);
+        if (WaitForSingleObject(m_process.Get(), 60000) != WAIT_OBJECT_0)
+            return -1;
+        return Now() - asked;
+    }
+
     // One search from the Search command; the seconds until the result box
     // shows (-1: none within the time allowed) and the main thread's longest
     // stall until the program, the box answered, is idle again.
@@ -377,7 +393,17 @@ struct SResult {
     std::vector<double> laterRatio;
     std::vector<double> stallRatio; // each stall against the scan measured beside it
     unsigned startJob = 0; // ms
+    double quit = -1; // seconds from the quit message to the end, while the service holds the search's answer
 };
+
+size_t RequestCount(const CTestServer& service, const char* operation)
+{
+    size_t count = 0;
+    for (const SLoggedRequest& request : service.Requests())
+        if (request.Header("SOAPAction").find(std::string("/") + operation + "\"") != std::string::npos)
+            ++count;
+    return count;
+}
 
 SResult Measure(
     size_t count, int rounds, const std::wstring& program, const std::wstring& fixtures, const std::wstring& keepLog)
@@ -480,6 +506,21 @@ SResult Measure(
         }
     }
     figures.ok = figures.first.size() == static_cast<size_t>(rounds) && figures.later.size() == figures.first.size();
+    // A quit while the service holds the search's first answer: the program
+    // must not wait for it.
+    if (figures.ok && service.QueueAnswers("GetLastServerUpdate", "[{\"hold\": \"quit\", \"drop\": true}]")) {
+        CProgram started(program, count);
+        Sleep(static_cast<DWORD>(figures.startJob * 1.5) + 1000);
+        ForgetLastServerUpdate();
+        const size_t asked = RequestCount(service, "GetLastServerUpdate");
+        started.PostSearch();
+        if (started.IsShown()
+            && WaitFor([&] { return RequestCount(service, "GetLastServerUpdate") > asked; }, 120000, 20))
+            figures.quit = started.Quit();
+        service.Control("{\"op\": \"release\", \"gate\": \"quit\"}");
+        if (figures.quit >= 0)
+            Print(FormatW(L"  quit during a held search: %.0f ms\n", figures.quit * 1000));
+    }
     if (!keepLog.empty()) {
         // One more start and search, logged at DB1 (not counted): where the time goes.
         const std::wstring file = FormatW(L"%s_%u.log", keepLog.c_str(), static_cast<unsigned>(count));
@@ -582,6 +623,12 @@ int wmain(int argc, wchar_t** argv)
         Print(FormatW(L"    (min %.2f, max %.2f; goal <= 1.2)\n",
             *std::min_element(result.stallRatio.begin(), result.stallRatio.end()),
             *std::max_element(result.stallRatio.begin(), result.stallRatio.end())));
+        if (result.quit < 0)
+            Print(L"  quit during a held search: not reached\n");
+        else
+            Print(FormatW(L"  quit during a held search: %.0f ms (from the quit message to the end of the process; "
+                          L"goal at most 2000)\n",
+                result.quit * 1000));
     }
     // Every search from the button of one N.
     auto searches = [](const SResult& result) {

@@ -4,8 +4,35 @@
 
 #include <ctime>
 #include <initializer_list>
+#include <new>
 
 const wchar_t kSubmitFormUrl[] = L"https://www.quellbrook.example/newprogram";
+
+namespace {
+
+// Never destroyed: items may outlive every other static object.
+HANDLE ItemHeap()
+{
+    static const HANDLE heap = HeapCreate(0, 0, 0);
+    return heap;
+}
+
+} // namespace
+
+void* CSoftwareItem::operator new(size_t size)
+{
+    const HANDLE heap = ItemHeap();
+    void* block = heap != nullptr ? HeapAlloc(heap, 0, size) : nullptr;
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void CSoftwareItem::operator delete(void* block) noexcept
+{
+    if (block != nullptr)
+        HeapFree(ItemHeap(), 0, block);
+}
 
 CSoftwareItem::CSoftwareItem() { Reset(); }
 

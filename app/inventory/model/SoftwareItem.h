@@ -43,6 +43,13 @@ public:
     CSoftwareItem(const CSoftwareItem&) = delete;
     CSoftwareItem& operator=(const CSoftwareItem&) = delete;
 
+    // Items come from a heap of their own. Every scan and search makes and
+    // frees thousands of these large blocks of one size while the old ones
+    // are still held; from the heap that every string shares, each would
+    // cost a search through its free blocks of other sizes.
+    static void* operator new(size_t size);
+    static void operator delete(void* block) noexcept;
+
     // Every field back to its start value.
     void Reset();
     // Copies every field of the source except the price requests and the
