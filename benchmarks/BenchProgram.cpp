@@ -94,6 +94,27 @@ void ClearProgramState()
         RegDeleteTreeW(HKEY_CURRENT_USER, key);
 }
 
+CSettingAside::CSettingAside(const wchar_t* name)
+    : m_name(name)
+{
+    RegCreateKeyExW(HKEY_CURRENT_USER, REG_KEY_SETTINGS, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &m_key, nullptr);
+    DWORD size = 0;
+    m_had = RegQueryValueExW(m_key, name, nullptr, &m_type, nullptr, &size) == ERROR_SUCCESS;
+    m_data.resize(size);
+    if (m_had && size != 0)
+        m_had = RegQueryValueExW(m_key, name, nullptr, &m_type, m_data.data(), &size) == ERROR_SUCCESS;
+}
+
+CSettingAside::~CSettingAside()
+{
+    if (m_had)
+        RegSetValueExW(m_key, m_name, 0, m_type, m_data.data(), static_cast<DWORD>(m_data.size()));
+    else
+        RegDeleteValueW(m_key, m_name);
+    if (m_key != nullptr)
+        RegCloseKey(m_key);
+}
+
 void ConfigureProgramLog(const std::wstring& file)
 {
     CRegKey root;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class CRegKey;
 
@@ -41,6 +42,23 @@ private:
 
 // The product cache, the file versions and the history, as before a first start.
 void ClearProgramState();
+
+// A value of the program's settings put aside for the run and back after it
+// (the welcome dialog, the service's address).
+class CSettingAside {
+public:
+    explicit CSettingAside(const wchar_t* name);
+    ~CSettingAside();
+    CSettingAside(const CSettingAside&) = delete;
+    CSettingAside& operator=(const CSettingAside&) = delete;
+
+private:
+    const wchar_t* m_name;
+    HKEY m_key = nullptr;
+    bool m_had = false;
+    DWORD m_type = REG_NONE;
+    std::vector<BYTE> m_data;
+};
 // The program's log: off for an empty file, else at DB1 into the file.
 void ConfigureProgramLog(const std::wstring& file);
 

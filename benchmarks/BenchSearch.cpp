@@ -60,12 +60,6 @@ namespace {
 
 const int kMergeRounds = 3;
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 std::wstring ProgramName(size_t i) { return FormatW(L"Bench Search Program %05u", static_cast<unsigned>(i)); }
 
 bool SetSz(HKEY key, const wchar_t* name, const std::wstring& text, DWORD type = REG_SZ)

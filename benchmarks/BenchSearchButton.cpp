@@ -74,12 +74,6 @@ const double kGiveUpSeconds = 300;
 const CBenchEntries kEntries(L"QlbBenchButton");
 const wchar_t kMessageBoxClass[] = L"#32770";
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
-}
-
 std::wstring EntryName(size_t index) { return FormatW(L"Bench Button Program %05u", static_cast<unsigned>(index)); }
 
 // Seven of ten entries carry a display version; the others are judged by
@@ -116,37 +110,6 @@ std::string Catalogue(size_t count)
     }
     return members + "}";
 }
-
-// A settings value put aside and back (the welcome dialog, the service).
-class CSettingAside {
-public:
-    explicit CSettingAside(const wchar_t* name)
-        : m_name(name)
-    {
-        m_key.Create(HKEY_CURRENT_USER, REG_KEY_SETTINGS);
-        DWORD size = 0;
-        m_had = RegQueryValueExW(m_key.Get(), name, nullptr, &m_type, nullptr, &size) == ERROR_SUCCESS;
-        m_data.resize(size);
-        if (m_had && size != 0)
-            m_had = RegQueryValueExW(m_key.Get(), name, nullptr, &m_type, m_data.data(), &size) == ERROR_SUCCESS;
-    }
-    ~CSettingAside()
-    {
-        if (m_had)
-            RegSetValueExW(m_key.Get(), m_name, 0, m_type, m_data.data(), static_cast<DWORD>(m_data.size()));
-        else
-            RegDeleteValueW(m_key.Get(), m_name);
-    }
-    CSettingAside(const CSettingAside&) = delete;
-    CSettingAside& operator=(const CSettingAside&) = delete;
-
-private:
-    const wchar_t* m_name;
-    CRegKey m_key;
-    bool m_had = false;
-    DWORD m_type = REG_NONE;
-    std::vector<BYTE> m_data;
-};
 
 void WriteSettingText(const wchar_t* name, const std::string& text)
 {

@@ -357,10 +357,9 @@ int wmain(int argc, wchar_t** argv)
     SFigure raw { L"raw", {} };
     SFigure scan { L"scan", {} };
     // No welcome dialog over the list while measuring; the old value comes back.
+    const CSettingAside welcome(SET_NOWELCOME);
     CRegKey settings;
     settings.Create(HKEY_CURRENT_USER, REG_KEY_SETTINGS);
-    DWORD oldWelcome = 0;
-    const bool hadWelcome = settings.QueryDword(SET_NOWELCOME, oldWelcome) == ERROR_SUCCESS;
     settings.SetDword(SET_NOWELCOME, 1);
 
     // A first start writes the program's settings: not counted.
@@ -432,10 +431,6 @@ int wmain(int argc, wchar_t** argv)
         run.quitDuringStart = TimeStart(program, count, 0, nullptr, true).quit;
     }
 
-    if (hadWelcome)
-        settings.SetDword(SET_NOWELCOME, oldWelcome);
-    else
-        settings.DeleteValue(SET_NOWELCOME);
     ClearProgramState();
     kEntries.Remove();
 

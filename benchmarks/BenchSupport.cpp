@@ -26,12 +26,13 @@ double Seconds(const std::function<void()>& work)
     return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-double SFigure::Median() const
+double Median(std::vector<double> values)
 {
-    std::vector<double> sorted = seconds;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
 }
+
+double SFigure::Median() const { return ::Median(seconds); }
 
 double SFigure::Min() const { return seconds.empty() ? 0.0 : *std::min_element(seconds.begin(), seconds.end()); }
 

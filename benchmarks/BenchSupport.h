@@ -11,6 +11,9 @@ void Print(const std::wstring& text);
 // The wall time of the work in seconds.
 double Seconds(const std::function<void()>& work);
 
+// The middle value (the upper one of an even count); 0 for none.
+double Median(std::vector<double> values);
+
 // The times of one measurement over the rounds.
 struct SFigure {
     const wchar_t* label;

@@ -28,6 +28,13 @@ SCacheValue SCacheValue::Text(const wchar_t* name, std::wstring text)
     return value;
 }
 
+SCacheValue SCacheValue::TextOrNone(const wchar_t* name, std::wstring text)
+{
+    SCacheValue value = Text(name, std::move(text));
+    value.present = !value.text.empty();
+    return value;
+}
+
 SCacheValue SCacheValue::Dword(const wchar_t* name, DWORD number)
 {
     SCacheValue value;
@@ -111,8 +118,7 @@ void CProductCacheLayout::ValuesOf(const CSoftwareItem& item, SCacheValue (&valu
     };
     // An empty text is stored by its absence.
     auto text = [&](std::wstring value) {
-        values[next] = SCacheValue::Text(kValueNames[next], std::move(value));
-        values[next].present = !values[next].text.empty();
+        values[next] = SCacheValue::TextOrNone(kValueNames[next], std::move(value));
         ++next;
     };
     number(item.m_nProductId);
@@ -161,35 +167,39 @@ void CProductCacheLayout::LinkValuesOf(const CSoftwareItem& item, int kind, std:
     }
 }
 
-// A link key holds every text, an empty one too.
+// A link key holds every text, an empty one too. The values go in the order
+// of the kind's names, as the fingerprints of a read do.
 void CProductCacheLayout::LinkValuesOf(const SInfoInfos& info, std::vector<SCacheValue>& values)
 {
-    values.push_back(SCacheValue::Text(L"Url", info.m_sUrl));
-    values.push_back(SCacheValue::Text(L"Type", info.m_sType));
-    values.push_back(SCacheValue::Text(L"DisplayUrl", info.m_sDisplayUrl));
-    values.push_back(SCacheValue::Text(L"DisplayName", info.m_sDisplayName));
-    values.push_back(SCacheValue::Text(L"Culture", info.m_sCulture));
+    const wchar_t* const* name = kInfoValueNames;
+    values.push_back(SCacheValue::Text(name[0], info.m_sUrl));
+    values.push_back(SCacheValue::Text(name[1], info.m_sType));
+    values.push_back(SCacheValue::Text(name[2], info.m_sDisplayUrl));
+    values.push_back(SCacheValue::Text(name[3], info.m_sDisplayName));
+    values.push_back(SCacheValue::Text(name[4], info.m_sCulture));
 }
 
 void CProductCacheLayout::LinkValuesOf(const SDownloadInfos& info, std::vector<SCacheValue>& values)
 {
-    values.push_back(SCacheValue::Text(L"Url", info.m_sUrl));
-    values.push_back(SCacheValue::Text(L"Type", info.m_sType));
-    values.push_back(SCacheValue::Text(L"DisplayUrl", info.m_sDisplayUrl));
-    values.push_back(SCacheValue::Text(L"DisplayName", info.m_sDisplayName));
-    values.push_back(SCacheValue::Text(L"Culture", info.m_sCulture));
-    values.push_back(SCacheValue::Binary(L"Size", &info.m_dSize, sizeof(info.m_dSize)));
+    const wchar_t* const* name = kDownloadValueNames;
+    values.push_back(SCacheValue::Text(name[0], info.m_sUrl));
+    values.push_back(SCacheValue::Text(name[1], info.m_sType));
+    values.push_back(SCacheValue::Text(name[2], info.m_sDisplayUrl));
+    values.push_back(SCacheValue::Text(name[3], info.m_sDisplayName));
+    values.push_back(SCacheValue::Text(name[4], info.m_sCulture));
+    values.push_back(SCacheValue::Binary(name[5], &info.m_dSize, sizeof(info.m_dSize)));
 }
 
 void CProductCacheLayout::LinkValuesOf(const SBuyInfos& info, std::vector<SCacheValue>& values)
 {
-    values.push_back(SCacheValue::Text(L"Url", info.m_sUrl));
-    values.push_back(SCacheValue::Text(L"Picture", info.m_sPictureUrl));
-    values.push_back(SCacheValue::Text(L"DisplayUrl", info.m_sDisplayUrl));
-    values.push_back(SCacheValue::Text(L"DisplayName", info.m_sDisplayName));
-    values.push_back(SCacheValue::Text(L"Culture", info.m_sCulture));
-    values.push_back(SCacheValue::Binary(L"Price", &info.m_fPrice, sizeof(info.m_fPrice)));
-    values.push_back(SCacheValue::Dword(L"LinkId", static_cast<DWORD>(info.m_nLinkId)));
+    const wchar_t* const* name = kBuyValueNames;
+    values.push_back(SCacheValue::Text(name[0], info.m_sUrl));
+    values.push_back(SCacheValue::Text(name[1], info.m_sPictureUrl));
+    values.push_back(SCacheValue::Text(name[2], info.m_sDisplayUrl));
+    values.push_back(SCacheValue::Text(name[3], info.m_sDisplayName));
+    values.push_back(SCacheValue::Text(name[4], info.m_sCulture));
+    values.push_back(SCacheValue::Binary(name[5], &info.m_fPrice, sizeof(info.m_fPrice)));
+    values.push_back(SCacheValue::Dword(name[6], static_cast<DWORD>(info.m_nLinkId)));
 }
 
 void CProductCacheLayout::FingerprintsOf(

@@ -29,6 +29,8 @@ struct SCacheValue {
     bool present = true;
 
     static SCacheValue Text(const wchar_t* name, std::wstring text);
+    // A text stored by its absence when it is empty.
+    static SCacheValue TextOrNone(const wchar_t* name, std::wstring text);
     static SCacheValue Dword(const wchar_t* name, DWORD value);
     static SCacheValue Binary(const wchar_t* name, const void* data, DWORD size);
 

@@ -44,20 +44,18 @@ struct SLinkPlace {
     std::wstring path;
 };
 
-// Creates a link key and writes every value, also after one failed (each
-// failure is logged against the path). The last value's code is logged once
-// more under the writer's name. FALSE when the key could not be created or
-// any value failed.
-BOOL WriteLinkKey(const SLinkPlace& place, const wchar_t* writer, const SCacheValue* values, size_t count)
+// Writes the values into the open link key: those whose fingerprints differ
+// from before, or every value without before; each also after one failed
+// (each failure is logged against the path). The last value's code is logged
+// once more under the writer's name. FALSE when any value failed.
+BOOL WriteLinkValues(CRegKey& key, const SLinkPlace& place, const wchar_t* writer, const SCacheValue* values,
+    const uint64_t* before, const uint64_t* after, size_t count)
 {
-    CRegKey key;
-    LONG code = key.Create(place.parent, place.name, KEY_READ | KEY_WRITE | CQlbRegistryManager::kStoreView);
-    if (code != ERROR_SUCCESS) {
-        CQlbRegistryManager::LogRegistryError(code, writer);
-        return FALSE;
-    }
     BOOL result = TRUE;
+    LONG code = ERROR_SUCCESS;
     for (size_t i = 0; i < count; ++i) {
+        if (before != nullptr && before[i] == after[i])
+            continue;
         code = values[i].WriteTo(key);
         if (code != ERROR_SUCCESS) {
             CQlbRegistryManager::LogRegistryError(code, place.path.c_str());
@@ -68,8 +66,21 @@ BOOL WriteLinkKey(const SLinkPlace& place, const wchar_t* writer, const SCacheVa
     return result;
 }
 
-// The values of an existing link key whose fingerprints differ, with the
-// rules of WriteLinkKey; a key that is not there is made whole.
+// Creates a link key and writes every value (WriteLinkValues). FALSE when the
+// key could not be created or any value failed.
+BOOL WriteLinkKey(const SLinkPlace& place, const wchar_t* writer, const SCacheValue* values, size_t count)
+{
+    CRegKey key;
+    const LONG code = key.Create(place.parent, place.name, KEY_READ | KEY_WRITE | CQlbRegistryManager::kStoreView);
+    if (code != ERROR_SUCCESS) {
+        CQlbRegistryManager::LogRegistryError(code, writer);
+        return FALSE;
+    }
+    return WriteLinkValues(key, place, writer, values, nullptr, nullptr, count);
+}
+
+// The values of an existing link key whose fingerprints differ; a key that is
+// not there is made whole.
 BOOL WriteLinkChanges(const SLinkPlace& place, const wchar_t* writer, const SCacheValue* values, const uint64_t* before,
     const uint64_t* after, size_t count)
 {
@@ -79,25 +90,15 @@ BOOL WriteLinkChanges(const SLinkPlace& place, const wchar_t* writer, const SCac
     if (!changed)
         return TRUE;
     CRegKey key;
-    LONG code = key.Open(place.parent, place.name, KEY_QUERY_VALUE | KEY_SET_VALUE | CQlbRegistryManager::kStoreView);
+    const LONG code
+        = key.Open(place.parent, place.name, KEY_QUERY_VALUE | KEY_SET_VALUE | CQlbRegistryManager::kStoreView);
     if (code == ERROR_FILE_NOT_FOUND)
         return WriteLinkKey(place, writer, values, count);
     if (code != ERROR_SUCCESS) {
         CQlbRegistryManager::LogRegistryError(code, writer);
         return FALSE;
     }
-    BOOL result = TRUE;
-    for (size_t i = 0; i < count; ++i) {
-        if (before[i] == after[i])
-            continue;
-        code = values[i].WriteTo(key);
-        if (code != ERROR_SUCCESS) {
-            CQlbRegistryManager::LogRegistryError(code, place.path.c_str());
-            result = FALSE;
-        }
-    }
-    CQlbRegistryManager::LogRegistryError(code, writer);
-    return result;
+    return WriteLinkValues(key, place, writer, values, before, after, count);
 }
 
 // The links of one kind as numbered subkeys of the kind's key (made when

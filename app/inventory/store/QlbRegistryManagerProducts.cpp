@@ -49,15 +49,6 @@ std::wstring LinksPath(const std::wstring& keyName, int kind)
     return ProductPath(keyName) + L"\\" + Layout::kLinks[kind].keyName;
 }
 
-// An empty text is stored by its absence; an absent value is already that.
-LONG WriteTextOrDelete(CRegKey& key, const wchar_t* name, const std::wstring& text)
-{
-    if (!text.empty())
-        return key.SetString(name, text);
-    LONG code = key.DeleteValue(name);
-    return code == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : code;
-}
-
 // The values of one cache key, read with one enumeration of the key (or, when
 // that fails, value by value with the same rules), or taken from a record of
 // them made before.
@@ -551,8 +542,7 @@ void CQlbRegistryManager::WriteNotes(const CSoftwareItem& item)
         // The notes are no value the record follows; the key is there now.
         if (const std::shared_ptr<SStoredProduct>& stored = item.GetStoredProduct())
             stored->exists = true;
-        std::wstring notes = item.GetNotes();
-        LONG valueCode = WriteTextOrDelete(key, L"Notes", notes);
+        LONG valueCode = SCacheValue::TextOrNone(L"Notes", item.GetNotes()).WriteTo(key);
         if (valueCode != ERROR_SUCCESS)
             code = valueCode;
     }

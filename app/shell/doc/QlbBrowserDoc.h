@@ -199,6 +199,9 @@ private:
     static bool TakeBackHeldData(CSoftwareItem& item, HeldPrograms& held);
     // everyProgram: searched holds every listed program.
     void StartVersionSearch(const std::vector<size_t>& searched, bool everyProgram);
+    // What ends every version merge, with or without a job: the history
+    // refresh and the steps' log lines.
+    void EndVersionMerge();
     void LinkNewsTo(CSoftwareItem& item);
     // The installed item at that position when it still has that key name.
     CSoftwareItem* ItemAt(size_t index, const std::wstring& keyName) const;

@@ -118,7 +118,6 @@ bool CQlbBrowserDoc::TakeBackHeldData(CSoftwareItem& item, HeldPrograms& held)
 
 void CQlbBrowserDoc::StartVersionSearch(const std::vector<size_t>& searched, bool everyProgram)
 {
-    bool changed = false;
     if (searched.empty() && m_WaitingForCache.empty()) {
         // Nothing to read: no job, and a search need not wait. The job's
         // figures all the same, for those who measure it from outside.
@@ -127,9 +126,7 @@ void CQlbBrowserDoc::StartVersionSearch(const std::vector<size_t>& searched, boo
         GetAppLog().Write(
             LOG_DB1, kScanLog, L"VersionScan: 0 programs in 0 ms, 0 version resources read, 0 files known");
         LogScan(L"VersionScan done");
-        LogScan(L"RegLoad done");
-        RefreshHistory();
-        LogScan(L"HistoryRefresh done");
+        EndVersionMerge();
         return;
     }
     auto search = std::make_shared<CExeVersionSearch>(m_pFrame->GetJobWindow());
@@ -143,6 +140,7 @@ void CQlbBrowserDoc::StartVersionSearch(const std::vector<size_t>& searched, boo
         // No thread: the search runs here, as the scan must end.
         GetAppLog().Write(LOG_ERR, kSource, L"the version search did not start; it runs on this thread");
         search->Search(nullptr);
+        bool changed = false;
         TakeExeVersions(changed);
     }
 }
@@ -166,11 +164,16 @@ bool CQlbBrowserDoc::TakeExeVersions(bool& changed)
     // news of the programs it names.
     if (LoadProductCache(*search))
         changed = true;
+    EndVersionMerge();
+    return true;
+}
+
+void CQlbBrowserDoc::EndVersionMerge()
+{
     LogScan(L"RegLoad done");
     LogScan(L"NewsLoad done");
     RefreshHistory();
     LogScan(L"HistoryRefresh done");
-    return true;
 }
 
 void CQlbBrowserDoc::CancelVersionSearch()

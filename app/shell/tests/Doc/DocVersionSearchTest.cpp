@@ -69,6 +69,15 @@ struct CDocOnFixture {
         created = doc.OnNewDocument();
         doc.SetUninstallKey(uninstallKey);
     }
+    // The frame's handling of the job's message, as far as the document goes.
+    void MergeVersionsWhenFound()
+    {
+        window.OnMessage(WM_VERSIONS_FOUND, [this](WPARAM, LPARAM) -> LRESULT {
+            bool changed = false;
+            doc.TakeExeVersions(changed);
+            return 0;
+        });
+    }
     CTestMessageWindow window;
     CFakeDocFrame frame;
     CQlbBrowserDoc doc;
@@ -238,11 +247,7 @@ TEST(DocVersionSearchTest, NotesAtExitAreWrittenOnlyWhereTheyChanged)
     ASSERT_TRUE(scanned.created);
     CTestMessageWindow& window = scanned.window;
     CQlbBrowserDoc& doc = scanned.doc;
-    window.OnMessage(WM_VERSIONS_FOUND, [&](WPARAM, LPARAM) -> LRESULT {
-        bool changed = false;
-        doc.TakeExeVersions(changed);
-        return 0;
-    });
+    scanned.MergeVersionsWhenFound();
     ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
     ASSERT_TRUE(window.WaitForMessage(WM_VERSIONS_FOUND));
     ASSERT_EQ(L"stored", doc.FindItemByKey(L"Same")->GetNotes());
@@ -288,11 +293,7 @@ TEST(DocVersionSearchTest, ARescanGivesBackWhatProgramsHeldAndReadsOnlyNewOrChan
     CDocOnFixture scanned(fixture.Root());
     ASSERT_TRUE(scanned.created);
     CQlbBrowserDoc& doc = scanned.doc;
-    scanned.window.OnMessage(WM_VERSIONS_FOUND, [&](WPARAM, LPARAM) -> LRESULT {
-        bool changed = false;
-        doc.TakeExeVersions(changed);
-        return 0;
-    });
+    scanned.MergeVersionsWhenFound();
     auto productId = [&](const wchar_t* key) {
         const CSoftwareItem* item = doc.FindItemByKey(key);
         return item != nullptr ? item->m_nProductId : 1u;
