@@ -28,7 +28,10 @@
 // (each search against the in-process one and the scan measured beside it)
 // and with two or more N the growth of the search from the button; last, per
 // N, how long a start that is asked to quit while the service holds its
-// search's first answer takes to end (goal at most 2 s). With
+// search's first answer takes to end (goal at most 2 s). Before that quit,
+// each of `rounds` more starts runs one search into an empty product cache
+// (a new user's first search, which writes every program's entry), timed
+// the same way, with its stall against the registry scan (goal at most 1.2). With
 // -l PATH one more start and search per N runs with the program's log at DB1
 // into PATH_N.log (not counted): its lines "Rescan:", "ProductCacheSave:"
 // and the service's steps show where the time went. It removes what it
@@ -355,6 +358,12 @@ struct SResult {
     std::vector<double> firstRatio;
     std::vector<double> laterRatio;
     std::vector<double> stallRatio; // each stall against the scan measured beside it
+    // The first search into an empty product cache (a new user's first
+    // search), each in a start of its own: from the button, stall, scan.
+    std::vector<double> emptyCache;
+    std::vector<double> emptyCacheStall;
+    std::vector<double> emptyCacheScan;
+    std::vector<double> emptyCacheStallRatio;
     unsigned startJob = 0; // ms
     double quit = -1; // seconds from the quit message to the end, while the service holds the search's answer
 };
@@ -469,6 +478,31 @@ SResult Measure(
         }
     }
     figures.ok = figures.first.size() == static_cast<size_t>(rounds) && figures.later.size() == figures.first.size();
+    // The first search into an empty product cache, which writes every
+    // program's entry whole; the file versions and the history stay warm.
+    for (int round = 0; figures.ok && round < rounds; ++round) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, REG_KEY_PRODUCTS);
+        CProgram started(program, count);
+        if (!started.IsShown())
+            break;
+        Sleep(static_cast<DWORD>(figures.startJob * 1.5) + 1000);
+        ForgetLastServerUpdate();
+        double seconds = 0;
+        double stall = 0;
+        std::wstring text;
+        if (!started.Search(seconds, stall, text))
+            break;
+        const double scan = ScanSeconds();
+        Print(FormatW(L"  start %d, empty cache: from the button %.0f ms, longest stall %.0f ms (from +%.0f ms; the "
+                      L"box answered at +%.0f ms), registry scan %.0f ms\n",
+            round + 1, seconds * 1000, stall * 1000, started.StallAt() * 1000, started.BoxAnswered() * 1000,
+            scan * 1000));
+        figures.emptyCache.push_back(seconds);
+        figures.emptyCacheStall.push_back(stall);
+        figures.emptyCacheScan.push_back(scan);
+        figures.emptyCacheStallRatio.push_back(stall / scan);
+    }
+    figures.ok = figures.ok && figures.emptyCache.size() == static_cast<size_t>(rounds);
     // A quit while the service holds the search's first answer: the program
     // must not wait for it.
     if (figures.ok && service.QueueAnswers("GetLastServerUpdate", "[{\"hold\": \"quit\", \"drop\": true}]")) {
@@ -586,6 +620,16 @@ int wmain(int argc, wchar_t** argv)
         Print(FormatW(L"    (min %.2f, max %.2f; goal <= 1.2)\n",
             *std::min_element(result.stallRatio.begin(), result.stallRatio.end()),
             *std::max_element(result.stallRatio.begin(), result.stallRatio.end())));
+        Print(
+            FormatW(L"  first search into an empty cache: from the button %.0f ms; longest main-thread stall %.0f ms; "
+                    L"registry scan %.0f ms\n",
+                Median(result.emptyCache) * 1000, Median(result.emptyCacheStall) * 1000,
+                Median(result.emptyCacheScan) * 1000));
+        Print(FormatW(
+            L"  longest main-thread stall / registry scan, empty cache: %.2f\n", Median(result.emptyCacheStallRatio)));
+        Print(FormatW(L"    (min %.2f, max %.2f; goal <= 1.2)\n",
+            *std::min_element(result.emptyCacheStallRatio.begin(), result.emptyCacheStallRatio.end()),
+            *std::max_element(result.emptyCacheStallRatio.begin(), result.emptyCacheStallRatio.end())));
         if (result.quit < 0)
             Print(L"  quit during a held search: not reached\n");
         else

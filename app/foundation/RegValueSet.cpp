@@ -7,14 +7,16 @@ LONG CRegValueSet::Load(const CRegKey& key)
 {
     m_values.clear();
     m_subKeys = 0;
+    m_lastWrite = 0;
     if (!key.IsOpen())
         return ERROR_INVALID_HANDLE;
     DWORD subKeys = 0;
     DWORD count = 0;
     DWORD longestName = 0;
     DWORD longestData = 0;
+    FILETIME lastWrite = {};
     LONG rc = RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &count, &longestName,
-        &longestData, nullptr, nullptr);
+        &longestData, nullptr, &lastWrite);
     if (rc != ERROR_SUCCESS)
         return rc;
     if (longestData > kMaxLoadBytes)
@@ -41,6 +43,7 @@ LONG CRegValueSet::Load(const CRegKey& key)
     }
     m_values.swap(values);
     m_subKeys = subKeys;
+    m_lastWrite = (static_cast<uint64_t>(lastWrite.dwHighDateTime) << 32) | lastWrite.dwLowDateTime;
     return ERROR_SUCCESS;
 }
 

@@ -23,6 +23,8 @@ public:
     LONG Load(const CRegKey& key);
 
     DWORD GetSubKeyCount() const { return m_subKeys; }
+    // The key's last-write time as RegQueryInfoKey gave it (a FILETIME).
+    uint64_t GetLastWriteTime() const { return m_lastWrite; }
     size_t GetCount() const { return m_values.size(); }
     bool Contains(const wchar_t* name) const { return Find(name) != nullptr; }
 
@@ -57,4 +59,5 @@ private:
 
     std::vector<SValue> m_values;
     DWORD m_subKeys = 0;
+    uint64_t m_lastWrite = 0;
 };

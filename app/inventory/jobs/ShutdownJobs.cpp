@@ -8,6 +8,7 @@
 #include "inventory/jobs/UserDataSender.h"
 #include "inventory/model/NewsList.h"
 #include "inventory/scan/ZombieSearch.h"
+#include "inventory/store/ProductCacheWriter.h"
 
 #include <functional>
 
@@ -30,7 +31,9 @@ bool ShutdownJobs(DWORD timeoutMs)
 
     const std::function<bool(DWORD)> joins[]
         = { CServerUpdate::Join, CNewsList::JoinRefresh, CPriceList::JoinAll, CRatingQueue::JoinUpload,
-              CUserDataSender::Join, CZombieSearch::Join, CExeVersionSearch::Join, CQlbAutoUpdater::Join };
+              CUserDataSender::Join, CZombieSearch::Join, CExeVersionSearch::Join, CQlbAutoUpdater::Join,
+              // New product cache keys still being written: each whole or absent.
+              CProductCacheWriter::Finish };
     const DWORD start = GetTickCount();
     bool ended = true;
     for (const std::function<bool(DWORD)>& join : joins) {

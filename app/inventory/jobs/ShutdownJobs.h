@@ -16,7 +16,8 @@
 // threads end soon. Called as soon as the program is to end.
 void CancelAllJobs();
 
-// CancelAllJobs, then waits for all their threads, at most timeoutMs in all,
+// CancelAllJobs, then waits for all their threads and for the product
+// cache's writer thread (stopped between two keys when the bound is near), at most timeoutMs in all,
 // dispatching what they send meanwhile. True when every thread has ended;
 // false when one still runs (a job still writing what it must finish).
 bool ShutdownJobs(DWORD timeoutMs);

@@ -58,8 +58,18 @@ public:
     // written, so an unchanged program costs no registry call; without a
     // record the key is read first. The record then holds what was written
     // (nothing, after a failure). FALSE for an item whose key is empty or
-    // holds a backslash.
+    // holds a backslash. Before the record is trusted, the key's stamp is
+    // compared with the record's: a key changed or removed by something else
+    // is read again (or written whole) and what differs is written back.
     BOOL WriteProductValues(CSoftwareItem& item);
+    // The same for a save of many programs: a key that is not there yet is
+    // only queued, to be written whole on the writer thread that
+    // StartQueuedWrites starts (CProductCacheWriter).
+    BOOL QueueProductValues(CSoftwareItem& item);
+    static void StartQueuedWrites();
+    // Waits for the writer thread and takes its outcome into the records;
+    // every access of the product cache on the main thread does this first.
+    static void SettleQueuedWrites();
     // Merges the cached data into the item; an entry cached for another
     // version of the program is not used (TRUE, item untouched). FALSE when
     // a value or a kind of links could not be read, though all else merged.

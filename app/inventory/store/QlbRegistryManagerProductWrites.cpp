@@ -6,17 +6,29 @@
 // key only when one of its values does, a link key that is new whole. So a
 // save after a search that changed nothing makes no registry call at all, and
 // one changed program costs its changed values. Each entry is written in one
-// go on the caller's thread. Without a record, or after a failed write, the
-// key is read first; a key that is gone although the record says it is there
-// (removed behind the program's back) is written whole again.
+// go on the caller's thread, except a key that is not there yet, which a save
+// hands to the writer thread (QueueProductValues, CProductCacheWriter). Without
+// a record, or after a failed write, the key is read first.
+//
+// Something else may change the cache behind the program's back (the user, a
+// cleaner, another instance): before a write trusts its record, the key's
+// stamp (last-write time, counts of values and subkeys) is compared with the
+// one the store saw after its own last read or write of the key. A key that
+// is gone is written whole again; one whose stamp differs is read again and
+// what differs is written back. A key's last-write time changes only with its
+// own values and direct subkeys (under Wine as under Windows): a change deep
+// inside a link key is not seen until the key is read again.
 #include "inventory/store/QlbRegistryManager.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/store/ProductCacheLayout.h"
+#include "inventory/store/ProductCacheRecords.h"
+#include "inventory/store/ProductCacheWriter.h"
 
 namespace {
 
@@ -31,6 +43,7 @@ public:
             Layout::CountWrite();
     }
     void Wrote() { m_wrote = true; }
+    bool DidWrite() const { return m_wrote; }
 
 private:
     bool m_wrote = false;
@@ -191,24 +204,80 @@ void Learn(const std::wstring& keyName, const std::wstring& displayName, SStored
         stored = *record.stored;
 }
 
-} // namespace
+// Whether the record still says what the key holds: a key gone is missing
+// (written whole); a key whose stamp differs from the record's, or one that
+// appeared, is read again.
+void CheckRecord(const std::wstring& keyName, const std::wstring& displayName, SStoredProduct& stored)
+{
+    if (!stored.IsKnown()) {
+        Learn(keyName, displayName, stored);
+        return;
+    }
+    CRegKey key;
+    const LONG code = CQlbRegistryManager::OpenStoreKey(Layout::ProductPath(keyName), KEY_QUERY_VALUE, key);
+    if (code == ERROR_FILE_NOT_FOUND) {
+        if (stored.exists)
+            stored.SetMissing();
+        return;
+    }
+    SKeyStamp stamp;
+    if (code != ERROR_SUCCESS || !stored.exists || !stored.stampKnown
+        || SKeyStamp::Of(key.Get(), stamp) != ERROR_SUCCESS || stamp != stored.stamp)
+        Learn(keyName, displayName, stored);
+}
 
-BOOL CQlbRegistryManager::WriteProductValues(CSoftwareItem& item)
+// The key's stamp after the store's own write; unknown when it cannot be read.
+void RecordStamp(const std::wstring& keyName, SStoredProduct& stored)
+{
+    CRegKey key;
+    stored.stampKnown
+        = CQlbRegistryManager::OpenStoreKey(Layout::ProductPath(keyName), KEY_QUERY_VALUE, key) == ERROR_SUCCESS
+        && SKeyStamp::Of(key.Get(), stored.stamp) == ERROR_SUCCESS;
+}
+
+// A key that is not there yet goes to the writer thread whole; the record
+// says at once what it will hold.
+void QueueWhole(const std::wstring& keyName, const CSoftwareItem& item, SStoredProduct& stored)
+{
+    SQueuedProduct product;
+    product.keyName = keyName;
+    product.displayName = item.GetDisplayName();
+    Layout::ValuesOf(item, product.values);
+    for (int i = 0; i < Layout::kValueCount; ++i)
+        stored.values[i] = product.values[i].Fingerprint();
+    stored.valuesKnown = true;
+    for (int kind = 0; kind < Layout::kLinkKinds; ++kind) {
+        Layout::LinkValuesOf(item, kind, product.links[kind]);
+        stored.links[kind].clear();
+        for (const SCacheValue& value : product.links[kind])
+            stored.links[kind].push_back(value.Fingerprint());
+        stored.linksKnown[kind] = true;
+    }
+    stored.exists = true;
+    stored.stampKnown = false;
+    // A record read meanwhile on another thread is not to be trusted.
+    Layout::CountWrite();
+    CProductCacheWriter::Add(std::move(product));
+}
+
+BOOL WriteProduct(CSoftwareItem& item, bool mayQueue)
 {
     const std::wstring keyName = item.GetRegKey();
     if (!Layout::IsCacheableKey(keyName))
         return FALSE;
-    // The record is changed in place: the item's copies share it.
-    std::shared_ptr<SStoredProduct> record = item.GetStoredProduct();
-    if (!record) {
-        record = std::make_shared<SStoredProduct>();
-        item.SetStoredProduct(record);
-    }
+    CQlbRegistryManager::SettleQueuedWrites();
+    // The record is changed in place: the item's copies and the programs of
+    // the same key name share it.
+    std::shared_ptr<SStoredProduct> record = CProductCacheRecords::ForWrite(keyName, item.GetStoredProduct());
+    item.SetStoredProduct(record);
     SStoredProduct& stored = *record;
     const std::wstring path = Layout::ProductPath(keyName);
     const std::wstring displayName = item.GetDisplayName();
-    if (!stored.IsKnown())
-        Learn(keyName, displayName, stored);
+    CheckRecord(keyName, displayName, stored);
+    if (mayQueue && stored.IsKnown() && !stored.exists) {
+        QueueWhole(keyName, item, stored);
+        return TRUE;
+    }
 
     CWriteNote note;
     SCacheValue values[Layout::kValueCount];
@@ -222,18 +291,19 @@ BOOL CQlbRegistryManager::WriteProductValues(CSoftwareItem& item)
             continue;
         if (!key.IsOpen()) {
             note.Wrote();
-            code = stored.exists ? OpenStoreKey(path, KEY_READ | KEY_WRITE, key) : ERROR_FILE_NOT_FOUND;
+            code = stored.exists ? CQlbRegistryManager::OpenStoreKey(path, KEY_READ | KEY_WRITE, key)
+                                 : ERROR_FILE_NOT_FOUND;
             if (code == ERROR_FILE_NOT_FOUND) {
                 // A key that has gone holds nothing: every value is written again.
                 if (stored.exists) {
                     stored.SetMissing();
                     i = -1;
                 }
-                code = CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
+                code = CQlbRegistryManager::CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
             }
             if (code != ERROR_SUCCESS) {
                 stored.Forget();
-                LogRegistryError(code, displayName.c_str());
+                CQlbRegistryManager::LogRegistryError(code, displayName.c_str());
                 return FALSE;
             }
             stored.exists = true;
@@ -242,7 +312,7 @@ BOOL CQlbRegistryManager::WriteProductValues(CSoftwareItem& item)
         }
         const LONG valueCode = values[i].WriteTo(key);
         if (valueCode != ERROR_SUCCESS) {
-            LogWriteProductError(valueCode, displayName.c_str(), values[i].name);
+            CQlbRegistryManager::LogWriteProductError(valueCode, displayName.c_str(), values[i].name);
             stored.Forget();
             return FALSE;
         }
@@ -255,7 +325,33 @@ BOOL CQlbRegistryManager::WriteProductValues(CSoftwareItem& item)
     for (int kind = 0; kind < Layout::kLinkKinds; ++kind)
         if (!WriteLinksOfKind(path, kind, item, stored, note))
             result = FALSE;
+    if (note.DidWrite() && stored.exists)
+        RecordStamp(keyName, stored);
     return result;
+}
+
+} // namespace
+
+BOOL CQlbRegistryManager::WriteProductValues(CSoftwareItem& item) { return WriteProduct(item, false); }
+
+BOOL CQlbRegistryManager::QueueProductValues(CSoftwareItem& item) { return WriteProduct(item, true); }
+
+void CQlbRegistryManager::StartQueuedWrites() { CProductCacheWriter::Start(); }
+
+void CQlbRegistryManager::SettleQueuedWrites()
+{
+    CProductCacheWriter::WaitIdle();
+    CProductCacheWriter::TakeResults([](const std::wstring& keyName, bool written, const SKeyStamp& stamp) {
+        const std::shared_ptr<SStoredProduct> record = CProductCacheRecords::Find(keyName);
+        if (!record)
+            return;
+        if (written) {
+            record->stamp = stamp;
+            record->stampKnown = true;
+        } else {
+            record->Forget();
+        }
+    });
 }
 
 BOOL CQlbRegistryManager::WriteProductFields(CRegKey& key, const CSoftwareItem& item)

@@ -30,6 +30,8 @@
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/model/SoftwareList.h"
 #include "inventory/store/ProductCacheLayout.h"
+#include "inventory/store/ProductCacheRecords.h"
+#include "inventory/store/ProductCacheWriter.h"
 #include "foundation/StrFormat.h"
 
 namespace {
@@ -283,6 +285,8 @@ void CQlbRegistryManager::ReadProductRecord(
     record.cacheable = IsCacheableKey(keyName);
     if (!record.cacheable)
         return;
+    // Keys the writer thread is writing are read once they are whole.
+    CProductCacheWriter::WaitIdle();
     // Counted before anything is read: a write meanwhile makes the count differ.
     record.writesBefore = Layout::GetWriteCount();
     record.stored = std::make_shared<SStoredProduct>();
@@ -302,6 +306,10 @@ void CQlbRegistryManager::ReadProductRecord(
         if (record.valuesRead) {
             Layout::FingerprintsOf(record.values, Layout::kValueNames, Layout::kValueCount, stored.values);
             stored.valuesKnown = true;
+            stored.stamp.lastWrite = record.values.GetLastWriteTime();
+            stored.stamp.values = static_cast<DWORD>(record.values.GetCount());
+            stored.stamp.subKeys = record.values.GetSubKeyCount();
+            stored.stampKnown = true;
         }
     }
     key.Close();
@@ -344,7 +352,7 @@ BOOL CQlbRegistryManager::ApplyProductRecord(
     // What the key holds goes with the item, stale or not, unless the cache
     // was written while the record was read: the next write then reads the key.
     if (record.stored && record.writesBefore == Layout::GetWriteCount())
-        item.SetStoredProduct(record.stored);
+        item.SetStoredProduct(CProductCacheRecords::Adopt(record.keyName, record.stored));
     const std::wstring& displayName = record.displayName;
     BOOL result = TRUE;
     auto check = [&](LONG code, const wchar_t* name) {
@@ -477,6 +485,7 @@ BOOL CQlbRegistryManager::ReadBuyValues(const std::wstring& path, CSoftwareItem&
 
 BOOL CQlbRegistryManager::ClearDeadProducts(const CSoftwareList& installed)
 {
+    SettleQueuedWrites();
     CRegKey key;
     LONG code = OpenStoreKey(REG_KEY_PRODUCTS, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, key);
     int deleted = 0;
@@ -531,17 +540,52 @@ BOOL CQlbRegistryManager::ClearDeadProducts(const CSoftwareList& installed)
     return deleted > 0;
 }
 
+namespace {
+
+// A write of one value by the notes or a rating keeps the record of the key
+// (the one of its name) true: its stamp is taken again after the write, unless
+// the key had changed behind the store's back, when the record is forgotten.
+class CRecordedWrite {
+public:
+    CRecordedWrite(const std::wstring& keyName, const CRegKey& key)
+        : m_record(CProductCacheRecords::Find(keyName))
+        , m_key(key)
+    {
+        SKeyStamp stamp;
+        if (m_record && m_record->stampKnown
+            && (SKeyStamp::Of(key.Get(), stamp) != ERROR_SUCCESS || stamp != m_record->stamp))
+            m_record->Forget();
+        if (m_record)
+            m_record->exists = true;
+    }
+    ~CRecordedWrite()
+    {
+        if (m_record && m_record->IsKnown())
+            m_record->stampKnown = SKeyStamp::Of(m_key.Get(), m_record->stamp) == ERROR_SUCCESS;
+    }
+    CRecordedWrite(const CRecordedWrite&) = delete;
+    CRecordedWrite& operator=(const CRecordedWrite&) = delete;
+
+    const std::shared_ptr<SStoredProduct>& Record() const { return m_record; }
+
+private:
+    std::shared_ptr<SStoredProduct> m_record;
+    const CRegKey& m_key;
+};
+
+} // namespace
+
 void CQlbRegistryManager::WriteNotes(const CSoftwareItem& item)
 {
     std::wstring keyName = item.GetRegKey();
     if (!IsCacheableKey(keyName))
         return;
+    SettleQueuedWrites();
     CRegKey key;
     LONG code = CreateStoreKey(ProductPath(keyName), KEY_READ | KEY_WRITE, key);
     if (code == ERROR_SUCCESS) {
         // The notes are no value the record follows; the key is there now.
-        if (const std::shared_ptr<SStoredProduct>& stored = item.GetStoredProduct())
-            stored->exists = true;
+        CRecordedWrite recorded(keyName, key);
         LONG valueCode = SCacheValue::TextOrNone(L"Notes", item.GetNotes()).WriteTo(key);
         if (valueCode != ERROR_SUCCESS)
             code = valueCode;
@@ -568,19 +612,20 @@ BOOL CQlbRegistryManager::WriteRating(
     if (!IsCacheableKey(keyName))
         return FALSE;
     std::wstring displayName = item.GetDisplayName();
+    SettleQueuedWrites();
     CRegKey key;
     LONG code = CreateStoreKey(ProductPath(keyName), KEY_READ | KEY_WRITE, key);
     BOOL result = code == ERROR_SUCCESS;
     if (result) {
+        CRecordedWrite recorded(keyName, key);
         LONG valueCode = key.SetDword(name, rating);
         if (valueCode != ERROR_SUCCESS) {
             LogWriteProductError(valueCode, displayName.c_str(), name);
             result = FALSE;
         }
         LONG otherCode = key.DeleteValue(other);
-        // The item's record of the key follows both values, or forgets them.
-        if (const std::shared_ptr<SStoredProduct>& stored = item.GetStoredProduct()) {
-            stored->exists = true;
+        // The record of the key follows both values, or forgets them.
+        if (const std::shared_ptr<SStoredProduct>& stored = recorded.Record()) {
             if (!result || (otherCode != ERROR_SUCCESS && otherCode != ERROR_FILE_NOT_FOUND)) {
                 stored->Forget();
             } else {

@@ -9,9 +9,40 @@
 // The program's item holds it (CSoftwareItem::GetStoredProduct), and copies
 // of the item share it: they stand for the same key, so a write through any
 // of them keeps it true for all. Only the store reads or changes it, on the
-// thread that owns the items.
+// thread that owns the items. There is one record per key name
+// (CProductCacheRecords): programs of one key name in two views or hives
+// share it, whichever of them was read when.
+//
+// The key's stamp (its last-write time and its counts of values and subkeys,
+// as the store saw them after its own last read or write of the key) tells a
+// write whether something else changed the key since: then the key is read
+// again and what differs is written back.
+#include <windows.h>
+
 #include <cstdint>
 #include <vector>
+
+// A key's last-write time and its counts, from RegQueryInfoKey.
+struct SKeyStamp {
+    uint64_t lastWrite = 0;
+    DWORD values = 0;
+    DWORD subKeys = 0;
+
+    bool operator==(const SKeyStamp& other) const
+    {
+        return lastWrite == other.lastWrite && values == other.values && subKeys == other.subKeys;
+    }
+    bool operator!=(const SKeyStamp& other) const { return !(*this == other); }
+    // ERROR_SUCCESS with the stamp of the open key.
+    static LONG Of(HKEY key, SKeyStamp& stamp)
+    {
+        FILETIME time = {};
+        const LONG code = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &stamp.subKeys, nullptr, nullptr,
+            &stamp.values, nullptr, nullptr, nullptr, &time);
+        stamp.lastWrite = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+        return code;
+    }
+};
 
 struct SStoredProduct {
     // The values of the program key that WriteProductValues writes.
@@ -26,6 +57,9 @@ struct SStoredProduct {
     // Per kind, the values of link key 0, then of link key 1, and so on, each
     // with the values of its kind in their order; empty: no key of the kind.
     std::vector<uint64_t> links[kLinkKinds];
+    // The program key's stamp after the store's last read or write of it.
+    bool stampKnown = false;
+    SKeyStamp stamp;
 
     bool IsKnown() const
     {
@@ -37,6 +71,7 @@ struct SStoredProduct {
     // Nothing known any more: the next write reads the key first.
     void Forget()
     {
+        stampKnown = false;
         valuesKnown = false;
         for (int kind = 0; kind < kLinkKinds; ++kind) {
             linksKnown[kind] = false;
@@ -47,6 +82,7 @@ struct SStoredProduct {
     void SetMissing()
     {
         exists = false;
+        stampKnown = false;
         valuesKnown = true;
         for (uint64_t& value : values)
             value = 0;

@@ -100,9 +100,12 @@ void CQlbBrowserDoc::SaveProductCache()
     else
         GetAppLog().Write(LOG_INF, kSource, L"ClearDeadProducts skipped: the last scan did not complete");
     const std::vector<bool> waiting = WaitingMask();
+    // New keys are written whole on the store's writer thread: a first
+    // search into an empty cache would otherwise hold the window for seconds.
     for (size_t i = 0; i < m_pInstalled->GetCount(); ++i)
         if (m_pInstalled->GetAt(i) != nullptr && !waiting[i])
-            store.WriteProductValues(*m_pInstalled->GetAt(i));
+            store.QueueProductValues(*m_pInstalled->GetAt(i));
+    CQlbRegistryManager::StartQueuedWrites();
     // What the save cost, for measuring it from outside.
     GetAppLog().Write(LOG_DB1, kSource, L"ProductCacheSave: %u programs in %u ms",
         static_cast<unsigned>(m_pInstalled->GetCount()), static_cast<unsigned>(GetTickCount64() - started));

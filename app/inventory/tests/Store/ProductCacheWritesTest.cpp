@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "foundation/RegKey.h"
 #include "inventory/jobs/ExeVersionSearch.h"
 #include "inventory/model/SoftwareItem.h"
+#include "inventory/store/ProductCacheWriter.h"
 #include "TestFixtures.h"
 
 namespace {
@@ -86,6 +88,22 @@ void EditLinks(CSoftwareItem& item,
         item.AddDownloadInfo(download);
     for (const SBuyInfos& buy : buys)
         item.AddBuyInfo(buy);
+}
+
+// Something else than the store changes the program's key.
+void SetOutside(const wchar_t* name, const wchar_t* text)
+{
+    CRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, ProductPath(), KEY_READ | KEY_WRITE | KEY_WOW64_64KEY));
+    ASSERT_EQ(ERROR_SUCCESS, key.SetString(name, text));
+}
+
+void RemoveOutside(const std::wstring& below, const wchar_t* name)
+{
+    CRegKey key;
+    ASSERT_EQ(
+        ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, ProductPath() + below, KEY_READ | KEY_WRITE | KEY_WOW64_64KEY));
+    ASSERT_EQ(ERROR_SUCCESS, key.DeleteValue(name));
 }
 
 // Every key and value below a key, by their path below it: type and bytes.
@@ -182,6 +200,21 @@ TEST_F(ProductCacheWritesTest, AWriteTouchesOnlyWhatChangedSinceTheKeyWasReadOrW
                 ASSERT_TRUE(m_store.WriteUserRating(item));
             },
             1 },
+        { "the key removed behind the program's back, nothing changed",
+            [](CSoftwareItem&) {
+                ASSERT_EQ(ERROR_SUCCESS, DeleteRegistryTree(HKEY_CURRENT_USER, ProductPath().c_str(), KEY_WOW64_64KEY));
+            },
+            -1 },
+        { "a value changed outside, nothing changed", [](CSoftwareItem&) { SetOutside(L"Description", L"Changed"); },
+            1 },
+        { "a value removed outside, nothing changed", [](CSoftwareItem&) { RemoveOutside(L"", L"Publisher"); }, 1 },
+        { "a value added outside, nothing changed", [](CSoftwareItem&) { SetOutside(L"Category", L"Tools"); }, 1 },
+        { "a kind of links removed outside, nothing changed",
+            [](CSoftwareItem&) {
+                ASSERT_EQ(ERROR_SUCCESS,
+                    DeleteRegistryTree(HKEY_CURRENT_USER, (ProductPath() + L"\\InfoLinks").c_str(), KEY_WOW64_64KEY));
+            },
+            -1 },
         { "the key removed behind the program's back, then a number changed",
             [](CSoftwareItem& item) {
                 ASSERT_EQ(ERROR_SUCCESS, DeleteRegistryTree(HKEY_CURRENT_USER, ProductPath().c_str(), KEY_WOW64_64KEY));
@@ -257,4 +290,84 @@ TEST_F(ProductCacheWritesTest, ProgramsOfOneKeyNameShareWhatTheKeyHolds)
     ASSERT_TRUE(m_store.WriteProductValues(first));
     ASSERT_TRUE(m_store.WriteProductValues(second));
     EXPECT_EQ(WholeTree(second), TreeOf(ProductPath()));
+}
+
+TEST_F(ProductCacheWritesTest, ProgramsOfOneKeyNameShareOneRecordAcrossRescans)
+{
+    CSoftwareItem source;
+    MakeSearched(source);
+    ASSERT_TRUE(m_store.WriteProductValues(source));
+    CSoftwareItem first;
+    MakeScanned(first);
+    bool waits = false;
+    {
+        CExeVersionSearch search(nullptr);
+        search.AddRecord(0, first);
+        search.Search(nullptr);
+        m_store.ApplyProductRecord(first, search.GetRecords()[0].record, true, waits);
+    }
+    // A rescan keeps the first program with what it held and reads the
+    // second, of the same key name in another view, anew.
+    CSoftwareItem second;
+    MakeScanned(second);
+    second.SetDisplayName(L"Tool (64-bit)");
+    {
+        CExeVersionSearch search(nullptr);
+        search.AddRecord(0, second);
+        search.Search(nullptr);
+        m_store.ApplyProductRecord(second, search.GetRecords()[0].record, true, waits);
+    }
+    ASSERT_EQ(first.GetStoredProduct(), second.GetStoredProduct());
+
+    // Saves in turn: each leaves the key as a whole write of its program.
+    second.SetDescription(L"Changed by the second");
+    ASSERT_TRUE(m_store.WriteProductValues(second));
+    EXPECT_EQ(WholeTree(second), TreeOf(ProductPath()));
+    ASSERT_TRUE(m_store.WriteProductValues(first));
+    EXPECT_EQ(WholeTree(first), TreeOf(ProductPath()));
+    ASSERT_TRUE(m_store.WriteProductValues(second));
+    EXPECT_EQ(WholeTree(second), TreeOf(ProductPath()));
+}
+
+TEST_F(ProductCacheWritesTest, NewKeysAreWrittenWholeOnTheWriterThreadOrNotAtAll)
+{
+    const size_t kPrograms = 300;
+    std::vector<std::unique_ptr<CSoftwareItem>> items;
+    for (size_t i = 0; i < kPrograms; ++i) {
+        items.push_back(std::make_unique<CSoftwareItem>());
+        MakeSearched(*items.back());
+        items.back()->SetRegKey(L"Queued" + std::to_wstring(i));
+        // The record of a read that found no key, as the first search leaves it.
+        m_store.ReadProductValues(*items.back());
+    }
+    for (auto& item : items)
+        ASSERT_TRUE(m_store.QueueProductValues(*item));
+    const unsigned long before = CRegKey::GetWriteCount();
+    CQlbRegistryManager::StartQueuedWrites();
+    // The program ends at once: the writer stops between two keys.
+    EXPECT_TRUE(CProductCacheWriter::Finish(250));
+    CQlbRegistryManager::SettleQueuedWrites();
+    Tree whole = WholeTree(*items[0]);
+    size_t written = 0;
+    for (auto& item : items) {
+        Tree tree = TreeOf(ProductPath(item->GetRegKey()));
+        if (tree.empty())
+            continue;
+        ++written;
+        SCOPED_TRACE(item->GetRegKey());
+        EXPECT_EQ(whole, tree);
+    }
+    EXPECT_LT(written, kPrograms);
+    EXPECT_LT(0ul, CRegKey::GetWriteCount() - before);
+
+    // The next save writes the absent ones; after it, nothing is left to write.
+    for (auto& item : items)
+        ASSERT_TRUE(m_store.QueueProductValues(*item));
+    CQlbRegistryManager::StartQueuedWrites();
+    CQlbRegistryManager::SettleQueuedWrites();
+    for (auto& item : items) {
+        SCOPED_TRACE(item->GetRegKey());
+        EXPECT_EQ(whole, TreeOf(ProductPath(item->GetRegKey())));
+        EXPECT_EQ(0ul, Writes(*item));
+    }
 }

@@ -97,6 +97,8 @@ protected:
         EXPECT_TRUE(m_window.WaitForMessage(WM_PRODUCTS_RECEIVED));
         const unsigned long before = CRegKey::GetWriteCount();
         m_doc->SaveProductCache();
+        // New keys are written on the store's writer thread.
+        CQlbRegistryManager::SettleQueuedWrites();
         return CRegKey::GetWriteCount() - before;
     }
 

@@ -216,6 +216,7 @@ TEST_F(DocJobsTest, ProductCacheKeepsItsProgramsAfterAFailedScan)
     m_doc->SetUninstallKey(unreadable.Root());
     EXPECT_FALSE(m_doc->FindInstalledSoftware(0).m_bOk);
     m_doc->SaveProductCache();
+    CQlbRegistryManager::SettleQueuedWrites();
     EXPECT_TRUE(KeyExists(goneKey));
 
     // The user's entries cannot be read: the scan succeeds, but its list is short.
@@ -226,6 +227,7 @@ TEST_F(DocJobsTest, ProductCacheKeepsItsProgramsAfterAFailedScan)
     EXPECT_TRUE(m_doc->FindInstalledSoftware(0).m_bOk);
     EXPECT_EQ(nullptr, m_doc->FindItemByKey(L"UserKey"));
     m_doc->SaveProductCache();
+    CQlbRegistryManager::SettleQueuedWrites();
     ASSERT_TRUE(SetKeyAccess(fixture.Root(), L"D:(A;;KA;;;WD)"));
     EXPECT_TRUE(KeyExists(goneKey));
 
@@ -234,6 +236,7 @@ TEST_F(DocJobsTest, ProductCacheKeepsItsProgramsAfterAFailedScan)
     // A program is written once it has taken its cached data.
     ASSERT_TRUE(m_window.WaitForMessage(WM_VERSIONS_FOUND));
     m_doc->SaveProductCache();
+    CQlbRegistryManager::SettleQueuedWrites();
     EXPECT_FALSE(KeyExists(goneKey));
     EXPECT_TRUE(KeyExists(std::wstring(REG_KEY_PRODUCTS) + L"\\KeptKey"));
 }

@@ -205,6 +205,7 @@ TEST(DocVersionSearchTest, NotesAndDataOfProgramsStillWaitingForTheMergeAreKept)
     doc.CancelJobs();
     doc.SaveNotes();
     doc.SaveProductCache();
+    CQlbRegistryManager::SettleQueuedWrites();
 
     for (const auto& row : rows) {
         SCOPED_TRACE(row.key);
@@ -382,6 +383,7 @@ TEST(DocVersionSearchTest, RatingsAndNotesGivenWhileWaitingWinOverTheCachedOnes)
     // What a quit writes keeps them.
     doc.SaveNotes();
     doc.SaveProductCache();
+    CQlbRegistryManager::SettleQueuedWrites();
     const struct {
         const wchar_t* key;
         const wchar_t* notes;
