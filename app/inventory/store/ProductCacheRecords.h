@@ -16,7 +16,8 @@ public:
     // The record of the key name, given what a read found: the record already
     // in use for the name takes what the read found (so that every item
     // sharing it sees it), else the read's record becomes the name's.
-    static std::shared_ptr<SStoredProduct> Adopt(const std::wstring& keyName, const std::shared_ptr<SStoredProduct>& read);
+    static std::shared_ptr<SStoredProduct> Adopt(
+        const std::wstring& keyName, const std::shared_ptr<SStoredProduct>& read);
     // The record an item writes through: the name's record. An item that
     // holds none takes it (a new, unknown one when there is none); an item
     // that holds another one (made apart from the table) takes the name's,

@@ -179,8 +179,8 @@ bool CProductCacheWriter::WaitIdle(DWORD timeoutMs)
         // The handle stays open while the lock is not held: only the waits
         // below and CollectEnded (after the thread has ended) close it, and
         // a duplicate keeps this wait safe from both.
-        if (!DuplicateHandle(GetCurrentProcess(), state.thread.Get(), GetCurrentProcess(), &thread, SYNCHRONIZE,
-                FALSE, 0))
+        if (!DuplicateHandle(
+                GetCurrentProcess(), state.thread.Get(), GetCurrentProcess(), &thread, SYNCHRONIZE, FALSE, 0))
             return WaitForSingleObject(state.thread.Get(), timeoutMs) == WAIT_OBJECT_0;
     }
     const bool ended = WaitForSingleObject(thread, timeoutMs) == WAIT_OBJECT_0;

@@ -37,7 +37,8 @@ public:
     static bool WaitIdle(DWORD timeoutMs = INFINITE);
     // Main thread, once idle: each key of the ended runs, with its stamp when
     // it was written whole (written false: it is absent).
-    static void TakeResults(const std::function<void(const std::wstring& keyName, bool written, const SKeyStamp& stamp)>& take);
+    static void TakeResults(
+        const std::function<void(const std::wstring& keyName, bool written, const SKeyStamp& stamp)>& take);
     // For the program's end: waits up to timeoutMs for the run, then stops
     // it between two keys and waits for that; false when it still runs.
     static bool Finish(DWORD timeoutMs);

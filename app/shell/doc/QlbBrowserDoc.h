@@ -138,6 +138,7 @@ public:
     // Removes dead programs from the cache only after a complete scan. This
     // and SaveNotes leave alone the programs whose cached data waits for the
     // job's merge; SaveNotes writes only notes that differ from the stored.
+    // The save writes new cache keys on the store's writer thread.
     void SaveProductCache();
     void LoadStoredNews();
     void SaveNews();
