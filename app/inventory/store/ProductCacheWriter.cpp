@@ -17,15 +17,9 @@ namespace {
 
 using Layout = CProductCacheLayout;
 
-struct SResult {
-    std::wstring keyName;
-    bool written = false;
-    SKeyStamp stamp;
-};
-
 struct SRun {
     std::vector<SQueuedProduct> products;
-    std::vector<SResult> results; // the thread's until it ends
+    std::vector<SWrittenProduct> results; // the thread's until it ends
     std::atomic<bool> stop { false };
 };
 
@@ -34,7 +28,7 @@ struct SWriterState {
     std::vector<SQueuedProduct> queued; // main thread
     std::shared_ptr<SRun> run; // the run going or last ended
     CScopedHandle thread;
-    std::vector<SResult> results; // of ended runs, not yet taken
+    std::vector<SWrittenProduct> results; // of ended runs, not yet taken
 };
 
 SWriterState& State()
@@ -46,7 +40,7 @@ SWriterState& State()
 // One new key whole: the program key, its values and its links. A key that
 // was there before is written over whole but not counted as written (its
 // record must read it again); a key that fails part way is removed.
-bool WriteWhole(const SQueuedProduct& product, SKeyStamp& stamp)
+bool WriteWhole(const SQueuedProduct& product, SWrittenProduct& written)
 {
     const std::wstring path = Layout::ProductPath(product.keyName);
     const REGSAM access = KEY_READ | KEY_WRITE | CQlbRegistryManager::kStoreView;
@@ -81,13 +75,22 @@ bool WriteWhole(const SQueuedProduct& product, SKeyStamp& stamp)
             code = linkKey.Create(kindKey.Get(), std::to_wstring(first / stride), access);
             for (size_t i = first; code == ERROR_SUCCESS && i < first + stride; ++i)
                 code = values[i].WriteTo(linkKey);
+            SKeyStamp stamp;
+            if (code == ERROR_SUCCESS)
+                code = SKeyStamp::Of(linkKey.Get(), stamp);
+            written.linkStamps[kind].push_back(stamp);
             whole = code == ERROR_SUCCESS;
         }
+        // The kind's key first, as the record keeps them.
+        SKeyStamp stamp;
+        if (whole)
+            whole = SKeyStamp::Of(kindKey.Get(), stamp) == ERROR_SUCCESS;
+        written.linkStamps[kind].insert(written.linkStamps[kind].begin(), stamp);
         if (!whole)
             CQlbRegistryManager::LogRegistryError(code, Layout::kLinks[kind].writer);
     }
     if (whole)
-        whole = SKeyStamp::Of(key.Get(), stamp) == ERROR_SUCCESS;
+        whole = SKeyStamp::Of(key.Get(), written.stamp) == ERROR_SUCCESS;
     key.Close();
     if (!whole && wasNew)
         DeleteRegistryTree(HKEY_CURRENT_USER, path.c_str(), CQlbRegistryManager::kStoreView);
@@ -103,12 +106,12 @@ unsigned __stdcall RunWriter(void* context)
     const ULONGLONG started = GetTickCount64();
     size_t written = 0;
     for (const SQueuedProduct& product : run.products) {
-        SResult result;
+        SWrittenProduct result;
         result.keyName = product.keyName;
         // A stopped run leaves the keys it has not begun absent.
         if (!run.stop.load())
-            result.written = WriteWhole(product, result.stamp);
-        written += result.written ? 1 : 0;
+            result.whole = WriteWhole(product, result);
+        written += result.whole ? 1 : 0;
         run.results.push_back(std::move(result));
     }
     GetAppLog().Write(LOG_DB1, L"Registry", L"ProductCacheWriter: %u of %u new entries in %u ms",
@@ -124,7 +127,7 @@ void CollectEnded(SWriterState& state)
         return;
     state.thread.Reset(nullptr);
     if (state.run) {
-        for (SResult& result : state.run->results)
+        for (SWrittenProduct& result : state.run->results)
             state.results.push_back(std::move(result));
         state.run.reset();
     }
@@ -156,9 +159,9 @@ bool CProductCacheWriter::Start()
         delete context;
         // Written here, then: the keys are still whole or absent.
         for (const SQueuedProduct& product : run->products) {
-            SResult result;
+            SWrittenProduct result;
             result.keyName = product.keyName;
-            result.written = WriteWhole(product, result.stamp);
+            result.whole = WriteWhole(product, result);
             state.results.push_back(std::move(result));
         }
         return false;
@@ -192,18 +195,17 @@ bool CProductCacheWriter::WaitIdle(DWORD timeoutMs)
     return ended;
 }
 
-void CProductCacheWriter::TakeResults(
-    const std::function<void(const std::wstring& keyName, bool written, const SKeyStamp& stamp)>& take)
+void CProductCacheWriter::TakeResults(const std::function<void(const SWrittenProduct& written)>& take)
 {
-    std::vector<SResult> results;
+    std::vector<SWrittenProduct> results;
     {
         SWriterState& state = State();
         std::lock_guard<std::mutex> hold(state.lock);
         CollectEnded(state);
         results.swap(state.results);
     }
-    for (const SResult& result : results)
-        take(result.keyName, result.written, result.stamp);
+    for (const SWrittenProduct& result : results)
+        take(result);
 }
 
 bool CProductCacheWriter::Finish(DWORD timeoutMs)

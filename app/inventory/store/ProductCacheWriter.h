@@ -26,6 +26,15 @@ struct SQueuedProduct {
     std::vector<SCacheValue> links[CProductCacheLayout::kLinkKinds];
 };
 
+// What became of a key: written whole (with the stamps of its keys, as
+// SStoredProduct keeps them) or absent.
+struct SWrittenProduct {
+    std::wstring keyName;
+    bool whole = false;
+    SKeyStamp stamp;
+    std::vector<SKeyStamp> linkStamps[CProductCacheLayout::kLinkKinds];
+};
+
 class CProductCacheWriter {
 public:
     // Main thread: a key for the next run.
@@ -35,10 +44,8 @@ public:
     static bool Start();
     // Any thread: waits until no run is going; false on time-out.
     static bool WaitIdle(DWORD timeoutMs = INFINITE);
-    // Main thread, once idle: each key of the ended runs, with its stamp when
-    // it was written whole (written false: it is absent).
-    static void TakeResults(
-        const std::function<void(const std::wstring& keyName, bool written, const SKeyStamp& stamp)>& take);
+    // Main thread, once idle: each key of the ended runs.
+    static void TakeResults(const std::function<void(const SWrittenProduct& written)>& take);
     // For the program's end: waits up to timeoutMs for the run, then stops
     // it between two keys and waits for that; false when it still runs.
     static bool Finish(DWORD timeoutMs);

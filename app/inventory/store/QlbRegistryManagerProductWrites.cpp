@@ -55,6 +55,8 @@ struct SLinkPlace {
     HKEY parent;
     std::wstring name;
     std::wstring path;
+    // Takes the key's stamp after the write when given (lastWrite 0: unknown).
+    SKeyStamp* stamp = nullptr;
 };
 
 // Writes the values into the open link key: those whose fingerprints differ
@@ -76,6 +78,8 @@ BOOL WriteLinkValues(CRegKey& key, const SLinkPlace& place, const wchar_t* write
         }
     }
     CQlbRegistryManager::LogRegistryError(code, writer);
+    if (place.stamp != nullptr && SKeyStamp::Of(key.Get(), *place.stamp) != ERROR_SUCCESS)
+        *place.stamp = SKeyStamp();
     return result;
 }
 
@@ -114,13 +118,17 @@ BOOL WriteLinkChanges(const SLinkPlace& place, const wchar_t* writer, const SCac
     return WriteLinkValues(key, place, writer, values, before, after, count);
 }
 
+bool ReadLinkStamps(
+    const std::wstring& keyName, int kind, const SStoredProduct& stored, std::vector<SKeyStamp>& stamps);
+
 // The links of one kind as numbered subkeys of the kind's key (made when
 // there are links, removed when there are none), over what the record knows
 // of them; an unknown kind is written whole and the link keys beyond the new
 // ones are removed. The record holds the new links once all are written.
 BOOL WriteLinksOfKind(
-    const std::wstring& productPath, int kind, const CSoftwareItem& item, SStoredProduct& stored, CWriteNote& note)
+    const std::wstring& productKeyName, int kind, const CSoftwareItem& item, SStoredProduct& stored, CWriteNote& note)
 {
+    const std::wstring productPath = Layout::ProductPath(productKeyName);
     const Layout::SLinkKind& kindLayout = Layout::kLinks[kind];
     const size_t stride = static_cast<size_t>(kindLayout.valueCount);
     std::vector<SCacheValue> values;
@@ -136,8 +144,10 @@ BOOL WriteLinksOfKind(
     const std::wstring kindPath = productPath + L"\\" + kindLayout.keyName;
     const size_t count = values.size() / stride;
     const std::vector<uint64_t> before = known ? stored.links[kind] : std::vector<uint64_t>();
+    const std::vector<SKeyStamp> beforeStamps = known ? stored.linkStamps[kind] : std::vector<SKeyStamp>();
     stored.linksKnown[kind] = false;
     stored.links[kind].clear();
+    stored.linkStamps[kind].clear();
     if (count == 0) {
         const LONG code = CQlbRegistryManager::DeleteKeyTree(kindPath);
         stored.linksKnown[kind] = code == ERROR_SUCCESS || code == ERROR_FILE_NOT_FOUND;
@@ -158,9 +168,14 @@ BOOL WriteLinksOfKind(
         return FALSE;
     }
     BOOL result = TRUE;
+    // The stamps of the kind's key and of each link key, as the record keeps
+    // them: an unchanged link key keeps the one it had.
+    std::vector<SKeyStamp> stamps(count + 1);
     for (size_t i = 0; i < count; ++i) {
         const std::wstring name = std::to_wstring(i);
-        const SLinkPlace place { kindKey.Get(), name, kindPath + L"\\" + name };
+        if (i < had && i + 1 < beforeStamps.size())
+            stamps[i + 1] = beforeStamps[i + 1];
+        const SLinkPlace place { kindKey.Get(), name, kindPath + L"\\" + name, &stamps[i + 1] };
         const size_t first = i * stride;
         const BOOL written = i < had
             ? WriteLinkChanges(place, kindLayout.writer, &values[first], &before[first], &prints[first], stride)
@@ -188,9 +203,18 @@ BOOL WriteLinksOfKind(
                     && removed;
         }
     }
+    if (SKeyStamp::Of(kindKey.Get(), stamps[0]) != ERROR_SUCCESS)
+        stamps[0] = SKeyStamp();
     if (result && removed) {
         stored.links[kind] = prints;
         stored.linksKnown[kind] = true;
+        bool stamped = true;
+        for (const SKeyStamp& stamp : stamps)
+            stamped = stamped && stamp.lastWrite != 0;
+        if (stamped)
+            stored.linkStamps[kind] = stamps;
+        else if (!ReadLinkStamps(productKeyName, kind, stored, stored.linkStamps[kind]))
+            stored.linksKnown[kind] = false;
     }
     return result;
 }
@@ -202,6 +226,34 @@ void Learn(const std::wstring& keyName, const std::wstring& displayName, SStored
     CQlbRegistryManager::ReadProductRecord(keyName, displayName, record);
     if (record.stored)
         stored = *record.stored;
+}
+
+// The stamps of one kind's keys as they are now: the kind's key, then link
+// key 0, 1, ... up to the count the record knows; none for no links. False
+// when one cannot be read.
+bool ReadLinkStamps(const std::wstring& keyName, int kind, const SStoredProduct& stored, std::vector<SKeyStamp>& stamps)
+{
+    stamps.clear();
+    const size_t links = stored.links[kind].size() / static_cast<size_t>(Layout::kLinks[kind].valueCount);
+    if (links == 0)
+        return true;
+    CRegKey kindKey;
+    SKeyStamp stamp;
+    if (CQlbRegistryManager::OpenStoreKey(
+            Layout::ProductPath(keyName) + L"\\" + Layout::kLinks[kind].keyName, KEY_QUERY_VALUE, kindKey)
+            != ERROR_SUCCESS
+        || SKeyStamp::Of(kindKey.Get(), stamp) != ERROR_SUCCESS)
+        return false;
+    stamps.push_back(stamp);
+    for (size_t i = 0; i < links; ++i) {
+        CRegKey link;
+        if (link.Open(kindKey.Get(), std::to_wstring(i), KEY_QUERY_VALUE | CQlbRegistryManager::kStoreView)
+                != ERROR_SUCCESS
+            || SKeyStamp::Of(link.Get(), stamp) != ERROR_SUCCESS)
+            return false;
+        stamps.push_back(stamp);
+    }
+    return true;
 }
 
 // Whether the record still says what the key holds: a key gone is missing
@@ -222,8 +274,20 @@ void CheckRecord(const std::wstring& keyName, const std::wstring& displayName, S
     }
     SKeyStamp stamp;
     if (code != ERROR_SUCCESS || !stored.exists || !stored.stampKnown
-        || SKeyStamp::Of(key.Get(), stamp) != ERROR_SUCCESS || stamp != stored.stamp)
+        || SKeyStamp::Of(key.Get(), stamp) != ERROR_SUCCESS || stamp != stored.stamp) {
         Learn(keyName, displayName, stored);
+        return;
+    }
+    key.Close();
+    // Every key of the entry: a change inside a link key leaves the program
+    // key's stamp as it was.
+    std::vector<SKeyStamp> stamps;
+    for (int kind = 0; kind < Layout::kLinkKinds; ++kind) {
+        if (!ReadLinkStamps(keyName, kind, stored, stamps) || stamps != stored.linkStamps[kind]) {
+            Learn(keyName, displayName, stored);
+            return;
+        }
+    }
 }
 
 // The key's stamp after the store's own write; unknown when it cannot be read.
@@ -323,7 +387,7 @@ BOOL WriteProduct(CSoftwareItem& item, bool mayQueue)
 
     BOOL result = TRUE;
     for (int kind = 0; kind < Layout::kLinkKinds; ++kind)
-        if (!WriteLinksOfKind(path, kind, item, stored, note))
+        if (!WriteLinksOfKind(keyName, kind, item, stored, note))
             result = FALSE;
     if (note.DidWrite() && stored.exists)
         RecordStamp(keyName, stored);
@@ -341,13 +405,15 @@ void CQlbRegistryManager::StartQueuedWrites() { CProductCacheWriter::Start(); }
 void CQlbRegistryManager::SettleQueuedWrites()
 {
     CProductCacheWriter::WaitIdle();
-    CProductCacheWriter::TakeResults([](const std::wstring& keyName, bool written, const SKeyStamp& stamp) {
-        const std::shared_ptr<SStoredProduct> record = CProductCacheRecords::Find(keyName);
+    CProductCacheWriter::TakeResults([](const SWrittenProduct& written) {
+        const std::shared_ptr<SStoredProduct> record = CProductCacheRecords::Find(written.keyName);
         if (!record)
             return;
-        if (written) {
-            record->stamp = stamp;
+        if (written.whole) {
+            record->stamp = written.stamp;
             record->stampKnown = true;
+            for (int kind = 0; kind < Layout::kLinkKinds; ++kind)
+                record->linkStamps[kind] = written.linkStamps[kind];
         } else {
             record->Forget();
         }

@@ -113,6 +113,8 @@ struct SLinkKeyRead {
 // codes of opening and listing the kind's key, and each link key by name.
 struct SLinkKeys {
     LONG opened = ERROR_FILE_NOT_FOUND;
+    LONG stamped = ERROR_FILE_NOT_FOUND; // the kind key's stamp
+    SKeyStamp stamp;
     LONG listed = ERROR_SUCCESS;
     std::vector<std::pair<std::wstring, SLinkKeyRead>> keys;
 };
@@ -214,8 +216,11 @@ BOOL ReadLinksOf(const std::wstring& path, int kind, CSoftwareItem& item, SLinkK
 {
     CRegKey key;
     LONG code = CQlbRegistryManager::OpenStoreKey(path, KEY_READ, key);
-    if (found != nullptr)
+    if (found != nullptr) {
         found->opened = code;
+        if (code == ERROR_SUCCESS)
+            found->stamped = SKeyStamp::Of(key.Get(), found->stamp);
+    }
     if (code != ERROR_SUCCESS) {
         CQlbRegistryManager::LogRegistryError(code, path.c_str());
         return FALSE;
@@ -239,22 +244,28 @@ BOOL ReadLinksOf(const std::wstring& path, int kind, CSoftwareItem& item, SLinkK
 
 // The record of one kind's links: known when the kind has no key, or when its
 // key holds the link keys 0, 1, ... and no other, each read whole.
-bool RecordLinks(const SLinkKeys& found, int kind, std::vector<uint64_t>& prints)
+bool RecordLinks(const SLinkKeys& found, int kind, std::vector<uint64_t>& prints, std::vector<SKeyStamp>& stamps)
 {
     prints.clear();
+    stamps.clear();
     if (found.opened == ERROR_FILE_NOT_FOUND)
         return true;
-    if (found.opened != ERROR_SUCCESS || found.listed != ERROR_SUCCESS || found.keys.empty())
+    if (found.opened != ERROR_SUCCESS || found.stamped != ERROR_SUCCESS || found.listed != ERROR_SUCCESS
+        || found.keys.empty())
         return false;
+    stamps.push_back(found.stamp);
     const Layout::SLinkKind& kindLayout = Layout::kLinks[kind];
     const size_t stride = static_cast<size_t>(kindLayout.valueCount);
     prints.assign(found.keys.size() * stride, 0);
     // The names come in their numeric order.
     for (size_t i = 0; i < found.keys.size(); ++i) {
+        const CRegValueSet& values = found.keys[i].second.values;
         if (found.keys[i].first != std::to_wstring(i) || !found.keys[i].second.whole) {
             prints.clear();
+            stamps.clear();
             return false;
         }
+        stamps.push_back({ values.GetLastWriteTime(), static_cast<DWORD>(values.GetCount()), values.GetSubKeyCount() });
         Layout::FingerprintsOf(
             found.keys[i].second.values, kindLayout.valueNames, kindLayout.valueCount, &prints[i * stride]);
     }
@@ -324,7 +335,7 @@ void CQlbRegistryManager::ReadProductRecord(
     for (int kind = 0; kind < Layout::kLinkKinds; ++kind) {
         SLinkKeys found;
         record.linksRead[kind] = ReadLinksOf(LinksPath(keyName, kind), kind, links, &found);
-        stored.linksKnown[kind] = RecordLinks(found, kind, stored.links[kind]);
+        stored.linksKnown[kind] = RecordLinks(found, kind, stored.links[kind], stored.linkStamps[kind]);
     }
     for (int i = 0; i < links.GetInfoCount(); ++i) {
         SInfoInfos info;

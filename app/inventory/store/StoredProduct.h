@@ -13,10 +13,10 @@
 // (CProductCacheRecords): programs of one key name in two views or hives
 // share it, whichever of them was read when.
 //
-// The key's stamp (its last-write time and its counts of values and subkeys,
-// as the store saw them after its own last read or write of the key) tells a
-// write whether something else changed the key since: then the key is read
-// again and what differs is written back.
+// The stamps of the entry's keys (each key's last-write time and its counts
+// of values and subkeys, as the store saw them after its own last read or
+// write) tell a write whether something else changed the entry since: then
+// it is read again and what differs is written back.
 #include <windows.h>
 
 #include <cstdint>
@@ -57,6 +57,11 @@ struct SStoredProduct {
     // Per kind, the values of link key 0, then of link key 1, and so on, each
     // with the values of its kind in their order; empty: no key of the kind.
     std::vector<uint64_t> links[kLinkKinds];
+    // Per kind, known with its links: the stamps of the kind's key and of
+    // link key 0, 1, ...; empty when the kind has no key. A key's last-write
+    // time changes only with its own values and direct subkeys, so every key
+    // of the entry has its own stamp.
+    std::vector<SKeyStamp> linkStamps[kLinkKinds];
     // The program key's stamp after the store's last read or write of it.
     bool stampKnown = false;
     SKeyStamp stamp;
@@ -76,6 +81,7 @@ struct SStoredProduct {
         for (int kind = 0; kind < kLinkKinds; ++kind) {
             linksKnown[kind] = false;
             links[kind].clear();
+            linkStamps[kind].clear();
         }
     }
     // The key does not exist, so it holds nothing.
@@ -89,6 +95,7 @@ struct SStoredProduct {
         for (int kind = 0; kind < kLinkKinds; ++kind) {
             linksKnown[kind] = true;
             links[kind].clear();
+            linkStamps[kind].clear();
         }
     }
 };

@@ -91,10 +91,11 @@ void EditLinks(CSoftwareItem& item,
 }
 
 // Something else than the store changes the program's key.
-void SetOutside(const wchar_t* name, const wchar_t* text)
+void SetOutside(const std::wstring& below, const wchar_t* name, const wchar_t* text)
 {
     CRegKey key;
-    ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, ProductPath(), KEY_READ | KEY_WRITE | KEY_WOW64_64KEY));
+    ASSERT_EQ(
+        ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, ProductPath() + below, KEY_READ | KEY_WRITE | KEY_WOW64_64KEY));
     ASSERT_EQ(ERROR_SUCCESS, key.SetString(name, text));
 }
 
@@ -205,10 +206,18 @@ TEST_F(ProductCacheWritesTest, AWriteTouchesOnlyWhatChangedSinceTheKeyWasReadOrW
                 ASSERT_EQ(ERROR_SUCCESS, DeleteRegistryTree(HKEY_CURRENT_USER, ProductPath().c_str(), KEY_WOW64_64KEY));
             },
             -1 },
-        { "a value changed outside, nothing changed", [](CSoftwareItem&) { SetOutside(L"Description", L"Changed"); },
-            1 },
+        { "a value changed outside, nothing changed",
+            [](CSoftwareItem&) { SetOutside(L"", L"Description", L"Changed"); }, 1 },
         { "a value removed outside, nothing changed", [](CSoftwareItem&) { RemoveOutside(L"", L"Publisher"); }, 1 },
-        { "a value added outside, nothing changed", [](CSoftwareItem&) { SetOutside(L"Category", L"Tools"); }, 1 },
+        { "a value added outside, nothing changed", [](CSoftwareItem&) { SetOutside(L"", L"Category", L"Tools"); }, 1 },
+        { "a link's value changed outside, nothing changed",
+            [](CSoftwareItem&) { SetOutside(L"\\InfoLinks\\1", L"DisplayName", L"Elsewhere"); }, 1 },
+        { "a link key removed outside, nothing changed",
+            [](CSoftwareItem&) {
+                ASSERT_EQ(ERROR_SUCCESS,
+                    DeleteRegistryTree(HKEY_CURRENT_USER, (ProductPath() + L"\\BuyLinks\\0").c_str(), KEY_WOW64_64KEY));
+            },
+            -1 },
         { "a kind of links removed outside, nothing changed",
             [](CSoftwareItem&) {
                 ASSERT_EQ(ERROR_SUCCESS,
