@@ -55,7 +55,7 @@ public:
     // Writes the values (stopping at the first that fails), then, only when
     // all were written, the links, each link key whole where it is new. Only
     // what differs from the item's record of the key (GetStoredProduct) is
-    // written, so an unchanged program costs no registry call; without a
+    // written, so an unchanged program costs no registry write; without a
     // record the key is read first. The record then holds what was written
     // (nothing, after a failure). FALSE for an item whose key is empty or
     // holds a backslash. Before the record is trusted, the key's stamp is

@@ -4,20 +4,21 @@
 // A program's entry is written over what its item's record says the key
 // holds (SStoredProduct): a value only when its fingerprint differs, a link
 // key only when one of its values does, a link key that is new whole. So a
-// save after a search that changed nothing makes no registry call at all, and
-// one changed program costs its changed values. Each entry is written in one
+// save after a search that changed nothing writes nothing (it only reads the
+// stamps below), and one changed program costs its changed values. Each entry is written in one
 // go on the caller's thread, except a key that is not there yet, which a save
 // hands to the writer thread (QueueProductValues, CProductCacheWriter). Without
 // a record, or after a failed write, the key is read first.
 //
 // Something else may change the cache behind the program's back (the user, a
-// cleaner, another instance): before a write trusts its record, the key's
-// stamp (last-write time, counts of values and subkeys) is compared with the
-// one the store saw after its own last read or write of the key. A key that
-// is gone is written whole again; one whose stamp differs is read again and
-// what differs is written back. A key's last-write time changes only with its
-// own values and direct subkeys (under Wine as under Windows): a change deep
-// inside a link key is not seen until the key is read again.
+// cleaner, another instance): before a write trusts its record, the stamps
+// of the entry's keys (last-write time, counts of values and subkeys) are
+// compared with those the store saw after its own last read or write. A key's
+// last-write time changes only with its own values and direct subkeys (under
+// Wine as under Windows), so each key of the entry, the link keys too, has
+// its own stamp. A program key that is gone is written whole again; an entry
+// with a key whose stamp differs is read again and what differs is written
+// back.
 #include "inventory/store/QlbRegistryManager.h"
 
 #include <memory>
