@@ -106,6 +106,7 @@
 // Strings.
 #define IDS_OLE_INIT_FAILED 100
 #define IDS_START_FAILED 101 // the main window could not be made; %s: the step that failed
+#define IDS_EARLIER_NOT_ENDED 3900 // a start ends: an earlier instance did not end
 #define IDS_INSTALL_DATE_FORMAT 105
 #define IDS_NEWS_DATE_FORMAT 106
 #define IDS_NEW_VERSION_INSTALLED 112
@@ -471,6 +472,9 @@
 #define IDC_TRAY_HIDE_DONT_SHOW 1117
 
 #define IDD_QUIT 294
+
+// Shown by a start that waits for an earlier instance that is still closing.
+#define IDD_STILL_CLOSING 3901
 
 #define IDD_RESLOAD 297
 #define IDC_RESLOAD_LINK 1120

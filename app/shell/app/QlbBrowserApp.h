@@ -51,6 +51,8 @@ public:
     static const DWORD kVersionValue;
     // The exit code of a start that could not make its main window.
     static constexpr int kStartFailedExitCode = 2;
+    // The exit code of a start that ended because an earlier instance did not end.
+    static constexpr int kEarlierNotEndedExitCode = 3;
 
     CQlbBrowserApp();
     ~CQlbBrowserApp() override;

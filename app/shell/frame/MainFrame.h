@@ -329,6 +329,8 @@ private:
     bool CancelSearchWait();
     void OnPopupNotify(WPARAM event, LPARAM itemId);
     void StartSelfUpdateCheckThread();
+    // Sends the ratings and the form that an earlier run could not send before it ended.
+    void SendKeptUploads();
     void OnShowUpdatePopup();
     void OnStartSelfUpdate();
     void OnBusyTimer();
