@@ -47,8 +47,7 @@ public:
             if (instance.pipe.Get() == INVALID_HANDLE_VALUE || !instance.event)
                 continue;
             instance.overlapped.hEvent = instance.event.Get();
-            if (!ConnectNamedPipe(instance.pipe.Get(), &instance.overlapped)
-                && GetLastError() == ERROR_PIPE_CONNECTED)
+            if (!ConnectNamedPipe(instance.pipe.Get(), &instance.overlapped) && GetLastError() == ERROR_PIPE_CONNECTED)
                 SetEvent(instance.event.Get());
             m_instances.push_back(std::move(instance));
         }

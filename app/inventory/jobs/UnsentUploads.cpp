@@ -41,8 +41,7 @@ bool CUnsentUploads::KeepRatings(const std::vector<SRatingChange>& changes)
         kept.insert(kept.end(), changes.begin(), changes.end());
         std::vector<BYTE> data(kept.size() * kChangeBytes);
         for (size_t i = 0; i < kept.size(); ++i) {
-            const int32_t fields[3]
-                = { kept[i].m_nProductId, kept[i].m_nPreviousRating, kept[i].m_nCurrentRating };
+            const int32_t fields[3] = { kept[i].m_nProductId, kept[i].m_nPreviousRating, kept[i].m_nCurrentRating };
             std::memcpy(&data[i * kChangeBytes], fields, kChangeBytes);
         }
         code = key.SetBinary(kRatings, data.data(), static_cast<DWORD>(data.size()));

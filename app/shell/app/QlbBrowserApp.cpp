@@ -41,8 +41,8 @@ const DWORD kWatcherStopMs = 3000;
 // and form the first part of it, to reach the service), and a thread still
 // waiting then (on a file of a share that no longer answers, say) is left to
 // the end of the process.
-const DWORD kJobsStopMs = 1500;
-const DWORD kUploadsMs = 1000;
+const DWORD kJobsStopMs = 1200;
+const DWORD kUploadsMs = 900;
 // What a job is writing when the process ends is finished first (a write of
 // the registry takes milliseconds; this bounds only a broken one).
 const DWORD kWritesEndMs = 5000;

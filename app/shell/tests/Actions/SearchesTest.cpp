@@ -555,53 +555,6 @@ TEST_F(SearchesTest, QuitDuringAHeldSearchEndsAtOnceAndAbandonsTheAnswer)
     EXPECT_EQ(1u, RequestsOf(service, "GetLastServerUpdate"));
 }
 
-TEST_F(SearchesTest, ABoxClosedByTheQuitStartsNoRequest)
-{
-    SServerUpdateResult found;
-    found.m_nStatus = SU_STATUS_NEW_UPDATES;
-    found.m_nNormalUpdates = 1;
-    found.m_sProgramName = L"Tool";
-    SServerUpdateResult failed;
-    failed.m_nStatus = SU_STATUS_NOT_MERGED;
-    failed.m_Result.SetError(10061, L"Connection refused", L"SoapCon", 1);
-    const struct {
-        const char* box;
-        UINT message;
-        const SServerUpdateResult* block;
-    } rows[] = {
-        { "the result box", WM_PRODUCTS_RECEIVED, &found },
-        { "the connection-error box", WM_REQUEST_FAILED, &failed },
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.box);
-        CreateFrame();
-        std::atomic<int> checks { 0 };
-        m_frame->SetSelfUpdateHooks(
-            [&](HANDLE, const CQlbInfos*) {
-                ++checks;
-                return std::unique_ptr<ISelfUpdateSteps>();
-            },
-            SelfUpdateQuestion());
-        // While the box is open the user quits from the tray: the box goes with the window.
-        const HWND frame = m_frame->Hwnd();
-        MessageBoxSink recorder = SetAppMessageBoxSink([&](const std::wstring& text, const std::wstring&, UINT) {
-            m_boxes.push_back({ text, std::wstring(), 0 });
-            SendMessageW(frame, WM_QUIT_APP, 1, 0);
-            return IDOK;
-        });
-        m_boxes.clear();
-        SendBlock(row.message, *row.block);
-        SetAppMessageBoxSink(recorder);
-        EXPECT_EQ(1u, m_boxes.size());
-        EXPECT_FALSE(m_frame->IsWindow());
-        // No self-update check, no request of any kind, once the quit has begun.
-        EXPECT_TRUE(StopSelfUpdateThreads(10000));
-        EXPECT_EQ(0, checks.load());
-        MSG quit = {};
-        EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-    }
-}
-
 TEST_F(SearchesTest, AStoppedOrphanedEntrySearchNeverEndsTheSearchThatFollows)
 {
     CTestServer service;

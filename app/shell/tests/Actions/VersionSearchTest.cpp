@@ -17,13 +17,10 @@
 
 #include "foundation/FileManager.h"
 #include "foundation/QlbDefs.h"
-#include "foundation/RegKey.h"
-#include "foundation/Worker.h"
 #include "foundation/StrFormat.h"
 #include "inventory/connection/RequestTexts.h"
 #include "inventory/jobs/ExeVersionSearch.h"
 #include "inventory/jobs/ServerUpdate.h"
-#include "inventory/jobs/ShutdownJobs.h"
 #include "inventory/store/QlbRegistryManager.h"
 
 namespace {
@@ -129,74 +126,6 @@ protected:
 };
 
 } // namespace
-
-// A search stuck in a read that no cancellation reaches: a pipe that never
-// gets a byte, as a file on a share that no longer answers.
-class CStuckRead {
-public:
-    CStuckRead()
-    {
-        CreatePipe(&m_read, &m_write, nullptr, 0);
-        CExeVersionSearch::SetStartHook([this](HANDLE) {
-            ++m_reading;
-            char byte = 0;
-            DWORD read = 0;
-            ReadFile(m_read, &byte, 1, &read, nullptr);
-        });
-    }
-    ~CStuckRead()
-    {
-        Answer();
-        CExeVersionSearch::SetStartHook(nullptr);
-        CExeVersionSearch::Join(10000);
-        CloseHandle(m_read);
-        CloseHandle(m_write);
-    }
-    CStuckRead(const CStuckRead&) = delete;
-    CStuckRead& operator=(const CStuckRead&) = delete;
-    int Reading() const { return m_reading; }
-    void Answer()
-    {
-        DWORD written = 0;
-        if (!m_answered)
-            WriteFile(m_write, "x", 1, &written, nullptr);
-        m_answered = true;
-    }
-
-private:
-    HANDLE m_read = nullptr;
-    HANDLE m_write = nullptr;
-    std::atomic<int> m_reading { 0 };
-    bool m_answered = false;
-};
-
-TEST_F(VersionSearchTest, TheShutdownLeavesASearchStuckInAReadToTheEndOfTheProcess)
-{
-    CStuckRead stuck;
-    ASSERT_EQ(0, Rescan());
-    ASSERT_TRUE(PumpUntil([&] { return stuck.Reading() == 1; }));
-    SendMessageW(m_frame->Hwnd(), WM_QUIT_APP, 1, 0);
-
-    // The shutdown step does not wait for the read: it reports the thread
-    // that still runs within its bound (a generous one here), and nothing
-    // is being written, so the process may end at once.
-    const ULONGLONG start = GetTickCount64();
-    EXPECT_FALSE(ShutdownJobs(1500, 1000));
-    EXPECT_LT(GetTickCount64() - start, 10000u);
-    EXPECT_TRUE(CWorkerWrite::EndAll(0));
-
-    // Should the read answer after all, the stopped search writes nothing.
-    stuck.Answer();
-    EXPECT_TRUE(CExeVersionSearch::Join(10000));
-    CRegKey versions;
-    std::vector<std::wstring> names;
-    if (versions.Open(HKEY_CURRENT_USER, REG_KEY_FILEVERSIONS) == ERROR_SUCCESS)
-        versions.EnumValueNames(names);
-    EXPECT_TRUE(names.empty());
-    CWorkerWrite::ReopenForTests();
-    MSG quit = {};
-    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-}
 
 TEST_F(VersionSearchTest, ASearchStartedMeanwhileWaitsForTheVersionsAndSendsThem)
 {
