@@ -146,7 +146,11 @@ TEST_F(KeyboardTest, TabFromTheListReachesTheSearchBoxAndTheDetailTabs)
     const HWND news = e2e::FindChild(detailTabs, nullptr, ID_FIRST_PANE + 1);
     ASSERT_NE(nullptr, details);
     ASSERT_NE(nullptr, news);
-    // The search boxes of the shown ribbon tab and of the program list.
+    // The page switch has run to its end (the ribbon shows the Programs tab)
+    // once the window answers a message sent after it began.
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, e2e::kWindowWaitMs, &answer));
+    // The search boxes of the ribbon's Programs tab and of the program list.
     const HWND ribbonSearch = VisibleChild(frame, ID_WEB_SEARCH);
     const HWND filterBox = VisibleChild(frame, IDC_SEARCH_BOX);
     ASSERT_NE(nullptr, ribbonSearch) << e2e::Tree(frame).c_str();

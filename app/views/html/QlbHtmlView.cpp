@@ -137,13 +137,6 @@ LRESULT CQlbHtmlView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ResizeBrowser();
         return result;
     }
-    case WM_SETFOCUS:
-        // The keyboard is the page's: it scrolls and follows links there.
-        if (HWND browser = m_host.Window()) {
-            SetFocus(browser);
-            return 0;
-        }
-        break;
     case WM_DESTROY:
         m_host.Destroy();
         break;
