@@ -486,6 +486,16 @@ void Ribbon::SetEditText(UINT id, const std::wstring& text)
     }
 }
 
+HWND Ribbon::ShownEditBox(UINT id) const
+{
+    const int shown = GetSelectedTab();
+    for (const auto& control : m_controls) {
+        if (control->kind == RibbonItemKind::Edit && control->id == id && control->tab == shown)
+            return control->edit->Hwnd();
+    }
+    return nullptr;
+}
+
 bool Ribbon::IsEditing(UINT id) const
 {
     HWND focus = GetFocus();

@@ -109,6 +109,8 @@ public:
     void SetEditText(UINT id, const std::wstring& text);
     // True while an edit box with that id has the keyboard focus.
     bool IsEditing(UINT id) const;
+    // The shown tab's edit box with that id; null when the tab has none.
+    HWND ShownEditBox(UINT id) const;
 
     // The size each group of a tab is shown at now.
     std::vector<RibbonGroupSize> GroupSizes(int tab) const;

@@ -391,6 +391,12 @@ LRESULT CQlbBrowserView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+HWND CQlbBrowserView::GetShownPageWindow() const
+{
+    const kit::View* view = ViewOfPage(m_nPage);
+    return view != nullptr ? view->Hwnd() : nullptr;
+}
+
 kit::View* CQlbBrowserView::ViewOfPage(int page) const
 {
     switch (page) {
