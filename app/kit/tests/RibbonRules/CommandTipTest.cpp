@@ -38,8 +38,8 @@ TEST(CommandTipTest, TheTitleStandsOverEveryLineOfTheDescriptionAndTheSizeHoldsT
             { 23 * 6 + 8, 4 + 14 + 2 + 3 * 13 + 4 } },
         { "two lines", L"Columns", L"Shows or hides the table columns", { L"Shows or hides the table", L"columns" },
             { 24 * 6 + 8, 4 + 14 + 2 + 2 * 13 + 4 } },
-        { "a title wider than the lines", L"Search for unreferenced entries", L"Finds them",
-            { L"Finds them" }, { 31 * 7 + 8, 4 + 14 + 2 + 13 + 4 } },
+        { "a title wider than the lines", L"Search for unreferenced entries", L"Finds them", { L"Finds them" },
+            { 31 * 7 + 8, 4 + 14 + 2 + 13 + 4 } },
         { "the description repeats the title", L"About Quellbrook", L"About Quellbrook", {},
             { 16 * 7 + 8, 4 + 14 + 4 } },
         { "the same words but for case and an ellipsis", L"Customize...", L"customize", {},
@@ -49,7 +49,8 @@ TEST(CommandTipTest, TheTitleStandsOverEveryLineOfTheDescriptionAndTheSizeHoldsT
             L"Opens https://www.example.invalid/a/long/path/to/a/page now",
             { L"Opens", L"https://www.example.invalid/a/long/path/to/a/page", L"now" },
             { 49 * 6 + 8, 4 + 14 + 2 + 3 * 13 + 4 } },
-        { "line breaks are kept", L"Two", L"first\nsecond", { L"first", L"second" }, { 6 * 6 + 8, 4 + 14 + 2 + 2 * 13 + 4 } },
+        { "line breaks are kept", L"Two", L"first\nsecond", { L"first", L"second" },
+            { 6 * 6 + 8, 4 + 14 + 2 + 2 * 13 + 4 } },
         { "nothing to show", L"", L"", {}, { 0, 0 } },
     };
     for (const SCase& c : cases) {
