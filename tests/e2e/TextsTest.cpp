@@ -52,7 +52,8 @@ std::vector<std::pair<int, int>> TextBands(const std::vector<DWORD>& pixels, int
     const auto isText = [&](DWORD pixel) {
         int difference = 0;
         for (int shift : { 0, 8, 16 })
-            difference += abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((background >> shift) & 0xFF));
+            difference
+                += abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((background >> shift) & 0xFF));
         return difference > 150;
     };
     for (int y = inset; y < height - inset; ++y) {
@@ -77,7 +78,8 @@ public:
         for (int i = 0; i < 30; ++i) {
             const std::wstring program = L"E2E history program " + std::to_wstring(i);
             CRegKey key;
-            if (key.Create(HKEY_CURRENT_USER, std::wstring(REG_KEY_HISTORY) + L"\\" + program + L"\\1.0." + std::to_wstring(i))
+            if (key.Create(
+                    HKEY_CURRENT_USER, std::wstring(REG_KEY_HISTORY) + L"\\" + program + L"\\1.0." + std::to_wstring(i))
                 != ERROR_SUCCESS)
                 continue;
             key.SetString(L"InstallDate", i % 3 == 0 ? L"" : L"20091231");
@@ -305,8 +307,9 @@ TEST_F(TextsTest, TheColumnsCommandsReachTheLastColumn)
     const LRESULT shown = SendMessageW(header, HDM_GETITEMCOUNT, 0, 0);
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(e2e::Cmd(m_frame, ID_COLUMN_LAST));
-        EXPECT_TRUE(WaitFor([&] { return SendMessageW(header, HDM_GETITEMCOUNT, 0, 0) == shown + (round == 0 ? -1 : 0); }))
-            << round;
+        EXPECT_TRUE(WaitFor([&] {
+            return SendMessageW(header, HDM_GETITEMCOUNT, 0, 0) == shown + (round == 0 ? -1 : 0);
+        })) << round;
     }
     HWND columns = Visible(m_ribbon, nullptr, ID_COLUMNS);
     ASSERT_NE(nullptr, columns);
@@ -425,8 +428,8 @@ TEST_F(TextsTest, TheProgramListsHeaderIsDrawnAfterPageSwitchesAndAMaximise)
         ASSERT_NE(nullptr, header);
         const RECT rect = ScreenRect(header);
         const std::vector<DWORD> shown = StillPixels(rect);
-        EXPECT_TRUE(e2e::Screenshot(m_frame,
-            e2e::ArtefactFolder() + L"\\texts-header-after-maximise-" + std::to_wstring(round) + L".png"));
+        EXPECT_TRUE(e2e::Screenshot(
+            m_frame, e2e::ArtefactFolder() + L"\\texts-header-after-maximise-" + std::to_wstring(round) + L".png"));
         ASSERT_TRUE(RedrawWindow(m_frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME));
         const std::vector<DWORD> repainted = StillPixels(rect);
         ASSERT_EQ(shown.size(), repainted.size());
