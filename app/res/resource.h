@@ -81,7 +81,7 @@
 #define ID_COLUMN_BASE 32878 // column command = ID_COLUMN_BASE + column index
 #define ID_COLUMNS 32879
 #define ID_COLUMN_FIRST 32880
-#define ID_COLUMN_LAST 32894
+#define ID_COLUMN_LAST 32895 // column index 17, the last one the Columns pop-up offers
 #define ID_TRAY_SHOW_ICON 32931
 #define ID_REFRESH 32933
 #define ID_PROGRAM_INCLUDE 32935
