@@ -9,7 +9,7 @@ namespace kit {
 namespace {
 
     // Sizes at 96 DPI.
-    const int kPadding = 4;
+    const int kPadding = 2;
     const int kGap = 2;
 
     // The words of a text for comparing: lower case, without an ellipsis or

@@ -22,7 +22,7 @@ using TipTextWidth = std::function<int(const std::wstring& text, bool bold)>;
 
 struct CommandTipMetrics {
     int maxWidth = 180; // of the description's lines; a longer word or title widens the tip
-    int padding = 4; // around the text, inside the window
+    int padding = 2; // around the text, inside the window
     int gap = 2; // between the title and the description
     int titleHeight = 13;
     int lineHeight = 13;
