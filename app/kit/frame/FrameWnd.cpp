@@ -262,10 +262,12 @@ LRESULT FrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) != WA_INACTIVE && !::IsWindowEnabled(Hwnd()))
             Post(kWmActivateInputWindow);
         break;
-    case kWmActivateInputWindow:
-        if (!::IsWindowEnabled(Hwnd()) && ::GetActiveWindow() == Hwnd())
-            BringInputWindowForward(Hwnd());
+    case kWmActivateInputWindow: {
+        const HWND input = InputWindowOf(Hwnd());
+        if (input != Hwnd() && ::GetActiveWindow() == Hwnd())
+            ::SetForegroundWindow(input);
         return 0;
+    }
     case WM_SETFOCUS:
         if (m_activeView != nullptr && m_activeView->IsWindow()) {
             ::SetFocus(m_activeView->Hwnd());
