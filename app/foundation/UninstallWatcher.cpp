@@ -57,6 +57,7 @@ public:
         return true;
     }
 
+    bool IsArmed() const { return m_armed; }
     HANDLE Event() const { return m_changed.Get(); }
     bool IsSignalled() const { return m_armed && WaitForSingleObject(m_changed.Get(), 0) == WAIT_OBJECT_0; }
 
@@ -100,6 +101,22 @@ bool TakeChanges(Locations& locations)
     return changed;
 }
 
+// Registers every location that waits for it, dropping those that fail;
+// false when none is left to watch.
+bool ArmAll(Locations& locations, const SUninstallWatchSettings& settings)
+{
+    const bool fresh = std::any_of(locations.begin(), locations.end(),
+        [](const std::unique_ptr<CWatchedLocation>& location) { return !location->IsArmed(); });
+    locations.erase(std::remove_if(locations.begin(), locations.end(),
+                        [](const std::unique_ptr<CWatchedLocation>& location) { return !location->Arm(); }),
+        locations.end());
+    if (locations.empty())
+        return false;
+    if (fresh && settings.onArmed)
+        settings.onArmed();
+    return true;
+}
+
 void UninstallWatchThread(const CWorkerRun& run, const SUninstallWatchSettings& settings)
 {
     Locations locations;
@@ -110,13 +127,8 @@ void UninstallWatchThread(const CWorkerRun& run, const SUninstallWatchSettings& 
             locations.push_back(std::move(location));
     }
     while (!run.IsCancelled()) {
-        locations.erase(std::remove_if(locations.begin(), locations.end(),
-                            [](const std::unique_ptr<CWatchedLocation>& location) { return !location->Arm(); }),
-            locations.end());
-        if (locations.empty())
+        if (!ArmAll(locations, settings))
             return; // nothing left to watch: nothing is reported
-        if (settings.onArmed)
-            settings.onArmed();
         std::vector<HANDLE> handles;
         for (const std::unique_ptr<CWatchedLocation>& location : locations)
             handles.push_back(location->Event());
@@ -132,9 +144,12 @@ void UninstallWatchThread(const CWorkerRun& run, const SUninstallWatchSettings& 
             return;
         // What changed during the settle time is what this message reports too.
         TakeChanges(locations);
+        // Registered again before the message: a change made while the
+        // window handles it may come after the rescan read its location, so
+        // it gives one more message.
+        if (!ArmAll(locations, settings))
+            return;
         run.Send(WM_SOFTWARE_CHANGED, 0, 0);
-        // Seen by the rescan that the message started: not reported again.
-        TakeChanges(locations);
     }
 }
 

@@ -10,8 +10,9 @@
 // whose key does not exist yet is watched at its parent, for the key's
 // creation only. After a change the thread lets an installer's burst of
 // changes settle (in any of the locations), then sends WM_SOFTWARE_CHANGED
-// (0, 0) once and waits until the window has handled it. A change made while
-// the window handles the message is seen by that rescan, not reported again.
+// (0, 0) once and waits until the window has handled it. It registers again
+// before it sends: a change made while the window handles the message, which
+// that rescan may not have seen, gives one more message after the settle time.
 // The thread waits on its change events and on the run's stop event, so Stop
 // wakes it at once, also during the settle time; it keeps its own copy of the
 // window handle.

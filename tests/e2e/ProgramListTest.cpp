@@ -220,17 +220,21 @@ TEST(ProgramListWatchTest, EntriesWrittenWhileItRunsShowWithoutRefresh)
     ASSERT_EQ(ERROR_SUCCESS, noWelcome.SetDword(1));
     language.Delete();
     CWrittenEntries entries;
+    const SEntryLocation kBefore = { HKEY_CURRENT_USER, KEY_WOW64_32KEY, L"E2E Watch Before" };
+    ASSERT_TRUE(entries.Write(kBefore));
     e2e::CAppProcess app;
     ASSERT_TRUE(app.Launch(TestProgramFolder() + L"\\Quellbrook.exe")) << app.Error();
     HWND frame = e2e::WaitTop(app.Id(), L"QuellbrookFrame");
     ASSERT_NE(nullptr, frame);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
     ASSERT_TRUE(e2e::Cmd(frame, ID_VIEW_PROGRAMS));
+    // The start-up scan has listed the entry written before the start: what
+    // shows after this, a rescan showed.
     HWND list = nullptr;
     ASSERT_TRUE(WaitFor(
         [&] {
             list = e2e::FindChild(frame, WC_LISTVIEWW, kListId);
-            return list && IsWindowVisible(list) && e2e::ListRowCount(list) > 0;
+            return list && IsWindowVisible(list) && ColumnHolding(list, kBefore.name) >= 0;
         },
         e2e::kWindowWaitMs))
         << e2e::Tree(frame).c_str();

@@ -93,7 +93,7 @@ TEST_F(UninstallWatcherTest, BurstOfChangesGivesOneMessageAfterTheSettleTime)
     EXPECT_GE(arrived - firstChange, kSettleMs - 20); // tick granularity
     EXPECT_EQ(0u, wParam);
     EXPECT_EQ(0, lParam);
-    // Re-registered after the send, then stopped: the burst gave exactly one message.
+    // Registered again for the next change, then stopped: the burst gave exactly one message.
     ASSERT_TRUE(WaitFor([this] { return m_armed >= 2; }));
     CUninstallWatcher::Stop();
     sink.Pump();
@@ -123,6 +123,23 @@ TEST_F(UninstallWatcherTest, EveryLocationTheScanReadsIsWatched)
     WriteEntry(m_settings.keys[2], L"Second");
     EXPECT_TRUE(sink.WaitForMessage(WM_SOFTWARE_CHANGED, 10000, 4));
     EXPECT_FALSE(sink.WaitForMessage(WM_SOFTWARE_CHANGED, kSettleMs + 700, 5));
+}
+
+// The rescan that a message starts may read a location before an installer
+// writes there: what changes while the window handles the message is
+// reported once more.
+TEST_F(UninstallWatcherTest, AChangeWhileTheWindowHandlesTheMessageGivesOneMore)
+{
+    CTestMessageWindow sink;
+    sink.OnMessage(WM_SOFTWARE_CHANGED, [this, &sink](WPARAM, LPARAM) -> LRESULT {
+        if (sink.Count(WM_SOFTWARE_CHANGED) == 1)
+            WriteEntry(m_settings.keys[2], L"DuringTheRescan");
+        return 0;
+    });
+    ASSERT_TRUE(StartAndWaitArmed(sink.Handle()));
+    WriteEntry(Machine32(), L"First");
+    EXPECT_TRUE(sink.WaitForMessage(WM_SOFTWARE_CHANGED, 10000, 2));
+    EXPECT_FALSE(sink.WaitForMessage(WM_SOFTWARE_CHANGED, kSettleMs + 700, 3));
 }
 
 // The user's uninstall key is often missing until the first per-user
