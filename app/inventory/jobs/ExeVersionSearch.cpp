@@ -157,6 +157,8 @@ void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) con
         found.found = scanner.FindExeVersion(&item) != FALSE;
         if (found.found)
             found.version = item.GetFileVersion();
+        found.exePath = item.GetExePath();
+        found.exeStamp = item.GetExeStamp();
         results.push_back(std::move(found));
     }
     // Only a search that asked for every program knows which files no program leads to any more.
