@@ -14,6 +14,7 @@
 #include "kit/app/ResourceChain.h"
 #include "res/resource.h"
 #include "shell/doc/QlbBrowserDoc.h"
+#include "shell/frame/CleanerLauncher.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/SelfUpdateThreads.h"
 #include "shell/panes/FrameOperationsAdapter.h"
@@ -91,9 +92,9 @@ std::wstring CQlbBrowserApp::ProgramFolderFile(const std::wstring& exePath, cons
     return slash == std::wstring::npos ? std::wstring() : exePath.substr(0, slash + 1) + name;
 }
 
-std::wstring CQlbBrowserApp::LauncherPathFor(const std::wstring& exePath, bool wow64, bool want64)
+std::wstring CQlbBrowserApp::LauncherPathFor(const std::wstring& exePath, bool on64BitWindows, bool want64)
 {
-    return ProgramFolderFile(exePath, wow64 && want64 ? L"qlbro64.exe" : L"qlbro32.exe");
+    return ProgramFolderFile(exePath, LauncherFileName(want64, on64BitWindows).c_str());
 }
 
 std::wstring CQlbBrowserApp::GetLangFolder() const { return ProgramFolderFile(m_sExePath, L"lang"); }
@@ -102,7 +103,7 @@ std::wstring CQlbBrowserApp::GetStylesFolder() const { return ProgramFolderFile(
 
 std::wstring CQlbBrowserApp::GetLauncherPath(bool want64) const
 {
-    return LauncherPathFor(m_sExePath, IsRunningUnderWow64(), want64);
+    return LauncherPathFor(m_sExePath, RunsOn64BitWindows(), want64);
 }
 
 std::wstring CQlbBrowserApp::GetAutoStartCommand() const
