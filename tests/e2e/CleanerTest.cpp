@@ -51,8 +51,8 @@ public:
         , m_view(view)
     {
         HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, m_path.c_str(), 0, nullptr, 0, KEY_WRITE | m_view, nullptr, &key,
-                nullptr)
+        if (RegCreateKeyExW(
+                HKEY_LOCAL_MACHINE, m_path.c_str(), 0, nullptr, 0, KEY_WRITE | m_view, nullptr, &key, nullptr)
             != ERROR_SUCCESS)
             return;
         const std::wstring name = std::wstring(L"Orphan ") + keyName;
@@ -291,8 +291,8 @@ TEST_F(CleanerTest, EachViewsEntryIsOpenedBackedUpAndRemovedByItsOwnLauncher)
         ASSERT_TRUE(e2e::Cmd(m_frame, ID_CLEANER_OPEN_REGEDIT));
         if (runs) {
             std::wstring lastKey;
-            EXPECT_TRUE(WaitFor([&] { return m_lastKey.ReadString(lastKey) && lastKey == row.orphan.FullPath(); },
-                kLauncherWorkMs))
+            EXPECT_TRUE(WaitFor(
+                [&] { return m_lastKey.ReadString(lastKey) && lastKey == row.orphan.FullPath(); }, kLauncherWorkMs))
                 << ToUtf8(lastKey);
         } else {
             ExpectLauncherBox(row.launcher, artefact + L"open.png");
@@ -301,8 +301,8 @@ TEST_F(CleanerTest, EachViewsEntryIsOpenedBackedUpAndRemovedByItsOwnLauncher)
         const std::wstring backup = m_folder.File(std::wstring(L"backup ") + row.launcher + L".reg");
         BackUpTo(backup);
         if (runs) {
-            EXPECT_TRUE(WaitFor([&] { return Contains(ReadUtf16File(backup), L"[" + row.orphan.FullPath() + L"]"); },
-                kLauncherWorkMs))
+            EXPECT_TRUE(WaitFor(
+                [&] { return Contains(ReadUtf16File(backup), L"[" + row.orphan.FullPath() + L"]"); }, kLauncherWorkMs))
                 << ToUtf8(ReadUtf16File(backup));
         } else {
             ExpectLauncherBox(row.launcher, artefact + L"backup.png");
