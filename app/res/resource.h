@@ -287,6 +287,9 @@
 #define IDS_CLEANER_DONE 283
 #define IDS_CLEANER_FAILED 284
 #define IDS_CLEANER_REMOVE_FAILED 285 // rows whose removal could not be started stay in the list
+#define IDS_CLEANER_LAUNCH_FAILED 286 // the launcher's path, the system's message and the error code
+#define IDS_CLEANER_KEY_REFUSED 287 // the key that is not handed to the registry editor
+#define IDS_CLEANER_FILE_FAILED 288 // the removal file that could not be written
 
 // Program commands: box captions by mode (1 uninstall .. 4 readme) and error
 // texts, id = 3 x mode + 550 + (0 file not found, 1 access denied, 2 other).

@@ -16,6 +16,7 @@
 #include "res/resource.h"
 #include "shell/app/StillClosingNotice.h"
 #include "shell/doc/QlbBrowserDoc.h"
+#include "shell/frame/CleanerLauncher.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/SelfUpdateThreads.h"
 #include "shell/panes/FrameOperationsAdapter.h"
@@ -100,9 +101,9 @@ std::wstring CQlbBrowserApp::ProgramFolderFile(const std::wstring& exePath, cons
     return slash == std::wstring::npos ? std::wstring() : exePath.substr(0, slash + 1) + name;
 }
 
-std::wstring CQlbBrowserApp::LauncherPathFor(const std::wstring& exePath, bool wow64, bool want64)
+std::wstring CQlbBrowserApp::LauncherPathFor(const std::wstring& exePath, bool on64BitWindows, bool want64)
 {
-    return ProgramFolderFile(exePath, wow64 && want64 ? L"qlbro64.exe" : L"qlbro32.exe");
+    return ProgramFolderFile(exePath, LauncherFileName(want64, on64BitWindows).c_str());
 }
 
 std::wstring CQlbBrowserApp::GetLangFolder() const { return ProgramFolderFile(m_sExePath, L"lang"); }
@@ -111,7 +112,7 @@ std::wstring CQlbBrowserApp::GetStylesFolder() const { return ProgramFolderFile(
 
 std::wstring CQlbBrowserApp::GetLauncherPath(bool want64) const
 {
-    return LauncherPathFor(m_sExePath, IsRunningUnderWow64(), want64);
+    return LauncherPathFor(m_sExePath, RunsOn64BitWindows(), want64);
 }
 
 std::wstring CQlbBrowserApp::GetAutoStartCommand() const

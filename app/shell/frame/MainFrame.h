@@ -310,7 +310,11 @@ public:
     CQlbResult RunProgramCommand(const std::wstring& commandLine, int mode);
     void ShowCommandError(int mode, DWORD error);
     // mode: ELauncherMode. Starts nothing for a key that is not accepted.
-    CQlbResult RunLauncher(const std::wstring& keyPath, const std::wstring& file, bool entryIn64BitView, int mode);
+    // On failure userText (when given) receives what the user is told, in
+    // words: the key refused, or the launcher that could not be run and the
+    // system's message.
+    CQlbResult RunLauncher(const std::wstring& keyPath, const std::wstring& file, bool entryIn64BitView, int mode,
+        std::wstring* userText = nullptr);
     // Where the launchers are (the program's folder) and where the removal
     // files go (a folder of the user's temporary folder); tests give their own.
     void SetLauncherFolder(const std::wstring& folder) { m_sLauncherFolder = folder; }

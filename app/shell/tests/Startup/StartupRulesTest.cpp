@@ -24,7 +24,7 @@ TEST(StartupRulesTest, PathsBesideTheProgram)
 {
     const struct {
         const wchar_t* exePath;
-        bool wow64;
+        bool on64BitWindows;
         bool want64;
         const wchar_t* lang;
         const wchar_t* launcher;
@@ -38,9 +38,9 @@ TEST(StartupRulesTest, PathsBesideTheProgram)
         { L"", true, true, L"", L"" },
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.exePath << " " << row.wow64 << row.want64);
+        SCOPED_TRACE(testing::Message() << row.exePath << " " << row.on64BitWindows << row.want64);
         EXPECT_EQ(row.lang, CQlbBrowserApp::ProgramFolderFile(row.exePath, L"lang"));
-        EXPECT_EQ(row.launcher, CQlbBrowserApp::LauncherPathFor(row.exePath, row.wow64, row.want64));
+        EXPECT_EQ(row.launcher, CQlbBrowserApp::LauncherPathFor(row.exePath, row.on64BitWindows, row.want64));
     }
 }
 
