@@ -13,6 +13,8 @@
 #define REG_KEY_MESSAGES L"SOFTWARE\\Quellbrook\\1.0\\Messages"
 #define REG_KEY_HISTORY L"SOFTWARE\\Quellbrook\\1.0\\History"
 #define REG_KEY_FILEVERSIONS L"SOFTWARE\\Quellbrook\\1.0\\FileVersions"
+// What the uploads could not send before the program ended; sent at the next start.
+#define REG_KEY_UNSENT L"SOFTWARE\\Quellbrook\\1.0\\Unsent"
 #define REG_KEY_RUN L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"
 #define REG_KEY_UNINSTALL L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 

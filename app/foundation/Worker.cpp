@@ -2,6 +2,8 @@
 
 #include <process.h>
 
+#include <chrono>
+
 namespace {
 
 const wchar_t kRelayClass[] = L"QlbWorkerRelay";
@@ -169,9 +171,71 @@ CWorkerSlot::~CWorkerSlot()
     }
 }
 
+namespace {
+
+std::atomic<bool> g_bSlotsClosed { false };
+
+// The open write sections and whether the process is ending.
+struct SWrites {
+    std::mutex lock;
+    std::condition_variable ended;
+    int open = 0;
+    bool ending = false;
+};
+
+SWrites& Writes()
+{
+    static SWrites writes;
+    return writes;
+}
+
+} // namespace
+
+void CWorkerSlot::CloseAll() { g_bSlotsClosed = true; }
+
+bool CWorkerSlot::IsClosed() { return g_bSlotsClosed; }
+
+void CWorkerSlot::ReopenAllForTests() { g_bSlotsClosed = false; }
+
+CWorkerWrite::CWorkerWrite()
+{
+    SWrites& writes = Writes();
+    std::lock_guard<std::mutex> guard(writes.lock);
+    m_bBegun = !writes.ending;
+    if (m_bBegun)
+        ++writes.open;
+}
+
+CWorkerWrite::~CWorkerWrite()
+{
+    if (!m_bBegun)
+        return;
+    SWrites& writes = Writes();
+    std::lock_guard<std::mutex> guard(writes.lock);
+    if (--writes.open == 0)
+        writes.ended.notify_all();
+}
+
+bool CWorkerWrite::EndAll(DWORD timeoutMs)
+{
+    SWrites& writes = Writes();
+    std::unique_lock<std::mutex> guard(writes.lock);
+    writes.ending = true;
+    return writes.ended.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return writes.open == 0; });
+}
+
+void CWorkerWrite::ReopenForTests()
+{
+    SWrites& writes = Writes();
+    std::lock_guard<std::mutex> guard(writes.lock);
+    writes.ending = false;
+}
+
 bool CWorkerSlot::Start(HWND owner, Body body)
 {
     Prune();
+    if (IsClosed())
+        return false;
     unsigned current = m_state->load();
     unsigned word = 0;
     do {

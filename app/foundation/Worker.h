@@ -28,13 +28,22 @@
 // - The owner never blocks on a worker that may be sending to it: Join waits
 //   with MsgWaitForMultipleObjects and keeps dispatching sent messages.
 //
+// - The program's end: once the quit has begun (CWorkerSlot::CloseAll) no
+//   slot starts a run any more, whatever asks for one. A worker that writes
+//   what must be whole holds a CWorkerWrite over those writes; the last step
+//   of the end (CWorkerWrite::EndAll) waits for the writes that run and lets
+//   no new one begin, so that a process that ends while its jobs still wait
+//   (on a file, on the service) leaves each such write whole or absent.
+//
 // Start, Stop and Join are called on the owner window's thread (for a job
 // without a window: on one thread of the caller's choice).
 #include <windows.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "foundation/ScopedHandle.h"
@@ -98,6 +107,12 @@ public:
     // Tests replace the thread start to make it fail.
     void SetThreadStarter(ThreadStarter starter) { m_starter = starter; }
 
+    // The quit has begun: from now on Start starts nothing, in every slot.
+    static void CloseAll();
+    static bool IsClosed();
+    // Tests that quit a program in process start the next one here.
+    static void ReopenAllForTests();
+
 private:
     struct SRunRecord {
         std::shared_ptr<CWorkerRun> run;
@@ -108,6 +123,27 @@ private:
     std::shared_ptr<std::atomic<unsigned>> m_state; // generation << 1 | running
     std::vector<SRunRecord> m_runs; // owner thread only
     ThreadStarter m_starter;
+};
+
+// A section of writes that must be whole, held by the worker that writes:
+// it begins unless the process is ending (then the worker writes nothing).
+class CWorkerWrite {
+public:
+    CWorkerWrite();
+    ~CWorkerWrite();
+    CWorkerWrite(const CWorkerWrite&) = delete;
+    CWorkerWrite& operator=(const CWorkerWrite&) = delete;
+
+    // False: the process is ending and the writes must not begin.
+    bool Begun() const { return m_bBegun; }
+
+    // The process is about to end: lets no section begin any more and waits
+    // at most timeoutMs for those that run; false when one still runs.
+    static bool EndAll(DWORD timeoutMs);
+    static void ReopenForTests();
+
+private:
+    bool m_bBegun;
 };
 
 // Waits for a thread (or any handle) while dispatching the messages other

@@ -81,7 +81,7 @@
 #define ID_COLUMN_BASE 32878 // column command = ID_COLUMN_BASE + column index
 #define ID_COLUMNS 32879
 #define ID_COLUMN_FIRST 32880
-#define ID_COLUMN_LAST 32894
+#define ID_COLUMN_LAST 32895 // column index 17, the last one the Columns pop-up offers
 #define ID_TRAY_SHOW_ICON 32931
 #define ID_REFRESH 32933
 #define ID_PROGRAM_INCLUDE 32935
@@ -106,6 +106,7 @@
 // Strings.
 #define IDS_OLE_INIT_FAILED 100
 #define IDS_START_FAILED 101 // the main window could not be made; %s: the step that failed
+#define IDS_EARLIER_NOT_ENDED 3900 // a start ends: an earlier instance did not end
 #define IDS_INSTALL_DATE_FORMAT 105
 #define IDS_NEWS_DATE_FORMAT 106
 #define IDS_NEW_VERSION_INSTALLED 112
@@ -286,6 +287,9 @@
 #define IDS_CLEANER_DONE 283
 #define IDS_CLEANER_FAILED 284
 #define IDS_CLEANER_REMOVE_FAILED 285 // rows whose removal could not be started stay in the list
+#define IDS_CLEANER_LAUNCH_FAILED 286 // the launcher's path, the system's message and the error code
+#define IDS_CLEANER_KEY_REFUSED 287 // the key that is not handed to the registry editor
+#define IDS_CLEANER_FILE_FAILED 288 // the removal file that could not be written
 
 // Program commands: box captions by mode (1 uninstall .. 4 readme) and error
 // texts, id = 3 x mode + 550 + (0 file not found, 1 access denied, 2 other).
@@ -471,6 +475,9 @@
 #define IDC_TRAY_HIDE_DONT_SHOW 1117
 
 #define IDD_QUIT 294
+
+// Shown by a start that waits for an earlier instance that is still closing.
+#define IDD_STILL_CLOSING 3901
 
 #define IDD_RESLOAD 297
 #define IDC_RESLOAD_LINK 1120

@@ -165,3 +165,85 @@ TEST_P(ProgramListTest, ShowsTheScannedProgramsSortsByAHeaderAndFiltersBySearchT
 
 INSTANTIATE_TEST_SUITE_P(Hosts, ProgramListTest, testing::ValuesIn(kHosts),
     [](const testing::TestParamInfo<SHost>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Where installers write uninstall entries: the 64-bit view, the 32-bit view
+// (32-bit programs) and the user's hive (per-user installs).
+struct SEntryLocation {
+    HKEY root;
+    REGSAM view;
+    const wchar_t* name;
+};
+const SEntryLocation kEntryLocations[] = {
+    { HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, L"E2E Watch Wide" },
+    { HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, L"E2E Watch Narrow" },
+    { HKEY_CURRENT_USER, KEY_WOW64_32KEY, L"E2E Watch User" },
+};
+
+// The entries a test writes while the program runs, removed again.
+class CWrittenEntries {
+public:
+    ~CWrittenEntries()
+    {
+        for (const SEntryLocation& location : m_written)
+            RegDeleteKeyExW(location.root, Path(location).c_str(), location.view, 0);
+    }
+    bool Write(const SEntryLocation& location)
+    {
+        CRegKey key;
+        if (key.Create(location.root, Path(location), KEY_ALL_ACCESS | location.view) != ERROR_SUCCESS)
+            return false;
+        m_written.push_back(location);
+        return key.SetString(L"DisplayName", location.name) == ERROR_SUCCESS
+            && key.SetString(L"UninstallString", L"C:\\windows\\system32\\notepad.exe") == ERROR_SUCCESS;
+    }
+
+private:
+    static std::wstring Path(const SEntryLocation& location)
+    {
+        std::wstring name = location.name;
+        name.erase(std::remove(name.begin(), name.end(), L' '), name.end());
+        return std::wstring(REG_KEY_UNINSTALL) + L"\\Qlb" + name;
+    }
+    std::vector<SEntryLocation> m_written;
+};
+
+} // namespace
+
+// An install while the program runs shows in the list without Refresh,
+// wherever its installer writes the entry.
+TEST(ProgramListWatchTest, EntriesWrittenWhileItRunsShowWithoutRefresh)
+{
+    e2e::CScopedRegistryValue noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
+    e2e::CScopedRegistryValue language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
+    ASSERT_EQ(ERROR_SUCCESS, noWelcome.SetDword(1));
+    language.Delete();
+    CWrittenEntries entries;
+    const SEntryLocation kBefore = { HKEY_CURRENT_USER, KEY_WOW64_32KEY, L"E2E Watch Before" };
+    ASSERT_TRUE(entries.Write(kBefore));
+    e2e::CAppProcess app;
+    ASSERT_TRUE(app.Launch(TestProgramFolder() + L"\\Quellbrook.exe")) << app.Error();
+    HWND frame = e2e::WaitTop(app.Id(), L"QuellbrookFrame");
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
+    ASSERT_TRUE(e2e::Cmd(frame, ID_VIEW_PROGRAMS));
+    // The start-up scan has listed the entry written before the start: what
+    // shows after this, a rescan showed.
+    HWND list = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            list = e2e::FindChild(frame, WC_LISTVIEWW, kListId);
+            return list && IsWindowVisible(list) && ColumnHolding(list, kBefore.name) >= 0;
+        },
+        e2e::kWindowWaitMs))
+        << e2e::Tree(frame).c_str();
+
+    for (const SEntryLocation& location : kEntryLocations) {
+        SCOPED_TRACE(std::wstring(location.name).c_str());
+        ASSERT_TRUE(entries.Write(location));
+        // The watcher lets an installer's changes settle for 5 s, then the list is scanned again.
+        EXPECT_TRUE(WaitFor([&] { return ColumnHolding(list, location.name) >= 0; }, 20000));
+    }
+    EXPECT_TRUE(e2e::Screenshot(frame, e2e::ArtefactFolder() + L"\\program-list-watched.png"));
+}

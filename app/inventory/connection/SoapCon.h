@@ -127,9 +127,10 @@ public:
 
     // --- Text conversions at the wire ---
 
-    // UTF-8 of the characters XML 1.0 allows: without the control characters
-    // 0-8, 11, 12 and 14-31 (tab, line feed and carriage return are kept),
-    // U+FFFE, U+FFFF and surrogate halves that are not part of a pair.
+    // UTF-8 of the characters XML 1.0 allows (XmlAllowedUtf8): without the
+    // control characters 0-8, 11, 12 and 14-31 (tab, line feed and carriage
+    // return are kept), U+FFFE, U+FFFF and surrogate halves that are not part
+    // of a pair.
     static std::string WideToUtf8(const std::wstring& text);
     // FALSE for a null or empty input, which leaves out unchanged; else out
     // receives the text, and the result says whether it has any character.

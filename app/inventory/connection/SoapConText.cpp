@@ -6,41 +6,11 @@
 
 #include "inventory/connection/SoapConCall.h"
 #include "foundation/StrFormat.h"
+#include "foundation/XmlText.h"
 
-namespace {
-
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// A character XML 1.0 allows, for one UTF-16 unit that is no surrogate half.
-// One character outside them makes the service refuse the whole request.
-bool IsXmlChar(wchar_t c)
-{
-    if (c < 0x20)
-        return c == L'\t' || c == L'\n' || c == L'\r';
-    return c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD);
-}
-
-} // namespace
-
-std::string CSoapCon::WideToUtf8(const std::wstring& text)
-{
-    std::wstring kept;
-    kept.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (IsHighSurrogate(c)) {
-            if (i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-                kept.push_back(c);
-                kept.push_back(text[++i]);
-            }
-            continue;
-        }
-        if (IsXmlChar(c))
-            kept.push_back(c);
-    }
-    return ToUtf8(kept);
-}
+// One character that XML does not allow makes the service refuse the whole
+// request.
+std::string CSoapCon::WideToUtf8(const std::wstring& text) { return XmlAllowedUtf8(text); }
 
 std::string* NewUtf8(struct soap* context, const std::wstring& text)
 {

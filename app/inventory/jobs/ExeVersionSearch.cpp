@@ -157,13 +157,19 @@ void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) con
         found.found = scanner.FindExeVersion(&item) != FALSE;
         if (found.found)
             found.version = item.GetFileVersion();
+        found.exePath = item.GetExePath();
+        found.exeStamp = item.GetExeStamp();
         results.push_back(std::move(found));
     }
     // Only a search that asked for every program knows which files no program leads to any more.
     if (figures.complete && m_everyProgram)
         cache.DropUnseen();
-    if (!m_programs.empty())
-        store.WriteFileVersions(cache);
+    if (!m_programs.empty()) {
+        // Whole or not at all, also when the program ends meanwhile.
+        CWorkerWrite write;
+        if (write.Begun())
+            store.WriteFileVersions(cache);
+    }
 
     figures.programs = results.size();
     figures.versionReads = scanner.GetVersionReadCount();

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "inventory/model/FileStamp.h"
 #include "inventory/store/QlbRegistryManager.h"
 
 class CSoftwareItem;
@@ -49,6 +50,9 @@ public:
         std::wstring key;
         bool found = false;
         std::wstring version; // empty when none was found
+        // The executable read, as CSoftwareItem::GetExePath and GetExeStamp give it.
+        std::wstring exePath;
+        SFileStamp exeStamp;
     };
     struct SCached {
         size_t index = 0; // the program's position in the document's list

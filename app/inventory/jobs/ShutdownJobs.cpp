@@ -12,31 +12,16 @@
 
 #include <functional>
 
-void CancelAllJobs()
-{
-    CServerUpdate::Stop();
-    CNewsList::CancelRefreshes();
-    CPriceList::StopAll();
-    CRatingQueue::StopUpload();
-    CUserDataSender::Stop();
-    CZombieSearch::Stop();
-    CExeVersionSearch::Stop();
-    CQlbAutoUpdater::Cancel();
-}
+namespace {
 
-bool ShutdownJobs(DWORD timeoutMs)
-{
-    // Everything is cancelled first, so the threads end side by side.
-    CancelAllJobs();
+// What an abandoned upload's thread may take to let go of its call.
+const DWORD kAbandonedUploadMs = 200;
 
-    const std::function<bool(DWORD)> joins[]
-        = { CServerUpdate::Join, CNewsList::JoinRefresh, CPriceList::JoinAll, CRatingQueue::JoinUpload,
-              CUserDataSender::Join, CZombieSearch::Join, CExeVersionSearch::Join, CQlbAutoUpdater::Join,
-              // New product cache keys still being written: each whole or absent.
-              CProductCacheWriter::Finish };
-    const DWORD start = GetTickCount();
+// Waits for each kind in turn, all of them within timeoutMs from start.
+bool JoinAll(const std::function<bool(DWORD)>* joins, size_t count, DWORD start, DWORD timeoutMs)
+{
     bool ended = true;
-    for (const std::function<bool(DWORD)>& join : joins) {
+    for (size_t i = 0; i < count; ++i) {
         DWORD left = INFINITE;
         if (timeoutMs != INFINITE) {
             const DWORD elapsed = GetTickCount() - start;
@@ -44,7 +29,43 @@ bool ShutdownJobs(DWORD timeoutMs)
         }
         // Each kind is waited for even after one timed out, so that what has
         // ended meanwhile is released.
-        ended = join(left) && ended;
+        ended = joins[i](left) && ended;
     }
     return ended;
+}
+
+} // namespace
+
+void CancelAllJobs()
+{
+    CServerUpdate::Stop();
+    CNewsList::CancelRefreshes();
+    CPriceList::StopAll();
+    CZombieSearch::Stop();
+    CExeVersionSearch::Stop();
+    CQlbAutoUpdater::Cancel();
+}
+
+bool ShutdownJobs(DWORD timeoutMs, DWORD uploadsMs)
+{
+    // Everything is cancelled first, so the threads end side by side.
+    CancelAllJobs();
+    const DWORD start = GetTickCount();
+
+    const std::function<bool(DWORD)> uploads[] = { CRatingQueue::JoinUpload, CUserDataSender::Join };
+    bool ended = JoinAll(uploads, 2, start, uploadsMs < timeoutMs ? uploadsMs : timeoutMs);
+    if (!ended) {
+        CRatingQueue::StopUpload();
+        CUserDataSender::Stop();
+        ended = JoinAll(uploads, 2, GetTickCount(), kAbandonedUploadMs);
+    }
+    // Kept before anything else may end the process.
+    CRatingQueue::KeepUnsent();
+    CUserDataSender::KeepUnsent();
+
+    const std::function<bool(DWORD)> joins[] = { CServerUpdate::Join, CNewsList::JoinRefresh, CPriceList::JoinAll,
+        CZombieSearch::Join, CExeVersionSearch::Join, CQlbAutoUpdater::Join,
+        // New product cache keys still being written: each whole or absent.
+        CProductCacheWriter::Finish };
+    return JoinAll(joins, sizeof(joins) / sizeof(joins[0]), start, timeoutMs) && ended;
 }

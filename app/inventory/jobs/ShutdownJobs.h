@@ -6,18 +6,24 @@
 // may outlive them. The application object calls ShutdownJobs once, on the
 // thread that started the jobs (the main thread), after its message loop has
 // ended and before it destroys anything.
+//
+// The rating and user-data uploads carry what the user has just given: they
+// get part of the quit's bound to reach the service, and what they have not
+// sent by then is kept for the next start (UnsentUploads.h).
 #include <windows.h>
 
 // Cancels the server update, the news download, every price look-up, the
-// rating and user-data uploads, the orphaned-entry search (also one whose
-// owner has let it go), the executable version search and the scan
-// scheduler, without waiting: none of them delivers anything afterwards, and
-// the calls to the service that they wait for are abandoned, so their
-// threads end soon. Called as soon as the program is to end.
+// orphaned-entry search (also one whose owner has let it go), the executable
+// version search and the scan scheduler, without waiting: none of them
+// delivers anything afterwards, and the calls to the service that they wait
+// for are abandoned, so their threads end soon. The uploads go on. Called as
+// soon as the program is to end.
 void CancelAllJobs();
 
-// CancelAllJobs, then waits for all their threads and for the product
-// cache's writer thread (stopped between two keys when the bound is near), at most timeoutMs in all,
-// dispatching what they send meanwhile. True when every thread has ended;
-// false when one still runs (a job still writing what it must finish).
-bool ShutdownJobs(DWORD timeoutMs);
+// CancelAllJobs, then waits for all the threads and for the product cache's
+// writer (stopped between two keys when the bound is near), at most timeoutMs in all,
+// dispatching what they send meanwhile; the uploads are waited for at most
+// uploadsMs of it, then abandoned, and what they did not send is kept. True
+// when every thread has ended; false when one still runs (a job that waits
+// on something that does not answer, such as a file on a lost share).
+bool ShutdownJobs(DWORD timeoutMs, DWORD uploadsMs = 0);

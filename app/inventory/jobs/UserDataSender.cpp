@@ -6,6 +6,10 @@
 #include "foundation/QlbInfos.h"
 #include "inventory/connection/SoapCon.h"
 #include "foundation/Worker.h"
+#include "inventory/jobs/UnsentUploads.h"
+
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -24,6 +28,22 @@ struct SUserData {
     int m_nLocaleId = 0;
 };
 
+// The last upload's form and whether the service has it, shared by its
+// thread and the shutdown step.
+struct SUpload {
+    std::mutex lock;
+    std::wstring m_sName;
+    std::wstring m_sEMail;
+    bool m_bDone = false; // sent, failed by itself, or already kept
+};
+
+// The last upload started (main thread only).
+std::shared_ptr<SUpload>& LastUpload()
+{
+    static std::shared_ptr<SUpload> upload;
+    return upload;
+}
+
 } // namespace
 
 CUserDataSender::CUserDataSender(const CQlbInfos* infos, int languageId)
@@ -34,7 +54,14 @@ CUserDataSender::CUserDataSender(const CQlbInfos* infos, int languageId)
 
 BOOL CUserDataSender::Send(const std::wstring& name, const std::wstring& eMail)
 {
-    if (eMail.empty() || m_pInfos == nullptr || SenderSlot().IsRunning())
+    if (eMail.empty() || m_pInfos == nullptr)
+        return FALSE;
+    // No request starts once the quit has begun: the form waits for the next start.
+    if (CWorkerSlot::IsClosed()) {
+        CUnsentUploads::KeepUserData(name, eMail);
+        return FALSE;
+    }
+    if (SenderSlot().IsRunning())
         return FALSE;
     SUserData data;
     data.m_sName = name;
@@ -43,14 +70,39 @@ BOOL CUserDataSender::Send(const std::wstring& name, const std::wstring& eMail)
     data.m_sProgramVersion = CQlbInfos::GetProgramVersion();
     data.m_sOsName = m_pInfos->GetOsName();
     data.m_nLocaleId = m_nLanguageId;
-    return SenderSlot().Start(nullptr,
-               [data](const CWorkerRun& run) {
-                   CSoapCon connection(nullptr, run.CancelEvent());
-                   connection.SendMyQBData(data.m_sName, data.m_sEMail, data.m_sPartnerId, data.m_sProgramVersion,
-                       data.m_sOsName, data.m_nLocaleId);
-               })
-        ? TRUE
-        : FALSE;
+    auto upload = std::make_shared<SUpload>();
+    upload->m_sName = name;
+    upload->m_sEMail = eMail;
+    if (!SenderSlot().Start(nullptr, [data, upload](const CWorkerRun& run) {
+            CSoapCon connection(nullptr, run.CancelEvent());
+            const bool sent = connection
+                                  .SendMyQBData(data.m_sName, data.m_sEMail, data.m_sPartnerId, data.m_sProgramVersion,
+                                      data.m_sOsName, data.m_nLocaleId)
+                                  .m_bOk
+                != 0;
+            // Cut off by the program's end, the form stays for the shutdown
+            // to keep; a failure of its own is silent and final.
+            std::lock_guard<std::mutex> guard(upload->lock);
+            if (sent || !run.IsCancelled())
+                upload->m_bDone = true;
+        }))
+        return FALSE;
+    LastUpload() = upload;
+    return TRUE;
+}
+
+BOOL CUserDataSender::SendKept()
+{
+    std::wstring name;
+    std::wstring eMail;
+    if (!CUnsentUploads::TakeUserData(name, eMail))
+        return FALSE;
+    if (Send(name, eMail))
+        return TRUE;
+    // Not now (another upload runs, or the quit has begun): it stays kept.
+    if (!CWorkerSlot::IsClosed())
+        CUnsentUploads::KeepUserData(name, eMail);
+    return FALSE;
 }
 
 bool CUserDataSender::IsBusy() { return SenderSlot().IsRunning(); }
@@ -58,6 +110,18 @@ bool CUserDataSender::IsBusy() { return SenderSlot().IsRunning(); }
 void CUserDataSender::Stop() { SenderSlot().Stop(); }
 
 bool CUserDataSender::Join(DWORD timeoutMs) { return SenderSlot().Join(timeoutMs); }
+
+void CUserDataSender::KeepUnsent()
+{
+    std::shared_ptr<SUpload> upload = LastUpload();
+    if (!upload)
+        return;
+    std::lock_guard<std::mutex> guard(upload->lock);
+    if (upload->m_bDone)
+        return;
+    upload->m_bDone = true;
+    CUnsentUploads::KeepUserData(upload->m_sName, upload->m_sEMail);
+}
 
 void CUserDataSender::SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter)
 {

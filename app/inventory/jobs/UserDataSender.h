@@ -3,6 +3,10 @@
 // dialog, on a worker thread; nothing is reported back. One upload at a time
 // per process: the busy flag is set before the thread starts and cleared when
 // it ends or cannot start. The thread sends its own copy of the texts.
+//
+// What the program's end cuts off is kept for the next start (KeepUnsent),
+// as is a form sent once the quit has begun (no upload starts then);
+// SendKept sends it there.
 #include <windows.h>
 
 #include <string>
@@ -17,13 +21,19 @@ public:
     // sent. languageId: the locale id of the loaded language library.
     explicit CUserDataSender(const CQlbInfos* infos = nullptr, int languageId = 0);
 
-    // Starts the upload unless one runs or the address is empty; TRUE when started.
+    // Starts the upload unless one runs or the address is empty; TRUE when
+    // started. Once the quit has begun the form is kept instead (FALSE).
     BOOL Send(const std::wstring& name, const std::wstring& eMail);
+    // Sends what an earlier run kept; TRUE when an upload started.
+    BOOL SendKept();
     static bool IsBusy();
     // Shutdown: clears the busy flag and abandons the upload's call; Join
     // waits for its thread, false on time-out.
     static void Stop();
     static bool Join(DWORD timeoutMs);
+    // Shutdown, after Stop: keeps the form of the last upload unless the
+    // service has it.
+    static void KeepUnsent();
     // Tests make the upload thread fail to start.
     static void SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter);
 

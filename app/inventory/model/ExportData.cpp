@@ -1,6 +1,6 @@
 #include "inventory/model/ExportData.h"
 
-#include "foundation/StrFormat.h"
+#include "foundation/XmlText.h"
 
 CExportData::CExportData(const CExportData& other)
     : m_sName(other.m_sName)
@@ -37,24 +37,24 @@ CExportData& CExportData::operator=(const CExportData& other)
 
 const char* CExportData::GetNameUtf8()
 {
-    m_nameUtf8 = ToUtf8(m_sName);
+    m_nameUtf8 = XmlAllowedUtf8(m_sName);
     return m_nameUtf8.c_str();
 }
 
 const char* CExportData::GetPublisherUtf8()
 {
-    m_publisherUtf8 = ToUtf8(m_sPublisher);
+    m_publisherUtf8 = XmlAllowedUtf8(m_sPublisher);
     return m_publisherUtf8.c_str();
 }
 
 const char* CExportData::GetProductCodeUtf8()
 {
-    m_productCodeUtf8 = ToUtf8(m_sProductCode);
+    m_productCodeUtf8 = XmlAllowedUtf8(m_sProductCode);
     return m_productCodeUtf8.c_str();
 }
 
 const char* CExportData::GetNotesUtf8()
 {
-    m_notesUtf8 = ToUtf8(m_sNotes);
+    m_notesUtf8 = XmlAllowedUtf8(m_sNotes);
     return m_notesUtf8.c_str();
 }

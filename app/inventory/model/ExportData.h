@@ -12,9 +12,10 @@ public:
     CExportData& operator=(const CExportData& other);
     virtual ~CExportData() = default;
 
-    // Each returns the field as UTF-8 (every character, nothing filtered). The
-    // text stays valid until the next call of the same getter or the end of
-    // the object.
+    // Each returns the field as UTF-8 for a program-list file: without the
+    // characters XML does not allow (XmlAllowedUtf8), since a file with one
+    // of them is refused by every strict reader. The text stays valid until
+    // the next call of the same getter or the end of the object.
     const char* GetNameUtf8();
     const char* GetPublisherUtf8();
     const char* GetProductCodeUtf8();

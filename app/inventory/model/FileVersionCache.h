@@ -9,20 +9,11 @@
 // registry store writes back only the difference. Paths are compared without
 // regard to case, as the file system and the registry's value names do. Not
 // locked: one search uses one cache at a time.
-#include <windows.h>
-
 #include <map>
 #include <set>
 #include <string>
 
-// A file's size and last write time (FILETIME as one number).
-struct SFileStamp {
-    ULONGLONG size = 0;
-    ULONGLONG writeTime = 0;
-
-    bool operator==(const SFileStamp& other) const { return size == other.size && writeTime == other.writeTime; }
-    bool operator!=(const SFileStamp& other) const { return !(*this == other); }
-};
+#include "inventory/model/FileStamp.h"
 
 struct SFileVersionEntry {
     SFileStamp stamp;

@@ -58,8 +58,9 @@ void CSoftwareItem::Reset()
              &m_sUninstallString, &m_sModifyPath, &m_sRepairCommand, &m_sPublisher, &m_sContact, &m_sHelpLink,
              &m_sHelpPhone, &m_sReadme, &m_sURLUpdateInfo, &m_sURLInfoAbout, &m_sComments, &m_sInstallSource,
              &m_sInstallLocation, &m_sDisplayIcon, &m_sNotes, &m_sDescription, &m_sShortDescription, &m_sCategory,
-             &m_sRequirements, &m_sParentCategory, &m_sLicense, &m_sFileVersion })
+             &m_sRequirements, &m_sParentCategory, &m_sLicense, &m_sFileVersion, &m_sExePath })
         text->clear();
+    m_ExeStamp = SFileStamp();
     m_nLanguage = 0;
     m_nEstimatedSize = 0;
     m_nNoModify = 0;
@@ -153,6 +154,8 @@ void CSoftwareItem::CopyFields(CSoftwareItem* source)
     m_nNameRank = source->m_nNameRank;
     m_nPublisherRank = source->m_nPublisherRank;
     m_sFileVersion = source->m_sFileVersion;
+    m_sExePath = source->m_sExePath;
+    m_ExeStamp = source->m_ExeStamp;
     m_pStoredProduct = source->m_pStoredProduct;
 }
 
@@ -184,6 +187,8 @@ bool CSoftwareItem::TakeHeldData(const CSoftwareItem& previous)
     m_CurrentVersion = previous.m_CurrentVersion;
     m_MinorUpdateVersion = previous.m_MinorUpdateVersion;
     m_sFileVersion = previous.m_sFileVersion;
+    m_sExePath = previous.m_sExePath;
+    m_ExeStamp = previous.m_ExeStamp;
     for (auto text : { &CSoftwareItem::m_sPublisher, &CSoftwareItem::m_sContact, &CSoftwareItem::m_sHelpLink,
              &CSoftwareItem::m_sHelpPhone })
         if ((this->*text).empty())
@@ -213,6 +218,16 @@ bool CSoftwareItem::TakeHeldData(const CSoftwareItem& previous)
     // The cache entry was not read again, so what it holds is still known.
     m_pStoredProduct = previous.m_pStoredProduct;
     return true;
+}
+
+void CSoftwareItem::DropExeData()
+{
+    m_sFileVersion.clear();
+    // Kept with a stamp that no file has, until the file is read: a rescan
+    // that comes first (and stops that read) reads it again.
+    m_ExeStamp = SFileStamp();
+    m_InstalledVersion.Clear();
+    m_nServerUpdate = 0;
 }
 
 void CSoftwareItem::SetRegVersionFromDword(DWORD value)

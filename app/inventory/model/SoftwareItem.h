@@ -8,6 +8,7 @@
 // plain members that the scan, the cache and the server update read and write
 // directly. An item is used by one thread at a time; workers use their own
 // copies made with CopyFrom.
+#include "inventory/model/FileStamp.h"
 #include "inventory/model/LinkRecords.h"
 #include "inventory/model/ProgramVersion.h"
 
@@ -68,8 +69,18 @@ public:
     // taken (false) when the entry changed where that data depends on it:
     // another key, display name or registry version (the cached data would
     // not be used), or another install location, display icon or uninstall
-    // command (the executable's version may be another).
+    // command (the executable's version may be another). The executable's
+    // path and stamp come with its version: the caller compares them with
+    // the file as it is now (see DropExeData).
     bool TakeHeldData(const CSoftwareItem& previous);
+    // The executable the file version was read from changed: what came from
+    // it goes (the file version; the stamp becomes zero, so the file counts
+    // as changed until it is read), and so does the installed version that
+    // the service judged from it; the lookup marker is cleared,
+    // so that the next search asks about the program again, with the version
+    // read anew, as about a new program. What the user and the service gave
+    // beyond that stays.
+    void DropExeData();
 
     // Versions.
     CProgramVersion GetRegVersion() const { return m_RegVersion; }
@@ -160,6 +171,16 @@ public:
     void SetLicense(const std::wstring& text) { m_sLicense = text; }
     std::wstring GetFileVersion() const { return m_sFileVersion; }
     void SetFileVersion(const std::wstring& text) { m_sFileVersion = text; }
+    // The executable the version search read for this program, and its stamp
+    // then; an empty path when it read none. A stamp of zero means the read
+    // failed for a cause that may pass: any file differs from it.
+    const std::wstring& GetExePath() const { return m_sExePath; }
+    const SFileStamp& GetExeStamp() const { return m_ExeStamp; }
+    void SetExeFile(const std::wstring& path, const SFileStamp& stamp)
+    {
+        m_sExePath = path;
+        m_ExeStamp = stamp;
+    }
 
     // Derived values.
     int GetState() const;
@@ -273,6 +294,8 @@ private:
     std::vector<SBuyInfos> m_BuyLinks;
     std::vector<unsigned> m_NewsIds;
     std::wstring m_sFileVersion;
+    std::wstring m_sExePath;
+    SFileStamp m_ExeStamp;
     std::shared_ptr<SStoredProduct> m_pStoredProduct;
 };
 

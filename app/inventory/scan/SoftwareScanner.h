@@ -13,6 +13,7 @@
 // locks nothing.
 #include "foundation/QlbDefs.h"
 #include "foundation/QlbResult.h"
+#include "inventory/model/FileStamp.h"
 
 #include <windows.h>
 
@@ -58,8 +59,12 @@ public:
     void Sync();
     static void LogRegistryError(LONG code, const wchar_t* text);
 
-    // The version of the program's main executable, stored as its file version.
+    // The version of the program's main executable, stored as its file
+    // version, with the executable's path and stamp (CSoftwareItem::SetExeFile).
     BOOL FindExeVersion(CSoftwareItem* item);
+    // The size and last write time of a file, without opening it; false when
+    // the file cannot be reached.
+    static bool ReadFileStamp(const std::wstring& path, SFileStamp& stamp);
     BOOL VersionFromInstallLocation(const std::wstring& folder, std::wstring& version);
     BOOL VersionFromDisplayIcon(const std::wstring& icon, std::wstring& version);
     BOOL VersionFromUninstall(const std::wstring& command, std::wstring& version);
@@ -121,4 +126,10 @@ private:
     bool m_bComplete = false;
     CFileVersionCache* m_pFileVersions = nullptr;
     size_t m_nVersionReads = 0;
+    // The last executable ExeVersion looked at, and its stamp when it had one.
+    std::wstring m_sLastPath;
+    SFileStamp m_LastStamp;
+    bool m_bLastStamped = false;
+    // Within one FindExeVersion: the first file whose read failed for a cause that may pass.
+    std::wstring m_sRetryPath;
 };

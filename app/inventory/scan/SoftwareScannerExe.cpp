@@ -2,6 +2,8 @@
 // entry: install location, then display icon, then uninstall command. With a
 // file version cache, a file's version resource is read once per change of
 // its size or last write time, as long as the read gave the file's own answer.
+// The program keeps the path and stamp of the executable it read, so that a
+// rescan can tell with one look at the file whether it must read it again.
 #include "inventory/scan/SoftwareScanner.h"
 
 #include "foundation/FileManager.h"
@@ -33,7 +35,9 @@ bool IsFullPath(const std::wstring& path)
     return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\';
 }
 
-bool ReadStamp(const std::wstring& path, SFileStamp& stamp)
+} // namespace
+
+bool CSoftwareScanner::ReadFileStamp(const std::wstring& path, SFileStamp& stamp)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
@@ -44,29 +48,30 @@ bool ReadStamp(const std::wstring& path, SFileStamp& stamp)
     return true;
 }
 
-} // namespace
-
 BOOL CSoftwareScanner::FindExeVersion(CSoftwareItem* item)
 {
     if (item == nullptr)
         return FALSE;
     GetAppLog().Write(LOG_INF, kSource, L"check version for %s", item->GetDisplayName().c_str());
+    m_sRetryPath.clear();
     std::wstring version;
-    if (VersionFromInstallLocation(item->GetInstallLocation(), version)) {
+    const wchar_t* found = nullptr;
+    if (VersionFromInstallLocation(item->GetInstallLocation(), version))
+        found = L"found: install";
+    else if (VersionFromDisplayIcon(item->GetDisplayIcon(), version))
+        found = L"found: icon";
+    else if (VersionFromUninstall(item->GetUninstallString(), version))
+        found = L"found: uninstall";
+    if (found != nullptr) {
         item->SetFileVersion(version);
-        GetAppLog().Write(LOG_INF, kSource, L"found: install");
+        // The stamp as the version was read; none for a path the stamp cannot reach.
+        item->SetExeFile(m_bLastStamped ? m_sLastPath : std::wstring(), m_LastStamp);
+        GetAppLog().Write(LOG_INF, kSource, L"%s", found);
         return TRUE;
     }
-    if (VersionFromDisplayIcon(item->GetDisplayIcon(), version)) {
-        item->SetFileVersion(version);
-        GetAppLog().Write(LOG_INF, kSource, L"found: icon");
-        return TRUE;
-    }
-    if (VersionFromUninstall(item->GetUninstallString(), version)) {
-        item->SetFileVersion(version);
-        GetAppLog().Write(LOG_INF, kSource, L"found: uninstall");
-        return TRUE;
-    }
+    // A file that could not be read for now is read again at the next rescan
+    // (a stamp of zero differs from the file's); one that has no version is not.
+    item->SetExeFile(m_sRetryPath, SFileStamp());
     GetAppLog().Write(LOG_INF, kSource, L"found: none");
     return FALSE;
 }
@@ -75,7 +80,10 @@ BOOL CSoftwareScanner::FindExeVersion(CSoftwareItem* item)
 BOOL CSoftwareScanner::ExeVersion(const std::wstring& path, std::wstring& version)
 {
     SFileStamp stamp;
-    const bool cached = m_pFileVersions != nullptr && IsFullPath(path) && ReadStamp(path, stamp);
+    m_bLastStamped = IsFullPath(path) && ReadFileStamp(path, stamp);
+    m_sLastPath = path;
+    m_LastStamp = stamp;
+    const bool cached = m_pFileVersions != nullptr && m_bLastStamped;
     SFileVersionEntry entry;
     // A remembered text that is no version (the store's data may be damaged) is read again.
     if (cached && m_pFileVersions->Find(path, stamp, entry) && (!entry.hasVersion || IsVersionText(entry.version))) {
@@ -94,6 +102,8 @@ BOOL CSoftwareScanner::ExeVersion(const std::wstring& path, std::wstring& versio
     // the way (a file shared, locked or unreadable for now) is tried again.
     if (cached && (entry.hasVersion || hasNone))
         m_pFileVersions->Store(path, entry);
+    if (!entry.hasVersion && !hasNone && m_bLastStamped && m_sRetryPath.empty())
+        m_sRetryPath = path;
     if (entry.hasVersion)
         version = entry.version;
     return entry.hasVersion ? TRUE : FALSE;

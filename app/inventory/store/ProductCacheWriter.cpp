@@ -11,6 +11,7 @@
 #include "foundation/Log.h"
 #include "foundation/QlbHelper.h"
 #include "foundation/ScopedHandle.h"
+#include "foundation/Worker.h"
 #include "inventory/store/QlbRegistryManager.h"
 
 namespace {
@@ -108,9 +109,13 @@ unsigned __stdcall RunWriter(void* context)
     for (const SQueuedProduct& product : run.products) {
         SWrittenProduct result;
         result.keyName = product.keyName;
-        // A stopped run leaves the keys it has not begun absent.
-        if (!run.stop.load())
-            result.whole = WriteWhole(product, result);
+        // A stopped run leaves the keys it has not begun absent, and so does
+        // a process that ends meanwhile: its end waits for the key under way.
+        if (!run.stop.load()) {
+            CWorkerWrite section;
+            if (section.Begun())
+                result.whole = WriteWhole(product, result);
+        }
         written += result.whole ? 1 : 0;
         run.results.push_back(std::move(result));
     }

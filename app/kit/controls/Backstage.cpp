@@ -44,11 +44,15 @@ bool Backstage::Create(HWND frame, const RibbonSystemButton& definition, const R
         m_commands.push_back(std::move(command));
         return true;
     };
+    // The bottom command is one of the listed ones (or stands alone): each command gets one button.
+    bool bottomListed = false;
     for (UINT id : definition.commands) {
-        if (!add(id, false))
+        const bool bottom = id == definition.bottomCommand;
+        bottomListed = bottomListed || bottom;
+        if (!add(id, bottom))
             return false;
     }
-    if (definition.bottomCommand != 0 && !add(definition.bottomCommand, true))
+    if (definition.bottomCommand != 0 && !bottomListed && !add(definition.bottomCommand, true))
         return false;
     SetFont(nullptr);
     return true;

@@ -73,6 +73,7 @@ bool QuickAccessBar::Create(HWND parent, HWND commandTarget, RibbonTextSource te
     if (m_tooltip) {
         SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, Dpi::Scale(kTooltipWidth));
         SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, kTooltipDelay);
+        m_tip.Attach(m_tooltip, Dpi::Scale(kTooltipWidth));
     }
     if (!m_overflow.Create(Hwnd(), kOverflowId, L"\u00BB", RECT {}))
         return false;
@@ -450,10 +451,9 @@ LRESULT QuickAccessBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (header.hwndFrom == m_tooltip && header.code == TTN_GETDISPINFOW) {
             NMTTDISPINFOW& info = reinterpret_cast<NMTTDISPINFOW&>(header);
             const Button* button = FindButton(reinterpret_cast<HWND>(header.idFrom));
-            m_tipText = button ? Tooltip(button->id) : std::wstring();
-            const std::wstring title = button ? WithoutPrefix(Caption(button->id)) : std::wstring();
-            SendMessageW(m_tooltip, TTM_SETTITLEW, TTI_NONE, reinterpret_cast<LPARAM>(title.c_str()));
-            info.lpszText = const_cast<wchar_t*>(m_tipText.c_str());
+            const wchar_t* text = button ? m_tip.Prepare(WithoutPrefix(Caption(button->id)), Tooltip(button->id))
+                                         : m_tip.Prepare(std::wstring(), std::wstring());
+            info.lpszText = const_cast<wchar_t*>(text);
             return 0;
         }
         break;

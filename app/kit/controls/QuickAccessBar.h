@@ -16,6 +16,7 @@
 // buttons that do not fit give way to the overflow button at its end
 // (window id kOverflowId), whose menu holds their commands.
 #include "kit/controls/CommandImages.h"
+#include "kit/controls/CommandTip.h"
 #include "kit/controls/HotButton.h"
 #include "kit/controls/RibbonScheme.h"
 #include "kit/controls/RibbonTable.h"
@@ -111,13 +112,13 @@ private:
     int ImageIndex(UINT command) const { return m_images != nullptr ? m_images->IndexOf(command) : -1; }
     HFONT m_font = nullptr;
     HWND m_tooltip = nullptr;
+    CommandTip m_tip; // lays out and paints m_tooltip
     std::vector<UINT> m_commandIds;
     std::vector<std::unique_ptr<Button>> m_buttons;
     std::vector<int> m_widths; // each button's, in m_buttons' order
     HotButton m_overflow;
     int m_shown = 0; // the buttons that stand in the strip; the rest are in the overflow menu
     CommandQuery m_query;
-    std::wstring m_tipText;
     int m_width = 0;
 };
 

@@ -98,4 +98,23 @@ bool ReportColumns::SetWidth(int index, int width)
     return true;
 }
 
+void ReportColumns::FitToWidth(int width)
+{
+    const std::vector<int> shown = VisibleOrder();
+    int total = 0;
+    for (int index : shown)
+        total += At(index).width;
+    if (total <= width || width <= 0)
+        return;
+    // Each column takes its share of what is left, so rounding never adds up past the width.
+    int left = width;
+    for (int index : shown) {
+        ReportColumn& column = At(index);
+        const int share = MulDiv(column.width, left, total);
+        total -= column.width;
+        column.width = std::max(std::max(share, 0), column.minWidth);
+        left -= column.width;
+    }
+}
+
 } // namespace kit

@@ -55,6 +55,10 @@ public:
     bool SetVisible(int index, bool visible);
     // Clamped to the column's minimum width; false for an invalid index.
     bool SetWidth(int index, int width);
+    // Narrows the visible columns in proportion to their widths so that together
+    // they take at most `width` pixels (a column's minimum width still holds);
+    // columns that already fit keep their widths.
+    void FitToWidth(int width);
 
 private:
     std::vector<ReportColumn> m_columns;

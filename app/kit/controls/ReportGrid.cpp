@@ -116,8 +116,16 @@ void ReportGrid::RebuildColumns()
     }
     UpdateSortArrows();
     Send(WM_SETREDRAW, TRUE);
-    InvalidateRect(Hwnd(), nullptr, TRUE);
+    // The header's changes were not drawn while redrawing was off.
+    RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     UpdateHeaderTips();
+}
+
+void ReportGrid::RedrawHeader() const
+{
+    HWND header = Header();
+    if (header != nullptr && ::IsWindowVisible(header))
+        RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void ReportGrid::UpdateHeaderTips()
@@ -762,6 +770,14 @@ LRESULT ReportGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case kWmHeaderTips:
         UpdateHeaderTips();
         return 0;
+    case WM_WINDOWPOSCHANGED: {
+        // The list lays its header out anew for the new size, then paints only itself.
+        const LRESULT result = Default(message, wParam, lParam);
+        const WINDOWPOS& position = *reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (!(position.flags & SWP_NOSIZE) || (position.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)))
+            RedrawHeader();
+        return result;
+    }
     case WM_DESTROY:
         if (m_headerTips) {
             DestroyWindow(m_headerTips);

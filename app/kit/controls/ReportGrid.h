@@ -135,6 +135,9 @@ private:
     void UpdateSortArrows();
     // One tool per shown column with a tooltip, over its header item.
     void UpdateHeaderTips();
+    // The header is a window of its own: whatever makes the list paint anew
+    // (a new size, new columns) must make it paint too.
+    void RedrawHeader() const;
     void InvalidateCell(const ReportRecord* record, int column);
     const ReportCell* CellAt(const ReportRecord* record, int listColumn) const;
     int ListColumnOf(int column) const;

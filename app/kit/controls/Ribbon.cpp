@@ -93,6 +93,7 @@ bool Ribbon::Create(HWND frame, const RibbonTable& table, RibbonTextSource texts
         SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, kTooltipDelay);
         RECT margin { Scale(2), Scale(2), Scale(2), Scale(2) };
         SendMessageW(m_tooltip, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
+        m_tip.Attach(m_tooltip, Scale(kTooltipWidth));
     }
     m_backstage = std::make_unique<Backstage>();
     if (!m_backstage->Create(frame, table.systemButton, m_texts))
@@ -486,6 +487,16 @@ void Ribbon::SetEditText(UINT id, const std::wstring& text)
     }
 }
 
+HWND Ribbon::ShownEditBox(UINT id) const
+{
+    const int shown = GetSelectedTab();
+    for (const auto& control : m_controls) {
+        if (control->kind == RibbonItemKind::Edit && control->id == id && control->tab == shown)
+            return control->edit->Hwnd();
+    }
+    return nullptr;
+}
+
 bool Ribbon::IsEditing(UINT id) const
 {
     HWND focus = GetFocus();
@@ -580,10 +591,9 @@ LRESULT Ribbon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             NMTTDISPINFOW& info = reinterpret_cast<NMTTDISPINFOW&>(header);
             HWND tool = reinterpret_cast<HWND>(header.idFrom);
             const Control* control = m_menuOpen ? nullptr : FindControl(tool);
-            m_tipText = control ? Tooltip(control->id) : std::wstring();
-            std::wstring title = control ? RemovePrefix(Caption(control->id)) : std::wstring();
-            SendMessageW(m_tooltip, TTM_SETTITLEW, TTI_NONE, reinterpret_cast<LPARAM>(title.c_str()));
-            info.lpszText = const_cast<wchar_t*>(m_tipText.c_str());
+            const wchar_t* text = control ? m_tip.Prepare(RemovePrefix(Caption(control->id)), Tooltip(control->id))
+                                          : m_tip.Prepare(std::wstring(), std::wstring());
+            info.lpszText = const_cast<wchar_t*>(text);
             return 0;
         }
         break;

@@ -42,6 +42,7 @@
 // a collapsed group's tip drops the group and shows its controls' tips.
 // Escape steps back one level; a click, or the focus leaving, ends them.
 #include "kit/controls/Backstage.h"
+#include "kit/controls/CommandTip.h"
 #include "kit/controls/CommandImages.h"
 #include "kit/controls/HotButton.h"
 #include "kit/controls/QuickAccessBar.h"
@@ -109,6 +110,8 @@ public:
     void SetEditText(UINT id, const std::wstring& text);
     // True while an edit box with that id has the keyboard focus.
     bool IsEditing(UINT id) const;
+    // The shown tab's edit box with that id; null when the tab has none.
+    HWND ShownEditBox(UINT id) const;
 
     // The size each group of a tab is shown at now.
     std::vector<RibbonGroupSize> GroupSizes(int tab) const;
@@ -234,13 +237,13 @@ private:
     std::vector<Tab> m_tabs;
     std::vector<std::unique_ptr<Control>> m_controls; // all tabs' controls
     HWND m_tooltip = nullptr;
+    CommandTip m_tip; // lays out and paints m_tooltip
     std::unique_ptr<Backstage> m_backstage;
     QuickAccessBar m_quickAccess;
     CommandQuery m_query;
     RibbonMetrics m_metrics;
     int m_height = 0;
     int m_tabRowHeight = 0;
-    std::wstring m_tipText;
     bool m_menuOpen = false; // a pop-up's menu is open: no tooltip over it
     int m_shownTab = -1;
 

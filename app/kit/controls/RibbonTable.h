@@ -47,7 +47,8 @@ struct RibbonTab {
 };
 
 // The system button at the left of the tab row and the commands of the
-// backstage it opens; `bottomCommand` (0 for none) stands on the bottom bar.
+// backstage it opens; `bottomCommand` (0 for none), one of them or one of
+// its own, stands on the bottom bar.
 struct RibbonSystemButton {
     UINT id = 0;
     std::vector<UINT> commands;

@@ -2,6 +2,7 @@
 
 #include "kit/app/Hooks.h"
 #include "kit/controls/Menu.h"
+#include "kit/window/InputWindow.h"
 
 namespace kit {
 namespace {
@@ -179,7 +180,7 @@ void TrayIcon::RestoreFromTray(HWND window, bool maximised)
     GetWindowRect(window, &to);
     DrawAnimatedRects(window, IDANI_CAPTION, &from, &to);
     ShowWindow(window, maximised ? SW_SHOWMAXIMIZED : SW_SHOW);
-    SetForegroundWindow(window);
+    BringInputWindowForward(window);
 }
 
 LRESULT TrayIcon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

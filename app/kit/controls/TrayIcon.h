@@ -63,7 +63,8 @@ public:
     bool IsAnimating() const { return m_animating; }
 
     // Hides a window into the notification area and brings it back, with the
-    // system's animation of the caption.
+    // system's animation of the caption; the window it brings back (or the
+    // dialog that it waits on) is the foreground window.
     static void HideToTray(HWND window);
     static void RestoreFromTray(HWND window, bool maximised);
 

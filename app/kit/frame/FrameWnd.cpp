@@ -5,6 +5,7 @@
 #include "kit/app/MessageLoop.h"
 #include "kit/app/ResourceChain.h"
 #include "kit/controls/Menu.h"
+#include "kit/window/InputWindow.h"
 
 #include <algorithm>
 
@@ -253,6 +254,20 @@ LRESULT FrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam != SIZE_MINIMIZED)
             RecalcLayout();
         return 0;
+    case WM_ACTIVATE:
+        // Activated while a modal dialog disables it (by another thread, a
+        // click on its caption or its taskbar button): the dialog takes the
+        // activation back, so the frame never stays above it. Posted, as the
+        // activation is still being changed.
+        if (LOWORD(wParam) != WA_INACTIVE && !::IsWindowEnabled(Hwnd()))
+            Post(kWmActivateInputWindow);
+        break;
+    case kWmActivateInputWindow: {
+        const HWND input = InputWindowOf(Hwnd());
+        if (input != Hwnd() && ::GetActiveWindow() == Hwnd())
+            ::SetForegroundWindow(input);
+        return 0;
+    }
     case WM_SETFOCUS:
         if (m_activeView != nullptr && m_activeView->IsWindow()) {
             ::SetFocus(m_activeView->Hwnd());

@@ -14,6 +14,9 @@
 // states at WM_INITMENUPOPUP; the registered command surfaces (the ribbon)
 // at idle time and after every command or private message (WM_USER and up)
 // the frame handled.
+//
+// A frame that is activated while a modal dialog disables it hands the
+// activation on to that dialog (kit/window/InputWindow.h).
 #include "kit/frame/CommandTarget.h"
 #include "kit/frame/KitIds.h"
 #include "kit/frame/StatusBar.h"

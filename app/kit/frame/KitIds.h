@@ -17,8 +17,10 @@ const UINT kIdStatusBar = 0xE801; // 59393: the status bar's window id
 const UINT kIdFirstPane = 0xE900; // the splitter and its first pane
 
 // Frame messages: a status text request (wParam string id, or lParam text
-// when wParam is 0) and the views' initial update.
+// when wParam is 0), the views' initial update, and the frame's own request
+// to hand its activation to the window that takes its input.
 const UINT kWmSetMessageString = 0x0362;
 const UINT kWmInitialUpdate = 0x0364;
+const UINT kWmActivateInputWindow = 0x036E;
 
 } // namespace kit

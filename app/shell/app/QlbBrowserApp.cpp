@@ -6,6 +6,7 @@
 #include "foundation/QlbHelper.h"
 #include "foundation/QlbInfos.h"
 #include "foundation/QlbSettings.h"
+#include "foundation/Worker.h"
 #include "inventory/connection/RequestTexts.h"
 #include "inventory/jobs/ShutdownJobs.h"
 #include "inventory/model/SoftwareItemEnvironment.h"
@@ -13,7 +14,9 @@
 #include "kit/app/Hooks.h"
 #include "kit/app/ResourceChain.h"
 #include "res/resource.h"
+#include "shell/app/StillClosingNotice.h"
 #include "shell/doc/QlbBrowserDoc.h"
+#include "shell/frame/CleanerLauncher.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/SelfUpdateThreads.h"
 #include "shell/panes/FrameOperationsAdapter.h"
@@ -34,9 +37,16 @@ const UINT kSplashTimeoutMs = 5000;
 // Bounds of the waits of the shutdown step.
 const DWORD kSplashStopMs = 3000;
 const DWORD kWatcherStopMs = 3000;
-// Background jobs end within this bound: their calls to the service are
-// abandoned, so only a job that finishes writing what it must takes long.
-const DWORD kJobsStopMs = 10000;
+// The process ends within about 2 s of the quit, whatever a job waits on:
+// the jobs' threads get this long to end (the uploads of the user's ratings
+// and form the first part of it, to reach the service), and a thread still
+// waiting then (on a file of a share that no longer answers, say) is left to
+// the end of the process.
+const DWORD kJobsStopMs = 1200;
+const DWORD kUploadsMs = 900;
+// What a job is writing when the process ends is finished first (a write of
+// the registry takes milliseconds; this bounds only a broken one).
+const DWORD kWritesEndMs = 5000;
 
 // A full path for a file named on the command line, so that a second start
 // from another working folder hands over the right file; as typed when the
@@ -91,9 +101,9 @@ std::wstring CQlbBrowserApp::ProgramFolderFile(const std::wstring& exePath, cons
     return slash == std::wstring::npos ? std::wstring() : exePath.substr(0, slash + 1) + name;
 }
 
-std::wstring CQlbBrowserApp::LauncherPathFor(const std::wstring& exePath, bool wow64, bool want64)
+std::wstring CQlbBrowserApp::LauncherPathFor(const std::wstring& exePath, bool on64BitWindows, bool want64)
 {
-    return ProgramFolderFile(exePath, wow64 && want64 ? L"qlbro64.exe" : L"qlbro32.exe");
+    return ProgramFolderFile(exePath, LauncherFileName(want64, on64BitWindows).c_str());
 }
 
 std::wstring CQlbBrowserApp::GetLangFolder() const { return ProgramFolderFile(m_sExePath, L"lang"); }
@@ -102,7 +112,7 @@ std::wstring CQlbBrowserApp::GetStylesFolder() const { return ProgramFolderFile(
 
 std::wstring CQlbBrowserApp::GetLauncherPath(bool want64) const
 {
-    return LauncherPathFor(m_sExePath, IsRunningUnderWow64(), want64);
+    return LauncherPathFor(m_sExePath, RunsOn64BitWindows(), want64);
 }
 
 std::wstring CQlbBrowserApp::GetAutoStartCommand() const
@@ -133,10 +143,20 @@ bool CQlbBrowserApp::InitInstance()
     m_sExePath = GetModulePath();
 
     m_pSingleInstance.reset(new CSingleInstance(CSingleInstance::EventNameForThisUser()));
-    const CSingleInstance::ECheck instance = m_pSingleInstance->Check(true);
-    if (instance == CSingleInstance::ECheck::Other) {
+    // A silent start waits for an ending instance without showing anything.
+    CStillClosingNotice notice;
+    const CSingleInstance::ECheck instance = m_pSingleInstance->Check(true, m_bSilent ? nullptr : &notice);
+    switch (instance) {
+    case CSingleInstance::ECheck::Other:
         m_log.Write(LOG_INF, kLogComponent, L"another instance runs; it takes over");
         return false;
+    case CSingleInstance::ECheck::GaveUp:
+        return false;
+    case CSingleInstance::ECheck::NotEnded:
+        SetStartExitCode(kEarlierNotEndedExitCode);
+        return false;
+    default:
+        break;
     }
     CQlbRegistryManager store;
     store.DeleteValue(SET_IMPORT);
@@ -294,6 +314,8 @@ void CQlbBrowserApp::OnFrameCreateFailed(const std::wstring& step)
 
 void CQlbBrowserApp::OnQuitConfirmed()
 {
+    // No job or request starts from now on, whatever asks for one.
+    CWorkerSlot::CloseAll();
     if (m_pSingleInstance)
         m_pSingleInstance->Withdraw();
 }
@@ -337,10 +359,16 @@ int CQlbBrowserApp::ExitInstance(int exitCode)
     // The frame cancelled every job when it quit, without waiting: the
     // threads are waited for here, where no handler of the frame is still
     // on the stack for a job to wait on.
-    if (!ShutdownJobs(kJobsStopMs) || !StopSelfUpdateThreads(kJobsStopMs)) {
+    const DWORD jobsStart = GetTickCount();
+    const bool jobsEnded = ShutdownJobs(kJobsStopMs, kUploadsMs);
+    const DWORD jobsTime = GetTickCount() - jobsStart;
+    if (!StopSelfUpdateThreads(jobsTime >= kJobsStopMs ? 0 : kJobsStopMs - jobsTime) || !jobsEnded) {
         // A job thread that outlived the bound would use the logger and the
-        // client information as they go: end the process now instead.
+        // client information as they go: end the process now instead, once
+        // what a job is writing is whole.
         m_log.Write(LOG_ERR, kLogComponent, L"background jobs still run at exit; ending the process");
+        if (!CWorkerWrite::EndAll(kWritesEndMs))
+            m_log.Write(LOG_ERR, kLogComponent, L"a job's write did not end");
         ExitProcess(static_cast<UINT>(exitCode));
     }
     StopSplashThreads(kSplashStopMs);

@@ -51,6 +51,8 @@ public:
     static const DWORD kVersionValue;
     // The exit code of a start that could not make its main window.
     static constexpr int kStartFailedExitCode = 2;
+    // The exit code of a start that ended because an earlier instance did not end.
+    static constexpr int kEarlierNotEndedExitCode = 3;
 
     CQlbBrowserApp();
     ~CQlbBrowserApp() override;
@@ -58,8 +60,9 @@ public:
     // --- Paths (empty while the program's path is unknown or has no folder) ---
     std::wstring GetLangFolder() const;
     std::wstring GetStylesFolder() const override;
-    // The registry-editor launcher: qlbro64.exe when want64 and this process
-    // runs under WOW64 (asked at each call), else qlbro32.exe.
+    // The registry-editor launcher of the entry's view (LauncherFileName):
+    // qlbro64.exe when want64 on 64-bit Windows, whatever this program's own
+    // build, else qlbro32.exe.
     std::wstring GetLauncherPath(bool want64) const;
     // "\"<program path>\" -A"; empty without a program path.
     std::wstring GetAutoStartCommand() const;
@@ -68,7 +71,7 @@ public:
 
     // The pure forms of the paths, for a given program path.
     static std::wstring ProgramFolderFile(const std::wstring& exePath, const wchar_t* name);
-    static std::wstring LauncherPathFor(const std::wstring& exePath, bool wow64, bool want64);
+    static std::wstring LauncherPathFor(const std::wstring& exePath, bool on64BitWindows, bool want64);
 
     // --- IFrameHost ---
     std::wstring GetLanguageCode() const override { return m_sLanguageCode; }

@@ -1,8 +1,10 @@
 // The application object: the splash window at start-up and the About
 // window, each on a plain thread of its own that runs the window's loop.
-// The threads touch only their own window and, at their end, bring the main
-// window to the foreground; the shutdown step closes them with their close
-// message and waits for them (bounded).
+// The threads touch only their own window and, at their end, hand the
+// activation to the main window, or to the dialog it waits on (a welcome
+// dialog opened while the splash was up stays on top and takes the input);
+// the shutdown step closes them with their close message and waits for them
+// (bounded).
 #include "shell/app/QlbBrowserApp.h"
 
 #include "foundation/Log.h"
@@ -11,6 +13,7 @@
 #include "kit/app/ResourceChain.h"
 #include "kit/app/Thread.h"
 #include "kit/frame/FrameWnd.h"
+#include "kit/window/InputWindow.h"
 #include "res/resource.h"
 #include "views/splash/SplashUp.h"
 
@@ -92,7 +95,7 @@ unsigned CQlbBrowserApp::SplashThreadProc(const std::shared_ptr<SSplashRun>& run
     }
     const HWND main = run->mainWindow->load();
     if (main != nullptr && IsWindow(main))
-        SetForegroundWindow(main);
+        kit::BringInputWindowForward(main);
     return result;
 }
 

@@ -49,7 +49,8 @@ std::wstring CSingleInstance::EventNameForThisUser()
     return EventName(user);
 }
 
-CSingleInstance::ECheck CSingleInstance::Check(bool signal, DWORD endingWaitMs)
+CSingleInstance::ECheck CSingleInstance::Check(
+    bool signal, IWaitNotice* notice, DWORD endingWaitMs, DWORD noticeAfterMs)
 {
     HANDLE running = CreateMutexW(nullptr, FALSE, MutexName(m_sName).c_str());
     if (running == nullptr) {
@@ -63,8 +64,18 @@ CSingleInstance::ECheck CSingleInstance::Check(bool signal, DWORD endingWaitMs)
     // wait until it has gone, or has made its event.
     const ULONGLONG start = GetTickCount64();
     bool waited = false;
+    bool shown = false;
+    auto endWait = [&](ECheck outcome) {
+        if (shown)
+            notice->Close();
+        return outcome;
+    };
     for (;;) {
-        if (Acquired(WaitForSingleObject(running, waited ? kEventPollMs : 0))) {
+        const DWORD timeout = waited ? kEventPollMs : 0;
+        // While the notice is shown its messages wake the wait, so that it answers at once.
+        const DWORD wait = shown ? MsgWaitForMultipleObjects(1, &running, FALSE, timeout, QS_ALLINPUT)
+                                 : WaitForSingleObject(running, timeout);
+        if (Acquired(wait)) {
             m_bHoldsMutex = true;
             break;
         }
@@ -73,19 +84,32 @@ CSingleInstance::ECheck CSingleInstance::Check(bool signal, DWORD endingWaitMs)
             if (signal)
                 SetEvent(other);
             CloseHandle(other);
-            return ECheck::Other;
+            return endWait(ECheck::Other);
         }
-        if (GetTickCount64() - start >= endingWaitMs) {
-            // It ends too slowly to wait any longer: this start runs anyway
-            // rather than leave the user without a window.
-            GetAppLog().Write(LOG_ERR, kLogComponent, L"an earlier instance still ends after %lu ms; starting anyway",
+        const ULONGLONG elapsed = GetTickCount64() - start;
+        if (notice != nullptr && !shown && elapsed >= noticeAfterMs) {
+            notice->Show();
+            shown = true;
+        }
+        if (shown && notice->Pump()) {
+            GetAppLog().Write(LOG_INF, kLogComponent, L"the user gave up waiting for the earlier instance");
+            return endWait(ECheck::GaveUp);
+        }
+        if (elapsed >= endingWaitMs) {
+            // Running beside it would make two instances (two windows, two
+            // writers of the same data): this start ends instead.
+            GetAppLog().Write(LOG_ERR, kLogComponent, L"an earlier instance still ends after %lu ms; this start ends",
                 static_cast<unsigned long>(endingWaitMs));
-            break;
+            endWait(ECheck::NotEnded);
+            if (notice != nullptr)
+                notice->ReportNotEnded();
+            return ECheck::NotEnded;
         }
         if (!waited)
             GetAppLog().Write(LOG_INF, kLogComponent, L"an earlier instance is ending: waiting for it");
         waited = true;
     }
+    endWait(ECheck::First);
 
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, m_sName.c_str());
     if (event == nullptr) {

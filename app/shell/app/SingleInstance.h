@@ -10,10 +10,15 @@
 //
 // An instance that is ending withdraws the event first (Withdraw) and still
 // holds the mutex while it finishes what it writes. A start that finds the
-// mutex held but no event waits, bounded, for the mutex: for the ending
-// instance to be gone, or for an instance that is still starting to make its
-// event. So a start never hands its work to an instance that will not take
-// it, and never ends without a window because another one was just ending.
+// mutex held but no event waits for the mutex: for the ending instance to be
+// gone, or for an instance that is still starting to make its event. So a
+// start never hands its work to an instance that will not take it, and never
+// ends without a window because another one was just ending.
+//
+// A start runs only while it holds the mutex: never two instances. A wait
+// that lasts shows a notice (the earlier instance is still closing) with a
+// way to give up; when the earlier instance does not end within the bound,
+// the start says so and ends, touching none of that instance's data.
 //
 // The watcher only posts, so stopping it never waits on the main thread;
 // Stop is still bounded and keeps dispatching sent messages.
@@ -32,10 +37,31 @@ public:
         First, // this process is the running instance and may start the watcher
         Other, // another instance runs and takes over (signalled when asked)
         NoEvent, // the objects could not be made: run without protection
+        GaveUp, // the user gave up waiting for an earlier instance that is ending
+        NotEnded, // an earlier instance did not end within the bound
+    };
+
+    // What a start shows while it waits for an earlier instance that is ending.
+    class IWaitNotice {
+    public:
+        virtual ~IWaitNotice() = default;
+        // The wait has lasted long enough to be seen: shows the notice.
+        virtual void Show() = 0;
+        // Called while the notice is shown, whenever messages arrive and at
+        // least every few tens of milliseconds: runs the notice's messages.
+        // True once the user has given up waiting.
+        virtual bool Pump() = 0;
+        // The wait is over, whichever way: the notice goes.
+        virtual void Close() = 0;
+        // The earlier instance did not end within the bound: tells the user
+        // that this start ends.
+        virtual void ReportNotEnded() = 0;
     };
 
     // How long a start waits for an earlier instance that is ending.
     static const DWORD kEndingWaitMs = 30000;
+    // How long it waits before it shows the notice.
+    static const DWORD kNoticeAfterMs = 2000;
 
     explicit CSingleInstance(std::wstring eventName);
     // Stops the watcher (bounded), closes the event and lets the mutex go.
@@ -53,9 +79,11 @@ public:
 
     // Called once, on the thread that lives as long as the process (the
     // mutex belongs to it). Waits at most endingWaitMs for an earlier
-    // instance that is ending (or still starting), then runs as the first
-    // even when that one has not gone.
-    ECheck Check(bool signal, DWORD endingWaitMs = kEndingWaitMs);
+    // instance that is ending (or still starting); after noticeAfterMs of it
+    // the notice shows (none: the wait shows nothing, as a silent start's).
+    // First only while this process holds the mutex.
+    ECheck Check(bool signal, IWaitNotice* notice = nullptr, DWORD endingWaitMs = kEndingWaitMs,
+        DWORD noticeAfterMs = kNoticeAfterMs);
     // Posts message to the target at each signal; false when the event is not
     // this process's own or the thread does not start.
     bool StartWatcher(UINT message);

@@ -16,7 +16,11 @@
 // The local scan lists the programs at once. A program it finds again, with
 // the same uninstall entry as far as its data depends on it, takes back at
 // once what it held (cached data, ratings, notes, file version): the
-// registry is not read for it again. The product cache entries and the
+// registry is not read for it again. Its executable gets one look (size and
+// last write time, CExeChangeCheck): when the file changed since its version
+// was read, the program drops what came from it (DropExeData), the job reads
+// it again, and the next search asks the service about it as about a new
+// program. The product cache entries and the
 // versions of the executables of the other (new) programs come later from a
 // job of their own (CExeVersionSearch), which the scan starts and a new scan
 // restarts. Its message hands both over (TakeExeVersions): the versions

@@ -5,6 +5,7 @@
 
 #include "foundation/Log.h"
 #include "inventory/jobs/ExeVersionSearch.h"
+#include "inventory/scan/ExeChangeCheck.h"
 #include "inventory/scan/SoftwareScanner.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "inventory/scan/ZombieSearch.h"
@@ -58,30 +59,42 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
     if (!result.m_bOk)
         return result;
     // A program found again takes back what it held, read from the registry
-    // no more. The others wait for their cached data, and those without an
-    // installed version for the versions of their executables: the list
-    // shows them before either is known.
+    // no more, unless its executable changed since (one look at the file):
+    // then its version is read again and the next search asks about it as
+    // about a new program. The others wait for their cached data, and those
+    // without an installed version for the versions of their executables:
+    // the list shows them before either is known.
     m_WaitingForCache.clear();
     std::vector<size_t> searched;
     size_t kept = 0;
+    size_t exeChanged = 0;
+    CExeChangeCheck exeCheck;
+    size_t listed = 0;
     for (size_t i = 0; i < m_pInstalled->GetCount(); ++i) {
         CSoftwareItem* item = m_pInstalled->GetAt(i);
         if (item == nullptr)
             continue;
+        ++listed;
         if (TakeBackHeldData(*item, held)) {
             ++kept;
+            if (exeCheck.HasChanged(*item)) {
+                item->DropExeData();
+                searched.push_back(i);
+                ++exeChanged;
+            }
             continue;
         }
         m_WaitingForCache.emplace_back(i, item->GetRegKey());
         if (!item->HasInstalledVersion())
             searched.push_back(i);
     }
-    GetAppLog().Write(LOG_DB1, kScanLog, L"Rescan: %u ms, %u programs kept their data, %u wait for the cache",
+    GetAppLog().Write(LOG_DB1, kScanLog,
+        L"Rescan: %u ms, %u programs kept their data, %u wait for the cache, %u executables changed",
         static_cast<unsigned>(GetTickCount64() - started), static_cast<unsigned>(kept),
-        static_cast<unsigned>(m_WaitingForCache.size()));
+        static_cast<unsigned>(m_WaitingForCache.size()), static_cast<unsigned>(exeChanged));
     m_Includes.Apply(m_pInstalled.get());
     ShowEditsOfWaitingPrograms();
-    StartVersionSearch(searched, kept == 0);
+    StartVersionSearch(searched, searched.size() == listed);
     if (mode != 0 && m_pFrame->IsStartPageShown())
         m_pFrame->ShowStartPage();
     return result;
@@ -154,7 +167,10 @@ bool CQlbBrowserDoc::TakeExeVersions(bool& changed)
     m_pVersionSearch.reset();
     for (const CExeVersionSearch::SFound& found : search->GetResults()) {
         CSoftwareItem* item = ItemAt(found.index, found.key);
-        if (item != nullptr && found.found) {
+        if (item == nullptr)
+            continue;
+        item->SetExeFile(found.exePath, found.exeStamp);
+        if (found.found) {
             item->SetFileVersion(found.version);
             changed = true;
         }

@@ -23,8 +23,11 @@ bool IsAcceptedCleanerKey(const std::wstring& keyPath);
 // The launcher's arguments: /o "key", /b "key" "file", /r none "file".
 std::wstring LauncherArguments(int mode, const std::wstring& keyPath, const std::wstring& file);
 
-// "qlbro64.exe" for an entry of the 64-bit registry view on 64-bit Windows
-// (where the 32-bit program runs under WOW64), else "qlbro32.exe".
+// The one choice of the launcher's bitness. The registry editor works in the
+// view of the launcher that starts it, so the launcher follows the entry's
+// view, whatever this program's own build: on 64-bit Windows "qlbro64.exe"
+// for an entry of the 64-bit view and "qlbro32.exe" for one of the 32-bit
+// view; on 32-bit Windows, which has one view, "qlbro32.exe".
 std::wstring LauncherFileName(bool entryIn64BitView, bool on64BitWindows);
 
 // The program's folder, where the launchers are.

@@ -62,8 +62,7 @@ SCommandState DecideCommandState(UINT id, const SCommandContext& c)
         bool shown = id == c.shownImportCommand;
         return State(!shown, shown);
     }
-    // A view with 18 columns also offers column 17, which toggles like the others.
-    if (id >= ID_COLUMN_FIRST && id <= ID_COLUMN_BASE + 17) {
+    if (id >= ID_COLUMN_FIRST && id <= ID_COLUMN_LAST) {
         unsigned index = id - ID_COLUMN_BASE;
         return State(true, (c.visibleColumns >> index & 1u) != 0);
     }

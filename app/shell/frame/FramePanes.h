@@ -41,6 +41,8 @@ public:
     virtual void RefreshStartPage() = 0;
     virtual void RefreshProgramList(bool reselect) = 0;
     virtual void RefreshCleaner() = 0;
+    // The shown page's window, where the keyboard focus goes; null before a page was shown.
+    virtual HWND GetPageWindow() const = 0;
 
     // Import views. The shown import view is the one page 4 shows (the
     // first import view until another is shown).
@@ -107,6 +109,11 @@ public:
     virtual void RemoveFormTab(const std::wstring& key) = 0;
     // The window of the selected tab's view; null when none.
     virtual HWND GetActiveTabView() const = 0;
+    // The tab row; null when there is none.
+    virtual HWND GetTabRow() const = 0;
+    // Selects the next tab (backwards: the previous one), wrapping around, as
+    // a click on it would; false when there is no tab.
+    virtual bool SwitchTab(bool backwards) = 0;
     // The details page shows the new rating or a link's price; false when
     // there is no details page.
     virtual bool ChangeDetailsRating(int rating) = 0;

@@ -509,6 +509,9 @@ LRESULT CMainFrame::OnQuitApp(WPARAM exitCode)
         doc->CancelJobs();
         doc->SaveNotes();
     }
+    // Ratings that wait for the running upload go up at the next start.
+    if (m_pRatingQueue)
+        m_pRatingQueue->KeepPending();
     CancelAllJobs();
     DeleteRegistryFiles();
     // Open boxes and pop-ups go with the window; their modal loops end.

@@ -13,7 +13,8 @@
 // threads), MainFramePages.cpp (operations that pages, views and the tray
 // call), MainFrameActions.cpp (program commands and the cleaner's launcher),
 // MainFrameCustomize.cpp (the quick access toolbar, the user's keys and the
-// customise sheet).
+// customise sheet), MainFrameKeyboard.cpp (Tab, F6 and Ctrl+Tab between the
+// places of the window, FocusOrder.h).
 //
 // Quitting: once the quit step has begun, private messages that workers
 // still deliver do nothing, and the waits for the scheduler, the watcher and
@@ -116,6 +117,14 @@ public:
     // The snapshot the command states are decided over.
     SCommandContext MakeCommandContext() const;
 
+    // --- Keyboard focus between the window's places (MainFrameKeyboard.cpp) ---
+    // Tab, Shift+Tab, F6, Shift+F6, Ctrl+Tab and Ctrl+Shift+Tab.
+    bool PreTranslateMessage(MSG& msg) override;
+    // EFocusPlace: the place that holds this window (FOCUS_NOWHERE: none).
+    int FocusPlaceOf(HWND window) const;
+    // The window of a place; null while the place has none.
+    HWND FocusPlaceWindow(int place) const;
+
     // --- Quick access toolbar, user's keys, customise sheet (MainFrameCustomize.cpp) ---
     // The customise sheet at a page (ECustomizePage), modal.
     void OnCustomize(int page);
@@ -192,6 +201,9 @@ private:
     bool OnCustomizeCommand(UINT id);
     void OnQuickAccessAdd(UINT command);
     void OnQuickAccessRemove(UINT command);
+    // A key that moves the focus (FocusOrder.h); true when it did.
+    bool OnKeyboardMove(WORD key);
+    void FocusPlace(int place);
     // Logs the creation step that failed and tells the host.
     void CreationFailed(const std::wstring& step);
     void InitImportLists();
@@ -298,7 +310,11 @@ public:
     CQlbResult RunProgramCommand(const std::wstring& commandLine, int mode);
     void ShowCommandError(int mode, DWORD error);
     // mode: ELauncherMode. Starts nothing for a key that is not accepted.
-    CQlbResult RunLauncher(const std::wstring& keyPath, const std::wstring& file, bool entryIn64BitView, int mode);
+    // On failure userText (when given) receives what the user is told, in
+    // words: the key refused, or the launcher that could not be run and the
+    // system's message.
+    CQlbResult RunLauncher(const std::wstring& keyPath, const std::wstring& file, bool entryIn64BitView, int mode,
+        std::wstring* userText = nullptr);
     // Where the launchers are (the program's folder) and where the removal
     // files go (a folder of the user's temporary folder); tests give their own.
     void SetLauncherFolder(const std::wstring& folder) { m_sLauncherFolder = folder; }
@@ -329,6 +345,8 @@ private:
     bool CancelSearchWait();
     void OnPopupNotify(WPARAM event, LPARAM itemId);
     void StartSelfUpdateCheckThread();
+    // Sends the ratings and the form that an earlier run could not send before it ended.
+    void SendKeptUploads();
     void OnShowUpdatePopup();
     void OnStartSelfUpdate();
     void OnBusyTimer();

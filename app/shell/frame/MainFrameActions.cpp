@@ -11,6 +11,7 @@
 #include "foundation/PersonalPath.h"
 #include "foundation/QlbHelper.h"
 #include "foundation/QlbInfos.h"
+#include "foundation/SystemErrorText.h"
 #include "inventory/model/ZombieList.h"
 #include "kit/app/Hooks.h"
 #include "kit/app/ResourceChain.h"
@@ -117,6 +118,8 @@ CQlbResult CMainFrame::RunProgramCommand(const std::wstring& commandLine, int mo
     infos.InitOsVersion();
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof(info);
+    // The mode's own box says what failed; the shell's would come first.
+    info.fMask = SEE_MASK_FLAG_NO_UI;
     info.lpVerb = CommandVerb(infos.GetOsName(), kit::ResourceChain::String(IDS_OS_WINDOWS_VISTA));
     info.lpFile = file.c_str();
     info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
@@ -140,28 +143,40 @@ void CMainFrame::ShowCommandError(int mode, DWORD error)
 // --- The launcher ---
 
 CQlbResult CMainFrame::RunLauncher(
-    const std::wstring& keyPath, const std::wstring& file, bool entryIn64BitView, int mode)
+    const std::wstring& keyPath, const std::wstring& file, bool entryIn64BitView, int mode, std::wstring* userText)
 {
     CQlbResult result;
     if (mode != LAUNCH_REMOVE && !IsAcceptedCleanerKey(keyPath)) {
         GetAppLog().Write(LOG_ERR, kLog, L"key refused: %s", keyPath.c_str());
         result.SetInvalidParameter(L"Key", kSource, kPlaceKeyRefused);
+        if (userText != nullptr)
+            *userText = kit::ResourceChain::Format(IDS_CLEANER_KEY_REFUSED, keyPath.c_str());
         return result;
     }
     if (mode != LAUNCH_OPEN && file.empty()) {
         result.SetInvalidParameter(L"File", kSource, kPlaceFileMissing);
+        if (userText != nullptr)
+            *userText = result.GetText();
         return result;
     }
     const std::wstring program = m_sLauncherFolder + L"\\" + LauncherFileName(entryIn64BitView, RunsOn64BitWindows());
     const std::wstring arguments = LauncherArguments(mode, keyPath, file);
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof(info);
+    // The shell's own error box would come first and leave no error code.
+    info.fMask = SEE_MASK_FLAG_NO_UI;
     info.lpVerb = L"open";
     info.lpFile = program.c_str();
     info.lpParameters = arguments.c_str();
     info.nShow = SW_SHOW;
-    if (!kit::Hooks::RunShellExecute(info))
-        result.SetError(static_cast<int>(GetLastError()), L"ShellExecute failed", kSource, kPlaceLauncherNotStarted);
+    if (!kit::Hooks::RunShellExecute(info)) {
+        const DWORD error = GetLastError();
+        result.SetError(static_cast<int>(error), L"ShellExecute failed", kSource, kPlaceLauncherNotStarted);
+        GetAppLog().Write(LOG_ERR, kLog, L"launcher %s not started: %s", program.c_str(), result.GetText().c_str());
+        if (userText != nullptr)
+            *userText = kit::ResourceChain::Format(IDS_CLEANER_LAUNCH_FAILED, program.c_str(),
+                SystemErrorText(error).c_str(), static_cast<unsigned>(error));
+    }
     return result;
 }
 
@@ -187,9 +202,11 @@ void CMainFrame::OnCleanerOpen()
     if (!checked || checked->GetCount() != 1)
         return;
     const CZombieItem* entry = checked->GetAt(0);
-    const CQlbResult result = RunLauncher(entry->GetKeyName(), std::wstring(), entry->m_n64BitView != 0, LAUNCH_OPEN);
+    std::wstring failure;
+    const CQlbResult result
+        = RunLauncher(entry->GetKeyName(), std::wstring(), entry->m_n64BitView != 0, LAUNCH_OPEN, &failure);
     if (!result.m_bOk)
-        kit::Hooks::ShowMessageBox(Hwnd(), result.GetText(), std::wstring(), MB_OK);
+        kit::Hooks::ShowMessageBox(Hwnd(), failure, std::wstring(), MB_OK | MB_ICONERROR);
 }
 
 void CMainFrame::OnCleanerBackup()
@@ -206,10 +223,11 @@ void CMainFrame::OnCleanerBackup()
         false, L"reg", defaultName, OFN_OVERWRITEPROMPT, kit::ResourceChain::String(IDS_FILE_FILTER_REG), Hwnd());
     if (dialog.DoModal() != IDOK)
         return;
+    std::wstring failure;
     const CQlbResult result
-        = RunLauncher(entry->GetKeyName(), dialog.GetPathName(), entry->m_n64BitView != 0, LAUNCH_BACKUP);
+        = RunLauncher(entry->GetKeyName(), dialog.GetPathName(), entry->m_n64BitView != 0, LAUNCH_BACKUP, &failure);
     if (!result.m_bOk)
-        kit::Hooks::ShowMessageBox(Hwnd(), result.GetText(), std::wstring(), MB_OK);
+        kit::Hooks::ShowMessageBox(Hwnd(), failure, std::wstring(), MB_OK | MB_ICONERROR);
 }
 
 void CMainFrame::OnCleanerRemove()
@@ -222,25 +240,32 @@ void CMainFrame::OnCleanerRemove()
     CreateDirectoryW(m_sRemovalFolder.c_str(), nullptr);
     std::vector<std::pair<std::wstring, bool>> removed;
     int failed = 0;
-    CQlbResult firstFailure;
+    std::wstring firstFailure;
     for (size_t i = 0; i < checked->GetCount(); ++i) {
         const CZombieItem* entry = checked->GetAt(i);
         const std::wstring key = entry->GetKeyName();
         CQlbResult result;
+        std::wstring failure;
         // Nothing is written for a key the launcher would not be given.
         if (!IsAcceptedCleanerKey(key)) {
             GetAppLog().Write(LOG_ERR, kLog, L"key refused: %s", key.c_str());
             result.SetInvalidParameter(L"Key", kSource, kPlaceKeyRefused);
+            failure = kit::ResourceChain::Format(IDS_CLEANER_KEY_REFUSED, key.c_str());
         } else {
             const std::wstring file = RemovalFilePath(m_sRemovalFolder, static_cast<int>(i));
             result = CFileManager().WriteRegDeleteFile(key, file);
-            if (result.m_bOk)
-                result = RunLauncher(std::wstring(), file, entry->m_n64BitView != 0, LAUNCH_REMOVE);
+            if (result.m_bOk) {
+                result = RunLauncher(std::wstring(), file, entry->m_n64BitView != 0, LAUNCH_REMOVE, &failure);
+            } else {
+                GetAppLog().Write(
+                    LOG_ERR, kLog, L"removal file %s not written: %s", file.c_str(), result.GetText().c_str());
+                failure = kit::ResourceChain::Format(IDS_CLEANER_FILE_FAILED, file.c_str());
+            }
         }
         if (result.m_bOk) {
             removed.emplace_back(key, entry->m_n64BitView != 0);
         } else if (failed++ == 0) {
-            firstFailure = result;
+            firstFailure = failure;
         }
     }
     // Only the rows whose removal was started leave the list.
@@ -250,6 +275,6 @@ void CMainFrame::OnCleanerRemove()
         pane->RefreshCleaner();
     if (failed != 0)
         kit::Hooks::ShowMessageBox(Hwnd(),
-            kit::ResourceChain::Format(IDS_CLEANER_REMOVE_FAILED, failed, firstFailure.GetText().c_str()),
-            std::wstring(), MB_OK | MB_ICONERROR);
+            kit::ResourceChain::Format(IDS_CLEANER_REMOVE_FAILED, failed, firstFailure.c_str()), std::wstring(),
+            MB_OK | MB_ICONERROR);
 }

@@ -99,8 +99,10 @@ SSelfUpdateThreadContext CMainFrame::MakeSelfUpdateContext() const
 
 void CMainFrame::StartSelfUpdateCheckThread()
 {
-    // The check asks the user over the tray window's state; without it there is nobody to ask.
-    if (GetTrayWnd() == nullptr || IsSelfUpdateCheckRunning() || IsStartupInstallerRunning())
+    // The check asks the user over the tray window's state; without it there
+    // is nobody to ask. A result box closed by the quit returns here: once
+    // the quit has begun no request starts.
+    if (m_bQuitting || GetTrayWnd() == nullptr || IsSelfUpdateCheckRunning() || IsStartupInstallerRunning())
         return;
     StartSelfUpdateCheck(MakeSelfUpdateContext(), m_SelfUpdateSteps);
 }

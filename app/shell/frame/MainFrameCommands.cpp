@@ -23,8 +23,6 @@ namespace {
 
 // ReadProgramList's count for a file that is not there: ~ENOENT.
 const int kProgramListNotFound = -3;
-// The last column index the Columns pop-up offers.
-const UINT kLastColumnCommand = ID_COLUMN_BASE + 17;
 
 struct SCharacterSize {
     UINT id;
@@ -81,7 +79,7 @@ bool CMainFrame::OnUpdateCommand(kit::CmdState& state)
         return tray != nullptr && tray->OnUpdateCommand(state);
     }
     SCommandContext context = MakeCommandContext();
-    if (state.id >= ID_COLUMN_FIRST && state.id <= kLastColumnCommand) {
+    if (state.id >= ID_COLUMN_FIRST && state.id <= ID_COLUMN_LAST) {
         if (IUpperPane* pane = GetBrowserView())
             if (pane->IsColumnVisible(state.id))
                 context.visibleColumns = 1u << (state.id - ID_COLUMN_BASE);
@@ -107,7 +105,7 @@ bool CMainFrame::OnCommand(UINT id)
         OnImportView(id);
         return true;
     }
-    if (id >= ID_COLUMN_FIRST && id <= kLastColumnCommand) {
+    if (id >= ID_COLUMN_FIRST && id <= ID_COLUMN_LAST) {
         if (IUpperPane* pane = GetBrowserView())
             pane->ToggleColumn(id);
         return true;

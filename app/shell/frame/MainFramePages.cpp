@@ -11,11 +11,14 @@
 #include "foundation/Log.h"
 #include "inventory/jobs/QlbAutoUpdater.h"
 #include "inventory/jobs/RatingQueue.h"
+#include "inventory/jobs/UnsentUploads.h"
+#include "inventory/jobs/UserDataSender.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "kit/app/Hooks.h"
 #include "kit/app/ResourceChain.h"
 #include "res/resource.h"
 #include "shell/doc/QlbBrowserDoc.h"
+#include "shell/frame/FrameHost.h"
 #include "shell/frame/LinkRules.h"
 #include "shell/frame/ProgramCommand.h"
 
@@ -146,6 +149,19 @@ void CMainFrame::ForwardEditCommand(UINT commandId)
 }
 
 // --- Ratings, prices, notes ---
+
+void CMainFrame::SendKeptUploads()
+{
+    const std::vector<SRatingChange> ratings = CUnsentUploads::TakeRatings();
+    if (!ratings.empty()) {
+        if (!m_pRatingQueue)
+            m_pRatingQueue.reset(new CRatingQueue);
+        m_pRatingQueue->AddKept(ratings);
+    }
+    CUserDataSender(m_pHost != nullptr ? m_pHost->GetInfos() : nullptr,
+        m_pHost != nullptr ? static_cast<int>(m_pHost->GetLanguageLcid()) : 0)
+        .SendKept();
+}
 
 void CMainFrame::QueueRating(unsigned productId, int previous, int rating)
 {

@@ -219,6 +219,7 @@ LRESULT CMainFrame::OnSoftwareChanged()
 
 void CMainFrame::OnAfterStart()
 {
+    SendKeptUploads();
     bool imported = false;
     const int files = m_pHost != nullptr ? m_pHost->GetCommandLineFileCount() : 0;
     for (int i = 0; i < files; ++i)

@@ -5,7 +5,7 @@
 namespace {
 
 const int kSearchBoxWidth = 150;
-const int kLastPopupColumn = 17;
+const int kLastPopupColumn = ID_COLUMN_LAST - ID_COLUMN_BASE;
 const int kImportHiddenColumn = 15;
 
 using kit::RibbonGroup;

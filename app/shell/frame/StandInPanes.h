@@ -21,6 +21,7 @@ public:
     void RefreshStartPage() override { }
     void RefreshProgramList(bool) override { }
     void RefreshCleaner() override { }
+    HWND GetPageWindow() const override { return Hwnd(); }
 
     ImportViewPos GetShownImportPos() const override { return m_nShownImport; }
     ImportViewPos GetNextImportPos(ImportViewPos view) const override;
@@ -72,6 +73,8 @@ public:
     bool HasFormTab(const std::wstring&) const override { return false; }
     void RemoveFormTab(const std::wstring&) override { }
     HWND GetActiveTabView() const override { return nullptr; }
+    HWND GetTabRow() const override { return nullptr; }
+    bool SwitchTab(bool) override { return false; }
     bool ChangeDetailsRating(int) override { return false; }
     bool ChangeDetailsPrice(int, const std::wstring&) override { return false; }
 };

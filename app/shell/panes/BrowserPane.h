@@ -30,6 +30,7 @@ public:
     void RefreshStartPage() override { m_view.RefreshStartPage(); }
     void RefreshProgramList(bool reselect) override { m_view.RefreshProgramList(reselect); }
     void RefreshCleaner() override { m_view.RefreshCleaner(); }
+    HWND GetPageWindow() const override { return m_view.GetShownPageWindow(); }
 
     ImportViewPos GetShownImportPos() const override;
     ImportViewPos GetNextImportPos(ImportViewPos view) const override;

@@ -1,5 +1,6 @@
 #include "shell/panes/TabbedPane.h"
 
+#include "shell/frame/FocusOrder.h"
 #include "views/html/QlbDetailsView.h"
 
 void CTabbedPane::RefreshDetails()
@@ -12,6 +13,15 @@ HWND CTabbedPane::GetActiveTabView() const
 {
     const kit::View* view = m_view.GetActiveView();
     return view != nullptr ? view->Hwnd() : nullptr;
+}
+
+bool CTabbedPane::SwitchTab(bool backwards)
+{
+    const int next = NextTabIndex(m_view.GetSelectedTab(), m_view.GetTabCount(), backwards);
+    if (next < 0)
+        return false;
+    m_view.SelectTab(next);
+    return true;
 }
 
 bool CTabbedPane::ChangeDetailsRating(int rating)

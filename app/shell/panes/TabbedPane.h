@@ -21,6 +21,8 @@ public:
     bool HasFormTab(const std::wstring& key) const override { return m_view.HasTab(key) != FALSE; }
     void RemoveFormTab(const std::wstring& key) override { m_view.RemoveTab(key); }
     HWND GetActiveTabView() const override;
+    HWND GetTabRow() const override { return m_view.TabRowWindow(); }
+    bool SwitchTab(bool backwards) override;
     bool ChangeDetailsRating(int rating) override;
     bool ChangeDetailsPrice(int linkId, const std::wstring& price) override;
 };

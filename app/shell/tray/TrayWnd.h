@@ -55,6 +55,10 @@ public:
     CQlbTrayIcon& Icon() { return m_Icon; }
 
 protected:
+    // FALSE: the hidden window never takes the focus. Without a control to
+    // give it to, the dialog manager would focus the dialog itself and so make
+    // it the active window, and the main window would take no key.
+    BOOL OnInitDialog() override { return FALSE; }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnCommand(UINT id, UINT code, HWND control) override;
     // Never closed by Enter or Escape: it is never shown.

@@ -241,7 +241,7 @@ bool CQlbBrowserView::ShowProgramsPage()
         return false;
     kit::View& view = m_pProgramsView->GetView();
     SwitchTo(kProgramsPage, view);
-    RedrawWindow(view.Hwnd(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
+    RedrawWindow(view.Hwnd(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     FillPane(view);
     EnableAndRefreshTabs();
     UpdateSearchBar();
@@ -254,7 +254,7 @@ bool CQlbBrowserView::ShowCleanerPage()
         return false;
     kit::View& view = m_pCleanerView->GetView();
     SwitchTo(kCleanerPage, view);
-    RedrawWindow(view.Hwnd(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
+    RedrawWindow(view.Hwnd(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     FillPane(view);
     UpdateSearchBar();
     return true;
@@ -389,6 +389,12 @@ LRESULT CQlbBrowserView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return View::WindowProc(message, wParam, lParam);
     }
+}
+
+HWND CQlbBrowserView::GetShownPageWindow() const
+{
+    const kit::View* view = ViewOfPage(m_nPage);
+    return view != nullptr ? view->Hwnd() : nullptr;
 }
 
 kit::View* CQlbBrowserView::ViewOfPage(int page) const

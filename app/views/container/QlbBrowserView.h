@@ -32,6 +32,8 @@ public:
     bool Create(HWND parent, const RECT& rect, UINT id, kit::Document* document);
 
     int GetCurrentPage() const { return m_nPage; }
+    // The shown page's window; null before a page was shown.
+    HWND GetShownPageWindow() const;
     CQlbStartView* GetStartView() const { return m_pStartView.get(); }
     IProgramListView* GetProgramsView() const { return m_pProgramsView.get(); }
     ICleanerView* GetCleanerView() const { return m_pCleanerView.get(); }

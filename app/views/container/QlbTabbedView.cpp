@@ -95,6 +95,14 @@ kit::View* CQlbTabbedView::GetActiveView() const
     return m_views[static_cast<size_t>(selected)].get();
 }
 
+void CQlbTabbedView::SelectTab(int index)
+{
+    if (index < 0 || index >= m_tabs.Count())
+        return;
+    m_tabs.Select(index);
+    OnSelectionChanged(index);
+}
+
 void CQlbTabbedView::SetLargeFont(bool large)
 {
     m_font = kit::Dpi::CreateMessageFont(-MulDiv(large ? 12 : 8, kit::Dpi::ScreenDpi(), 72));

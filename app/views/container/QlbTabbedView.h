@@ -36,6 +36,12 @@ public:
     void RemoveTab(const std::wstring& key);
     // The view of the selected tab, or null.
     kit::View* GetActiveView() const;
+    HWND TabRowWindow() const { return m_tabs.Hwnd(); }
+    int GetTabCount() const { return m_tabs.Count(); }
+    int GetSelectedTab() const { return m_tabs.GetSelected(); }
+    // Selects a tab as a click on it does: its view is shown and becomes the
+    // frame's active view. Nothing for an invalid index.
+    void SelectTab(int index);
     void SetLargeFont(bool large);
 
     CQlbTabControl& TabControl() { return m_tabs; }

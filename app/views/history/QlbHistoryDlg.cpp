@@ -63,9 +63,13 @@ BOOL CQlbHistoryDlg::OnInitDialog()
         kit::ReportColumn column;
         column.itemIndex = static_cast<int>(i);
         column.caption = ResText(kColumns[i].caption);
-        column.width = kColumns[i].width;
+        column.width = kit::Dpi::Scale(kColumns[i].width);
         columns.Add(column);
     }
+    // The columns share the list's width, with room kept for the vertical
+    // scroll bar of a long history: no column is cut, no horizontal bar.
+    const RECT inside = m_grid.ClientRect();
+    columns.FitToWidth(inside.right - inside.left - GetSystemMetrics(SM_CXVSCROLL));
     m_grid.RebuildColumns();
     LoadHistory();
     m_grid.SetSort(0, true);

@@ -68,13 +68,19 @@ bool CQlbHtmlView::PreTranslateMessage(MSG& msg)
 {
     if (View::PreTranslateMessage(msg))
         return true;
+    // Tab and Shift+Tab walk the page's own links first; past the last one
+    // the browser leaves the key to the frame, which moves the focus on.
+    const bool tab = msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0
+        && GetKeyState(VK_MENU) >= 0;
+    if (tab && m_host.TranslateAccelerator(&msg) == S_OK)
+        return true;
     for (HWND window = GetParent(Hwnd()); window != nullptr; window = GetParent(window)) {
         if (auto* frame = dynamic_cast<kit::FrameWnd*>(kit::Wnd::FromHandle(window))) {
             if (frame->PreTranslateMessage(msg))
                 return true;
         }
     }
-    return m_host.TranslateAccelerator(&msg) == S_OK;
+    return !tab && m_host.TranslateAccelerator(&msg) == S_OK;
 }
 
 bool CQlbHtmlView::OnCommand(UINT id)

@@ -33,7 +33,8 @@ public:
     kit::BrowserHost& Host() { return m_host; }
     const SViewContext& Context() const { return m_context; }
 
-    // The view, the frames around it, then the browser's own accelerators.
+    // The view, the frames around it, then the browser's own accelerators;
+    // Tab and Shift+Tab go to the browser before the frames (the page's links).
     bool PreTranslateMessage(MSG& msg) override;
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(kit::CmdState& state) override;

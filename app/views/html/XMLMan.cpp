@@ -6,6 +6,7 @@
 #include "res/resource.h"
 #include "foundation/ScopedHandle.h"
 #include "foundation/StrFormat.h"
+#include "foundation/XmlText.h"
 #include "inventory/model/ExportData.h"
 #include "inventory/model/NewsList.h"
 #include "inventory/model/SoftwareItem.h"
@@ -25,35 +26,12 @@ const wchar_t kStandInInstallDate[] = L"20070101";
 // {F5078F32-C551-11D3-89B9-0000F81FE221}: the version-dependent DOMDocument of MSXML 3.0.
 const CLSID kClsidDomDocument30 = { 0xF5078F32, 0xC551, 0x11D3, { 0x89, 0xB9, 0x00, 0x00, 0xF8, 0x1F, 0xE2, 0x21 } };
 
-// Characters that XML 1.0 does not allow in a document; a lone surrogate
-// half is checked by the caller.
-bool IsForbiddenInXml(wchar_t ch)
-{
-    if (ch < 0x20)
-        return ch != L'\t' && ch != L'\n' && ch != L'\r';
-    return ch == 0xFFFE || ch == 0xFFFF;
-}
-
-bool IsHighSurrogate(wchar_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
-bool IsLowSurrogate(wchar_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
-
 std::wstring EscapeText(const std::wstring& text, bool forScript)
 {
+    const std::wstring allowed = XmlAllowedText(text);
     std::wstring out;
-    out.reserve(text.size() + text.size() / 8);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const wchar_t ch = text[i];
-        if (IsForbiddenInXml(ch))
-            continue;
-        if (IsHighSurrogate(ch)) {
-            if (i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-                out += ch;
-                out += text[++i];
-            }
-            continue;
-        }
-        if (IsLowSurrogate(ch))
-            continue;
+    out.reserve(allowed.size() + allowed.size() / 8);
+    for (const wchar_t ch : allowed) {
         // One pass gives what the ordered replacements give: "&" goes first
         // there, and no later replacement produces a character an earlier
         // one would touch.

@@ -6,8 +6,8 @@
 // A CXMLMan is made on the caller's stack for one document: one build fills
 // its text, Transform turns it into HTML. Every value from the model goes
 // through Escape (or EscapeForScript for the program key), which also drops
-// the characters XML 1.0 forbids: one of them would make the whole document
-// unreadable. Elements follow each other without white space.
+// the characters XML 1.0 forbids by the program's one rule (XmlAllowedText):
+// one of them would make the whole document unreadable. Elements follow each other without white space.
 //
 // The builders take their data as arguments; the overloads that take the
 // frame fetch it from there. Failures are results with the source "XMLMan".

@@ -86,7 +86,7 @@ public:
     // Saves the column definitions and Sort (installed programs only); true
     // when Sort was written.
     bool SaveLayout();
-    // Column commands 32880-32894 (column index = id - 32878).
+    // Column commands ID_COLUMN_FIRST..ID_COLUMN_LAST (column index = id - ID_COLUMN_BASE).
     BOOL IsColumnVisible(UINT commandId) override;
     void ToggleColumn(UINT commandId) override;
     const kit::ReportColumns& GetColumns() const { return m_grid.Model().Columns(); }

@@ -173,3 +173,53 @@ TEST(WorkerTest, FailedThreadStartClearsTheFlag)
     EXPECT_TRUE(ran);
     EXPECT_FALSE(working.IsRunning());
 }
+
+TEST(WorkerTest, OnceTheQuitHasBegunNoSlotStartsARun)
+{
+    CWorkerSlot slot;
+    CWorkerSlot::CloseAll();
+    std::atomic<bool> ran { false };
+    EXPECT_FALSE(slot.Start(nullptr, [&](const CWorkerRun&) { ran = true; }));
+    EXPECT_FALSE(slot.IsRunning());
+    CWorkerSlot::ReopenAllForTests();
+    ASSERT_TRUE(slot.Start(nullptr, [&](const CWorkerRun&) { ran = true; }));
+    ASSERT_TRUE(slot.Join(10000));
+    EXPECT_TRUE(ran);
+}
+
+TEST(WorkerTest, TheEndOfTheProcessLeavesEachWriteWholeOrAbsent)
+{
+    // Two values that belong together, written by a worker with a pause between them.
+    std::atomic<int> first { 0 };
+    std::atomic<int> second { 0 };
+    CGate inSection;
+    CWorkerSlot writer;
+    ASSERT_TRUE(writer.Start(nullptr, [&](const CWorkerRun&) {
+        CWorkerWrite write;
+        if (!write.Begun())
+            return;
+        first = 1;
+        inSection.Open();
+        Sleep(300);
+        second = 1;
+    }));
+    inSection.Pass();
+    // The end waits for the write that runs: both values are there.
+    EXPECT_TRUE(CWorkerWrite::EndAll(10000));
+    EXPECT_EQ(1, first.load());
+    EXPECT_EQ(1, second.load());
+
+    // A write that would begin now does not begin at all.
+    CWorkerSlot late;
+    std::atomic<bool> wrote { false };
+    ASSERT_TRUE(late.Start(nullptr, [&](const CWorkerRun&) {
+        CWorkerWrite write;
+        if (write.Begun())
+            wrote = true;
+    }));
+    ASSERT_TRUE(late.Join(10000));
+    EXPECT_FALSE(wrote);
+    ASSERT_TRUE(writer.Join(10000));
+    CWorkerWrite::ReopenForTests();
+    EXPECT_TRUE(CWorkerWrite().Begun());
+}

@@ -12,6 +12,8 @@
 #include "foundation/QlbDefs.h"
 #include "foundation/QlbInfos.h"
 #include "inventory/jobs/RatingQueue.h"
+#include "inventory/jobs/ShutdownJobs.h"
+#include "inventory/jobs/UnsentUploads.h"
 #include "TestMessageWindow.h"
 #include "inventory/jobs/UserDataSender.h"
 
@@ -92,6 +94,71 @@ TEST_F(ConnectionTest, RatingChangesDuringAnUploadGoWithTheNextChange)
         last.find("<ns1:previousRating>2</ns1:previousRating><ns1:currentRating>1"
                   "</ns1:currentRating>"))
         << last;
+}
+
+namespace {
+
+// The quit begun for one test: no job starts until it ends.
+class CQuitBegun {
+public:
+    CQuitBegun() { CWorkerSlot::CloseAll(); }
+    ~CQuitBegun() { CWorkerSlot::ReopenAllForTests(); }
+    CQuitBegun(const CQuitBegun&) = delete;
+    CQuitBegun& operator=(const CQuitBegun&) = delete;
+};
+
+} // namespace
+
+TEST_F(ConnectionTest, RatingsAndTheFormThatTheQuitCutsOffAreSentAtTheNextStart)
+{
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    UseEndpoints(server.Url(), "https://127.0.0.1:1/unused", false);
+    // The service takes the first rating, and holds the second and the form
+    // beyond the quit's bound.
+    ASSERT_TRUE(
+        server.QueueAnswers("RateProduct", "[{\"body\": " + JsonQuote(kRated) + "}, " + Held("late", kRated) + "]"));
+    ASSERT_TRUE(server.QueueAnswers("SendMyQBData", "[" + Held("late", kUserDataAnswer) + "]"));
+    CQlbInfos infos;
+    {
+        CRatingQueue queue;
+        queue.AddKept({ { 1, 0, 4 }, { 2, 0, 3 } });
+        ASSERT_TRUE(CUserDataSender(&infos, 1033).Send(L"Anna", L"anna@example.org"));
+        ASSERT_TRUE(
+            WaitFor([&] { return RatedProducts(server).size() == 2 && Bodies(server, "SendMyQBData").size() == 1; }));
+        queue.Add(3, 1, 2); // waits for the running upload
+
+        // The quit: what waits is kept, a change made now starts nothing, and
+        // the uploads get their part of the bound, then are cut off.
+        CQuitBegun quit;
+        queue.KeepPending();
+        queue.Add(4, 2, 5);
+        EXPECT_TRUE(queue.GetPending().empty());
+        EXPECT_TRUE(ShutdownJobs(20000, 300));
+        EXPECT_FALSE(CRatingQueue::IsUploading());
+        EXPECT_FALSE(CUserDataSender::IsBusy());
+        EXPECT_EQ(std::vector<int>({ 1, 2 }), RatedProducts(server));
+    }
+    ASSERT_TRUE(Release(server, "late"));
+
+    // The next start sends what the service did not take, and only that.
+    CRatingQueue next;
+    next.AddKept(CUnsentUploads::TakeRatings());
+    EXPECT_TRUE(CUserDataSender(&infos, 1033).SendKept());
+    ASSERT_TRUE(WaitFor([&] {
+        return RatedProducts(server).size() == 5 && Bodies(server, "SendMyQBData").size() == 2
+            && !CRatingQueue::IsUploading() && !CUserDataSender::IsBusy();
+    }));
+    std::vector<int> resent = RatedProducts(server);
+    std::sort(resent.begin() + 2, resent.end());
+    EXPECT_EQ(std::vector<int>({ 1, 2, 2, 3, 4 }), resent);
+    const std::string form = Bodies(server, "SendMyQBData")[1];
+    EXPECT_NE(std::string::npos, form.find("anna@example.org")) << form;
+    EXPECT_NE(std::string::npos, form.find("Anna")) << form;
+    EXPECT_TRUE(CUnsentUploads::TakeRatings().empty());
+    std::wstring name;
+    std::wstring eMail;
+    EXPECT_FALSE(CUnsentUploads::TakeUserData(name, eMail));
 }
 
 TEST_F(ConnectionTest, PriceRequestsRunInParallelEachIntoItsOwnRecord)

@@ -90,6 +90,7 @@ void FillAll(CSoftwareItem& item)
     item.SetParentCategory(L"ParCategory");
     item.SetLicense(L"Freeware");
     item.SetFileVersion(L"1.2.4.9");
+    item.SetExeFile(L"C:\\app\\app.exe", { 4096, 132000000000000000ull });
     item.m_nLanguage = 0x0407;
     item.m_nEstimatedSize = 2;
     item.m_nNoModify = 3;
@@ -158,6 +159,8 @@ void ExpectSameFields(CSoftwareItem& expected, CSoftwareItem& actual)
     EXPECT_EQ(expected.GetParentCategory(), actual.GetParentCategory());
     EXPECT_EQ(expected.GetLicense(), actual.GetLicense());
     EXPECT_EQ(expected.GetFileVersion(), actual.GetFileVersion());
+    EXPECT_EQ(expected.GetExePath(), actual.GetExePath());
+    EXPECT_TRUE(expected.GetExeStamp() == actual.GetExeStamp());
     EXPECT_EQ(expected.GetLocaleId(), actual.GetLocaleId());
     EXPECT_EQ(expected.m_nEstimatedSize, actual.m_nEstimatedSize);
     EXPECT_EQ(expected.m_nNoModify, actual.m_nNoModify);
@@ -687,9 +690,32 @@ TEST(SoftwareItemTest, TakeHeldDataKeepsTheEntryAndTakesBackTheRest)
         EXPECT_FALSE(changed.TakeHeldData(previous));
         EXPECT_EQ(0u, changed.m_nProductId);
         EXPECT_EQ(L"", changed.GetFileVersion());
+        EXPECT_EQ(L"", changed.GetExePath());
         EXPECT_EQ(L"", changed.GetNotes());
         EXPECT_EQ(0, changed.GetInfoCount());
         EXPECT_EQ(nullptr, changed.GetStoredProduct());
     }
     EXPECT_FALSE(previous.TakeHeldData(previous));
+}
+
+// A kept program whose executable changed forgets what came from the file and
+// what the service judged from it, so that the next search asks again with
+// the version read anew; what the user and the service gave stays.
+TEST(SoftwareItemTest, DropExeDataForgetsWhatCameFromTheExecutableOnly)
+{
+    CSoftwareItem item;
+    FillAll(item);
+    CSoftwareItem expected;
+    expected.CopyFrom(&item);
+    expected.SetFileVersion(L"");
+    expected.SetExeFile(item.GetExePath(), SFileStamp());
+    expected.SetInstalledVersion(L"");
+    expected.m_nServerUpdate = 0;
+
+    item.DropExeData();
+    ExpectSameFields(expected, item);
+    EXPECT_EQ(L"", item.GetInstalledVersion().GetText());
+    // Not judged until the service answers: the list says so, and shows the entry's version.
+    EXPECT_EQ(STATE_VERSION_UNKNOWN, item.GetState());
+    EXPECT_EQ(L"1.2.3", item.GetEffectiveVersion().GetText());
 }

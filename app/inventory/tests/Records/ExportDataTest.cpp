@@ -4,7 +4,7 @@
 
 #include <string>
 
-TEST(ExportDataTest, Utf8GettersConvertEverythingAndCopiesStartWithoutBuffers)
+TEST(ExportDataTest, Utf8GettersKeepWhatXmlAllowsAndCopiesStartWithoutBuffers)
 {
     CExportData data;
     EXPECT_FALSE(data.HasName());
@@ -17,8 +17,8 @@ TEST(ExportDataTest, Utf8GettersConvertEverythingAndCopiesStartWithoutBuffers)
     EXPECT_FALSE(data.HasProductCode());
     EXPECT_TRUE(data.HasNotes());
 
-    // The program-list getters keep control characters: they convert as they are.
-    EXPECT_STREQ("N\xC3\xA4me\f<&>", data.GetNameUtf8());
+    // What XML does not allow is dropped; markup is the writer's to escape.
+    EXPECT_STREQ("N\xC3\xA4me<&>", data.GetNameUtf8());
     EXPECT_STREQ("Pub", data.GetPublisherUtf8());
     EXPECT_STREQ("", data.GetProductCodeUtf8());
 

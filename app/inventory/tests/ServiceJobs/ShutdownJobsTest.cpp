@@ -1,6 +1,7 @@
 // The shutdown step cancels every job and abandons the calls the service
 // holds, also those of jobs whose owner object has gone, so it waits for no
-// answer; and it ends an orphaned-entry search that was let go before.
+// answer (the uploads it cuts off are kept for the next start); and it ends
+// an orphaned-entry search that was let go before.
 #include "ServiceJobFixture.h"
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include "inventory/jobs/RatingQueue.h"
 #include "inventory/jobs/ServerUpdate.h"
 #include "inventory/jobs/ShutdownJobs.h"
+#include "inventory/jobs/UnsentUploads.h"
 #include "inventory/jobs/UserDataSender.h"
 #include "inventory/model/NewsList.h"
 #include "inventory/scan/ZombieSearch.h"
@@ -56,6 +58,15 @@ TEST_F(ServiceJobTest, ShutdownAbandonsTheCallsTheServiceHolds)
     // Abandoned, not retried at the other endpoint.
     EXPECT_EQ(5u, m_service.Requests().size());
     EXPECT_TRUE(ShutdownJobs(0)); // nothing left to wait for
+    // What the user gave is not lost: kept for the next start.
+    const std::vector<SRatingChange> ratings = CUnsentUploads::TakeRatings();
+    ASSERT_EQ(1u, ratings.size());
+    EXPECT_EQ(12, ratings[0].m_nProductId);
+    std::wstring name;
+    std::wstring eMail;
+    EXPECT_TRUE(CUnsentUploads::TakeUserData(name, eMail));
+    EXPECT_EQ(L"Anna", name);
+    EXPECT_EQ(L"anna@example.org", eMail);
 }
 
 TEST_F(ServiceJobTest, ShutdownEndsAnOrphanedEntrySearchThatWasLetGo)

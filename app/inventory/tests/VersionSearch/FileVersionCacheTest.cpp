@@ -4,6 +4,8 @@
 #include "inventory/jobs/ExeVersionSearch.h"
 #include "inventory/model/FileVersionCache.h"
 #include "inventory/model/SoftwareItem.h"
+#include "inventory/scan/ExeChangeCheck.h"
+#include "inventory/scan/SoftwareScanner.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "foundation/RegKey.h"
 #include "TestFixtures.h"
@@ -66,6 +68,29 @@ bool SetWriteTime(const std::wstring& path, ULONGLONG time)
     return ok;
 }
 
+// What the program keeps of the executable it read (SFound::exePath and exeStamp).
+enum EExeKept {
+    EXE_NONE, // none: no file gave an answer of its own
+    EXE_STAMPED, // the file, with its stamp as read
+    EXE_READ_AGAIN, // the file, with a stamp of zero: a rescan reads it again
+};
+
+void ExpectExeKept(EExeKept kept, const std::wstring& exe, const CExeVersionSearch::SFound& found)
+{
+    EXPECT_EQ(kept == EXE_NONE ? L"" : exe, found.exePath);
+    SFileStamp now;
+    if (kept == EXE_STAMPED) {
+        ASSERT_TRUE(CSoftwareScanner::ReadFileStamp(exe, now));
+        EXPECT_TRUE(now == found.exeStamp);
+    } else {
+        EXPECT_TRUE(SFileStamp() == found.exeStamp);
+    }
+    // What a rescan makes of it: one look at the file.
+    CSoftwareItem program;
+    program.SetExeFile(found.exePath, found.exeStamp);
+    EXPECT_EQ(kept == EXE_READ_AGAIN, CExeChangeCheck().HasChanged(program));
+}
+
 size_t StoredFileCount()
 {
     CRegKey key;
@@ -111,19 +136,22 @@ TEST_F(FileVersionCacheTest, AFileIsReadOncePerChange)
         const wchar_t* version; // null: none found
         size_t reads;
         size_t stored;
+        EExeKept kept;
     };
     const Row rows[] = {
         { "new file", [&] { return CopyFileW(Fixture(L"main.exe").c_str(), exe.c_str(), FALSE) != FALSE; }, L"7.1.0.0",
-            1, 1 },
-        { "same file", [] { return true; }, L"7.1.0.0", 0, 1 },
+            1, 1, EXE_STAMPED },
+        { "same file", [] { return true; }, L"7.1.0.0", 0, 1, EXE_STAMPED },
         { "grown file", [&] { return PatchProductVersion(exe, 8, 2) && Append(exe, 4096) && SetWriteTime(exe, time); },
-            L"8.2.0.0", 1, 1 },
+            L"8.2.0.0", 1, 1, EXE_STAMPED },
         { "touched file, same size",
-            [&] { return PatchProductVersion(exe, 8, 3) && SetWriteTime(exe, time + kMinute); }, L"8.3.0.0", 1, 1 },
+            [&] { return PatchProductVersion(exe, 8, 3) && SetWriteTime(exe, time + kMinute); }, L"8.3.0.0", 1, 1,
+            EXE_STAMPED },
         { "version resource removed",
-            [&] { return CopyFileW(Fixture(L"noversion.exe").c_str(), exe.c_str(), FALSE) != FALSE; }, nullptr, 1, 1 },
-        { "still without version", [] { return true; }, nullptr, 0, 1 },
-        { "file gone", [&] { return DeleteFileW(exe.c_str()) != FALSE; }, nullptr, 0, 0 },
+            [&] { return CopyFileW(Fixture(L"noversion.exe").c_str(), exe.c_str(), FALSE) != FALSE; }, nullptr, 1, 1,
+            EXE_NONE },
+        { "still without version", [] { return true; }, nullptr, 0, 1, EXE_NONE },
+        { "file gone", [&] { return DeleteFileW(exe.c_str()) != FALSE; }, nullptr, 0, 0, EXE_NONE },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -134,6 +162,7 @@ TEST_F(FileVersionCacheTest, AFileIsReadOncePerChange)
         EXPECT_EQ(row.version != nullptr ? row.version : L"", found.version);
         EXPECT_EQ(row.reads, reads);
         EXPECT_EQ(row.stored, StoredFileCount());
+        ExpectExeKept(row.kept, exe, found);
     }
 }
 
@@ -210,6 +239,7 @@ TEST_F(FileVersionCacheTest, OnlyWhatTheFileItselfSaysIsRemembered)
         const wchar_t* version; // null: none found
         size_t reads;
         size_t stored;
+        EExeKept kept;
     };
     const Row rows[] = {
         { "new file, held by a program that shares it with none",
@@ -219,15 +249,17 @@ TEST_F(FileVersionCacheTest, OnlyWhatTheFileItselfSaysIsRemembered)
                 held = CreateFileW(exe.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
                 return held != INVALID_HANDLE_VALUE;
             },
-            nullptr, 1, 0 },
-        { "let go", [&] { return CloseHandle(held) != FALSE; }, L"7.1.0.0", 1, 1 },
-        { "a remembered text that is no version", [&] { return SetStoredText(exe, L"n/a"); }, L"7.1.0.0", 1, 1 },
-        { "remembered as read again", [] { return true; }, L"7.1.0.0", 0, 1 },
+            nullptr, 1, 0, EXE_READ_AGAIN },
+        { "let go", [&] { return CloseHandle(held) != FALSE; }, L"7.1.0.0", 1, 1, EXE_STAMPED },
+        { "a remembered text that is no version", [&] { return SetStoredText(exe, L"n/a"); }, L"7.1.0.0", 1, 1,
+            EXE_STAMPED },
+        { "remembered as read again", [] { return true; }, L"7.1.0.0", 0, 1, EXE_STAMPED },
         { "a remembered text of other characters", [&] { return SetStoredText(exe, std::wstring(L"7.1\x0001")); },
-            L"7.1.0.0", 1, 1 },
+            L"7.1.0.0", 1, 1, EXE_STAMPED },
         { "no version resource",
-            [&] { return CopyFileW(Fixture(L"noversion.exe").c_str(), exe.c_str(), FALSE) != FALSE; }, nullptr, 1, 1 },
-        { "remembered without version", [] { return true; }, nullptr, 0, 1 },
+            [&] { return CopyFileW(Fixture(L"noversion.exe").c_str(), exe.c_str(), FALSE) != FALSE; }, nullptr, 1, 1,
+            EXE_NONE },
+        { "remembered without version", [] { return true; }, nullptr, 0, 1, EXE_NONE },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -238,5 +270,39 @@ TEST_F(FileVersionCacheTest, OnlyWhatTheFileItselfSaysIsRemembered)
         EXPECT_EQ(row.version != nullptr ? row.version : L"", found.version);
         EXPECT_EQ(row.reads, reads);
         EXPECT_EQ(row.stored, StoredFileCount());
+        ExpectExeKept(row.kept, exe, found);
+    }
+}
+
+// What a rescan looks at: the file a kept program's version came from, on a
+// local drive, with one look and no read.
+TEST(ExeChangeCheckTest, LooksAtLocalExecutablesOnly)
+{
+    CTempFolder folder;
+    const std::wstring exe = folder.File(L"app.exe");
+    ASSERT_TRUE(CopyFileW(Fixture(L"main.exe").c_str(), exe.c_str(), FALSE));
+    SFileStamp stamp;
+    ASSERT_TRUE(CSoftwareScanner::ReadFileStamp(exe, stamp));
+    SFileStamp other = stamp;
+    other.writeTime += 1;
+    const struct {
+        const char* what;
+        std::wstring path;
+        SFileStamp stamp;
+        bool changed;
+    } rows[] = {
+        { "no executable", L"", SFileStamp(), false },
+        { "the same file", exe, stamp, false },
+        { "written since", exe, other, true },
+        { "to be read again", exe, SFileStamp(), true },
+        { "gone", folder.File(L"gone.exe"), stamp, true },
+        { "on a share", L"\\\\server\\share\\app.exe", SFileStamp(), false },
+    };
+    CExeChangeCheck check;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CSoftwareItem program;
+        program.SetExeFile(row.path, row.stamp);
+        EXPECT_EQ(row.changed, check.HasChanged(program));
     }
 }

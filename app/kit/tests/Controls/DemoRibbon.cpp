@@ -89,7 +89,7 @@ kit::RibbonTable MainRibbonTable()
     help.groups.push_back(RibbonGroup { 5023, { Large(32782), Large(32834), Large(57664) } });
 
     table.tabs = { start, programs, import, cleaner, help };
-    table.systemButton = kit::RibbonSystemButton { 5010, { 32775, 57665 }, 32778 };
+    table.systemButton = kit::RibbonSystemButton { 5010, { 32775, 57665, 32778 }, 32778 };
     table.contextMenu = kit::RibbonContextMenu { 657, 658,
         { { 9607, 659, L"" }, { 35001, 660, L"" }, { 0, 0, L"" }, { 9608, 661, L"" } } };
     return table;

@@ -5,6 +5,7 @@
 #include "TestFrame.h"
 
 #include "kit/app/Dpi.h"
+#include "kit/controls/CommandTip.h"
 #include "kit/controls/QuickAccessBar.h"
 #include "kit/controls/Ribbon.h"
 
@@ -170,9 +171,9 @@ TEST_F(QuickAccessBarTest, ItsButtonsStandBesideTheSystemButtonAndRunTheirComman
     ASSERT_NE(nullptr, exportObject);
     EXPECT_TRUE(exportObject->IsChecked());
 
-    // The tooltip is the command's description. Each tooltip of the frame is
-    // asked: the strip answers its own only.
-    std::wstring tip;
+    // The tooltip is the command's caption over its description. Each tooltip
+    // of the frame is asked: the strip answers its own only.
+    const kit::CommandTip* tip = nullptr;
     for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
         wchar_t className[64] = L"";
         GetClassNameW(window, className, 64);
@@ -181,10 +182,15 @@ TEST_F(QuickAccessBarTest, ItsButtonsStandBesideTheSystemButtonAndRunTheirComman
         NMTTDISPINFOW info {};
         info.hdr = NMHDR { window, reinterpret_cast<UINT_PTR>(exportButton), static_cast<UINT>(TTN_GETDISPINFOW) };
         SendMessageW(Strip(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
-        if (info.lpszText != nullptr)
-            tip = info.lpszText;
+        if (info.lpszText != nullptr && info.lpszText[0] != L'\0')
+            tip = dynamic_cast<const kit::CommandTip*>(kit::Wnd::FromHandle(window));
     }
-    EXPECT_EQ(L"Exports all or a part of the program in a file.", tip);
+    ASSERT_NE(nullptr, tip);
+    EXPECT_EQ(L"Export", tip->Layout().title);
+    std::wstring description;
+    for (const std::wstring& line : tip->Layout().lines)
+        description += (description.empty() ? L"" : L" ") + line;
+    EXPECT_EQ(L"Exports all or a part of the program in a file.", description);
 
     SetWindowPos(m_frame.Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RedrawWindow(m_frame.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);

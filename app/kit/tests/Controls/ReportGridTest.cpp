@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -283,6 +284,34 @@ TEST_F(ReportGridTest, ColumnsHideShowMoveAndKeepTheUsersWidthsAndOrder)
     narrow.cxy = 10;
     Header_SetItem(Header(), 1, &narrow);
     EXPECT_GE(ListView_GetColumnWidth(List(), 1), 60);
+}
+
+// The header paints with its list: after a new size (a maximised window) and
+// after new columns it has something to paint, however it stood before.
+TEST_F(ReportGridTest, TheHeaderRepaintsWithItsList)
+{
+    ShowWindow(m_frame.Hwnd(), SW_SHOW);
+    RedrawWindow(m_frame.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const auto headerToPaint = [&] {
+        RECT pending {};
+        return GetUpdateRect(Header(), &pending, FALSE) != FALSE;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        { "wider and higher", [&] { SetWindowPos(List(), nullptr, 0, 0, 900, 500, SWP_NOMOVE | SWP_NOZORDER); } },
+        { "narrower", [&] { SetWindowPos(List(), nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER); } },
+        { "a column hidden", [&] { m_grid.SetColumnVisible(kVersion, false); } },
+        { "a column shown", [&] { m_grid.SetColumnVisible(kVersion, true); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ValidateRect(Header(), nullptr);
+        ASSERT_FALSE(headerToPaint());
+        c.change();
+        EXPECT_TRUE(headerToPaint());
+    }
 }
 
 TEST_F(ReportGridTest, ColumnTooltipsShowOverTheirHeadersWhereverTheyAre)

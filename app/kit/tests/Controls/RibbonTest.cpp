@@ -3,6 +3,7 @@
 #include "DemoRibbon.h"
 #include "TestFrame.h"
 
+#include "kit/controls/CommandTip.h"
 #include "kit/controls/HotButton.h"
 #include "kit/controls/Ribbon.h"
 
@@ -238,6 +239,11 @@ TEST_F(RibbonTest, SystemButtonOpensTheBackstageWhoseCommandsReachTheFrame)
         ASSERT_NE(nullptr, button) << c.id;
         EXPECT_EQ(std::wstring(c.text), WindowText(button));
     }
+    // Each command once, though Exit is both listed and the bottom bar's.
+    int exitButtons = 0;
+    for (HWND child = GetWindow(backstage.Hwnd(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        exitButtons += GetDlgCtrlID(child) == 32778 ? 1 : 0;
+    EXPECT_EQ(1, exitButtons);
     // Exit stands on the bottom bar, below the others.
     RECT exit {};
     RECT close {};
@@ -283,18 +289,23 @@ HWND FindTooltip(HWND ribbon)
     return search.found;
 }
 
-// (The caption goes in as the tip's title, which Wine's tooltip does not give back.)
-TEST_F(RibbonTest, TooltipsShowTheDescriptionOfTheirCommand)
+// A command's tip: its caption as the title over its description (left out
+// where it only repeats the caption). Shown, the tip's window is the size of
+// its layout, which holds every line; a screenshot of it stays.
+TEST_F(RibbonTest, TooltipsShowTheCaptionOverTheDescriptionOfTheirCommand)
 {
     HWND tooltip = FindTooltip(m_ribbon.Hwnd());
     ASSERT_NE(nullptr, tooltip);
+    auto* tip = dynamic_cast<kit::CommandTip*>(kit::Wnd::FromHandle(tooltip));
+    ASSERT_NE(nullptr, tip);
     struct Case {
         UINT id;
-        const wchar_t* text;
+        const wchar_t* title;
+        const wchar_t* description;
     } cases[] = {
-        { 32779, L"Scans your computer for installed programs and possible updates" },
-        { 32839, L"Opens the filter settings." },
-        { 57664, L"" },
+        { 32779, L"Search for updates", L"Scans your computer for installed programs and possible updates" },
+        { 32839, L"Display filter", L"Opens the filter settings." },
+        { 57664, L"About Quellbrook", L"" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -303,8 +314,48 @@ TEST_F(RibbonTest, TooltipsShowTheDescriptionOfTheirCommand)
         info.hdr = NMHDR { tooltip, reinterpret_cast<UINT_PTR>(button), static_cast<UINT>(TTN_GETDISPINFOW) };
         SendMessageW(m_ribbon.Hwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
         ASSERT_NE(nullptr, info.lpszText);
-        EXPECT_STREQ(c.text, info.lpszText);
+        EXPECT_NE(L'\0', info.lpszText[0]); // a tip shows
+        const kit::CommandTipLayout& layout = tip->Layout();
+        EXPECT_EQ(std::wstring(c.title), layout.title);
+        std::wstring description;
+        for (const std::wstring& line : layout.lines)
+            description += (description.empty() ? L"" : L" ") + line;
+        EXPECT_EQ(std::wstring(c.description), description);
     }
+
+    // The search's tip under the mouse: two lines or more, all inside the window.
+    SetWindowPos(m_frame.Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    HWND search = FindVisibleChild(m_frame.Hwnd(), 32779);
+    ASSERT_NE(nullptr, search);
+    RECT rect {};
+    GetClientRect(search, &rect);
+    POINT centre { rect.right / 2, rect.bottom / 2 };
+    const LPARAM inside = MAKELPARAM(centre.x, centre.y);
+    ClientToScreen(search, &centre);
+    SetCursorPos(centre.x, centre.y);
+    SendMessageW(search, WM_MOUSEMOVE, 0, inside);
+    bool shown = false;
+    for (DWORD start = GetTickCount(); !shown && GetTickCount() - start < 3000; Sleep(20)) {
+        Pump();
+        shown = IsWindowVisible(tooltip) != FALSE;
+    }
+    ASSERT_TRUE(shown);
+    Pump();
+    const kit::CommandTipLayout& layout = tip->Layout();
+    EXPECT_EQ(L"Search for updates", layout.title);
+    EXPECT_GE(layout.lines.size(), 2u);
+    RECT client {};
+    GetClientRect(tooltip, &client);
+    EXPECT_EQ(layout.size.cx, client.right);
+    EXPECT_EQ(layout.size.cy, client.bottom);
+    const kit::CommandTipMetrics metrics = tip->Metrics();
+    EXPECT_EQ(metrics.padding, layout.titleTop);
+    EXPECT_EQ(
+        client.bottom - metrics.padding, layout.linesTop + static_cast<int>(layout.lines.size()) * metrics.lineHeight);
+    RedrawWindow(tooltip, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    EXPECT_TRUE(e2e::Screenshot(tooltip, e2e::ArtefactFolder() + L"\\tooltip-search-for-updates.png"));
+    SendMessageW(tooltip, TTM_POP, 0, 0);
 }
 
 // A pop-up's menu opens where its tooltip stands (below the button): the tip

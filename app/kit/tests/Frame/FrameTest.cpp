@@ -7,10 +7,14 @@
 #include "kit/frame/Document.h"
 #include "kit/frame/SplitterWnd.h"
 
+#include "TestFixtures.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -314,6 +318,38 @@ TEST_F(FrameTest, TheExitCommandClosesTheMainFrameAndEndsTheLoop)
     ASSERT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(0u, quit.wParam);
     frame = nullptr;
+}
+
+// Under Wine the system lifts a disabled owner above its own dialog when it
+// activates it; the frame hands the activation back, so the dialog stays on
+// top and takes the input.
+TEST_F(FrameTest, AFrameActivatedWhileItsDialogDisablesItHandsTheActivationToTheDialog)
+{
+    const HWND window = frame->Hwnd();
+    const struct {
+        const char* name;
+        std::function<void()> activate;
+    } rows[] = {
+        { "another thread", [window] { std::thread([window] { ::SetForegroundWindow(window); }).join(); } },
+        { "the frame's own thread", [window] { ::SetActiveWindow(window); } },
+    };
+    RECT rect = {};
+    ::GetWindowRect(window, &rect);
+    const HWND dialog = ::CreateWindowExW(0, WC_DIALOG, L"dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, rect.left + 50,
+        rect.top + 50, 200, 100, window, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, dialog);
+    ::EnableWindow(window, FALSE);
+    const POINT inDialog { rect.left + 150, rect.top + 100 };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(::SetForegroundWindow(dialog));
+        ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == dialog; }));
+        row.activate();
+        EXPECT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == dialog && ::WindowFromPoint(inDialog) == dialog; }))
+            << "foreground " << ::GetForegroundWindow() << ", dialog " << dialog;
+    }
+    ::EnableWindow(window, TRUE);
+    ::DestroyWindow(dialog);
 }
 
 // A key as the message loop sees it: with Ctrl down or up in this thread's key

@@ -193,4 +193,41 @@ TEST(ReportColumnsTest, WidthNeverBelowMinimum)
     EXPECT_FALSE(columns.SetWidth(3, 10));
 }
 
+TEST(ReportColumnsTest, FitToWidthNarrowsVisibleColumnsInProportion)
+{
+    struct SCase {
+        const char* what;
+        int width;
+        std::vector<int> widths; // of columns 300, 100, 150 (hidden 80 after the first)
+    } cases[] = {
+        { "room enough", 550, { 300, 100, 150 } },
+        { "wider", 900, { 300, 100, 150 } },
+        { "narrower", 440, { 240, 80, 120 } },
+        { "an odd width: the sum is the width", 437, { 238, 80, 119 } },
+        { "no room", 0, { 300, 100, 150 } },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportColumns columns;
+        columns.Add({ 0, L"Program", 300 });
+        ReportColumn hidden { 3, L"Hidden", 80 };
+        hidden.visible = false;
+        columns.Add(hidden);
+        columns.Add({ 1, L"Version", 100 });
+        columns.Add({ 2, L"Installed on", 150 });
+        columns.FitToWidth(c.width);
+        EXPECT_EQ(c.widths, (std::vector<int> { columns.At(0).width, columns.At(2).width, columns.At(3).width }));
+        EXPECT_EQ(80, columns.At(1).width);
+    }
+    // A minimum width holds even where the columns then need more than the width.
+    ReportColumns columns;
+    ReportColumn check { 0, L"", 20 };
+    check.minWidth = 20;
+    columns.Add(check);
+    columns.Add({ 1, L"Name", 200 });
+    columns.FitToWidth(110);
+    EXPECT_EQ(20, columns.At(0).width);
+    EXPECT_EQ(90, columns.At(1).width);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,26 @@ TEST_F(ResourceIds, GermanLibraryHasGermanTexts)
     EXPECT_EQ(L"Installed programs: %i", LoadText(GetModuleHandleW(nullptr), IDS_STATUS_INSTALLED));
 }
 
+// Words that slipped through misspelt once stay out of every language.
+TEST_F(ResourceIds, NoStringOfAnyModuleHasAKnownMisspelling)
+{
+    const wchar_t* const misspellings[] = { L"decending" };
+    for (const auto& module : m_modules) {
+        for (const SResourceId& row : kResourceIds) {
+            if (row.m_kind != L'S')
+                continue;
+            std::wstring text = LoadText(module.second, row.m_id);
+            for (wchar_t& c : text)
+                c = static_cast<wchar_t>(towlower(c));
+            for (const wchar_t* word : misspellings)
+                EXPECT_EQ(std::wstring::npos, text.find(word))
+                    << testing::PrintToString(std::wstring(row.m_name)) << " in "
+                    << testing::PrintToString(module.first) << ": " << testing::PrintToString(text);
+        }
+    }
+    EXPECT_EQ(L"Sort descending", LoadText(m_english.Get(), IDS_HDR_SORT_DESCENDING));
+}
+
 TEST_F(ResourceIds, ModulesCarryTheirVersions)
 {
     const std::wstring own = std::to_wstring(QLB_VERSION_MAJOR) + L"." + std::to_wstring(QLB_VERSION_MINOR) + L"."
@@ -247,6 +268,40 @@ TEST_F(ResourceIds, EveryDialogCanBeCreated)
             if (dialog != nullptr)
                 DestroyWindow(dialog);
         }
+    }
+    DestroyWindow(parent);
+}
+
+// Every note the keyboard page can show under the new key fits its box in
+// every language, with a long command name where a note names one.
+TEST_F(ResourceIds, TheKeyboardPagesNotesFitTheirBox)
+{
+    HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, parent);
+    for (const auto& module : m_modules) {
+        HWND page
+            = CreateDialogParamW(module.second, MAKEINTRESOURCEW(IDD_CUSTOMIZE_KEYBOARD), parent, QuietDialogProc, 0);
+        ASSERT_NE(nullptr, page) << testing::PrintToString(module.first);
+        HWND note = GetDlgItem(page, IDC_KB_ASSIGNED);
+        ASSERT_NE(nullptr, note);
+        RECT box {};
+        GetClientRect(note, &box);
+        HDC dc = GetDC(note);
+        HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(note, WM_GETFONT, 0, 0)));
+        for (int id :
+            { IDS_KEY_ASSIGNED_TO, IDS_KEY_BUILT_IN, IDS_KEY_NOT_ALLOWED, IDS_KEY_UNASSIGNED, IDS_KEY_ALTGR }) {
+            std::wstring text = LoadText(module.second, id);
+            const size_t name = text.find(L"%s");
+            if (name != std::wstring::npos)
+                text.replace(name, 2, L"Search for updates");
+            RECT needed { 0, 0, box.right, 0 };
+            DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+            EXPECT_LE(needed.bottom, box.bottom)
+                << testing::PrintToString(module.first) << ": " << testing::PrintToString(text);
+        }
+        SelectObject(dc, oldFont);
+        ReleaseDC(note, dc);
+        DestroyWindow(page);
     }
     DestroyWindow(parent);
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/QlbDefs.h"
 #include "foundation/StrFormat.h"
+#include "foundation/SystemErrorText.h"
 #include "kit/app/ResourceChain.h"
 #include "shell/frame/CleanerLauncher.h"
 #include "shell/frame/ProgramCommand.h"
@@ -252,13 +253,43 @@ TEST_F(ProgramActionsTest, ARefusedKeyStartsNothingAndWritesNothing)
     EXPECT_EQ(std::vector<std::wstring> { L"Evil" }, ZombieNames());
     EXPECT_EQ(1u, m_boxes.size());
 
-    // Opening it starts nothing either; the box has the fault and no caption of its own.
+    // Opening it starts nothing either; the box says why in words and has no caption of its own.
     m_starts.clear();
     m_boxes.clear();
     m_upper->checked.resize(1);
     Command(ID_CLEANER_OPEN_REGEDIT);
     EXPECT_TRUE(m_starts.empty());
     ASSERT_EQ(1u, m_boxes.size());
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_CLEANER_KEY_REFUSED, (kUninstallRoot + evil).c_str()), m_boxes[0].text);
     EXPECT_EQ(kit::Hooks::AppTitle(), m_boxes[0].caption);
-    EXPECT_EQ(static_cast<UINT>(MB_OK), m_boxes[0].type);
+    EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONERROR), m_boxes[0].type);
+}
+
+// A launcher that is not beside the program (the 32-bit one of a 64-bit build
+// copied alone, say) is named in every action's box, with the system's reason
+// and no source line; the shell shows no box of its own first.
+TEST_F(ProgramActionsTest, AMissingLauncherIsNamedWithTheSystemsReason)
+{
+    m_frame->OnCleanerTab();
+    RealShell();
+    const std::wstring launcher = m_folder.Path() + L"\\qlbro32.exe";
+    const std::wstring reason = kit::ResourceChain::Format(IDS_CLEANER_LAUNCH_FAILED, launcher.c_str(),
+        SystemErrorText(ERROR_FILE_NOT_FOUND).c_str(), static_cast<unsigned>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(std::wstring::npos, reason.find(L"MainFrm"));
+
+    std::wstring userText;
+    const CQlbResult result = m_frame->RunLauncher(kUninstallRoot + L"App One", L"", false, LAUNCH_OPEN, &userText);
+    EXPECT_FALSE(result.m_bOk);
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, result.m_nCode);
+    EXPECT_EQ(reason, userText);
+
+    CheckRow(L"App One", false);
+    Command(ID_CLEANER_OPEN_REGEDIT);
+    Command(ID_CLEANER_REMOVE);
+    ASSERT_EQ(2u, m_boxes.size());
+    EXPECT_EQ(reason, m_boxes[0].text);
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_CLEANER_REMOVE_FAILED, 1, reason.c_str()), m_boxes[1].text);
+    for (const auto& box : m_boxes)
+        EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONERROR), box.type);
+    EXPECT_EQ(std::vector<std::wstring> { L"App One" }, ZombieNames());
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FakeDocFrame.h"
+#include "LogCapture.h"
 #include "ServiceSetup.h"
 #include "TestFixtures.h"
 #include "TestMessageWindow.h"
@@ -333,6 +334,83 @@ TEST_F(DocJobsTest, AListRefilledDuringASearchKeepsItsNewPrograms)
     ASSERT_EQ(1u, list->GetCount());
     EXPECT_EQ(L"New", list->GetAt(0)->GetDisplayName());
     EXPECT_EQ(0u, list->GetAt(0)->m_nProductId);
+}
+
+// A program updated while the program runs, its uninstall entry left as it
+// was and its version judged by its executable: the rescan that follows finds
+// the executable changed (one look at the file), reads its version again,
+// and the next search asks the service about it with that version, though
+// the service has no newer data; the list shows what the service answers. A
+// program whose executable stayed is neither read again nor asked about.
+TEST_F(DocJobsTest, AnExecutableReplacedBehindAnUnchangedEntryIsReadAgainAndAskedAbout)
+{
+    const std::wstring fixtures = TestProgramFolder() + L"\\fixtures\\versionsearch\\";
+    CTempFolder folders;
+    CUninstallFixture fixture(L"docexe");
+    for (const wchar_t* name : { L"Updated", L"Untouched" }) {
+        const std::wstring folder = folders.File(name);
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        ASSERT_TRUE(CopyFileW((fixtures + L"main.exe").c_str(), (folder + L"\\app.exe").c_str(), FALSE));
+        // No display version: the service judges the installed version by the executable.
+        ASSERT_TRUE(fixture.Add(kMachine32, name,
+            { Sz(L"DisplayName", name), Sz(L"InstallLocation", folder), Sz(L"UninstallString", kUninstaller) }));
+    }
+    m_doc->SetUninstallKey(fixture.Root());
+    ASSERT_TRUE(m_service.SetCatalogue("\"products\": {"
+                                       "\"Updated\": {\"ProductId\": 41, \"InstalledVersion\": \"7.1.0.0\", "
+                                       "\"LastVersion\": \"9.9.0.0\", \"IsUpdateAvailable\": true}, "
+                                       "\"Untouched\": {\"ProductId\": 42, \"InstalledVersion\": \"7.1.0.0\", "
+                                       "\"LastVersion\": \"7.1.0.0\", \"IsUpdateAvailable\": false}}"));
+    auto program = [this](const wchar_t* key) {
+        const CSoftwareItem* item = m_doc->FindItemByKey(key);
+        EXPECT_NE(nullptr, item) << key;
+        return item;
+    };
+    ASSERT_TRUE(m_doc->FindInstalledSoftware(0).m_bOk);
+    ASSERT_TRUE(m_window.WaitForMessage(WM_VERSIONS_FOUND));
+    ASSERT_TRUE(m_doc->StartServerUpdate(m_window.Handle()));
+    ASSERT_TRUE(m_window.WaitForMessage(WM_PRODUCTS_RECEIVED));
+    ASSERT_EQ(STATE_UPDATE_AVAILABLE, program(L"Updated")->GetState());
+    ASSERT_EQ(L"7.1.0.0", program(L"Updated")->GetFileVersion());
+
+    // The user updates the program; the service's data is as the last search saw it.
+    const int64_t serviceTime = 1714564800; // the catalogue's last update
+    ASSERT_TRUE(CQlbRegistryManager().WriteBinary(SET_SERVERUPDATE, &serviceTime, sizeof(serviceTime)));
+    ASSERT_TRUE(CopyFileW((fixtures + L"uninst.exe").c_str(), folders.File(L"Updated\\app.exe").c_str(), FALSE));
+    ASSERT_TRUE(m_service.SetCatalogue("\"products\": {\"Updated\": {\"ProductId\": 41, "
+                                       "\"InstalledVersion\": \"9.9.0.0\", \"LastVersion\": \"9.9.0.0\", "
+                                       "\"IsUpdateAvailable\": false}}"));
+    ASSERT_TRUE(m_service.Clear());
+    CLogCapture log(LOG_DB1);
+
+    ASSERT_TRUE(m_doc->FindInstalledSoftware(0).m_bOk);
+    // Kept, but not judged until the service answers again.
+    EXPECT_EQ(41u, program(L"Updated")->m_nProductId);
+    EXPECT_EQ(STATE_VERSION_UNKNOWN, program(L"Updated")->GetState());
+    EXPECT_EQ(STATE_CURRENT, program(L"Untouched")->GetState());
+    ASSERT_TRUE(m_doc->IsVersionSearchPending());
+    ASSERT_TRUE(m_window.WaitForMessage(WM_VERSIONS_FOUND, 10000, 2));
+    EXPECT_EQ(L"9.9.0.0", program(L"Updated")->GetFileVersion());
+    EXPECT_EQ(L"7.1.0.0", program(L"Untouched")->GetFileVersion());
+    EXPECT_NE(std::string::npos, log.Text().find("VersionScan: 1 programs in")) << log.Text();
+    EXPECT_NE(std::string::npos, log.Text().find(", 1 version resources read")) << log.Text();
+
+    ASSERT_TRUE(m_doc->StartServerUpdate(m_window.Handle()));
+    ASSERT_TRUE(m_window.WaitForMessage(WM_PRODUCTS_RECEIVED, 10000, 2));
+    std::string asked;
+    for (const SLoggedRequest& request : m_service.Requests())
+        if (request.Header("SOAPAction").find("/GetProductsInfosV4\"") != std::string::npos)
+            asked += request.m_body;
+    EXPECT_NE(std::string::npos, asked.find("FileVersion>9.9.0.0<")) << asked;
+    EXPECT_EQ(std::string::npos, asked.find("Untouched")) << asked;
+    EXPECT_EQ(L"9.9.0.0", program(L"Updated")->GetInstalledVersion().GetText());
+    EXPECT_EQ(STATE_CURRENT, program(L"Updated")->GetState());
+    EXPECT_EQ(L"7.1.0.0", program(L"Untouched")->GetInstalledVersion().GetText());
+
+    // Nothing changed since: nothing is read again.
+    ASSERT_TRUE(m_doc->FindInstalledSoftware(0).m_bOk);
+    EXPECT_FALSE(m_doc->IsVersionSearchPending());
+    EXPECT_EQ(L"9.9.0.0", program(L"Updated")->GetInstalledVersion().GetText());
 }
 
 TEST_F(DocJobsTest, StopThenSearchAtOnceAppliesOnlyTheNewRun)

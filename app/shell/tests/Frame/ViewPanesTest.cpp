@@ -9,7 +9,9 @@
 #include <ole2.h>
 #include "shell/panes/BrowserPane.h"
 #include "shell/panes/FrameOperationsAdapter.h"
+#include "shell/panes/TabbedPane.h"
 #include "shell/panes/ViewPanes.h"
+#include "kit/app/MessageLoop.h"
 #include "kit/ole/BrowserHost.h"
 #include "views/html/ImpIDispatch.h"
 #include "views/html/QlbStartView.h"
@@ -196,6 +198,48 @@ protected:
     std::unique_ptr<CFrameOperationsAdapter> m_operations;
 };
 
+// A key taken from the queue by the program's message loop, with Shift and
+// Ctrl held as modifiers say; true when the windows on its way used it up.
+bool PressKey(WORD key, BYTE modifiers)
+{
+    BYTE before[256] = {};
+    GetKeyboardState(before);
+    BYTE held[256];
+    std::copy(before, before + 256, held);
+    held[VK_SHIFT] = (modifiers & FSHIFT) ? 0x80 : 0;
+    held[VK_CONTROL] = (modifiers & FCONTROL) ? 0x80 : 0;
+    SetKeyboardState(held);
+    MSG msg = {};
+    msg.hwnd = GetFocus();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = key;
+    const bool usedUp = kit::MessageLoop::PreTranslate(msg);
+    if (!usedUp) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    SetKeyboardState(before);
+    return usedUp;
+}
+
+bool Holds(HWND outer, HWND window) { return window != nullptr && (window == outer || IsChild(outer, window)); }
+
+BOOL CALLBACK FindVisibleSearch(HWND window, LPARAM lParam)
+{
+    if (GetDlgCtrlID(window) != ID_WEB_SEARCH || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+}
+
+// The shown tab's ribbon search box: the visible edit box with its id.
+HWND VisibleRibbonSearch(HWND ribbon)
+{
+    HWND found = nullptr;
+    EnumChildWindows(ribbon, FindVisibleSearch, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 } // namespace
 
 // Every refresh of the lists (after the start-up scan, the rescan the uninstall
@@ -378,4 +422,101 @@ TEST_F(ViewPanesTest, AFrameWhosePaneCannotBeMadeFailsButBlankPagesAreNoFailure)
         m_frame->OnStartPage();
         EXPECT_EQ(PAGE_START, m_frame->GetCurrentPage());
     }
+}
+
+// The keys as the program's message loop hands them on: the places of the
+// shown page in reading order, the lower pane's tabs, the active view
+// following the focus, and a user's key on F6 that runs its command instead.
+TEST_F(FocusTest, KeysMoveTheFocusThroughThePlacesOfThePage)
+{
+    auto* upper = dynamic_cast<CBrowserPane*>(m_frame->GetBrowserView());
+    auto* lower = dynamic_cast<CTabbedPane*>(m_frame->GetTabbedView());
+    ASSERT_NE(nullptr, upper);
+    ASSERT_NE(nullptr, lower);
+    const HWND frame = m_frame->Hwnd();
+    const HWND list = m_lists[0]->Hwnd();
+    const HWND start = upper->Container().GetStartView()->Hwnd();
+    const HWND filterBox = GetDlgItem(m_frame->GetSearchBar(), IDC_SEARCH_BOX);
+    kit::TabRow& tabs = lower->Container().TabControl();
+    const HWND tabRow = tabs.Hwnd();
+    const HWND details = tabs.Page(0);
+    const HWND news = tabs.Page(1);
+    ASSERT_NE(nullptr, details);
+    ASSERT_NE(nullptr, news);
+
+    Command(ID_VIEW_PROGRAMS);
+    const HWND ribbonSearch = VisibleRibbonSearch(m_frame->GetRibbon().Hwnd());
+    ASSERT_NE(nullptr, ribbonSearch);
+    SetWindowTextW(filterBox, L"tool");
+    SetForegroundWindow(frame);
+    SetFocus(list);
+    const struct {
+        const char* keys;
+        WORD key;
+        BYTE modifiers;
+        HWND focus; // the window that then holds the focus, or one of its children
+        int selectedTab;
+        HWND activeView; // null: not looked at
+    } steps[] = {
+        { "Tab from the list", VK_TAB, 0, tabRow, 0, details },
+        { "Ctrl+Tab", VK_TAB, FCONTROL, tabRow, 1, news },
+        { "Tab into the news page", VK_TAB, 0, news, 1, news },
+        { "Ctrl+Tab in the page: the focus follows", VK_TAB, FCONTROL, details, 0, details },
+        { "Ctrl+Shift+Tab", VK_TAB, FCONTROL | FSHIFT, news, 1, news },
+        { "Tab round to the ribbon", VK_TAB, 0, ribbonSearch, 1, nullptr },
+        { "Tab to the filter box", VK_TAB, 0, filterBox, 1, nullptr },
+        { "Tab into the list", VK_TAB, 0, list, 1, list },
+        { "Shift+Tab", VK_TAB, FSHIFT, filterBox, 1, nullptr },
+        { "Shift+Tab", VK_TAB, FSHIFT, ribbonSearch, 1, nullptr },
+        { "Shift+Tab round to the bottom", VK_TAB, FSHIFT, news, 1, nullptr },
+        { "F6 from the lower pane", VK_F6, 0, ribbonSearch, 1, nullptr },
+        { "F6 from the ribbon", VK_F6, 0, list, 1, list },
+        { "F6 from the list", VK_F6, 0, tabRow, 1, news },
+        { "Shift+F6", VK_F6, FSHIFT, list, 1, nullptr },
+        { "Ctrl+Tab from the list: the focus stays", VK_TAB, FCONTROL, list, 0, list },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keys);
+        EXPECT_TRUE(PressKey(step.key, step.modifiers));
+        Pump();
+        EXPECT_TRUE(Holds(step.focus, GetFocus())) << GetDlgCtrlID(GetFocus());
+        EXPECT_EQ(step.selectedTab, tabs.GetSelected());
+        EXPECT_TRUE(IsWindowVisible(step.selectedTab == 0 ? details : news));
+        if (step.activeView != nullptr) {
+            ASSERT_NE(nullptr, m_frame->GetActiveView());
+            EXPECT_EQ(step.activeView, m_frame->GetActiveView()->Hwnd());
+        }
+    }
+    // The filter box entered by the keyboard had its text selected.
+    SetFocus(list);
+    PressKey(VK_TAB, FSHIFT);
+    DWORD from = 1;
+    DWORD to = 0;
+    SendMessageW(filterBox, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(0u, from);
+    EXPECT_EQ(4u, to);
+
+    // The start page: no filter box, no lower row; Ctrl+Tab does nothing there.
+    Command(ID_VIEW_START_PAGE);
+    SetFocus(start);
+    EXPECT_TRUE(PressKey(VK_TAB, 0));
+    EXPECT_TRUE(Holds(VisibleRibbonSearch(m_frame->GetRibbon().Hwnd()), GetFocus()));
+    EXPECT_TRUE(PressKey(VK_TAB, 0));
+    EXPECT_TRUE(Holds(start, GetFocus()));
+    EXPECT_FALSE(PressKey(VK_TAB, FCONTROL));
+    EXPECT_EQ(0, tabs.GetSelected());
+
+    // F6 given to a command by the user runs it; Shift+F6 still moves.
+    kit::KeyMap keys = m_frame->GetUserKeys();
+    ASSERT_EQ(kit::KeyMap::AssignResult::Assigned, keys.Assign(ID_VIEW_START_PAGE, kit::ShortcutKey { 0, VK_F6 }));
+    m_frame->ApplyCustomization(m_frame->GetQuickAccess(), keys);
+    Command(ID_VIEW_PROGRAMS);
+    SetFocus(list);
+    EXPECT_TRUE(PressKey(VK_F6, 0));
+    Pump();
+    EXPECT_EQ(PAGE_START, m_frame->GetCurrentPage());
+    Command(ID_VIEW_PROGRAMS);
+    SetFocus(list);
+    EXPECT_TRUE(PressKey(VK_F6, FSHIFT));
+    EXPECT_TRUE(Holds(ribbonSearch, GetFocus()));
 }

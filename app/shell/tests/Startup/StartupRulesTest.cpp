@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -22,7 +24,7 @@ TEST(StartupRulesTest, PathsBesideTheProgram)
 {
     const struct {
         const wchar_t* exePath;
-        bool wow64;
+        bool on64BitWindows;
         bool want64;
         const wchar_t* lang;
         const wchar_t* launcher;
@@ -36,9 +38,9 @@ TEST(StartupRulesTest, PathsBesideTheProgram)
         { L"", true, true, L"", L"" },
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.exePath << " " << row.wow64 << row.want64);
+        SCOPED_TRACE(testing::Message() << row.exePath << " " << row.on64BitWindows << row.want64);
         EXPECT_EQ(row.lang, CQlbBrowserApp::ProgramFolderFile(row.exePath, L"lang"));
-        EXPECT_EQ(row.launcher, CQlbBrowserApp::LauncherPathFor(row.exePath, row.wow64, row.want64));
+        EXPECT_EQ(row.launcher, CQlbBrowserApp::LauncherPathFor(row.exePath, row.on64BitWindows, row.want64));
     }
 }
 
@@ -143,43 +145,126 @@ TEST(StartupRulesTest, TheEventIsFreeAgainOnceTheFirstHasGone)
     EXPECT_EQ(CSingleInstance::ECheck::First, next.Check(true));
 }
 
-TEST(StartupRulesTest, ALaterStartWaitsForAnInstanceThatIsEndingAndThenRunsFirst)
+namespace {
+
+// The notice of a waiting start, as the start drives it; the user's part is
+// the test's.
+class CRecordedNotice : public CSingleInstance::IWaitNotice {
+public:
+    void Show() override
+    {
+        ++m_shown;
+        if (m_onShow)
+            m_onShow();
+    }
+    bool Pump() override { return m_bGiveUp; }
+    void Close() override { ++m_closed; }
+    void ReportNotEnded() override { ++m_reported; }
+
+    std::function<void()> m_onShow;
+    std::atomic<bool> m_bGiveUp { false };
+    int m_shown = 0;
+    int m_closed = 0;
+    int m_reported = 0;
+};
+
+} // namespace
+
+TEST(StartupRulesTest, AStartRunsOnlyWhenNoOtherInstanceRunsOrEnds)
 {
+    enum EEarlier { NONE, RUNNING, ENDS_SOON, ENDS_AFTER_NOTICE, NEVER_ENDS };
     const struct {
         const char* name;
-        bool ends; // the ending instance goes while the later start waits
-        DWORD waitMs; // how long the later start waits at most
+        EEarlier earlier;
+        bool giveUp; // the user gives up as soon as the notice shows
+        CSingleInstance::ECheck result;
+        int shown; // the notice shown, closed after it
+        int reported; // "did not end" told
     } rows[] = {
-        { "the ending instance goes", true, CSingleInstance::kEndingWaitMs },
-        { "it ends too slowly: the later start runs anyway", false, 300 },
+        { "no earlier instance", NONE, false, CSingleInstance::ECheck::First, 0, 0 },
+        { "a running instance takes over", RUNNING, false, CSingleInstance::ECheck::Other, 0, 0 },
+        { "an ending instance goes before the notice", ENDS_SOON, false, CSingleInstance::ECheck::First, 0, 0 },
+        { "an ending instance goes while the notice shows", ENDS_AFTER_NOTICE, false, CSingleInstance::ECheck::First, 1,
+            0 },
+        { "the user gives up", NEVER_ENDS, true, CSingleInstance::ECheck::GaveUp, 1, 0 },
+        { "it never ends: the start says so and ends", NEVER_ENDS, false, CSingleInstance::ECheck::NotEnded, 1, 1 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::wstring name = TestInstanceName(row.ends ? L"startup-ending-" : L"startup-slow-");
+        const std::wstring name = TestInstanceName(L"startup-case-");
         CTestMessageWindow tray;
-        CInstanceOnThread first(name, tray.Handle());
-        ASSERT_EQ(CSingleInstance::ECheck::First, first.Checked());
-        first.Withdraw();
+        std::unique_ptr<CInstanceOnThread> first;
+        if (row.earlier != NONE) {
+            first.reset(new CInstanceOnThread(name, tray.Handle()));
+            ASSERT_EQ(CSingleInstance::ECheck::First, first->Checked());
+            if (row.earlier != RUNNING)
+                first->Withdraw();
+        }
+        CRecordedNotice notice;
+        notice.m_bGiveUp = row.giveUp;
+        if (row.earlier == ENDS_AFTER_NOTICE)
+            notice.m_onShow = [&] { first->End(); };
+        // Short for the case that never ends, else long enough never to be reached.
+        const DWORD bound = row.earlier == NEVER_ENDS ? 1000 : 60000;
+        const DWORD noticeAfter = row.earlier == ENDS_SOON ? 60000 : 100;
 
         CSingleInstance later(name);
         std::atomic<bool> checked { false };
         CSingleInstance::ECheck result = CSingleInstance::ECheck::NoEvent;
         std::thread start([&] {
-            result = later.Check(true, row.waitMs);
+            result = later.Check(true, &notice, bound, noticeAfter);
             checked = true;
         });
-        if (row.ends) {
+        if (row.earlier == ENDS_SOON) {
             // Not handed to the ending instance: still waiting while it lives.
-            Sleep(500);
+            Sleep(300);
             EXPECT_FALSE(checked);
-            first.End();
+            first->End();
         }
         start.join();
-        EXPECT_EQ(CSingleInstance::ECheck::First, result);
+        EXPECT_EQ(row.result, result);
+        EXPECT_EQ(row.shown, notice.m_shown);
+        EXPECT_EQ(row.shown, notice.m_closed);
+        EXPECT_EQ(row.reported, notice.m_reported);
+        if (row.earlier == RUNNING) {
+            EXPECT_TRUE(tray.WaitForMessage(WM_SECOND_INSTANCE));
+        }
         tray.Pump();
-        EXPECT_EQ(0u, tray.Count(WM_SECOND_INSTANCE));
-        first.End();
+        EXPECT_EQ(row.earlier == RUNNING ? 1u : 0u, tray.Count(WM_SECOND_INSTANCE));
+        // Only a start that runs as the first takes over later ones.
+        EXPECT_EQ(row.result == CSingleInstance::ECheck::First, later.StartWatcher(WM_SECOND_INSTANCE));
     }
+}
+
+TEST(StartupRulesTest, AStartAfterOneThatGaveUpStillWaitsForTheEndingInstance)
+{
+    const std::wstring name = TestInstanceName(L"startup-third-");
+    CTestMessageWindow tray;
+    CInstanceOnThread first(name, tray.Handle());
+    ASSERT_EQ(CSingleInstance::ECheck::First, first.Checked());
+    first.Withdraw();
+    {
+        CRecordedNotice notice;
+        notice.m_bGiveUp = true;
+        CSingleInstance second(name);
+        ASSERT_EQ(CSingleInstance::ECheck::GaveUp, second.Check(true, &notice, 60000, 50));
+    }
+
+    // The third start neither runs beside the ending instance nor hands
+    // itself to the one that gave up: it waits, and runs once the first has gone.
+    CRecordedNotice notice;
+    notice.m_onShow = [&] { first.End(); };
+    CSingleInstance third(name);
+    EXPECT_EQ(CSingleInstance::ECheck::First, third.Check(true, &notice, 60000, 50));
+    EXPECT_EQ(1, notice.m_shown);
+    tray.Pump();
+    EXPECT_EQ(0u, tray.Count(WM_SECOND_INSTANCE));
+
+    // A fourth start (another thread, as the mutex is the third's thread's)
+    // finds the third running and hands itself over.
+    CSingleInstance::ECheck fourth = CSingleInstance::ECheck::NoEvent;
+    std::thread([&] { fourth = CSingleInstance(name).Check(false, nullptr, 60000, 50); }).join();
+    EXPECT_EQ(CSingleInstance::ECheck::Other, fourth);
 }
 
 TEST(StartupRulesTest, OnlyALibraryOfThisVersionIsUsable)

@@ -9,6 +9,7 @@
 #include "TestFixtures.h"
 #include "WindowDriver.h"
 #include "foundation/MessageSink.h"
+#include "foundation/ScopedHandle.h"
 #include "foundation/StrFormat.h"
 #include "inventory/connection/SoapCon.h"
 #include "inventory/model/SoftwareItem.h"
@@ -18,8 +19,10 @@
 #include "res/resource.h"
 #include "views/export/ExportFilterRecord.h"
 #include "views/export/ProgramListWriter.h"
+#include "views/html/XMLMan.h"
 
 #include <gtest/gtest.h>
+#include <msxml2.h>
 #include <objbase.h>
 #include <prsht.h>
 
@@ -181,6 +184,54 @@ TEST_F(ExportTest, AProgramListReadsBackWithProductCodesOnlyForInstallerKeys)
     EXPECT_EQ(L"zeta Tool", zeta.m_sName);
     EXPECT_EQ(kMsiKey, zeta.m_sProductCode);
     reader.CloseProgramList();
+}
+
+// Names, publishers and notes from the registry may hold characters XML does
+// not allow: the program list drops them by the one rule, so a strict reader
+// takes the file, and the list reads back with everything else of the texts.
+// The HTML page gets the same texts.
+TEST_F(ExportTest, TextsWithCharactersXmlDoesNotAllowGiveAListAStrictReaderTakes)
+{
+    const std::wstring lone(1, static_cast<wchar_t>(0xD800));
+    auto odd = MakeProgram(L"Odd\uFFFF Tool\x01\x1F", L"OddKey", L"1.0", 0);
+    odd->SetPublisher(L"Maker\x0B & \uFFFESons" + lone);
+    odd->SetNotes(L"line 1\r\n\tline 2\x08 \U0001F600");
+    m_programs.Add(odd.release());
+    const std::wstring list = m_folder.File(L"odd.qpl");
+    const std::wstring html = m_folder.File(L"odd.html");
+    for (int type : { EXPORT_PROGRAM_LIST, EXPORT_HTML }) {
+        CExportSheet sheet(L"Export", nullptr);
+        Fill(sheet, { L"OddKey" }, type);
+        sheet.m_sTitle = L"List\x07 \uFFFF";
+        CExportSaveasPage page(sheet);
+        const CQlbResult result = page.Export(type == EXPORT_HTML ? html : list);
+        ASSERT_TRUE(result.m_bOk) << result.GetText().c_str();
+    }
+
+    CScopedComPtr<IXMLDOMDocument> document;
+    document.Reset(CXMLMan::DomFromCOM());
+    ASSERT_TRUE(document);
+    VARIANT source;
+    VariantInit(&source);
+    source.vt = VT_BSTR;
+    source.bstrVal = SysAllocString(list.c_str());
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    document->load(source, &loaded);
+    VariantClear(&source);
+    EXPECT_EQ(VARIANT_TRUE, loaded) << ReadAll(list);
+
+    CSoapCon reader;
+    ASSERT_EQ(1, reader.ReadProgramList(list));
+    EXPECT_EQ(L"List ", reader.GetProgramListTitle());
+    const CExportData read = reader.GetProgram(0);
+    EXPECT_EQ(L"Odd Tool", read.m_sName);
+    EXPECT_EQ(L"Maker & Sons", read.m_sPublisher);
+    EXPECT_EQ(L"line 1\r\n\tline 2 \U0001F600", read.m_sNotes);
+    reader.CloseProgramList();
+
+    const std::string page = ReadAll(html);
+    EXPECT_NE(std::string::npos, page.find("Odd Tool")) << page;
+    EXPECT_NE(std::string::npos, page.find("Maker &amp; Sons")) << page;
 }
 
 TEST_F(ExportTest, AnHtmlPageIsUtf8WithoutByteOrderMark)

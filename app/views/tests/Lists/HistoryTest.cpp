@@ -203,3 +203,32 @@ TEST(HistoryTest, DialogListsTheHistorySortedByProgramThenByVersion)
     }
     ReleaseDC(dialog.Hwnd(), dc);
 }
+
+// At the dialog's own size the columns fit the list beside its vertical
+// scroll bar, and the widest texts of the version and date columns show whole.
+TEST(HistoryTest, ColumnsFitTheListAtTheDefaultSize)
+{
+    CScopedRegistryOverride hkcu;
+    for (int i = 0; i < 40; ++i)
+        WriteHistory(L"program " + std::to_wstring(i), L"1.0." + std::to_wstring(i), i % 2 ? L"20091231" : L"");
+    CQlbHistoryDlg dialog;
+    ASSERT_TRUE(dialog.CreateModeless(nullptr));
+    HWND list = GetDlgItem(dialog.Hwnd(), IDC_HISTORY_LIST);
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(40, ListView_GetItemCount(list));
+    EXPECT_NE(0, GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL); // the list is longer than it is high
+    RECT client {};
+    GetClientRect(list, &client);
+    int total = 0;
+    for (int column = 0; column < 3; ++column)
+        total += ListView_GetColumnWidth(list, column);
+    EXPECT_LE(total, client.right);
+    EXPECT_EQ(0, GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL);
+    for (int column : { 1, 2 }) {
+        for (int row = 0; row < 2; ++row) {
+            const std::wstring text = ItemText(list, row, column);
+            EXPECT_LT(ListView_GetStringWidth(list, text.c_str()), ListView_GetColumnWidth(list, column))
+                << testing::PrintToString(text);
+        }
+    }
+}

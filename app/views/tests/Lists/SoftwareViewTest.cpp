@@ -223,6 +223,37 @@ TEST_F(SoftwareViewTest, HeaderMenuListsColumnsTwoToSeventeen)
     EXPECT_FALSE(view->IsColumnVisible(ID_COLUMN_LAST + 1));
 }
 
+// The ribbon's column commands and the header menu read and change the same
+// state, for every column either offers: the last one (Average rating) too.
+TEST_F(SoftwareViewTest, ColumnCommandsAndTheHeaderMenuShareEachColumnsState)
+{
+    auto view = MakeView();
+    const kit::ReportColumns& columns = view->GetColumns();
+    ASSERT_EQ(18u, columns.Count());
+    EXPECT_EQ(UINT(ID_COLUMN_BASE + 17), UINT(ID_COLUMN_LAST));
+    const auto menuChecked = [&](int index) {
+        for (const SHeaderMenuItem& item : BuildHeaderMenu(view->Grid().Model(), false).columns)
+            if (static_cast<int>(item.id) - ID_HEADER_COLUMN_BASE == index)
+                return item.checked;
+        ADD_FAILURE() << "no header menu item for column " << index;
+        return false;
+    };
+    for (UINT command = ID_COLUMN_FIRST; command <= ID_COLUMN_LAST; ++command) {
+        const int index = static_cast<int>(command - ID_COLUMN_BASE);
+        SCOPED_TRACE(index);
+        const bool shown = columns.At(index).visible;
+        EXPECT_EQ(shown, view->IsColumnVisible(command) != FALSE);
+        EXPECT_EQ(shown, menuChecked(index));
+        view->ToggleColumn(command);
+        EXPECT_EQ(!shown, columns.At(index).visible);
+        EXPECT_EQ(!shown, view->IsColumnVisible(command) != FALSE);
+        EXPECT_EQ(!shown, menuChecked(index));
+        view->OnHeaderCommand(ID_HEADER_COLUMN_BASE + static_cast<UINT>(index), index);
+        EXPECT_EQ(shown, view->IsColumnVisible(command) != FALSE);
+    }
+    EXPECT_EQ(L"Average rating", columns.At(ID_COLUMN_LAST - ID_COLUMN_BASE).caption);
+}
+
 TEST_F(SoftwareViewTest, TheSelectedProgramsCommandsFollowItsFlags)
 {
     struct SCase {

@@ -1,0 +1,199 @@
+// The real program's window from the keyboard: after a click into the
+// program list, Tab, Shift+Tab, F6 and Ctrl+Tab reach the search box, the
+// Details and News tabs and the ribbon's search box, typed as real keys.
+#include "AppProcess.h"
+#include "ScopedRegistryValue.h"
+#include "Screenshot.h"
+#include "TestFixtures.h"
+#include "WindowDriver.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/QlbDefs.h"
+#include "foundation/QlbSettings.h"
+#include "res/resource.h"
+
+namespace {
+
+const wchar_t kFrameClass[] = L"QuellbrookFrame";
+const UINT kLowerPaneId = ID_FIRST_PANE + 16;
+const int kDetailTabsId = 199;
+const int kProgramsPage = 2;
+const int kListId = 100;
+
+struct SSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK FindVisibleChild(HWND window, LPARAM lParam)
+{
+    auto& search = *reinterpret_cast<SSearch*>(lParam);
+    if (GetDlgCtrlID(window) == search.id && IsWindowVisible(window)) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible descendant with that id, or null.
+HWND VisibleChild(HWND root, int id)
+{
+    SSearch search { id, nullptr };
+    EnumChildWindows(root, FindVisibleChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Keys as the keyboard types them: they go to the window in the foreground.
+void PressKey(WORD key, BYTE modifiers)
+{
+    std::vector<INPUT> inputs;
+    auto add = [&inputs](WORD virtualKey, bool up) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = virtualKey;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    if (modifiers & FCONTROL)
+        add(VK_CONTROL, false);
+    if (modifiers & FSHIFT)
+        add(VK_SHIFT, false);
+    add(key, false);
+    add(key, true);
+    if (modifiers & FSHIFT)
+        add(VK_SHIFT, true);
+    if (modifiers & FCONTROL)
+        add(VK_CONTROL, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// A click of the left mouse button at a point of the screen.
+void ClickAt(POINT point)
+{
+    SetCursorPos(point.x, point.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].type = INPUT_MOUSE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+// The window with the keyboard focus in the thread of window.
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
+        return nullptr;
+    return info.hwndFocus;
+}
+
+bool Holds(HWND outer, HWND window) { return window != nullptr && (window == outer || IsChild(outer, window)); }
+
+class KeyboardTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // English, the first start's window, no splash, welcome or minimised ribbon in the way.
+        ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
+        ASSERT_EQ(ERROR_SUCCESS, m_noWelcome.SetDword(1));
+        ASSERT_EQ(ERROR_SUCCESS, m_miniStart.Delete());
+        ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
+        ASSERT_EQ(ERROR_SUCCESS, m_mainFrame.Delete());
+        ASSERT_EQ(ERROR_SUCCESS, m_minimized.Delete());
+    }
+
+    e2e::CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
+    e2e::CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
+    e2e::CScopedRegistryValue m_miniStart { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MINISTART };
+    e2e::CScopedRegistryValue m_language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
+    e2e::CScopedRegistryValue m_mainFrame { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MAINFRAME };
+    e2e::CScopedRegistryValue m_minimized { HKEY_CURRENT_USER, L"Software\\Quellbrook\\Quellbrook\\QuellbrookSettings",
+        L"RibbonMinimized" };
+    e2e::CAppProcess m_app;
+};
+
+} // namespace
+
+TEST_F(KeyboardTest, TabFromTheListReachesTheSearchBoxAndTheDetailTabs)
+{
+    ASSERT_TRUE(m_app.Launch(TestProgramFolder() + L"\\Quellbrook.exe")) << m_app.Error();
+    const HWND frame = e2e::WaitTop(m_app.Id(), kFrameClass);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
+    ASSERT_TRUE(e2e::Cmd(frame, ID_VIEW_PROGRAMS));
+
+    const HWND splitter = e2e::FindChild(frame, nullptr, ID_FIRST_PANE);
+    ASSERT_NE(nullptr, splitter);
+    const HWND upper = e2e::FindChild(splitter, nullptr, ID_FIRST_PANE);
+    const HWND lower = e2e::FindChild(splitter, nullptr, static_cast<int>(kLowerPaneId));
+    ASSERT_NE(nullptr, upper);
+    ASSERT_NE(nullptr, lower);
+    const HWND programs = e2e::FindChild(upper, nullptr, ID_FIRST_PANE + kProgramsPage);
+    ASSERT_NE(nullptr, programs);
+    const HWND list = e2e::FindChild(programs, WC_LISTVIEWW, kListId);
+    const HWND detailTabs = e2e::FindChild(lower, WC_TABCONTROLW, kDetailTabsId);
+    ASSERT_NE(nullptr, list) << e2e::Tree(programs).c_str();
+    ASSERT_NE(nullptr, detailTabs) << e2e::Tree(lower).c_str();
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(list) && IsWindowVisible(detailTabs); }));
+    const HWND details = e2e::FindChild(detailTabs, nullptr, ID_FIRST_PANE);
+    const HWND news = e2e::FindChild(detailTabs, nullptr, ID_FIRST_PANE + 1);
+    ASSERT_NE(nullptr, details);
+    ASSERT_NE(nullptr, news);
+    // The page switch has run to its end (the ribbon shows the Programs tab)
+    // once the window answers a message sent after it began.
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, e2e::kWindowWaitMs, &answer));
+    // The search boxes of the ribbon's Programs tab and of the program list.
+    const HWND ribbonSearch = VisibleChild(frame, ID_WEB_SEARCH);
+    const HWND filterBox = VisibleChild(frame, IDC_SEARCH_BOX);
+    ASSERT_NE(nullptr, ribbonSearch) << e2e::Tree(frame).c_str();
+    ASSERT_NE(nullptr, filterBox) << e2e::Tree(frame).c_str();
+
+    // Into the list as a user would: in the name column, at the bottom of its client area.
+    RECT client = {};
+    GetClientRect(list, &client);
+    POINT point { 60, client.bottom - 8 };
+    ClientToScreen(list, &point);
+    ClickAt(point);
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(frame) == list; })) << FocusOf(frame);
+
+    const struct {
+        const char* keys;
+        WORD key;
+        BYTE modifiers;
+        HWND focus; // the window that then holds the focus, or one of its children
+        int selectedTab; // of the Details and News tabs
+        const wchar_t* screenshot; // null: none
+    } steps[] = {
+        { "Tab from the list", VK_TAB, 0, detailTabs, 0, L"keyboard-detail-tabs.png" },
+        { "Ctrl+Tab", VK_TAB, FCONTROL, detailTabs, 1, nullptr },
+        { "Tab into the news page", VK_TAB, 0, news, 1, nullptr },
+        { "Ctrl+Shift+Tab in the page", VK_TAB, FCONTROL | FSHIFT, details, 0, nullptr },
+        { "Tab round to the ribbon's search box", VK_TAB, 0, ribbonSearch, 0, nullptr },
+        { "Tab", VK_TAB, 0, filterBox, 0, L"keyboard-search-box.png" },
+        { "Tab back into the list", VK_TAB, 0, list, 0, nullptr },
+        { "Shift+Tab", VK_TAB, FSHIFT, filterBox, 0, nullptr },
+        { "F6", VK_F6, 0, detailTabs, 0, nullptr },
+        { "Shift+F6", VK_F6, FSHIFT, list, 0, nullptr },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keys);
+        PressKey(step.key, step.modifiers);
+        EXPECT_TRUE(WaitFor([&] { return Holds(step.focus, FocusOf(frame)); }))
+            << "focus: " << e2e::ClassOf(FocusOf(frame)).c_str() << " " << GetDlgCtrlID(FocusOf(frame));
+        EXPECT_TRUE(WaitFor([&] { return TabCtrl_GetCurSel(detailTabs) == step.selectedTab; }));
+        if (step.screenshot != nullptr)
+            EXPECT_TRUE(e2e::Screenshot(frame, e2e::ArtefactFolder() + L"\\" + step.screenshot));
+    }
+
+    ASSERT_TRUE(PostMessageW(frame, WM_QUIT_APP, 1, 0));
+    DWORD exitCode = 0;
+    EXPECT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, exitCode));
+}

@@ -1,0 +1,228 @@
+// The program's end and a start while an earlier instance is still closing,
+// from outside: a quit ends the process soon even while a job is stuck in a
+// read of a file that never answers, and a start never runs beside an
+// instance that has not ended: it waits with a notice that it can give up,
+// and ends with a word when that instance never ends.
+#include "AppProcess.h"
+#include "ScopedRegistryValue.h"
+#include "Screenshot.h"
+#include "TestFixtures.h"
+#include "WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "foundation/QlbDefs.h"
+#include "foundation/QlbSettings.h"
+#include "foundation/RegKey.h"
+#include "foundation/ScopedHandle.h"
+#include "foundation/StrFormat.h"
+#include "res/resource.h"
+
+namespace {
+
+const wchar_t kFrameClass[] = L"QuellbrookFrame";
+
+// A "file" that is opened at once and never gives a byte: the server ends of
+// a named pipe, as a share that no longer answers looks to a reader.
+class CSilentFile {
+public:
+    CSilentFile()
+        : m_path(FormatW(L"\\\\.\\pipe\\QlbE2eShare%lu\\Tool.exe", GetCurrentProcessId()))
+    {
+        // A version read opens the file more than once.
+        for (int i = 0; i < 8; ++i) {
+            SInstance instance;
+            instance.pipe.Reset(CreateNamedPipeW(m_path.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                PIPE_TYPE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr));
+            instance.event.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+            if (instance.pipe.Get() == INVALID_HANDLE_VALUE || !instance.event)
+                continue;
+            instance.overlapped.hEvent = instance.event.Get();
+            if (!ConnectNamedPipe(instance.pipe.Get(), &instance.overlapped) && GetLastError() == ERROR_PIPE_CONNECTED)
+                SetEvent(instance.event.Get());
+            m_instances.push_back(std::move(instance));
+        }
+    }
+    ~CSilentFile()
+    {
+        for (SInstance& instance : m_instances)
+            CancelIo(instance.pipe.Get());
+    }
+    CSilentFile(const CSilentFile&) = delete;
+    CSilentFile& operator=(const CSilentFile&) = delete;
+
+    const std::wstring& Path() const { return m_path; }
+    // Somebody has opened the file (and is reading it).
+    bool WaitOpened(DWORD timeoutMs) const
+    {
+        std::vector<HANDLE> events;
+        for (const SInstance& instance : m_instances)
+            events.push_back(instance.event.Get());
+        return !events.empty()
+            && WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), FALSE, timeoutMs)
+            < WAIT_OBJECT_0 + events.size();
+    }
+
+private:
+    struct SInstance {
+        CScopedHandle pipe;
+        CScopedHandle event;
+        OVERLAPPED overlapped = {};
+    };
+    std::wstring m_path;
+    std::vector<SInstance> m_instances;
+};
+
+// An uninstall entry of the prefix's user without a version, whose icon is
+// that file: the version search of the start-up scan reads it.
+class CScopedStuckEntry {
+public:
+    explicit CScopedStuckEntry(const std::wstring& icon)
+    {
+        CRegKey key;
+        if (key.Create(HKEY_CURRENT_USER, Path()) != ERROR_SUCCESS)
+            return;
+        key.SetString(L"DisplayName", L"E2E Stuck Tool");
+        key.SetString(L"Publisher", L"E2E Maker");
+        key.SetString(L"DisplayIcon", icon);
+        key.SetString(L"UninstallString", L"C:\\windows\\system32\\notepad.exe");
+        m_made = true;
+    }
+    ~CScopedStuckEntry()
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, Path().c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, Path().c_str());
+    }
+    CScopedStuckEntry(const CScopedStuckEntry&) = delete;
+    CScopedStuckEntry& operator=(const CScopedStuckEntry&) = delete;
+    bool Made() const { return m_made; }
+
+private:
+    static std::wstring Path() { return std::wstring(REG_KEY_UNINSTALL) + L"\\QlbE2eStuckTool"; }
+    bool m_made = false;
+};
+
+// The mark of a running instance, held as an instance that is ending holds
+// it: its single-instance mutex without its event.
+std::wstring InstanceMutexName()
+{
+    wchar_t user[128] = {};
+    DWORD size = 128;
+    GetUserNameW(user, &size);
+    return FormatW(L"Local\\Quellbrook_%s_39f2a7ec-d5f9-4c7a-94f4-3418ef5f0ad6_Running", user);
+}
+
+class QuitTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
+        ASSERT_EQ(ERROR_SUCCESS, m_noWelcome.SetDword(1));
+        ASSERT_EQ(ERROR_SUCCESS, m_miniStart.Delete());
+        ASSERT_EQ(ERROR_SUCCESS, m_trayHide.SetDword(1));
+    }
+
+    static std::wstring ProgramPath() { return TestProgramFolder() + L"\\Quellbrook.exe"; }
+
+    // A start that must end by itself without ever making a main window; its exit code.
+    static DWORD EndsWithoutWindow(e2e::CAppProcess& app, DWORD timeoutMs)
+    {
+        bool window = false;
+        DWORD exitCode = 0xFFFF;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                window = window || !e2e::TopWindows(app.Id(), kFrameClass).empty();
+                return app.WaitExit(0, exitCode);
+            },
+            timeoutMs));
+        EXPECT_FALSE(window);
+        return exitCode;
+    }
+
+    e2e::CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
+    e2e::CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
+    e2e::CScopedRegistryValue m_miniStart { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MINISTART };
+    e2e::CScopedRegistryValue m_trayHide { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_TRAYHIDE };
+};
+
+} // namespace
+
+TEST_F(QuitTest, AQuitEndsTheProcessSoonWhileAJobIsStuckInARead)
+{
+    CSilentFile file;
+    CScopedStuckEntry entry(file.Path());
+    ASSERT_TRUE(entry.Made());
+    e2e::CAppProcess app;
+    ASSERT_TRUE(app.Launch(ProgramPath())) << app.Error();
+    const HWND frame = e2e::WaitTop(app.Id(), kFrameClass);
+    ASSERT_NE(nullptr, frame);
+    // The start-up scan's version search now waits for a byte that never comes.
+    ASSERT_TRUE(file.WaitOpened(30000));
+    Sleep(200);
+
+    const ULONGLONG quit = GetTickCount64();
+    ASSERT_TRUE(PostMessageW(frame, WM_QUIT_APP, 1, 0));
+    DWORD exitCode = 0;
+    ASSERT_TRUE(app.WaitExit(30000, exitCode));
+    const ULONGLONG took = GetTickCount64() - quit;
+    std::printf("quit with a job stuck in a read: %llu ms\n", took);
+    EXPECT_EQ(1u, exitCode);
+    // Its bound is about 2 s; the process used to wait for the job 10 s and more.
+    EXPECT_LT(took, 8000u);
+}
+
+TEST_F(QuitTest, AStartWaitsForAnInstanceThatIsStillClosingAndNeverRunsBesideIt)
+{
+    CScopedHandle ending(CreateMutexW(nullptr, TRUE, InstanceMutexName().c_str()));
+    ASSERT_TRUE(ending);
+
+    // The user gives up: the start ends, without a window.
+    {
+        e2e::CAppProcess second;
+        ASSERT_TRUE(second.Launch(ProgramPath(), std::wstring(), 5000)) << second.Error();
+        const HWND notice = e2e::FindDialog(second.Id(), IDD_STILL_CLOSING);
+        ASSERT_NE(nullptr, notice);
+        EXPECT_TRUE(e2e::TopWindows(second.Id(), kFrameClass).empty());
+        EXPECT_TRUE(e2e::Screenshot(notice, e2e::ArtefactFolder() + L"\\still-closing.png"));
+        ASSERT_TRUE(e2e::Click(notice, IDCANCEL));
+        EXPECT_EQ(0u, EndsWithoutWindow(second, 15000));
+    }
+
+    // A third start waits as well, and runs once the earlier instance has gone.
+    e2e::CAppProcess third;
+    ASSERT_TRUE(third.Launch(ProgramPath(), std::wstring(), 5000)) << third.Error();
+    const HWND notice = e2e::FindDialog(third.Id(), IDD_STILL_CLOSING);
+    ASSERT_NE(nullptr, notice);
+    EXPECT_TRUE(e2e::TopWindows(third.Id(), kFrameClass).empty());
+    ASSERT_TRUE(ReleaseMutex(ending.Get()));
+    ending.Reset();
+    const HWND frame = e2e::WaitTop(third.Id(), kFrameClass);
+    ASSERT_NE(nullptr, frame);
+    EXPECT_TRUE(e2e::WaitGone(notice));
+    ASSERT_TRUE(PostMessageW(frame, WM_QUIT_APP, 1, 0));
+    DWORD exitCode = 0;
+    ASSERT_TRUE(third.WaitExit(e2e::kWindowWaitMs, exitCode));
+    EXPECT_EQ(1u, exitCode);
+}
+
+TEST_F(QuitTest, AStartEndsWithAWordWhenTheEarlierInstanceNeverEnds)
+{
+    CScopedHandle ending(CreateMutexW(nullptr, TRUE, InstanceMutexName().c_str()));
+    ASSERT_TRUE(ending);
+    e2e::CAppProcess later;
+    ASSERT_TRUE(later.Launch(ProgramPath(), std::wstring(), 5000)) << later.Error();
+    // It waits half a minute for the earlier instance.
+    const HWND box = e2e::FindMessageBox(later.Id(), 60000);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(L"An earlier Quellbrook is still running and did not end, so Quellbrook does not start a second "
+              L"time.\n\nPlease wait until the earlier Quellbrook has ended, or end it in the Task Manager, and then "
+              L"start Quellbrook again.",
+        e2e::Text(GetDlgItem(box, e2e::kMessageBoxTextId)));
+    EXPECT_TRUE(e2e::Screenshot(box, e2e::ArtefactFolder() + L"\\earlier-not-ended.png"));
+    ASSERT_TRUE(e2e::Click(box, IDOK));
+    EXPECT_EQ(3u, EndsWithoutWindow(later, 15000));
+    ReleaseMutex(ending.Get());
+}
