@@ -9,6 +9,7 @@
 #include "inventory/model/FileVersionCache.h"
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/scan/SoftwareScanner.h"
+#include "inventory/store/ProductCacheWatch.h"
 #include "inventory/store/QlbRegistryManager.h"
 
 namespace {
@@ -56,6 +57,8 @@ BOOL CExeVersionSearch::Start()
         return FALSE;
     // One search at a time: a new one replaces a search that still goes.
     SearchSlot().Stop();
+    if (!m_recordsWanted.empty())
+        CProductCacheWatch::BeforeRead();
     return SearchSlot().Start(m_owner, [self](const CWorkerRun& run) { self->Run(run); }) ? TRUE : FALSE;
 }
 

@@ -29,6 +29,7 @@
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/store/ProductCacheLayout.h"
 #include "inventory/store/ProductCacheRecords.h"
+#include "inventory/store/ProductCacheWatch.h"
 #include "inventory/store/ProductCacheWriter.h"
 
 namespace {
@@ -266,6 +267,10 @@ void CheckRecord(const std::wstring& keyName, const std::wstring& displayName, S
         Learn(keyName, displayName, stored);
         return;
     }
+    // Nothing under the cache changed since the last whole save began: the
+    // keys are as the record last saw them.
+    if (CProductCacheWatch::SaveIsQuiet() && stored.exists && stored.stampKnown)
+        return;
     CRegKey key;
     const LONG code = CQlbRegistryManager::OpenStoreKey(Layout::ProductPath(keyName), KEY_QUERY_VALUE, key);
     if (code == ERROR_FILE_NOT_FOUND) {

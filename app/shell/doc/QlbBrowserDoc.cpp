@@ -6,6 +6,7 @@
 #include "foundation/Log.h"
 #include "inventory/jobs/ExeVersionSearch.h"
 #include "inventory/scan/ZombieSearch.h"
+#include "inventory/store/ProductCacheWatch.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "shell/doc/DocFrame.h"
 
@@ -93,6 +94,9 @@ void CQlbBrowserDoc::SaveProductCache()
         return;
     const ULONGLONG started = GetTickCount64();
     CQlbRegistryManager store;
+    // The entries' stamps are read only when something under the cache
+    // changed since the last save began.
+    CProductCacheWatch::BeginSave();
     // A list from a failed scan is empty or short: it would drop the cache of
     // programs that are still installed.
     if (m_bScanComplete)
@@ -106,6 +110,7 @@ void CQlbBrowserDoc::SaveProductCache()
         if (m_pInstalled->GetAt(i) != nullptr && !waiting[i])
             store.QueueProductValues(*m_pInstalled->GetAt(i));
     CQlbRegistryManager::StartQueuedWrites();
+    CProductCacheWatch::EndSave();
     // What the save cost, for measuring it from outside.
     GetAppLog().Write(LOG_DB1, kSource, L"ProductCacheSave: %u programs in %u ms",
         static_cast<unsigned>(m_pInstalled->GetCount()), static_cast<unsigned>(GetTickCount64() - started));

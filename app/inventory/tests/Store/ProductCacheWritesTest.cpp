@@ -16,6 +16,7 @@
 #include "inventory/jobs/ExeVersionSearch.h"
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/store/ProductCacheWriter.h"
+#include "inventory/store/ProductCacheWatch.h"
 #include "TestFixtures.h"
 
 namespace {
@@ -379,4 +380,35 @@ TEST_F(ProductCacheWritesTest, NewKeysAreWrittenWholeOnTheWriterThreadOrNotAtAll
         EXPECT_EQ(whole, TreeOf(ProductPath(item->GetRegKey())));
         EXPECT_EQ(0ul, Writes(*item));
     }
+}
+
+// Whole saves trust the records' stamps while nothing under the cache has
+// changed since the last save began; a change deep inside an entry is still
+// noticed and written back, and the save's own writes count as changes.
+TEST_F(ProductCacheWritesTest, WholeSavesCompareTheStampsOnlyAfterAChangeUnderTheCache)
+{
+    DeleteRegistryTree(HKEY_CURRENT_USER, REG_KEY_PRODUCTS, KEY_WOW64_64KEY);
+    CSoftwareItem item;
+    MakeSearched(item);
+    const auto save = [&] {
+        const bool quiet = CProductCacheWatch::BeginSave();
+        EXPECT_TRUE(m_store.WriteProductValues(item));
+        CProductCacheWatch::EndSave();
+        return quiet;
+    };
+    save();
+    EXPECT_FALSE(save()) << "the first save's writes";
+    EXPECT_TRUE(save());
+    EXPECT_TRUE(save());
+
+    SetOutside(L"\\InfoLinks\\1", L"DisplayName", L"Elsewhere");
+    EXPECT_FALSE(save());
+    EXPECT_EQ(WholeTree(item), TreeOf(ProductPath()));
+    EXPECT_FALSE(save()) << "the repair's writes";
+    EXPECT_TRUE(save());
+
+    ASSERT_EQ(ERROR_SUCCESS, DeleteRegistryTree(HKEY_CURRENT_USER, ProductPath().c_str(), KEY_WOW64_64KEY));
+    EXPECT_FALSE(save());
+    EXPECT_EQ(WholeTree(item), TreeOf(ProductPath()));
+    EXPECT_FALSE(CProductCacheWatch::SaveIsQuiet()) << "writes outside a whole save always compare";
 }

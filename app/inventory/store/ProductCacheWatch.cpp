@@ -1,0 +1,66 @@
+#include "inventory/store/ProductCacheWatch.h"
+
+#include <windows.h>
+
+#include "foundation/QlbDefs.h"
+#include "foundation/RegKey.h"
+#include "foundation/ScopedHandle.h"
+#include "foundation/SettingsStore.h"
+
+namespace {
+
+struct SWatch {
+    CRegKey key;
+    CScopedHandle changed;
+    bool armed = false;
+    bool quiet = false;
+};
+
+SWatch& Watch()
+{
+    static SWatch watch;
+    return watch;
+}
+
+// Opens the cache's key (again: it may have been removed and made anew) and
+// asks to be told of any change below it.
+bool Arm(SWatch& watch)
+{
+    if (!watch.changed)
+        watch.changed.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!watch.changed)
+        return false;
+    ResetEvent(watch.changed.Get());
+    watch.key.Close();
+    if (CQlbSettingsStore::OpenStoreKey(REG_KEY_PRODUCTS, KEY_NOTIFY, watch.key) != ERROR_SUCCESS)
+        return false;
+    return RegNotifyChangeKeyValue(watch.key.Get(), TRUE,
+               REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_ATTRIBUTES,
+               watch.changed.Get(), TRUE)
+        == ERROR_SUCCESS;
+}
+
+} // namespace
+
+bool CProductCacheWatch::BeginSave()
+{
+    SWatch& watch = Watch();
+    const bool quiet = watch.armed && WaitForSingleObject(watch.changed.Get(), 0) == WAIT_TIMEOUT;
+    // Armed before the save looks at anything: a change made while it runs,
+    // its own writes included, makes the next save compare in full.
+    watch.armed = quiet || Arm(watch);
+    watch.quiet = quiet;
+    return quiet;
+}
+
+bool CProductCacheWatch::SaveIsQuiet() { return Watch().quiet; }
+
+void CProductCacheWatch::EndSave() { Watch().quiet = false; }
+
+void CProductCacheWatch::BeforeRead()
+{
+    SWatch& watch = Watch();
+    // An armed watch keeps what it has seen since it was armed.
+    if (!watch.armed)
+        watch.armed = Arm(watch);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Whether anything under the product cache's key changed since the last
+// whole save began. A change deep inside an entry (a link's value) leaves
+// every key above it with its old last-write time, so without this watch
+// each save would read the stamp of every key of every entry to notice what
+// others (the user, a cleaner, another instance) did to the cache.
+//
+// Used on the thread that saves (the main window's). The program's own
+// writes count as changes too: the save after one compares the stamps again.
+class CProductCacheWatch {
+public:
+    // A whole save begins: true when nothing under the cache changed since
+    // the previous one began. The watch is armed again for the next save.
+    static bool BeginSave();
+    // Whether the save under way may trust the records' stamps unread.
+    static bool SaveIsQuiet();
+    static void EndSave();
+    // The cache is about to be read (by a job on another thread): a change
+    // from now on makes the next save compare in full, so that the first
+    // save after a start need not.
+    static void BeforeRead();
+};
