@@ -20,6 +20,7 @@
 #include "foundation/StrFormat.h"
 #include "BenchProgram.h"
 #include "BenchSupport.h"
+#include "SilentFile.h"
 #include "TestFixtures.h"
 
 #include <windows.h>
@@ -32,54 +33,6 @@ namespace {
 
 const double kGiveUpSeconds = 60;
 const wchar_t kEntryPath[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QlbBenchStuckTool";
-
-// The pipe's server ends, each waiting for a reader that then never gets a byte.
-class CSilentFile {
-public:
-    CSilentFile()
-        : m_path(FormatW(L"\\\\.\\pipe\\QlbBenchShare%lu\\Tool.exe", GetCurrentProcessId()))
-    {
-        for (int i = 0; i < 8; ++i) {
-            SInstance instance;
-            instance.pipe.Reset(CreateNamedPipeW(m_path.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                PIPE_TYPE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr));
-            instance.event.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-            if (instance.pipe.Get() == INVALID_HANDLE_VALUE || !instance.event)
-                continue;
-            instance.overlapped.hEvent = instance.event.Get();
-            if (!ConnectNamedPipe(instance.pipe.Get(), &instance.overlapped) && GetLastError() == ERROR_PIPE_CONNECTED)
-                SetEvent(instance.event.Get());
-            m_instances.push_back(std::move(instance));
-        }
-    }
-    ~CSilentFile()
-    {
-        for (SInstance& instance : m_instances)
-            CancelIo(instance.pipe.Get());
-    }
-    CSilentFile(const CSilentFile&) = delete;
-    CSilentFile& operator=(const CSilentFile&) = delete;
-
-    const std::wstring& Path() const { return m_path; }
-    bool WaitOpened(DWORD timeoutMs) const
-    {
-        std::vector<HANDLE> events;
-        for (const SInstance& instance : m_instances)
-            events.push_back(instance.event.Get());
-        return !events.empty()
-            && WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), FALSE, timeoutMs)
-            < WAIT_OBJECT_0 + events.size();
-    }
-
-private:
-    struct SInstance {
-        CScopedHandle pipe;
-        CScopedHandle event;
-        OVERLAPPED overlapped = {};
-    };
-    std::wstring m_path;
-    std::vector<SInstance> m_instances;
-};
 
 // Seconds from the quit message to the end of the process; -1 when a step failed.
 double TimeQuit(const std::wstring& program, const CSilentFile* stuck)
@@ -148,7 +101,7 @@ int wmain(int argc, wchar_t** argv)
     SFigure stuck { L"stuck", {} };
     for (int round = 0; round < rounds; ++round) {
         const double idleSeconds = TimeQuit(program, nullptr);
-        CSilentFile file;
+        CSilentFile file(L"QlbBenchShare");
         double stuckSeconds = -1;
         {
             CRegKey entry;

@@ -6,6 +6,7 @@
 #include "AppProcess.h"
 #include "ScopedRegistryValue.h"
 #include "Screenshot.h"
+#include "SilentFile.h"
 #include "TestFixtures.h"
 #include "WindowDriver.h"
 
@@ -25,59 +26,8 @@ namespace {
 
 const wchar_t kFrameClass[] = L"QuellbrookFrame";
 
-// A "file" that is opened at once and never gives a byte: the server ends of
-// a named pipe, as a share that no longer answers looks to a reader.
-class CSilentFile {
-public:
-    CSilentFile()
-        : m_path(FormatW(L"\\\\.\\pipe\\QlbE2eShare%lu\\Tool.exe", GetCurrentProcessId()))
-    {
-        // A version read opens the file more than once.
-        for (int i = 0; i < 8; ++i) {
-            SInstance instance;
-            instance.pipe.Reset(CreateNamedPipeW(m_path.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                PIPE_TYPE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr));
-            instance.event.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-            if (instance.pipe.Get() == INVALID_HANDLE_VALUE || !instance.event)
-                continue;
-            instance.overlapped.hEvent = instance.event.Get();
-            if (!ConnectNamedPipe(instance.pipe.Get(), &instance.overlapped) && GetLastError() == ERROR_PIPE_CONNECTED)
-                SetEvent(instance.event.Get());
-            m_instances.push_back(std::move(instance));
-        }
-    }
-    ~CSilentFile()
-    {
-        for (SInstance& instance : m_instances)
-            CancelIo(instance.pipe.Get());
-    }
-    CSilentFile(const CSilentFile&) = delete;
-    CSilentFile& operator=(const CSilentFile&) = delete;
-
-    const std::wstring& Path() const { return m_path; }
-    // Somebody has opened the file (and is reading it).
-    bool WaitOpened(DWORD timeoutMs) const
-    {
-        std::vector<HANDLE> events;
-        for (const SInstance& instance : m_instances)
-            events.push_back(instance.event.Get());
-        return !events.empty()
-            && WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), FALSE, timeoutMs)
-            < WAIT_OBJECT_0 + events.size();
-    }
-
-private:
-    struct SInstance {
-        CScopedHandle pipe;
-        CScopedHandle event;
-        OVERLAPPED overlapped = {};
-    };
-    std::wstring m_path;
-    std::vector<SInstance> m_instances;
-};
-
 // An uninstall entry of the prefix's user without a version, whose icon is
-// that file: the version search of the start-up scan reads it.
+// a silent file: the version search of the start-up scan reads it.
 class CScopedStuckEntry {
 public:
     explicit CScopedStuckEntry(const std::wstring& icon)
@@ -152,7 +102,7 @@ protected:
 
 TEST_F(QuitTest, AQuitEndsTheProcessSoonWhileAJobIsStuckInARead)
 {
-    CSilentFile file;
+    CSilentFile file(L"QlbE2eShare");
     CScopedStuckEntry entry(file.Path());
     ASSERT_TRUE(entry.Made());
     e2e::CAppProcess app;

@@ -35,8 +35,8 @@ bool Arm(SWatch& watch)
     if (CQlbSettingsStore::OpenStoreKey(REG_KEY_PRODUCTS, KEY_NOTIFY, watch.key) != ERROR_SUCCESS)
         return false;
     return RegNotifyChangeKeyValue(watch.key.Get(), TRUE,
-               REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_ATTRIBUTES,
-               watch.changed.Get(), TRUE)
+               REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_ATTRIBUTES, watch.changed.Get(),
+               TRUE)
         == ERROR_SUCCESS;
 }
 
