@@ -5,6 +5,7 @@
 #include "ScopedRegistryValue.h"
 #include "Screenshot.h"
 #include "TestFixtures.h"
+#include "UserInput.h"
 #include "WindowDriver.h"
 
 #include <commctrl.h>
@@ -48,51 +49,8 @@ HWND VisibleChild(HWND root, int id)
     return search.found;
 }
 
-// Keys as the keyboard types them: they go to the window in the foreground.
-void PressKey(WORD key, BYTE modifiers)
-{
-    std::vector<INPUT> inputs;
-    auto add = [&inputs](WORD virtualKey, bool up) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = virtualKey;
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        inputs.push_back(input);
-    };
-    if (modifiers & FCONTROL)
-        add(VK_CONTROL, false);
-    if (modifiers & FSHIFT)
-        add(VK_SHIFT, false);
-    add(key, false);
-    add(key, true);
-    if (modifiers & FSHIFT)
-        add(VK_SHIFT, true);
-    if (modifiers & FCONTROL)
-        add(VK_CONTROL, true);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// A click of the left mouse button at a point of the screen.
-void ClickAt(POINT point)
-{
-    SetCursorPos(point.x, point.y);
-    INPUT inputs[2] = {};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, inputs, sizeof(INPUT));
-}
-
 // The window with the keyboard focus in the thread of window.
-HWND FocusOf(HWND window)
-{
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof(info);
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
-        return nullptr;
-    return info.hwndFocus;
-}
+HWND FocusOf(HWND window) { return e2e::InputState(GetWindowThreadProcessId(window, nullptr)).focus; }
 
 bool Holds(HWND outer, HWND window) { return window != nullptr && (window == outer || IsChild(outer, window)); }
 
@@ -156,41 +114,48 @@ TEST_F(KeyboardTest, TabFromTheListReachesTheSearchBoxAndTheDetailTabs)
     ASSERT_NE(nullptr, ribbonSearch) << e2e::Tree(frame).c_str();
     ASSERT_NE(nullptr, filterBox) << e2e::Tree(frame).c_str();
 
-    // Into the list as a user would: in the name column, at the bottom of its client area.
-    RECT client = {};
-    GetClientRect(list, &client);
-    POINT point { 60, client.bottom - 8 };
-    ClientToScreen(list, &point);
-    ClickAt(point);
-    ASSERT_TRUE(WaitFor([&] { return FocusOf(frame) == list; })) << FocusOf(frame);
+    // Into the list as a user would: in the name column, at the bottom of its
+    // client area, once the window's layout has put the list there.
+    POINT point = {};
+    ASSERT_TRUE(WaitFor([&] {
+        RECT client = {};
+        GetClientRect(list, &client);
+        point = POINT { 60, client.bottom - 8 };
+        ClientToScreen(list, &point);
+        return WindowFromPoint(point) == list;
+    })) << "under the list's point: "
+        << e2e::ClassOf(WindowFromPoint(point)).c_str();
+    ASSERT_TRUE(e2e::ClickAt(point));
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(frame) == list; }))
+        << "focus: " << e2e::ClassOf(FocusOf(frame)).c_str() << " " << GetDlgCtrlID(FocusOf(frame));
 
     const struct {
-        const char* keys;
-        WORD key;
-        BYTE modifiers;
+        const char* name;
+        std::vector<WORD> keys; // pressed in order, released in reverse
         HWND focus; // the window that then holds the focus, or one of its children
         int selectedTab; // of the Details and News tabs
         const wchar_t* screenshot; // null: none
     } steps[] = {
-        { "Tab from the list", VK_TAB, 0, detailTabs, 0, L"keyboard-detail-tabs.png" },
-        { "Ctrl+Tab", VK_TAB, FCONTROL, detailTabs, 1, nullptr },
-        { "Tab into the news page", VK_TAB, 0, news, 1, nullptr },
-        { "Ctrl+Shift+Tab in the page", VK_TAB, FCONTROL | FSHIFT, details, 0, nullptr },
-        { "Tab round to the ribbon's search box", VK_TAB, 0, ribbonSearch, 0, nullptr },
-        { "Tab", VK_TAB, 0, filterBox, 0, L"keyboard-search-box.png" },
-        { "Tab back into the list", VK_TAB, 0, list, 0, nullptr },
-        { "Shift+Tab", VK_TAB, FSHIFT, filterBox, 0, nullptr },
-        { "F6", VK_F6, 0, detailTabs, 0, nullptr },
-        { "Shift+F6", VK_F6, FSHIFT, list, 0, nullptr },
+        { "Tab from the list", { VK_TAB }, detailTabs, 0, L"keyboard-detail-tabs.png" },
+        { "Ctrl+Tab", { VK_CONTROL, VK_TAB }, detailTabs, 1, nullptr },
+        { "Tab into the news page", { VK_TAB }, news, 1, nullptr },
+        { "Ctrl+Shift+Tab in the page", { VK_CONTROL, VK_SHIFT, VK_TAB }, details, 0, nullptr },
+        { "Tab round to the ribbon's search box", { VK_TAB }, ribbonSearch, 0, nullptr },
+        { "Tab", { VK_TAB }, filterBox, 0, L"keyboard-search-box.png" },
+        { "Tab back into the list", { VK_TAB }, list, 0, nullptr },
+        { "Shift+Tab", { VK_SHIFT, VK_TAB }, filterBox, 0, nullptr },
+        { "F6", { VK_F6 }, detailTabs, 0, nullptr },
+        { "Shift+F6", { VK_SHIFT, VK_F6 }, list, 0, nullptr },
     };
     for (const auto& step : steps) {
-        SCOPED_TRACE(step.keys);
-        PressKey(step.key, step.modifiers);
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(e2e::PressKeys(step.keys));
         EXPECT_TRUE(WaitFor([&] { return Holds(step.focus, FocusOf(frame)); }))
             << "focus: " << e2e::ClassOf(FocusOf(frame)).c_str() << " " << GetDlgCtrlID(FocusOf(frame));
         EXPECT_TRUE(WaitFor([&] { return TabCtrl_GetCurSel(detailTabs) == step.selectedTab; }));
-        if (step.screenshot != nullptr)
+        if (step.screenshot != nullptr) {
             EXPECT_TRUE(e2e::Screenshot(frame, e2e::ArtefactFolder() + L"\\" + step.screenshot));
+        }
     }
 
     ASSERT_TRUE(PostMessageW(frame, WM_QUIT_APP, 1, 0));

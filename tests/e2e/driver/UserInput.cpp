@@ -78,13 +78,15 @@ bool ClickOn(HWND window)
     return ClickAt(POINT { (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2 });
 }
 
-bool PressKeys(std::initializer_list<WORD> keys)
+bool PressKeys(std::initializer_list<WORD> keys) { return PressKeys(std::vector<WORD>(keys)); }
+
+bool PressKeys(const std::vector<WORD>& keys)
 {
     std::vector<INPUT> inputs;
     for (WORD key : keys)
         inputs.push_back(Key(key, false));
-    for (auto key = keys.end(); key != keys.begin();)
-        inputs.push_back(Key(*--key, true));
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        inputs.push_back(Key(*key, true));
     return Send(inputs);
 }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <vector>
 
 namespace e2e {
 
@@ -17,6 +18,7 @@ bool ClickOn(HWND window);
 // Presses the keys in order and releases them in reverse order: { VK_CONTROL,
 // VK_F1 } is Ctrl+F1.
 bool PressKeys(std::initializer_list<WORD> keys);
+bool PressKeys(const std::vector<WORD>& keys);
 
 // The desktop's foreground window, and the active window and the focus of a
 // thread, as the system sees them (null where there is none).
