@@ -3,9 +3,8 @@
 // The launcher of the entry's view does the work. Where this machine cannot
 // run 32-bit code, the 32-bit view's launcher cannot start: the program then
 // says in words which launcher could not be run and why, and keeps the entry.
-#include "AppProcess.h"
 #include "ListViewDriver.h"
-#include "ScopedRegistryValue.h"
+#include "ProgramTest.h"
 #include "Screenshot.h"
 #include "TestFixtures.h"
 #include "WindowDriver.h"
@@ -24,7 +23,6 @@
 
 namespace {
 
-const wchar_t kFrameClass[] = L"QuellbrookFrame";
 const int kCleanerTab = 3;
 const int kCleanerPage = 3;
 const wchar_t kRegeditApplet[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";
@@ -137,17 +135,14 @@ std::wstring ReadUtf16File(const std::wstring& path)
     return text;
 }
 
-class CleanerTest : public testing::Test {
+class CleanerTest : public e2e::CProgramTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_orphan64.Created());
         ASSERT_TRUE(m_orphan32.Created());
-        // English texts, no splash, welcome, scheduled scan or silent start in the way.
-        ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
-        ASSERT_EQ(ERROR_SUCCESS, m_noWelcome.SetDword(1));
-        ASSERT_EQ(ERROR_SUCCESS, m_miniStart.Delete());
-        ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
+        // No scheduled scan in the way.
+        ASSERT_NO_FATAL_FAILURE(CProgramTest::SetUp());
         ASSERT_EQ(ERROR_SUCCESS, m_updateActive.SetDword(0));
         ASSERT_EQ(ERROR_SUCCESS, m_lastKey.Delete());
     }
@@ -159,22 +154,14 @@ protected:
             DWORD code = 0;
             m_app.WaitExit(e2e::kWindowWaitMs, code);
         }
+        CProgramTest::TearDown();
     }
 
     // Starts the program and runs the cleaner's search from its tab.
     void StartAndSearch()
     {
-        ASSERT_TRUE(m_app.Launch(TestProgramFolder() + L"\\Quellbrook.exe")) << m_app.Error();
-        m_frame = e2e::WaitTop(m_app.Id(), kFrameClass);
-        ASSERT_NE(nullptr, m_frame);
-        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_frame) != FALSE; }));
-        HWND tabs = e2e::FindChild(m_frame, WC_TABCONTROLW, ID_RIBBON_TABS);
-        ASSERT_NE(nullptr, tabs);
-        // As the keyboard selects a tab: the tab control changes and tells the ribbon.
-        SendMessageW(tabs, TCM_SETCURSEL, kCleanerTab - 1, 0);
-        PostMessageW(tabs, WM_KEYDOWN, VK_RIGHT, 0);
-        PostMessageW(tabs, WM_KEYUP, VK_RIGHT, 0);
-        ASSERT_TRUE(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == kCleanerTab; }));
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(SelectTab(kCleanerTab));
         HWND splitter = e2e::FindChild(m_frame, nullptr, ID_FIRST_PANE);
         HWND upper = splitter != nullptr ? e2e::FindChild(splitter, nullptr, ID_FIRST_PANE) : nullptr;
         HWND view = upper != nullptr ? e2e::FindChild(upper, nullptr, ID_FIRST_PANE + kCleanerPage) : nullptr;
@@ -253,15 +240,9 @@ protected:
 
     CScopedOrphan m_orphan64 { L"QbE2eCleaner64", KEY_WOW64_64KEY };
     CScopedOrphan m_orphan32 { L"QbE2eCleaner32", KEY_WOW64_32KEY };
-    e2e::CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
-    e2e::CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
-    e2e::CScopedRegistryValue m_miniStart { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MINISTART };
-    e2e::CScopedRegistryValue m_language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
     e2e::CScopedRegistryValue m_updateActive { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_UPDATEACTIVE };
     e2e::CScopedRegistryValue m_lastKey { HKEY_CURRENT_USER, kRegeditApplet, L"LastKey" };
     CTempFolder m_folder;
-    e2e::CAppProcess m_app;
-    HWND m_frame = nullptr;
     HWND m_list = nullptr;
 };
 

@@ -2,9 +2,8 @@
 // pages; a key given to Uninstall and Export put on the quick access toolbar
 // through it are there after a restart, and the key runs its command. The
 // pages are left as screenshots.
-#include "AppProcess.h"
 #include "ListViewDriver.h"
-#include "ScopedRegistryValue.h"
+#include "ProgramTest.h"
 #include "Screenshot.h"
 #include "TestFixtures.h"
 #include "WindowDriver.h"
@@ -22,9 +21,7 @@
 
 namespace {
 
-const wchar_t kFrameClass[] = L"QuellbrookFrame";
 const wchar_t kQuickAccessClass[] = L"QbQuickAccess";
-const wchar_t kProfileSection[] = L"Software\\Quellbrook\\Quellbrook\\QuellbrookSettings";
 const wchar_t kProbeName[] = L"E2E Customize Probe";
 const int kListId = 100;
 
@@ -102,34 +99,15 @@ bool ScreenshotNow(HWND window, const std::wstring& path)
     return e2e::Screenshot(window, path);
 }
 
-class CustomizeTest : public testing::Test {
+class CustomizeTest : public e2e::CProgramTest {
 protected:
     void SetUp() override
     {
-        // English texts, no splash, welcome, notice or silent start in the way;
-        // no toolbar or keys of an earlier run.
-        ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
-        ASSERT_EQ(ERROR_SUCCESS, m_noWelcome.SetDword(1));
+        // No notice or silent start in the way; no toolbar or keys of an earlier run.
+        ASSERT_NO_FATAL_FAILURE(CProgramTest::SetUp());
         ASSERT_EQ(ERROR_SUCCESS, m_trayHide.SetDword(1));
-        ASSERT_EQ(ERROR_SUCCESS, m_miniStart.Delete());
-        ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_toolbar.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_keys.Delete());
-    }
-
-    void Start()
-    {
-        ASSERT_TRUE(m_app.Launch(TestProgramFolder() + L"\\Quellbrook.exe")) << m_app.Error();
-        m_frame = e2e::WaitTop(m_app.Id(), kFrameClass);
-        ASSERT_NE(nullptr, m_frame);
-        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_frame) != FALSE; }));
-    }
-
-    void QuitAtOnce()
-    {
-        ASSERT_TRUE(PostMessageW(m_frame, WM_QUIT_APP, 1, 0));
-        DWORD exitCode = 0;
-        ASSERT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, exitCode));
     }
 
     // The toolbar's button of a command; null when it has none.
@@ -150,15 +128,9 @@ protected:
         return page;
     }
 
-    e2e::CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
-    e2e::CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
     e2e::CScopedRegistryValue m_trayHide { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_TRAYHIDE };
-    e2e::CScopedRegistryValue m_miniStart { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MINISTART };
-    e2e::CScopedRegistryValue m_language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
-    e2e::CScopedRegistryValue m_toolbar { HKEY_CURRENT_USER, kProfileSection, L"QuickAccessToolbar" };
-    e2e::CScopedRegistryValue m_keys { HKEY_CURRENT_USER, kProfileSection, L"UserKeys" };
-    e2e::CAppProcess m_app;
-    HWND m_frame = nullptr;
+    e2e::CScopedRegistryValue m_toolbar { HKEY_CURRENT_USER, e2e::kProfileSection, L"QuickAccessToolbar" };
+    e2e::CScopedRegistryValue m_keys { HKEY_CURRENT_USER, e2e::kProfileSection, L"UserKeys" };
 };
 
 } // namespace

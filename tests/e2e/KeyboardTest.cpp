@@ -1,8 +1,7 @@
 // The real program's window from the keyboard: after a click into the
 // program list, Tab, Shift+Tab, F6 and Ctrl+Tab reach the search box, the
 // Details and News tabs and the ribbon's search box, typed as real keys.
-#include "AppProcess.h"
-#include "ScopedRegistryValue.h"
+#include "ProgramTest.h"
 #include "Screenshot.h"
 #include "TestFixtures.h"
 #include "UserInput.h"
@@ -20,71 +19,36 @@
 
 namespace {
 
-const wchar_t kFrameClass[] = L"QuellbrookFrame";
 const UINT kLowerPaneId = ID_FIRST_PANE + 16;
 const int kDetailTabsId = 199;
 const int kProgramsPage = 2;
 const int kListId = 100;
-
-struct SSearch {
-    int id;
-    HWND found;
-};
-
-BOOL CALLBACK FindVisibleChild(HWND window, LPARAM lParam)
-{
-    auto& search = *reinterpret_cast<SSearch*>(lParam);
-    if (GetDlgCtrlID(window) == search.id && IsWindowVisible(window)) {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A visible descendant with that id, or null.
-HWND VisibleChild(HWND root, int id)
-{
-    SSearch search { id, nullptr };
-    EnumChildWindows(root, FindVisibleChild, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 // The window with the keyboard focus in the thread of window.
 HWND FocusOf(HWND window) { return e2e::InputState(GetWindowThreadProcessId(window, nullptr)).focus; }
 
 bool Holds(HWND outer, HWND window) { return window != nullptr && (window == outer || IsChild(outer, window)); }
 
-class KeyboardTest : public testing::Test {
+class KeyboardTest : public e2e::CProgramTest {
 protected:
     void SetUp() override
     {
-        // English, the first start's window, no splash, welcome or minimised ribbon in the way.
-        ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
-        ASSERT_EQ(ERROR_SUCCESS, m_noWelcome.SetDword(1));
-        ASSERT_EQ(ERROR_SUCCESS, m_miniStart.Delete());
-        ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
+        // The first start's window, no minimised ribbon in the way.
+        ASSERT_NO_FATAL_FAILURE(CProgramTest::SetUp());
         ASSERT_EQ(ERROR_SUCCESS, m_mainFrame.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_minimized.Delete());
     }
 
-    e2e::CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
-    e2e::CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
-    e2e::CScopedRegistryValue m_miniStart { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MINISTART };
-    e2e::CScopedRegistryValue m_language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
     e2e::CScopedRegistryValue m_mainFrame { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MAINFRAME };
-    e2e::CScopedRegistryValue m_minimized { HKEY_CURRENT_USER, L"Software\\Quellbrook\\Quellbrook\\QuellbrookSettings",
-        L"RibbonMinimized" };
-    e2e::CAppProcess m_app;
+    e2e::CScopedRegistryValue m_minimized { HKEY_CURRENT_USER, e2e::kProfileSection, L"RibbonMinimized" };
 };
 
 } // namespace
 
 TEST_F(KeyboardTest, TabFromTheListReachesTheSearchBoxAndTheDetailTabs)
 {
-    ASSERT_TRUE(m_app.Launch(TestProgramFolder() + L"\\Quellbrook.exe")) << m_app.Error();
-    const HWND frame = e2e::WaitTop(m_app.Id(), kFrameClass);
-    ASSERT_NE(nullptr, frame);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
+    Start();
+    const HWND frame = m_frame;
     ASSERT_TRUE(e2e::Cmd(frame, ID_VIEW_PROGRAMS));
 
     const HWND splitter = e2e::FindChild(frame, nullptr, ID_FIRST_PANE);
@@ -109,8 +73,8 @@ TEST_F(KeyboardTest, TabFromTheListReachesTheSearchBoxAndTheDetailTabs)
     DWORD_PTR answer = 0;
     ASSERT_TRUE(SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, e2e::kWindowWaitMs, &answer));
     // The search boxes of the ribbon's Programs tab and of the program list.
-    const HWND ribbonSearch = VisibleChild(frame, ID_WEB_SEARCH);
-    const HWND filterBox = VisibleChild(frame, IDC_SEARCH_BOX);
+    const HWND ribbonSearch = e2e::VisibleChild(frame, ID_WEB_SEARCH);
+    const HWND filterBox = e2e::VisibleChild(frame, IDC_SEARCH_BOX);
     ASSERT_NE(nullptr, ribbonSearch) << e2e::Tree(frame).c_str();
     ASSERT_NE(nullptr, filterBox) << e2e::Tree(frame).c_str();
 
@@ -158,7 +122,5 @@ TEST_F(KeyboardTest, TabFromTheListReachesTheSearchBoxAndTheDetailTabs)
         }
     }
 
-    ASSERT_TRUE(PostMessageW(frame, WM_QUIT_APP, 1, 0));
-    DWORD exitCode = 0;
-    EXPECT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, exitCode));
+    QuitAtOnce();
 }

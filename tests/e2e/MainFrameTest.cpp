@@ -1,8 +1,7 @@
 // The main window of the real program from outside: its first placement and
 // a stored one, closing into the tray, quitting, pages and ribbon tabs in
 // step, the end of a Windows session, and the tray icon's double click.
-#include "AppProcess.h"
-#include "ScopedRegistryValue.h"
+#include "ProgramTest.h"
 #include "Screenshot.h"
 #include "TestFixtures.h"
 #include "WindowDriver.h"
@@ -18,7 +17,6 @@
 
 namespace {
 
-const wchar_t kFrameClass[] = L"QuellbrookFrame";
 const UINT kTrayCallback = 0x273D;
 const UINT kLowerPaneId = ID_FIRST_PANE + 16;
 const int kDetailTabsId = 199;
@@ -54,23 +52,12 @@ bool WriteBinary(const wchar_t* name, const void* data, DWORD size)
     return rc == ERROR_SUCCESS;
 }
 
-RECT WindowRect(HWND window)
-{
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
-class MainFrameTest : public testing::Test {
+class MainFrameTest : public e2e::CProgramTest {
 protected:
     void SetUp() override
     {
-        // English texts, the notice on closing, no stored window state; no
-        // splash, welcome or silent start in the way.
-        ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
-        ASSERT_EQ(ERROR_SUCCESS, m_noWelcome.SetDword(1));
-        ASSERT_EQ(ERROR_SUCCESS, m_miniStart.Delete());
-        ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
+        // The notice on closing, no stored window state, no silent start in the way.
+        ASSERT_NO_FATAL_FAILURE(CProgramTest::SetUp());
         ASSERT_EQ(ERROR_SUCCESS, m_trayHide.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_mainFrame.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_filter.Delete());
@@ -79,23 +66,9 @@ protected:
 
     void Start()
     {
-        ASSERT_TRUE(m_app.Launch(TestProgramFolder() + L"\\Quellbrook.exe")) << m_app.Error();
-        m_frame = e2e::WaitTop(m_app.Id(), kFrameClass);
-        ASSERT_NE(nullptr, m_frame);
-        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_frame) != FALSE; }));
-        m_tabs = e2e::FindChild(m_frame, WC_TABCONTROLW, ID_RIBBON_TABS);
-        ASSERT_NE(nullptr, m_tabs) << e2e::Tree(m_frame).c_str();
+        ASSERT_NO_FATAL_FAILURE(CProgramTest::Start());
         m_tray = e2e::FindDialog(m_app.Id(), IDD_TRAY);
         ASSERT_NE(nullptr, m_tray);
-    }
-
-    // Ends the program without a question; its exit code is 1.
-    void QuitAtOnce()
-    {
-        ASSERT_TRUE(PostMessageW(m_frame, WM_QUIT_APP, 1, 0));
-        DWORD exitCode = 0;
-        ASSERT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, exitCode));
-        EXPECT_EQ(1u, exitCode);
     }
 
     HWND Pane(UINT id) const
@@ -117,8 +90,6 @@ protected:
         return shown;
     }
 
-    int SelectedTab() const { return static_cast<int>(SendMessageW(m_tabs, TCM_GETCURSEL, 0, 0)); }
-
     // Selects a tab as the keyboard does: the tab control changes and tells the ribbon.
     void ClickTab(int index)
     {
@@ -128,17 +99,10 @@ protected:
         PostMessageW(m_tabs, WM_KEYUP, key, 0);
     }
 
-    e2e::CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
-    e2e::CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
-    e2e::CScopedRegistryValue m_miniStart { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MINISTART };
-    e2e::CScopedRegistryValue m_language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
     e2e::CScopedRegistryValue m_trayHide { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_TRAYHIDE };
     e2e::CScopedRegistryValue m_mainFrame { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MAINFRAME };
     e2e::CScopedRegistryValue m_filter { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_FILTER };
     e2e::CScopedRegistryValue m_trayIcon { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_TRAYICON };
-    e2e::CAppProcess m_app;
-    HWND m_frame = nullptr;
-    HWND m_tabs = nullptr;
     HWND m_tray = nullptr;
 };
 
@@ -147,8 +111,8 @@ protected:
 TEST_F(MainFrameTest, FirstStartIsCentredWithTheUpperRowHalfTheClientArea)
 {
     Start();
-    const RECT desktop = WindowRect(GetDesktopWindow());
-    const RECT frame = WindowRect(m_frame);
+    const RECT desktop = e2e::ScreenRect(GetDesktopWindow());
+    const RECT frame = e2e::ScreenRect(m_frame);
     EXPECT_EQ(1000, frame.right - frame.left);
     EXPECT_EQ(750, frame.bottom - frame.top);
     EXPECT_EQ((desktop.right - desktop.left) / 2 - 500, frame.left);
@@ -158,7 +122,7 @@ TEST_F(MainFrameTest, FirstStartIsCentredWithTheUpperRowHalfTheClientArea)
     GetClientRect(m_frame, &client);
     HWND upper = Pane(ID_FIRST_PANE);
     ASSERT_NE(nullptr, upper) << e2e::Tree(m_frame).c_str();
-    const RECT upperRect = WindowRect(upper);
+    const RECT upperRect = e2e::ScreenRect(upper);
     EXPECT_EQ(client.bottom / 2, upperRect.bottom - upperRect.top);
     QuitAtOnce();
 }
@@ -175,12 +139,12 @@ TEST_F(MainFrameTest, AStoredPlacementIsUsed)
     stored.m_splitterHeight = 200;
     ASSERT_TRUE(WriteBinary(SET_MAINFRAME, &stored, sizeof(stored)));
     Start();
-    const RECT frame = WindowRect(m_frame);
+    const RECT frame = e2e::ScreenRect(m_frame);
     EXPECT_EQ(40, frame.left);
     EXPECT_EQ(30, frame.top);
     EXPECT_EQ(900, frame.right - frame.left);
     EXPECT_EQ(700, frame.bottom - frame.top);
-    const RECT upper = WindowRect(Pane(ID_FIRST_PANE));
+    const RECT upper = e2e::ScreenRect(Pane(ID_FIRST_PANE));
     EXPECT_EQ(200, upper.bottom - upper.top);
     QuitAtOnce();
 

@@ -2,8 +2,7 @@
 // reach at the first start's width and a narrower one, the key tips read and
 // typed, the minimised ribbon kept to the next start, a clean ribbon after
 // every change of the window's size; screenshots of each for people to look at.
-#include "AppProcess.h"
-#include "ScopedRegistryValue.h"
+#include "ProgramTest.h"
 #include "Screenshot.h"
 #include "TestFixtures.h"
 #include "WindowDriver.h"
@@ -23,11 +22,8 @@
 
 namespace {
 
-const wchar_t kFrameClass[] = L"QuellbrookFrame";
-const wchar_t kRibbonClass[] = L"QbRibbon";
 const wchar_t kDropDownClass[] = L"QbRibbonDropDown";
 const wchar_t kKeyTipClass[] = L"QbKeyTip";
-const wchar_t kProfileSection[] = L"Software\\Quellbrook\\Quellbrook\\QuellbrookSettings";
 const int kFrameHeight = 750;
 
 // The main window's ribbon: each tab's groups (by caption id) and their commands.
@@ -70,94 +66,28 @@ std::vector<STab> Tabs()
     };
 }
 
-struct SSearch {
-    int id;
-    HWND found;
-};
-
-BOOL CALLBACK FindVisibleChild(HWND window, LPARAM lParam)
-{
-    auto& search = *reinterpret_cast<SSearch*>(lParam);
-    if (GetDlgCtrlID(window) == search.id && IsWindowVisible(window)) {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A visible descendant with that id, or null.
-HWND VisibleChild(HWND root, UINT id)
-{
-    SSearch search { static_cast<int>(id), nullptr };
-    EnumChildWindows(root, FindVisibleChild, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-RECT ScreenRect(HWND window)
-{
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
 bool Inside(const RECT& outer, HWND window)
 {
-    const RECT rect = ScreenRect(window);
+    const RECT rect = e2e::ScreenRect(window);
     return rect.left >= outer.left && rect.top >= outer.top && rect.right <= outer.right && rect.bottom <= outer.bottom
         && rect.right > rect.left && rect.bottom > rect.top;
 }
 
-class RibbonTest : public testing::Test {
+class RibbonTest : public e2e::CProgramTest {
 protected:
     void SetUp() override
     {
-        // English, the first start's window, no splash, welcome or notice in the way.
-        ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
-        ASSERT_EQ(ERROR_SUCCESS, m_noWelcome.SetDword(1));
-        ASSERT_EQ(ERROR_SUCCESS, m_miniStart.Delete());
-        ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
+        // The first start's window, not minimised.
+        ASSERT_NO_FATAL_FAILURE(CProgramTest::SetUp());
         ASSERT_EQ(ERROR_SUCCESS, m_mainFrame.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_minimized.Delete());
-    }
-
-    void Start()
-    {
-        ASSERT_TRUE(m_app.Launch(TestProgramFolder() + L"\\Quellbrook.exe")) << m_app.Error();
-        m_frame = e2e::WaitTop(m_app.Id(), kFrameClass);
-        ASSERT_NE(nullptr, m_frame);
-        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_frame) != FALSE; }));
-        m_ribbon = e2e::FindChild(m_frame, kRibbonClass);
-        m_tabs = e2e::FindChild(m_frame, WC_TABCONTROLW, ID_RIBBON_TABS);
-        ASSERT_NE(nullptr, m_ribbon) << e2e::Tree(m_frame).c_str();
-        ASSERT_NE(nullptr, m_tabs);
-    }
-
-    void QuitAtOnce()
-    {
-        ASSERT_TRUE(PostMessageW(m_frame, WM_QUIT_APP, 1, 0));
-        DWORD exitCode = 0;
-        ASSERT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, exitCode));
-    }
-
-    int SelectedTab() const { return static_cast<int>(SendMessageW(m_tabs, TCM_GETCURSEL, 0, 0)); }
-
-    // Selects a tab as the keyboard does: the tab control changes and tells the ribbon.
-    void SelectTab(int index)
-    {
-        if (SelectedTab() == index)
-            return;
-        const WPARAM key = index > 0 ? VK_RIGHT : VK_LEFT;
-        SendMessageW(m_tabs, TCM_SETCURSEL, static_cast<WPARAM>(index > 0 ? index - 1 : index + 1), 0);
-        PostMessageW(m_tabs, WM_KEYDOWN, key, 0);
-        PostMessageW(m_tabs, WM_KEYUP, key, 0);
-        ASSERT_TRUE(WaitFor([&] { return SelectedTab() == index; }));
     }
 
     void SetWidth(int width)
     {
         SetWindowPos(m_frame, nullptr, 0, 0, width, kFrameHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         ASSERT_TRUE(WaitFor([&] {
-            const RECT frame = ScreenRect(m_frame);
+            const RECT frame = e2e::ScreenRect(m_frame);
             return frame.right - frame.left == width;
         }));
     }
@@ -202,32 +132,9 @@ protected:
             PostMessageW(m_ribbon, WM_CHAR, c, 0);
     }
 
-    // What the screen shows in a rectangle once the program has painted: it
-    // paints once it is back in its message loop, and maybe later still, so
-    // this waits for that, then until the screen has stayed the same for a while.
-    std::vector<DWORD> StillPixels(const RECT& rect) const
-    {
-        for (HWND window : e2e::TopWindows(m_app.Id())) {
-            DWORD_PTR ignored = 0;
-            if (IsWindowVisible(window))
-                SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
-        }
-        std::vector<DWORD> last = e2e::ScreenPixels(rect);
-        int unchanged = 0;
-        WaitFor(
-            [&] {
-                std::vector<DWORD> now = e2e::ScreenPixels(rect);
-                unchanged = now == last ? unchanged + 1 : 0;
-                last = std::move(now);
-                return unchanged >= 2;
-            },
-            8000, 400);
-        return last;
-    }
-
     void Shot(const std::wstring& name)
     {
-        StillPixels(ScreenRect(m_frame));
+        StillPixels(e2e::ScreenRect(m_frame));
         EXPECT_TRUE(e2e::Screenshot(m_frame, e2e::ArtefactFolder() + L"\\ribbon-" + name + L".png"));
     }
 
@@ -239,12 +146,12 @@ protected:
         for (int t = 0; t < static_cast<int>(tabs.size()); ++t) {
             SCOPED_TRACE(testing::Message() << width << " pixels, tab " << t);
             SelectTab(t);
-            const RECT ribbon = ScreenRect(m_ribbon);
+            const RECT ribbon = e2e::ScreenRect(m_ribbon);
             for (const SGroup& group : tabs[static_cast<size_t>(t)].groups) {
-                HWND collapsed = VisibleChild(m_ribbon, group.id);
+                HWND collapsed = e2e::VisibleChild(m_ribbon, group.id);
                 if (collapsed == nullptr) {
                     for (UINT id : group.commands) {
-                        HWND button = VisibleChild(m_ribbon, id);
+                        HWND button = e2e::VisibleChild(m_ribbon, id);
                         ASSERT_NE(nullptr, button) << id << "\n" << e2e::Tree(m_ribbon).c_str();
                         EXPECT_TRUE(Inside(ribbon, button)) << id;
                     }
@@ -257,12 +164,12 @@ protected:
                 ASSERT_TRUE(WaitFor([&] {
                     const std::vector<HWND> shown = VisibleTops(kDropDownClass);
                     dropDown = shown.size() == 1 ? shown.front() : nullptr;
-                    return dropDown != nullptr && VisibleChild(dropDown, group.commands.front()) != nullptr;
+                    return dropDown != nullptr && e2e::VisibleChild(dropDown, group.commands.front()) != nullptr;
                 })) << "group "
                     << group.id;
-                const RECT area = ScreenRect(dropDown);
+                const RECT area = e2e::ScreenRect(dropDown);
                 for (UINT id : group.commands) {
-                    HWND button = VisibleChild(dropDown, id);
+                    HWND button = e2e::VisibleChild(dropDown, id);
                     ASSERT_NE(nullptr, button) << id;
                     EXPECT_TRUE(Inside(area, button)) << id;
                 }
@@ -275,16 +182,8 @@ protected:
         }
     }
 
-    e2e::CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
-    e2e::CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
-    e2e::CScopedRegistryValue m_miniStart { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MINISTART };
-    e2e::CScopedRegistryValue m_language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
     e2e::CScopedRegistryValue m_mainFrame { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MAINFRAME };
-    e2e::CScopedRegistryValue m_minimized { HKEY_CURRENT_USER, kProfileSection, L"RibbonMinimized" };
-    e2e::CAppProcess m_app;
-    HWND m_frame = nullptr;
-    HWND m_ribbon = nullptr;
-    HWND m_tabs = nullptr;
+    e2e::CScopedRegistryValue m_minimized { HKEY_CURRENT_USER, e2e::kProfileSection, L"RibbonMinimized" };
 };
 
 } // namespace
@@ -293,7 +192,7 @@ TEST_F(RibbonTest, EveryCommandOfEveryTabIsWithinReachAtTheFirstStartsWidthAndNa
 {
     Start();
     // The first start's window is 1000 pixels wide: every group shows in full.
-    ASSERT_EQ(1000, ScreenRect(m_frame).right - ScreenRect(m_frame).left);
+    ASSERT_EQ(1000, e2e::ScreenRect(m_frame).right - e2e::ScreenRect(m_frame).left);
     CheckEveryCommandIsReachable(1000);
     SetWidth(700);
     CheckEveryCommandIsReachable(700);
@@ -354,10 +253,11 @@ TEST_F(RibbonTest, KeyTipsLeadFromAltToACommandAndEscapeStepsBack)
 TEST_F(RibbonTest, TheMinimisedRibbonDropsATabDownAndIsKeptToTheNextStart)
 {
     Start();
-    const LONG fullHeight = ScreenRect(m_ribbon).bottom - ScreenRect(m_ribbon).top;
+    const LONG fullHeight = e2e::ScreenRect(m_ribbon).bottom - e2e::ScreenRect(m_ribbon).top;
     ASSERT_TRUE(e2e::Cmd(m_frame, ID_RIBBON_MINIMIZE));
-    ASSERT_TRUE(WaitFor([&] { return ScreenRect(m_ribbon).bottom - ScreenRect(m_ribbon).top < fullHeight / 2; }));
-    EXPECT_EQ(nullptr, VisibleChild(m_ribbon, ID_SEARCH_UPDATES));
+    ASSERT_TRUE(
+        WaitFor([&] { return e2e::ScreenRect(m_ribbon).bottom - e2e::ScreenRect(m_ribbon).top < fullHeight / 2; }));
+    EXPECT_EQ(nullptr, e2e::VisibleChild(m_ribbon, ID_SEARCH_UPDATES));
     Shot(L"minimised");
 
     // The keyboard drops the Cleaner tab's groups down over the page.
@@ -367,8 +267,8 @@ TEST_F(RibbonTest, TheMinimisedRibbonDropsATabDownAndIsKeptToTheNextStart)
     ASSERT_TRUE(WaitForTips({ ID_CLEANER_SEARCH, ID_CLEANER_OPEN_REGEDIT, ID_CLEANER_BACKUP, ID_CLEANER_REMOVE }));
     const std::vector<HWND> dropped = VisibleTops(kDropDownClass);
     ASSERT_EQ(1u, dropped.size());
-    EXPECT_NE(nullptr, VisibleChild(dropped.front(), ID_CLEANER_SEARCH));
-    EXPECT_GE(ScreenRect(dropped.front()).top, ScreenRect(m_tabs).bottom - 1);
+    EXPECT_NE(nullptr, e2e::VisibleChild(dropped.front(), ID_CLEANER_SEARCH));
+    EXPECT_GE(e2e::ScreenRect(dropped.front()).top, e2e::ScreenRect(m_tabs).bottom - 1);
     Shot(L"minimised-dropped");
     ASSERT_TRUE(PostMessageW(dropped.front(), WM_KEYDOWN, VK_ESCAPE, 0));
     ASSERT_TRUE(PostMessageW(m_ribbon, WM_KEYDOWN, VK_ESCAPE, 0));
@@ -380,10 +280,11 @@ TEST_F(RibbonTest, TheMinimisedRibbonDropsATabDownAndIsKeptToTheNextStart)
     EXPECT_TRUE(m_minimized.ReadDword(stored));
     EXPECT_EQ(1u, stored);
     Start();
-    EXPECT_LT(ScreenRect(m_ribbon).bottom - ScreenRect(m_ribbon).top, fullHeight / 2);
+    EXPECT_LT(e2e::ScreenRect(m_ribbon).bottom - e2e::ScreenRect(m_ribbon).top, fullHeight / 2);
     ASSERT_TRUE(e2e::Cmd(m_frame, ID_RIBBON_MINIMIZE));
-    ASSERT_TRUE(WaitFor([&] { return ScreenRect(m_ribbon).bottom - ScreenRect(m_ribbon).top == fullHeight; }));
-    EXPECT_NE(nullptr, VisibleChild(m_ribbon, ID_SEARCH_UPDATES));
+    ASSERT_TRUE(
+        WaitFor([&] { return e2e::ScreenRect(m_ribbon).bottom - e2e::ScreenRect(m_ribbon).top == fullHeight; }));
+    EXPECT_NE(nullptr, e2e::VisibleChild(m_ribbon, ID_SEARCH_UPDATES));
     QuitAtOnce();
 }
 
@@ -395,7 +296,7 @@ TEST_F(RibbonTest, AfterEachSizeChangeTheRibbonShowsWhatAFullRepaintShows)
     Start();
     // The Programs tab has the most groups that change their size.
     SelectTab(1);
-    StillPixels(ScreenRect(m_frame));
+    StillPixels(e2e::ScreenRect(m_frame));
     const auto sizeCommand = [&](WPARAM command, bool zoomed) {
         ASSERT_TRUE(PostMessageW(m_frame, WM_SYSCOMMAND, command, 0));
         ASSERT_TRUE(WaitFor([&] { return (IsZoomed(m_frame) != FALSE) == zoomed; }));
@@ -414,7 +315,7 @@ TEST_F(RibbonTest, AfterEachSizeChangeTheRibbonShowsWhatAFullRepaintShows)
         const std::wstring name = step.name;
         SCOPED_TRACE(testing::Message() << std::string(name.begin(), name.end()));
         step.change();
-        const RECT ribbon = ScreenRect(m_ribbon);
+        const RECT ribbon = e2e::ScreenRect(m_ribbon);
         const std::vector<DWORD> shown = StillPixels(ribbon);
         EXPECT_TRUE(e2e::Screenshot(m_ribbon, e2e::ArtefactFolder() + L"\\ribbon-" + name + L".png"));
         ASSERT_TRUE(RedrawWindow(m_frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME));

@@ -6,8 +6,7 @@
 // click, also after the window came back from the tray; a silent start takes
 // neither the activation nor the focus. Screenshots of the welcome dialog stay
 // for people to look at.
-#include "AppProcess.h"
-#include "ScopedRegistryValue.h"
+#include "ProgramTest.h"
 #include "Screenshot.h"
 #include "TestFixtures.h"
 #include "UserInput.h"
@@ -26,11 +25,8 @@
 
 namespace {
 
-const wchar_t kFrameClass[] = L"QuellbrookFrame";
 const wchar_t kSplashClass[] = L"SplashUpClass";
-const wchar_t kRibbonClass[] = L"QbRibbon";
 const wchar_t kKeyTipClass[] = L"QbKeyTip";
-const wchar_t kProfileSection[] = L"Software\\Quellbrook\\Quellbrook\\QuellbrookSettings";
 // The tray icon's callback message, as the shell sends it for a mouse event on the icon.
 const UINT kTrayCallbackMessage = 0x273D;
 // The key tips of the ribbon's tab row: the system button and five tabs.
@@ -42,16 +38,9 @@ const int kProgramsTab = 1;
 // How long a right state must hold after the last thing that could spoil it.
 const DWORD kSettleMs = 1500;
 
-RECT ScreenRect(HWND window)
-{
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
 LONG Height(HWND window)
 {
-    const RECT rect = ScreenRect(window);
+    const RECT rect = e2e::ScreenRect(window);
     return rect.bottom - rect.top;
 }
 
@@ -87,20 +76,17 @@ bool IsIn(HWND outer, HWND window) { return window != nullptr && (window == oute
 // unless another window covers it.
 bool IsOnTop(HWND control)
 {
-    const RECT rect = ScreenRect(control);
+    const RECT rect = e2e::ScreenRect(control);
     const POINT centre { (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2 };
     return WindowFromPoint(centre) == control;
 }
 
-class StartInputTest : public testing::Test {
+class StartInputTest : public e2e::CProgramTest {
 protected:
     void SetUp() override
     {
-        // English, the first start's centred window, no notice when it goes to the tray.
-        ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
-        ASSERT_EQ(ERROR_SUCCESS, m_noWelcome.SetDword(1));
-        ASSERT_EQ(ERROR_SUCCESS, m_miniStart.Delete());
-        ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
+        // The first start's centred window, no notice when it goes to the tray.
+        ASSERT_NO_FATAL_FAILURE(CProgramTest::SetUp());
         ASSERT_EQ(ERROR_SUCCESS, m_mainFrame.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_trayIcon.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_trayHide.SetDword(1));
@@ -111,19 +97,10 @@ protected:
     // Starts the program; returns once it waits for input.
     void Start(const std::wstring& arguments = std::wstring())
     {
-        ASSERT_TRUE(m_app.Launch(TestProgramFolder() + L"\\Quellbrook.exe", arguments)) << m_app.Error();
-        m_frame = e2e::WaitTop(m_app.Id(), kFrameClass);
-        ASSERT_NE(nullptr, m_frame);
+        ASSERT_NO_FATAL_FAILURE(Launch(arguments));
         m_thread = GetWindowThreadProcessId(m_frame, nullptr);
         m_tray = e2e::FindDialog(m_app.Id(), IDD_TRAY);
         ASSERT_NE(nullptr, m_tray);
-    }
-
-    void QuitAtOnce()
-    {
-        ASSERT_TRUE(PostMessageW(m_frame, WM_QUIT_APP, 1, 0));
-        DWORD exitCode = 0;
-        ASSERT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, exitCode));
     }
 
     // The main window is the foreground window and holds the keyboard focus.
@@ -147,6 +124,7 @@ protected:
         return shown;
     }
 
+    // The tab row is looked up each time: a start with a splash shows the window later.
     int SelectedTab() const
     {
         HWND tabs = e2e::FindChild(m_frame, WC_TABCONTROLW, ID_RIBBON_TABS);
@@ -166,7 +144,7 @@ protected:
             ASSERT_TRUE(WaitFor([&] { return ShownKeyTips() == 0; }));
         }
 
-        HWND ribbon = e2e::FindChild(m_frame, kRibbonClass);
+        HWND ribbon = e2e::FindChild(m_frame, e2e::kRibbonClass);
         ASSERT_NE(nullptr, ribbon);
         const LONG fullHeight = Height(ribbon);
         ASSERT_TRUE(e2e::PressKeys({ VK_CONTROL, VK_F1 }));
@@ -179,17 +157,11 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return SelectedTab() == kProgramsTab; }));
     }
 
-    e2e::CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
-    e2e::CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
-    e2e::CScopedRegistryValue m_miniStart { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MINISTART };
-    e2e::CScopedRegistryValue m_language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
     e2e::CScopedRegistryValue m_mainFrame { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MAINFRAME };
     e2e::CScopedRegistryValue m_trayIcon { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_TRAYICON };
     e2e::CScopedRegistryValue m_trayHide { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_TRAYHIDE };
-    e2e::CScopedRegistryValue m_minimized { HKEY_CURRENT_USER, kProfileSection, L"RibbonMinimized" };
-    e2e::CScopedRegistryValue m_keys { HKEY_CURRENT_USER, kProfileSection, L"UserKeys" };
-    e2e::CAppProcess m_app;
-    HWND m_frame = nullptr;
+    e2e::CScopedRegistryValue m_minimized { HKEY_CURRENT_USER, e2e::kProfileSection, L"RibbonMinimized" };
+    e2e::CScopedRegistryValue m_keys { HKEY_CURRENT_USER, e2e::kProfileSection, L"UserKeys" };
     HWND m_tray = nullptr;
     DWORD m_thread = 0;
 };
@@ -218,7 +190,7 @@ TEST_F(StartInputTest, TheFirstStartsWelcomeDialogStaysOnTopAndTakesClicks)
     EXPECT_TRUE(WaitFor([&] { return SendMessageW(searchNow, BM_GETCHECK, 0, 0) != ticked; }));
 
     // A click on the main window's caption, left of the dialog.
-    const RECT frame = ScreenRect(m_frame);
+    const RECT frame = e2e::ScreenRect(m_frame);
     const POINT caption { frame.left + 120,
         frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2 };
     ASSERT_EQ(m_frame, WindowFromPoint(caption));

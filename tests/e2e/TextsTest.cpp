@@ -4,8 +4,7 @@
 // inside its list, the keyboard page's note whole, the backstage's commands
 // once each, and the program list's header drawn after page switches and a
 // maximise. Screenshots of each stay in e2e-artefacts for people to look at.
-#include "AppProcess.h"
-#include "ScopedRegistryValue.h"
+#include "ProgramTest.h"
 #include "Screenshot.h"
 #include "TestFixtures.h"
 #include "WindowDriver.h"
@@ -25,21 +24,12 @@
 
 namespace {
 
-const wchar_t kFrameClass[] = L"QuellbrookFrame";
-const wchar_t kRibbonClass[] = L"QbRibbon";
 const wchar_t kBackstageClass[] = L"QbBackstage";
 const int kListId = 100;
 const int kTabStart = 0;
 const int kTabPrograms = 1;
 const int kTabImport = 2;
 const int kTabHelp = 4;
-
-RECT ScreenRect(HWND window)
-{
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    return rect;
-}
 
 // The rows of a picture that hold text: runs of rows with a pixel far from
 // the background (the top-left pixel), as [first, last] pairs from the top.
@@ -134,50 +124,14 @@ private:
     std::vector<std::wstring> m_paths;
 };
 
-class TextsTest : public testing::Test {
+class TextsTest : public e2e::CProgramTest {
 protected:
     void SetUp() override
     {
-        // English, the first start's window, no splash, welcome or notice in the way.
-        ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
-        ASSERT_EQ(ERROR_SUCCESS, m_noWelcome.SetDword(1));
+        // The first start's window, no notice when it goes to the tray.
+        ASSERT_NO_FATAL_FAILURE(CProgramTest::SetUp());
         ASSERT_EQ(ERROR_SUCCESS, m_trayHide.SetDword(1));
-        ASSERT_EQ(ERROR_SUCCESS, m_miniStart.Delete());
-        ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_mainFrame.Delete());
-    }
-
-    void Start()
-    {
-        ASSERT_TRUE(m_app.Launch(TestProgramFolder() + L"\\Quellbrook.exe")) << m_app.Error();
-        m_frame = e2e::WaitTop(m_app.Id(), kFrameClass);
-        ASSERT_NE(nullptr, m_frame);
-        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_frame) != FALSE; }));
-        m_ribbon = e2e::FindChild(m_frame, kRibbonClass);
-        m_tabs = e2e::FindChild(m_frame, WC_TABCONTROLW, ID_RIBBON_TABS);
-        ASSERT_NE(nullptr, m_ribbon) << e2e::Tree(m_frame).c_str();
-        ASSERT_NE(nullptr, m_tabs);
-    }
-
-    void QuitAtOnce()
-    {
-        ASSERT_TRUE(PostMessageW(m_frame, WM_QUIT_APP, 1, 0));
-        DWORD exitCode = 0;
-        ASSERT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, exitCode));
-    }
-
-    int SelectedTab() const { return static_cast<int>(SendMessageW(m_tabs, TCM_GETCURSEL, 0, 0)); }
-
-    // Selects a tab as the keyboard does: the tab control changes and tells the ribbon.
-    void SelectTab(int index)
-    {
-        if (SelectedTab() == index)
-            return;
-        const WPARAM key = index > 0 ? VK_RIGHT : VK_LEFT;
-        SendMessageW(m_tabs, TCM_SETCURSEL, static_cast<WPARAM>(index > 0 ? index - 1 : index + 1), 0);
-        PostMessageW(m_tabs, WM_KEYDOWN, key, 0);
-        PostMessageW(m_tabs, WM_KEYUP, key, 0);
-        ASSERT_TRUE(WaitFor([&] { return SelectedTab() == index; }));
     }
 
     // The visible window of that class and id inside root; null when none.
@@ -191,35 +145,13 @@ protected:
         return found != nullptr && IsWindowVisible(found) ? found : nullptr;
     }
 
-    // What the screen shows in a rectangle once the program has painted and
-    // the screen has stayed the same for a while.
-    std::vector<DWORD> StillPixels(const RECT& rect) const
-    {
-        for (HWND window : e2e::TopWindows(m_app.Id())) {
-            DWORD_PTR ignored = 0;
-            if (IsWindowVisible(window))
-                SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
-        }
-        std::vector<DWORD> last = e2e::ScreenPixels(rect);
-        int unchanged = 0;
-        WaitFor(
-            [&] {
-                std::vector<DWORD> now = e2e::ScreenPixels(rect);
-                unchanged = now == last ? unchanged + 1 : 0;
-                last = std::move(now);
-                return unchanged >= 2;
-            },
-            8000, 400);
-        return last;
-    }
-
     // The program's shown tooltip window, after the mouse rested on a control.
     HWND HoverForTooltip(HWND control)
     {
         SetCursorPos(0, 0);
         PostMessageW(control, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
         WaitFor([&] { return ShownTooltip() == nullptr; }, 3000);
-        const RECT rect = ScreenRect(control);
+        const RECT rect = e2e::ScreenRect(control);
         const POINT centre { (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2 };
         SetCursorPos(centre.x, centre.y);
         PostMessageW(control, WM_MOUSEMOVE, 0, MAKELPARAM(centre.x - rect.left, centre.y - rect.top));
@@ -240,16 +172,8 @@ protected:
         return nullptr;
     }
 
-    e2e::CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
-    e2e::CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
     e2e::CScopedRegistryValue m_trayHide { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_TRAYHIDE };
-    e2e::CScopedRegistryValue m_miniStart { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MINISTART };
-    e2e::CScopedRegistryValue m_language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
     e2e::CScopedRegistryValue m_mainFrame { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_MAINFRAME };
-    e2e::CAppProcess m_app;
-    HWND m_frame = nullptr;
-    HWND m_ribbon = nullptr;
-    HWND m_tabs = nullptr;
 };
 
 } // namespace
@@ -278,7 +202,7 @@ TEST_F(TextsTest, RibbonTooltipsShowTheirTitleAndEveryLine)
         ASSERT_NE(nullptr, control) << e2e::Tree(m_ribbon).c_str();
         HWND tip = HoverForTooltip(control);
         ASSERT_NE(nullptr, tip);
-        RECT rect = ScreenRect(tip);
+        RECT rect = e2e::ScreenRect(tip);
         const std::vector<DWORD> pixels = StillPixels(rect);
         EXPECT_TRUE(e2e::Screenshot(tip, e2e::ArtefactFolder() + L"\\texts-tooltip-" + name + L".png"));
         const int width = rect.right - rect.left;
@@ -322,7 +246,7 @@ TEST_F(TextsTest, TheColumnsCommandsReachTheLastColumn)
         return menu != nullptr;
     }));
     if (menu != nullptr) {
-        StillPixels(ScreenRect(menu));
+        StillPixels(e2e::ScreenRect(menu));
         EXPECT_TRUE(e2e::Screenshot(nullptr, e2e::ArtefactFolder() + L"\\texts-columns-menu.png"));
         PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
         EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
@@ -350,7 +274,7 @@ TEST_F(TextsTest, TheHistorysColumnsFitItsList)
         total += SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0);
     EXPECT_LE(total, client.right);
     EXPECT_EQ(0, GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL);
-    StillPixels(ScreenRect(dialog));
+    StillPixels(e2e::ScreenRect(dialog));
     EXPECT_TRUE(e2e::Screenshot(dialog, e2e::ArtefactFolder() + L"\\texts-history.png"));
     ASSERT_TRUE(e2e::Click(dialog, IDOK));
     EXPECT_TRUE(e2e::WaitGone(dialog));
@@ -374,7 +298,7 @@ TEST_F(TextsTest, TheKeyboardPageShowsTheAltGrNote)
     PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_KB_NEW_KEY, EN_CHANGE), reinterpret_cast<LPARAM>(newKey));
     HWND note = GetDlgItem(page, IDC_KB_ASSIGNED);
     ASSERT_TRUE(WaitFor([&] { return e2e::Text(note).find(L"AltGr") != std::wstring::npos; }));
-    StillPixels(ScreenRect(sheet));
+    StillPixels(e2e::ScreenRect(sheet));
     EXPECT_TRUE(e2e::Screenshot(sheet, e2e::ArtefactFolder() + L"\\texts-customize-keyboard-altgr.png"));
     ASSERT_TRUE(e2e::PressSheetButton(sheet, PSBTN_CANCEL));
     EXPECT_TRUE(e2e::WaitGone(sheet));
@@ -396,7 +320,7 @@ TEST_F(TextsTest, TheBackstageListsEachCommandOnce)
             buttons += GetDlgCtrlID(child) == static_cast<int>(id) && IsWindowVisible(child) ? 1 : 0;
         EXPECT_EQ(1, buttons) << id;
     }
-    StillPixels(ScreenRect(m_frame));
+    StillPixels(e2e::ScreenRect(m_frame));
     EXPECT_TRUE(e2e::Screenshot(m_frame, e2e::ArtefactFolder() + L"\\texts-backstage.png"));
     PostMessageW(backstage, WM_KEYDOWN, VK_ESCAPE, 0);
     QuitAtOnce();
@@ -426,7 +350,7 @@ TEST_F(TextsTest, TheProgramListsHeaderIsDrawnAfterPageSwitchesAndAMaximise)
         ASSERT_NE(nullptr, list);
         HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
         ASSERT_NE(nullptr, header);
-        const RECT rect = ScreenRect(header);
+        const RECT rect = e2e::ScreenRect(header);
         const std::vector<DWORD> shown = StillPixels(rect);
         EXPECT_TRUE(e2e::Screenshot(
             m_frame, e2e::ArtefactFolder() + L"\\texts-header-after-maximise-" + std::to_wstring(round) + L".png"));

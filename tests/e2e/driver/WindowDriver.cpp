@@ -107,6 +107,26 @@ HWND FindChild(HWND parent, const wchar_t* className, int controlId)
     return found;
 }
 
+HWND VisibleChild(HWND parent, int controlId)
+{
+    HWND found = nullptr;
+    ForEachChild(parent, [&](HWND child) {
+        if (GetDlgCtrlID(child) == controlId && IsWindowVisible(child)) {
+            found = child;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+RECT ScreenRect(HWND window)
+{
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
 std::wstring ClassOf(HWND window)
 {
     wchar_t name[256] = {};

@@ -29,6 +29,10 @@ std::vector<HWND> TopWindows(DWORD processId, const wchar_t* className = nullptr
 HWND WaitTop(DWORD processId, const wchar_t* className, DWORD timeoutMs = kWindowWaitMs);
 // The first descendant of that class (null: any) and control id (-1: any), depth first.
 HWND FindChild(HWND parent, const wchar_t* className, int controlId = -1);
+// The first visible descendant with that control id, depth first; null when none.
+HWND VisibleChild(HWND parent, int controlId);
+// The window's rectangle on the screen (empty when it is gone).
+RECT ScreenRect(HWND window);
 
 std::wstring ClassOf(HWND window);
 // The window's text through WM_GETTEXT (a status bar answers with its first
