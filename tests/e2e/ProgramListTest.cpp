@@ -5,6 +5,7 @@
 #include "AppProcess.h"
 #include "ListViewDriver.h"
 #include "ScopedRegistryValue.h"
+#include "ScopedUninstallEntries.h"
 #include "Screenshot.h"
 #include "TestFixtures.h"
 #include "WindowDriver.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,43 +35,9 @@ const SHost kHosts[] = {
     { L"E2eListFrame.exe", L"QlbListTestFrame", "ListFrame" },
 };
 const int kListId = 100;
-const wchar_t* const kNames[]
+const std::vector<std::wstring> kNames
     = { L"E2E List Delta", L"E2E List Alpha", L"E2E List Echo", L"E2E List Charlie", L"E2E List Bravo" };
-const size_t kNameCount = sizeof(kNames) / sizeof(kNames[0]);
-
-// Uninstall entries of the prefix's current user, removed again.
-class CScopedUninstallEntries {
-public:
-    CScopedUninstallEntries()
-    {
-        for (size_t i = 0; i < kNameCount; ++i) {
-            CRegKey key;
-            const std::wstring path = Path(i);
-            if (key.Create(HKEY_CURRENT_USER, path) != ERROR_SUCCESS)
-                continue;
-            m_paths.push_back(path);
-            key.SetString(L"DisplayName", kNames[i]);
-            key.SetString(L"DisplayVersion", L"1." + std::to_wstring(i));
-            key.SetString(L"Publisher", L"E2E Maker");
-            key.SetString(L"UninstallString", L"C:\\windows\\system32\\notepad.exe");
-        }
-    }
-    ~CScopedUninstallEntries()
-    {
-        for (const std::wstring& path : m_paths) {
-            RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
-            RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str());
-        }
-    }
-    size_t Count() const { return m_paths.size(); }
-
-private:
-    static std::wstring Path(size_t index)
-    {
-        return std::wstring(REG_KEY_UNINSTALL) + L"\\QlbE2eList" + std::to_wstring(index);
-    }
-    std::vector<std::wstring> m_paths;
-};
+const size_t kNameCount = kNames.size();
 
 // The place of the column whose cells hold these texts; -1 when none does.
 int ColumnHolding(HWND list, const std::wstring& text)
@@ -98,7 +67,7 @@ class ProgramListTest : public testing::TestWithParam<SHost> { };
 
 TEST_P(ProgramListTest, ShowsTheScannedProgramsSortsByAHeaderAndFiltersBySearchText)
 {
-    CScopedUninstallEntries entries;
+    e2e::CScopedUninstallEntries entries(L"QlbE2eList", kNames);
     ASSERT_EQ(kNameCount, entries.Count());
     e2e::CScopedRegistryValue noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };
     e2e::CScopedRegistryValue language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };

@@ -5,6 +5,7 @@
 // once each, and the program list's header drawn after page switches and a
 // maximise. Screenshots of each stay in e2e-artefacts for people to look at.
 #include "ProgramTest.h"
+#include "ScopedUninstallEntries.h"
 #include "Screenshot.h"
 #include "TestFixtures.h"
 #include "WindowDriver.h"
@@ -92,37 +93,14 @@ private:
     std::vector<std::wstring> m_programs;
 };
 
-// Uninstall entries of the prefix's user, enough for a list longer than its page; removed again.
-class CScopedPrograms {
-public:
-    CScopedPrograms()
-    {
-        for (int i = 0; i < 60; ++i) {
-            const std::wstring path = std::wstring(REG_KEY_UNINSTALL) + L"\\QlbE2eTexts" + std::to_wstring(i);
-            CRegKey key;
-            if (key.Create(HKEY_CURRENT_USER, path) != ERROR_SUCCESS)
-                continue;
-            m_paths.push_back(path);
-            key.SetString(L"DisplayName", L"E2E Texts program " + std::to_wstring(i));
-            key.SetString(L"DisplayVersion", L"1." + std::to_wstring(i));
-            key.SetString(L"Publisher", L"E2E Maker");
-            key.SetString(L"UninstallString", L"C:\\windows\\system32\\notepad.exe");
-        }
-    }
-    ~CScopedPrograms()
-    {
-        for (const std::wstring& path : m_paths) {
-            RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
-            RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str());
-        }
-    }
-    CScopedPrograms(const CScopedPrograms&) = delete;
-    CScopedPrograms& operator=(const CScopedPrograms&) = delete;
-    size_t Count() const { return m_paths.size(); }
-
-private:
-    std::vector<std::wstring> m_paths;
-};
+// Names of programs, enough for a list longer than its page.
+std::vector<std::wstring> ManyPrograms()
+{
+    std::vector<std::wstring> names;
+    for (int i = 0; i < 60; ++i)
+        names.push_back(L"E2E Texts program " + std::to_wstring(i));
+    return names;
+}
 
 class TextsTest : public e2e::CProgramTest {
 protected:
@@ -331,7 +309,7 @@ TEST_F(TextsTest, TheBackstageListsEachCommandOnce)
 // shows what a full repaint shows (it stayed an empty band once).
 TEST_F(TextsTest, TheProgramListsHeaderIsDrawnAfterPageSwitchesAndAMaximise)
 {
-    CScopedPrograms programs;
+    e2e::CScopedUninstallEntries programs(L"QlbE2eTexts", ManyPrograms());
     ASSERT_EQ(60u, programs.Count());
     Start();
     for (int round = 0; round < 4; ++round) {
