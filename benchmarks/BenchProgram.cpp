@@ -134,6 +134,22 @@ void ConfigureProgramLog(const std::wstring& file)
     root.SetDword(LOG_VAL_NO_FLUSH, 1);
 }
 
+bool StartProgram(const std::wstring& path, CScopedHandle& process, DWORD& processId)
+{
+    std::wstring commandLine = L"\"" + path + L"\"";
+    const std::wstring folder = path.substr(0, path.rfind(L'\\'));
+    STARTUPINFOW startup {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info {};
+    if (!CreateProcessW(
+            path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &info))
+        return false;
+    process.Reset(info.hProcess);
+    CloseHandle(info.hThread);
+    processId = info.dwProcessId;
+    return true;
+}
+
 HWND FindMainWindow(DWORD processId)
 {
     SFind find { processId, nullptr };

@@ -5,6 +5,8 @@
 // its windows; and the longest stall of its main thread.
 #include <windows.h>
 
+#include "foundation/ScopedHandle.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -61,6 +63,9 @@ private:
 };
 // The program's log: off for an empty file, else at DB1 into the file.
 void ConfigureProgramLog(const std::wstring& file);
+
+// Starts the program in its own folder, as its shortcut would; false when it cannot start.
+bool StartProgram(const std::wstring& path, CScopedHandle& process, DWORD& processId);
 
 // The process's main window: visible, with a caption, neither owned nor a
 // tool window (so not the splash window); null while there is none.

@@ -37,20 +37,14 @@ const wchar_t kEntryPath[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uni
 // Seconds from the quit message to the end of the process; -1 when a step failed.
 double TimeQuit(const std::wstring& program, const CSilentFile* stuck)
 {
-    std::wstring commandLine = L"\"" + program + L"\"";
-    const std::wstring folder = program.substr(0, program.rfind(L'\\'));
-    STARTUPINFOW startup {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info {};
-    if (!CreateProcessW(
-            program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &info))
+    CScopedHandle process;
+    DWORD processId = 0;
+    if (!StartProgram(program, process, processId))
         return -1;
-    CScopedHandle process(info.hProcess);
-    CloseHandle(info.hThread);
     const double start = Now();
     HWND window = nullptr;
     while (!window && Now() - start < kGiveUpSeconds && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT) {
-        window = FindMainWindow(info.dwProcessId);
+        window = FindMainWindow(processId);
         Sleep(10);
     }
     bool ready = window != nullptr;

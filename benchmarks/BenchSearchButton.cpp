@@ -181,17 +181,8 @@ class CProgram {
 public:
     CProgram(const std::wstring& path, size_t rows)
     {
-        std::wstring commandLine = L"\"" + path + L"\"";
-        const std::wstring folder = path.substr(0, path.rfind(L'\\'));
-        STARTUPINFOW startup {};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info {};
-        if (!CreateProcessW(
-                path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &info))
+        if (!StartProgram(path, m_process, m_processId))
             return;
-        m_process.Reset(info.hProcess);
-        CloseHandle(info.hThread);
-        m_processId = info.dwProcessId;
         const double start = Now();
         bool askedForList = false;
         while (Now() - start < kGiveUpSeconds && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {

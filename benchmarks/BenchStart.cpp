@@ -197,23 +197,17 @@ SStart TimeStart(const std::wstring& program, size_t rows, double sampleAfterLis
     const std::function<void(HWND)>& whileRunning = nullptr, bool quitAtWindow = false)
 {
     SStart result;
-    std::wstring commandLine = L"\"" + program + L"\"";
-    const std::wstring folder = program.substr(0, program.rfind(L'\\'));
-    STARTUPINFOW startup {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info {};
     const double start = Now();
-    if (!CreateProcessW(
-            program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &info))
+    CScopedHandle process;
+    DWORD processId = 0;
+    if (!StartProgram(program, process, processId))
         return result;
-    CScopedHandle process(info.hProcess);
-    CloseHandle(info.hThread);
     HWND window = nullptr;
     CStallSampler sampler;
     bool askedForList = false;
-    while (Now() - start < kGiveUpSeconds && WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) {
+    while (Now() - start < kGiveUpSeconds && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT) {
         if (!window) {
-            window = FindMainWindow(info.dwProcessId);
+            window = FindMainWindow(processId);
             if (!window) {
                 Sleep(1);
                 continue;
@@ -242,7 +236,7 @@ SStart TimeStart(const std::wstring& program, size_t rows, double sampleAfterLis
     }
     if (result.list >= 0) {
         const double until = Now() + sampleAfterList;
-        while (Now() < until && WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT)
+        while (Now() < until && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT)
             Sleep(10);
         if (whileRunning)
             whileRunning(window);

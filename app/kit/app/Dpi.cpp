@@ -45,6 +45,14 @@ ScopedFont Dpi::CreateMessageFont(LONG height, BYTE quality, bool underline)
     return ScopedFont(::CreateFontIndirectW(&font));
 }
 
+ScopedFont Dpi::CreateBoldFont(HFONT font)
+{
+    LOGFONTW logFont {};
+    ::GetObjectW(font, sizeof(logFont), &logFont);
+    logFont.lfWeight = FW_BOLD;
+    return ScopedFont(::CreateFontIndirectW(&logFont));
+}
+
 HFONT Dpi::RegularFont()
 {
     static ScopedFont font = CreateMessageFont();

@@ -25,6 +25,8 @@ public:
     // A new message font; height 0 keeps the system's, a negative height is
     // a character height in pixels as given (the caller scales).
     static ScopedFont CreateMessageFont(LONG height = 0, BYTE quality = DEFAULT_QUALITY, bool underline = false);
+    // A bold font of the face and size of font.
+    static ScopedFont CreateBoldFont(HFONT font);
     // The kit's regular font (the message font at the system's height),
     // shared and owned by the kit; never null.
     static HFONT RegularFont();

@@ -107,10 +107,7 @@ bool CommandTip::Attach(HWND tooltip, int maxWidth)
 void CommandTip::SetFont(HFONT font)
 {
     m_font = font ? font : Dpi::RegularFont();
-    LOGFONTW logFont {};
-    GetObjectW(m_font, sizeof(logFont), &logFont);
-    logFont.lfWeight = FW_BOLD;
-    m_boldFont.Reset(CreateFontIndirectW(&logFont));
+    m_boldFont = Dpi::CreateBoldFont(m_font);
 }
 
 CommandTipMetrics CommandTip::Metrics() const

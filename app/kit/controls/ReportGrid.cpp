@@ -50,10 +50,7 @@ HWND ReportGrid::Header() const { return IsWindow() ? ListView_GetHeader(Hwnd())
 void ReportGrid::SetFont(HFONT font)
 {
     m_font = font ? font : Dpi::RegularFont();
-    LOGFONTW logFont {};
-    GetObjectW(m_font, sizeof(logFont), &logFont);
-    logFont.lfWeight = FW_BOLD;
-    m_boldFont.Reset(CreateFontIndirectW(&logFont));
+    m_boldFont = Dpi::CreateBoldFont(m_font);
     if (IsWindow()) {
         Send(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
         UpdateHeaderTips(); // the header's height follows the font
