@@ -126,7 +126,8 @@ void CRatingQueue::KeepUnsent()
         std::lock_guard<std::mutex> guard(upload->lock);
         unsent.swap(upload->unsent);
     }
-    CUnsentUploads::KeepRatings(unsent);
+    // The upload's changes were made before those kept while it ran.
+    CUnsentUploads::KeepRatings(unsent, CUnsentUploads::EPlace::Ahead);
 }
 
 void CRatingQueue::SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter)

@@ -36,7 +36,8 @@ public:
     // it waits for; Join waits for its thread, false on time-out.
     static void StopUpload();
     static bool JoinUpload(DWORD timeoutMs);
-    // Shutdown, after StopUpload: keeps what the last upload did not send.
+    // Shutdown, after StopUpload: keeps what the last upload did not send,
+    // ahead of the changes kept while it ran.
     static void KeepUnsent();
     // Tests make the upload thread fail to start.
     static void SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter);

@@ -30,7 +30,7 @@ std::vector<SRatingChange> ReadRatings(const CRegKey& key)
 
 } // namespace
 
-bool CUnsentUploads::KeepRatings(const std::vector<SRatingChange>& changes)
+bool CUnsentUploads::KeepRatings(const std::vector<SRatingChange>& changes, EPlace place)
 {
     if (changes.empty())
         return true;
@@ -38,7 +38,7 @@ bool CUnsentUploads::KeepRatings(const std::vector<SRatingChange>& changes)
     LONG code = CQlbSettingsStore::CreateStoreKey(REG_KEY_UNSENT, KEY_QUERY_VALUE | KEY_SET_VALUE, key);
     if (code == ERROR_SUCCESS) {
         std::vector<SRatingChange> kept = ReadRatings(key);
-        kept.insert(kept.end(), changes.begin(), changes.end());
+        kept.insert(place == EPlace::Ahead ? kept.begin() : kept.end(), changes.begin(), changes.end());
         std::vector<BYTE> data(kept.size() * kChangeBytes);
         for (size_t i = 0; i < kept.size(); ++i) {
             const int32_t fields[3] = { kept[i].m_nProductId, kept[i].m_nPreviousRating, kept[i].m_nCurrentRating };

@@ -13,8 +13,13 @@
 
 class CUnsentUploads {
 public:
-    // Appends to the ratings kept; false when they could not be written.
-    static bool KeepRatings(const std::vector<SRatingChange>& changes);
+    // Where changes go among those kept already: after them, or ahead of
+    // them when they were made earlier (what a cut-off upload did not send,
+    // kept after the changes that waited for it).
+    enum class EPlace { After, Ahead };
+    // Adds to the ratings kept, in the order the next start sends them;
+    // false when they could not be written.
+    static bool KeepRatings(const std::vector<SRatingChange>& changes, EPlace place = EPlace::After);
     // Replaces the user data kept (only the newest form counts); nothing
     // without an e-mail address.
     static bool KeepUserData(const std::wstring& name, const std::wstring& eMail);

@@ -5,7 +5,6 @@
 
 #include <process.h>
 
-#include <algorithm>
 #include <set>
 
 #include "inventory/jobs/PriceList.h"
@@ -149,9 +148,8 @@ TEST_F(ConnectionTest, RatingsAndTheFormThatTheQuitCutsOffAreSentAtTheNextStart)
         return RatedProducts(server).size() == 5 && Bodies(server, "SendMyQBData").size() == 2
             && !CRatingQueue::IsUploading() && !CUserDataSender::IsBusy();
     }));
-    std::vector<int> resent = RatedProducts(server);
-    std::sort(resent.begin() + 2, resent.end());
-    EXPECT_EQ(std::vector<int>({ 1, 2, 2, 3, 4 }), resent);
+    // In the order they were made: the cut-off upload's rest before the changes that waited.
+    EXPECT_EQ(std::vector<int>({ 1, 2, 2, 3, 4 }), RatedProducts(server));
     const std::string form = Bodies(server, "SendMyQBData")[1];
     EXPECT_NE(std::string::npos, form.find("anna@example.org")) << form;
     EXPECT_NE(std::string::npos, form.find("Anna")) << form;
