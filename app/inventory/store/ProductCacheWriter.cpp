@@ -46,9 +46,11 @@ bool WriteWhole(const SQueuedProduct& product, SWrittenProduct& written)
     const std::wstring path = Layout::ProductPath(product.keyName);
     const REGSAM access = KEY_READ | KEY_WRITE | CQlbRegistryManager::kStoreView;
     CRegKey key;
-    const bool wasNew = key.Open(HKEY_CURRENT_USER, path, access) == ERROR_FILE_NOT_FOUND;
-    LONG code = wasNew ? key.Create(HKEY_CURRENT_USER, path, access) : static_cast<LONG>(ERROR_SUCCESS);
-    if (code != ERROR_SUCCESS || !key.IsOpen()) {
+    LONG code = key.Open(HKEY_CURRENT_USER, path, access);
+    const bool wasNew = code == ERROR_FILE_NOT_FOUND;
+    if (wasNew)
+        code = key.Create(HKEY_CURRENT_USER, path, access);
+    if (code != ERROR_SUCCESS) {
         CQlbRegistryManager::LogRegistryError(code, product.displayName.c_str());
         return false;
     }
@@ -84,8 +86,10 @@ bool WriteWhole(const SQueuedProduct& product, SWrittenProduct& written)
         }
         // The kind's key first, as the record keeps them.
         SKeyStamp stamp;
-        if (whole)
-            whole = SKeyStamp::Of(kindKey.Get(), stamp) == ERROR_SUCCESS;
+        if (whole) {
+            code = SKeyStamp::Of(kindKey.Get(), stamp);
+            whole = code == ERROR_SUCCESS;
+        }
         written.linkStamps[kind].insert(written.linkStamps[kind].begin(), stamp);
         if (!whole)
             CQlbRegistryManager::LogRegistryError(code, Layout::kLinks[kind].writer);
