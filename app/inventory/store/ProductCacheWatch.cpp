@@ -7,6 +7,8 @@
 #include "foundation/ScopedHandle.h"
 #include "foundation/SettingsStore.h"
 
+#include <atomic>
+
 namespace {
 
 struct SWatch {
@@ -20,6 +22,13 @@ SWatch& Watch()
 {
     static SWatch watch;
     return watch;
+}
+
+// How many saves began after a change (read by jobs on other threads too).
+std::atomic<unsigned long>& Seen()
+{
+    static std::atomic<unsigned long> seen { 0 };
+    return seen;
 }
 
 // Opens the cache's key (again: it may have been removed and made anew) and
@@ -46,6 +55,8 @@ bool CProductCacheWatch::BeginSave()
 {
     SWatch& watch = Watch();
     const bool quiet = watch.armed && WaitForSingleObject(watch.changed.Get(), 0) == WAIT_TIMEOUT;
+    if (!quiet)
+        Seen().fetch_add(1);
     // Armed before the save looks at anything: a change made while it runs,
     // its own writes included, makes the next save compare in full.
     watch.armed = quiet || Arm(watch);
@@ -54,6 +65,8 @@ bool CProductCacheWatch::BeginSave()
 }
 
 bool CProductCacheWatch::SaveIsQuiet() { return Watch().quiet; }
+
+unsigned long CProductCacheWatch::ChangesSeen() { return Seen().load(); }
 
 void CProductCacheWatch::EndSave() { Watch().quiet = false; }
 

@@ -12,8 +12,13 @@ public:
     // A whole save begins: true when nothing under the cache changed since
     // the previous one began. The watch is armed again for the next save.
     static bool BeginSave();
-    // Whether the save under way may trust the records' stamps unread.
+    // Whether the save under way may trust the records' stamps unread: only
+    // those taken or compared since the last save that began after a change
+    // (SStoredProduct::checkedAt == ChangesSeen()); an older record may
+    // predate that change, which no later save is told of again.
     static bool SaveIsQuiet();
+    // How many saves began after a change; any thread.
+    static unsigned long ChangesSeen();
     static void EndSave();
     // The cache is about to be read (by a job on another thread): a change
     // from now on makes the next save compare in full, so that the first

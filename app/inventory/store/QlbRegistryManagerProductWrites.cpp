@@ -267,15 +267,17 @@ void CheckRecord(const std::wstring& keyName, const std::wstring& displayName, S
         Learn(keyName, displayName, stored);
         return;
     }
-    // Nothing under the cache changed since the last whole save began: the
-    // keys are as the record last saw them.
-    if (CProductCacheWatch::SaveIsQuiet() && stored.exists && stored.stampKnown)
+    // Nothing under the cache changed since the last whole save began, nor
+    // since the record last looked: the keys are as the record saw them.
+    const unsigned long changesSeen = CProductCacheWatch::ChangesSeen();
+    if (CProductCacheWatch::SaveIsQuiet() && stored.exists && stored.stampKnown && stored.checkedAt == changesSeen)
         return;
     CRegKey key;
     const LONG code = CQlbRegistryManager::OpenStoreKey(Layout::ProductPath(keyName), KEY_QUERY_VALUE, key);
     if (code == ERROR_FILE_NOT_FOUND) {
         if (stored.exists)
             stored.SetMissing();
+        stored.checkedAt = changesSeen;
         return;
     }
     SKeyStamp stamp;
@@ -294,6 +296,7 @@ void CheckRecord(const std::wstring& keyName, const std::wstring& displayName, S
             return;
         }
     }
+    stored.checkedAt = changesSeen;
 }
 
 // The key's stamp after the store's own write; unknown when it cannot be read.

@@ -31,6 +31,7 @@
 #include "inventory/model/SoftwareList.h"
 #include "inventory/store/ProductCacheLayout.h"
 #include "inventory/store/ProductCacheRecords.h"
+#include "inventory/store/ProductCacheWatch.h"
 #include "inventory/store/ProductCacheWriter.h"
 #include "foundation/StrFormat.h"
 
@@ -302,6 +303,8 @@ void CQlbRegistryManager::ReadProductRecord(
     record.writesBefore = Layout::GetWriteCount();
     record.stored = std::make_shared<SStoredProduct>();
     SStoredProduct& stored = *record.stored;
+    // Taken before the keys are read: a change the saves see meanwhile makes it old.
+    stored.checkedAt = CProductCacheWatch::ChangesSeen();
     const std::wstring path = ProductPath(keyName);
     CRegKey key;
     record.opened = OpenStoreKey(path, KEY_QUERY_VALUE, key);

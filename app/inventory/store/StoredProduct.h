@@ -65,6 +65,9 @@ struct SStoredProduct {
     // The program key's stamp after the store's last read or write of it.
     bool stampKnown = false;
     SKeyStamp stamp;
+    // CProductCacheWatch::ChangesSeen() when the stamps were last taken from
+    // the keys or compared with them.
+    unsigned long checkedAt = 0;
 
     bool IsKnown() const
     {

@@ -411,4 +411,23 @@ TEST_F(ProductCacheWritesTest, WholeSavesCompareTheStampsOnlyAfterAChangeUnderTh
     EXPECT_FALSE(save());
     EXPECT_EQ(WholeTree(item), TreeOf(ProductPath()));
     EXPECT_FALSE(CProductCacheWatch::SaveIsQuiet()) << "writes outside a whole save always compare";
+
+    // A record read before a change that a save has seen meanwhile (one that
+    // skipped the program, still waiting for the record) is not trusted by
+    // the quiet save after it.
+    save();
+    ASSERT_TRUE(save());
+    SProductRecord record;
+    CQlbRegistryManager::ReadProductRecord(kKey, L"Tool", record);
+    SetOutside(L"\\InfoLinks\\1", L"DisplayName", L"Elsewhere");
+    EXPECT_FALSE(CProductCacheWatch::BeginSave());
+    CProductCacheWatch::EndSave();
+    CSoftwareItem waited;
+    MakeScanned(waited);
+    bool waits = false;
+    m_store.ApplyProductRecord(waited, record, true, waits);
+    EXPECT_TRUE(CProductCacheWatch::BeginSave());
+    EXPECT_TRUE(m_store.WriteProductValues(waited));
+    CProductCacheWatch::EndSave();
+    EXPECT_EQ(WholeTree(waited), TreeOf(ProductPath()));
 }
