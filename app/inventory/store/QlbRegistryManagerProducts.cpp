@@ -266,7 +266,7 @@ bool RecordLinks(const SLinkKeys& found, int kind, std::vector<uint64_t>& prints
             stamps.clear();
             return false;
         }
-        stamps.push_back({ values.GetLastWriteTime(), static_cast<DWORD>(values.GetCount()), values.GetSubKeyCount() });
+        stamps.push_back(SKeyStamp::Of(values));
         Layout::FingerprintsOf(
             found.keys[i].second.values, kindLayout.valueNames, kindLayout.valueCount, &prints[i * stride]);
     }
@@ -320,9 +320,7 @@ void CQlbRegistryManager::ReadProductRecord(
         if (record.valuesRead) {
             Layout::FingerprintsOf(record.values, Layout::kValueNames, Layout::kValueCount, stored.values);
             stored.valuesKnown = true;
-            stored.stamp.lastWrite = record.values.GetLastWriteTime();
-            stored.stamp.values = static_cast<DWORD>(record.values.GetCount());
-            stored.stamp.subKeys = record.values.GetSubKeyCount();
+            stored.stamp = SKeyStamp::Of(record.values);
             stored.stampKnown = true;
         }
     }

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/RegValueSet.h"
+
 // A key's last-write time and its counts, from RegQueryInfoKey.
 struct SKeyStamp {
     uint64_t lastWrite = 0;
@@ -33,6 +35,11 @@ struct SKeyStamp {
         return lastWrite == other.lastWrite && values == other.values && subKeys == other.subKeys;
     }
     bool operator!=(const SKeyStamp& other) const { return !(*this == other); }
+    // The stamp of a key read whole.
+    static SKeyStamp Of(const CRegValueSet& read)
+    {
+        return SKeyStamp { read.GetLastWriteTime(), static_cast<DWORD>(read.GetCount()), read.GetSubKeyCount() };
+    }
     // ERROR_SUCCESS with the stamp of the open key.
     static LONG Of(HKEY key, SKeyStamp& stamp)
     {
