@@ -48,6 +48,19 @@ void RemoveOrphanedEntry(CQlbBrowserDoc& doc, const std::wstring& fullKeyPath, b
     }
 }
 
+// A key the launcher is not given: logged, with the result and, when
+// wanted, the user's words; false for an accepted key.
+bool RefuseKey(const std::wstring& key, CQlbResult& result, std::wstring* userText)
+{
+    if (IsAcceptedCleanerKey(key))
+        return false;
+    GetAppLog().Write(LOG_ERR, kLog, L"key refused: %s", key.c_str());
+    result.SetInvalidParameter(L"Key", kSource, kPlaceKeyRefused);
+    if (userText != nullptr)
+        *userText = kit::ResourceChain::Format(IDS_CLEANER_KEY_REFUSED, key.c_str());
+    return true;
+}
+
 } // namespace
 
 bool CMainFrame::OnActionCommand(UINT id)
@@ -146,13 +159,8 @@ CQlbResult CMainFrame::RunLauncher(
     const std::wstring& keyPath, const std::wstring& file, bool entryIn64BitView, int mode, std::wstring* userText)
 {
     CQlbResult result;
-    if (mode != LAUNCH_REMOVE && !IsAcceptedCleanerKey(keyPath)) {
-        GetAppLog().Write(LOG_ERR, kLog, L"key refused: %s", keyPath.c_str());
-        result.SetInvalidParameter(L"Key", kSource, kPlaceKeyRefused);
-        if (userText != nullptr)
-            *userText = kit::ResourceChain::Format(IDS_CLEANER_KEY_REFUSED, keyPath.c_str());
+    if (mode != LAUNCH_REMOVE && RefuseKey(keyPath, result, userText))
         return result;
-    }
     if (mode != LAUNCH_OPEN && file.empty()) {
         result.SetInvalidParameter(L"File", kSource, kPlaceFileMissing);
         if (userText != nullptr)
@@ -247,11 +255,7 @@ void CMainFrame::OnCleanerRemove()
         CQlbResult result;
         std::wstring failure;
         // Nothing is written for a key the launcher would not be given.
-        if (!IsAcceptedCleanerKey(key)) {
-            GetAppLog().Write(LOG_ERR, kLog, L"key refused: %s", key.c_str());
-            result.SetInvalidParameter(L"Key", kSource, kPlaceKeyRefused);
-            failure = kit::ResourceChain::Format(IDS_CLEANER_KEY_REFUSED, key.c_str());
-        } else {
+        if (!RefuseKey(key, result, &failure)) {
             const std::wstring file = RemovalFilePath(m_sRemovalFolder, static_cast<int>(i));
             result = CFileManager().WriteRegDeleteFile(key, file);
             if (result.m_bOk) {
