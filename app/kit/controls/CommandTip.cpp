@@ -2,6 +2,8 @@
 
 #include "kit/app/Dpi.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cwctype>
 
@@ -10,6 +12,8 @@ namespace {
 
     // Sizes at 96 DPI.
     const int kPadding = 2;
+    const int kMaxWidth = 180;
+    const UINT kShowDelayMs = 900;
     const int kGap = 2;
 
     // The words of a text for comparing: lower case, without an ellipsis or
@@ -94,11 +98,20 @@ CommandTipLayout LayoutCommandTip(const std::wstring& title, const std::wstring&
     return layout;
 }
 
-bool CommandTip::Attach(HWND tooltip, int maxWidth)
+bool CommandTip::Create(HWND owner)
 {
-    m_maxWidth = maxWidth;
-    if (tooltip == nullptr || !Subclass(tooltip))
+    const HWND tooltip
+        = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, nullptr, nullptr);
+    if (tooltip == nullptr)
         return false;
+    m_maxWidth = Dpi::Scale(kMaxWidth);
+    SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, m_maxWidth);
+    SendMessageW(tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, kShowDelayMs);
+    if (!Subclass(tooltip)) {
+        DestroyWindow(tooltip);
+        return false;
+    }
     m_font = reinterpret_cast<HFONT>(Send(WM_GETFONT));
     SetFont(m_font);
     return true;

@@ -48,8 +48,10 @@ CommandTipLayout LayoutCommandTip(const std::wstring& title, const std::wstring&
 
 class CommandTip : public Wnd {
 public:
-    // Takes over the layout, size and painting of a tooltip control.
-    bool Attach(HWND tooltip, int maxWidth);
+    // Makes the tooltip control of the owner's commands and takes over its
+    // layout, size and painting: tips at most 180 px wide (scaled), shown
+    // after 0.9 s. Hwnd() is the control.
+    bool Create(HWND owner);
     void SetFont(HFONT font);
 
     // For the tooltip's TTN_GETDISPINFOW: lays out the tip of a command and
@@ -67,7 +69,7 @@ private:
     // The window size for the layout's client size, kept inside the work area.
     void FitWindow(WINDOWPOS& position) const;
 
-    int m_maxWidth = 180;
+    int m_maxWidth = 0;
     HFONT m_font = nullptr;
     ScopedFont m_boldFont;
     CommandTipLayout m_layout;

@@ -19,8 +19,6 @@ namespace {
     const int kImagePadding = 8;
     const int kTextPadding = 12;
     const int kOverflowWidth = 14;
-    const int kTooltipWidth = 180;
-    const UINT kTooltipDelay = 900;
 
     // `part` of the way from one colour to the other, in 256ths.
     COLORREF Mix(COLORREF from, COLORREF to, int part)
@@ -28,17 +26,6 @@ namespace {
         const auto channel = [part](int a, int b) { return static_cast<BYTE>(a + (b - a) * part / 256); };
         return RGB(channel(GetRValue(from), GetRValue(to)), channel(GetGValue(from), GetGValue(to)),
             channel(GetBValue(from), GetBValue(to)));
-    }
-
-    std::wstring WithoutPrefix(const std::wstring& text)
-    {
-        std::wstring result;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == L'&' && i + 1 < text.size())
-                ++i;
-            result += text[i];
-        }
-        return result;
     }
 
 } // namespace
@@ -68,13 +55,7 @@ bool QuickAccessBar::Create(HWND parent, HWND commandTarget, RibbonTextSource te
     if (!RegisterWindowClass(kClassName, 0, nullptr, nullptr, nullptr, LoadCursorW(nullptr, IDC_ARROW))
         || !Wnd::Create(kClassName, L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, RECT {}, parent, 0))
         return false;
-    m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr, nullptr, nullptr);
-    if (m_tooltip) {
-        SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, Dpi::Scale(kTooltipWidth));
-        SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, kTooltipDelay);
-        m_tip.Attach(m_tooltip, Dpi::Scale(kTooltipWidth));
-    }
+    m_tooltip = m_tip.Create(Hwnd()) ? m_tip.Hwnd() : nullptr;
     if (!m_overflow.Create(Hwnd(), kOverflowId, L"\u00BB", RECT {}))
         return false;
     m_overflow.Show(SW_HIDE);
@@ -186,7 +167,7 @@ void QuickAccessBar::Measure()
     for (auto& button : m_buttons) {
         int width = Dpi::Scale(kImageSize) + Dpi::Scale(kImagePadding);
         if (ImageIndex(button->id) < 0) {
-            const std::wstring text = WithoutPrefix(Caption(button->id));
+            const std::wstring text = RemovePrefix(Caption(button->id));
             RECT rect { 0, 0, 0, 0 };
             DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_SINGLELINE | DT_CALCRECT);
             width = rect.right + Dpi::Scale(kTextPadding);
@@ -451,7 +432,7 @@ LRESULT QuickAccessBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (header.hwndFrom == m_tooltip && header.code == TTN_GETDISPINFOW) {
             NMTTDISPINFOW& info = reinterpret_cast<NMTTDISPINFOW&>(header);
             const Button* button = FindButton(reinterpret_cast<HWND>(header.idFrom));
-            const wchar_t* text = button ? m_tip.Prepare(WithoutPrefix(Caption(button->id)), Tooltip(button->id))
+            const wchar_t* text = button ? m_tip.Prepare(RemovePrefix(Caption(button->id)), Tooltip(button->id))
                                          : m_tip.Prepare(std::wstring(), std::wstring());
             info.lpszText = const_cast<wchar_t*>(text);
             return 0;

@@ -16,8 +16,6 @@ namespace {
     const wchar_t kGroupAreaClass[] = L"QbRibbonGroupArea";
 
     // Sizes at 96 DPI.
-    const int kTooltipWidth = 180;
-    const UINT kTooltipDelay = 900;
 
 } // namespace
 
@@ -86,15 +84,7 @@ bool Ribbon::Create(HWND frame, const RibbonTable& table, RibbonTextSource texts
     if (!Wnd::Create(kRibbonClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0,
             RECT { 0, 0, client.right, 1 }, frame, 0))
         return false;
-    m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Hwnd(), nullptr, nullptr, nullptr);
-    if (m_tooltip) {
-        SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, Scale(kTooltipWidth));
-        SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, kTooltipDelay);
-        RECT margin { Scale(2), Scale(2), Scale(2), Scale(2) };
-        SendMessageW(m_tooltip, TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
-        m_tip.Attach(m_tooltip, Scale(kTooltipWidth));
-    }
+    m_tooltip = m_tip.Create(Hwnd()) ? m_tip.Hwnd() : nullptr;
     m_backstage = std::make_unique<Backstage>();
     if (!m_backstage->Create(frame, table.systemButton, m_texts))
         return false;
@@ -469,14 +459,20 @@ void Ribbon::RemovePopupItem(UINT popupId, UINT itemId)
     }
 }
 
-std::wstring Ribbon::GetEditText(UINT id) const
+const Ribbon::Control* Ribbon::ShownEdit(UINT id) const
 {
-    int shown = GetSelectedTab();
+    const int shown = GetSelectedTab();
     for (const auto& control : m_controls) {
         if (control->kind == RibbonItemKind::Edit && control->id == id && control->tab == shown)
-            return control->edit->GetText();
+            return control.get();
     }
-    return std::wstring();
+    return nullptr;
+}
+
+std::wstring Ribbon::GetEditText(UINT id) const
+{
+    const Control* control = ShownEdit(id);
+    return control != nullptr ? control->edit->GetText() : std::wstring();
 }
 
 void Ribbon::SetEditText(UINT id, const std::wstring& text)
@@ -489,12 +485,8 @@ void Ribbon::SetEditText(UINT id, const std::wstring& text)
 
 HWND Ribbon::ShownEditBox(UINT id) const
 {
-    const int shown = GetSelectedTab();
-    for (const auto& control : m_controls) {
-        if (control->kind == RibbonItemKind::Edit && control->id == id && control->tab == shown)
-            return control->edit->Hwnd();
-    }
-    return nullptr;
+    const Control* control = ShownEdit(id);
+    return control != nullptr ? control->edit->Hwnd() : nullptr;
 }
 
 bool Ribbon::IsEditing(UINT id) const

@@ -177,6 +177,8 @@ private:
     std::wstring Caption(UINT id) const;
     std::wstring Tooltip(UINT id) const;
     const Control* FindControl(HWND window) const;
+    // The edit box of that command on the shown tab; null when it has none.
+    const Control* ShownEdit(UINT id) const;
     void ApplyFont();
     int Scale(int px) const;
 
