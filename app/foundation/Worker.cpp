@@ -3,6 +3,8 @@
 #include <process.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 

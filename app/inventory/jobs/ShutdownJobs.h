@@ -23,7 +23,8 @@ void CancelAllJobs();
 // CancelAllJobs, then waits for all the threads and for the product cache's
 // writer (stopped between two keys when the bound is near), at most timeoutMs in all,
 // dispatching what they send meanwhile; the uploads are waited for at most
-// uploadsMs of it, then abandoned, and what they did not send is kept. True
+// uploadsMs of it, then abandoned (with a short wait of their own for their
+// abandoned calls), and what they did not send is kept. True
 // when every thread has ended; false when one still runs (a job that waits
 // on something that does not answer, such as a file on a lost share).
 bool ShutdownJobs(DWORD timeoutMs, DWORD uploadsMs = 0);

@@ -31,9 +31,8 @@ struct SUserData {
 // The last upload's form and whether the service has it, shared by its
 // thread and the shutdown step.
 struct SUpload {
+    SUserData data; // set before the thread starts
     std::mutex lock;
-    std::wstring m_sName;
-    std::wstring m_sEMail;
     bool m_bDone = false; // sent, failed by itself, or already kept
 };
 
@@ -63,17 +62,16 @@ BOOL CUserDataSender::Send(const std::wstring& name, const std::wstring& eMail)
     }
     if (SenderSlot().IsRunning())
         return FALSE;
-    SUserData data;
+    auto upload = std::make_shared<SUpload>();
+    SUserData& data = upload->data;
     data.m_sName = name;
     data.m_sEMail = eMail;
     data.m_sPartnerId = m_pInfos->GetBrandingKey();
     data.m_sProgramVersion = CQlbInfos::GetProgramVersion();
     data.m_sOsName = m_pInfos->GetOsName();
     data.m_nLocaleId = m_nLanguageId;
-    auto upload = std::make_shared<SUpload>();
-    upload->m_sName = name;
-    upload->m_sEMail = eMail;
-    if (!SenderSlot().Start(nullptr, [data, upload](const CWorkerRun& run) {
+    if (!SenderSlot().Start(nullptr, [upload](const CWorkerRun& run) {
+            const SUserData& data = upload->data;
             CSoapCon connection(nullptr, run.CancelEvent());
             const bool sent = connection
                                   .SendMyQBData(data.m_sName, data.m_sEMail, data.m_sPartnerId, data.m_sProgramVersion,
@@ -120,7 +118,7 @@ void CUserDataSender::KeepUnsent()
     if (upload->m_bDone)
         return;
     upload->m_bDone = true;
-    CUnsentUploads::KeepUserData(upload->m_sName, upload->m_sEMail);
+    CUnsentUploads::KeepUserData(upload->data.m_sName, upload->data.m_sEMail);
 }
 
 void CUserDataSender::SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter)
