@@ -270,6 +270,31 @@ TEST_F(SearchTest, AfterTheAnswerTheResultCountAndTimeOfTheSearchAreShown)
     EXPECT_EQ(1u, Requests("GetLastServerUpdate"));
 }
 
+// The service answers in the language of the locale a request names: every
+// request of a search, its news and the self-update check after it name one,
+// the user's own, as the English library speaks the user's language (the
+// system lists another English locale first).
+TEST_F(SearchTest, EveryRequestOfASearchNamesTheUsersOwnLocale)
+{
+    Start();
+    ASSERT_TRUE(e2e::Cmd(m_frame, ID_SEARCH_UPDATES));
+    HWND box = e2e::FindMessageBox(m_app.Id(), 60000);
+    ASSERT_NE(nullptr, box);
+    ASSERT_TRUE(e2e::Click(box, IDOK));
+    // The self-update check follows the search.
+    ASSERT_TRUE(WaitFor([&] { return Requests("GetProductsInfosV4") == 2; }, 60000));
+    EXPECT_EQ(1u, Requests("GetMessagesV2"));
+    const std::string user = "<ns1:Language>" + std::to_string(GetUserDefaultLCID()) + "</ns1:Language>";
+    for (const SLoggedRequest& request : m_server.Requests()) {
+        const std::string action = request.Header("SOAPAction");
+        if (action.find("/GetProductsInfosV4\"") == std::string::npos
+            && action.find("/GetMessagesV2\"") == std::string::npos)
+            continue;
+        SCOPED_TRACE(action);
+        EXPECT_NE(std::string::npos, request.m_body.find(user)) << request.m_body;
+    }
+}
+
 TEST_F(SearchTest, AFailedSearchIsRecordedAndShownOnlyWhileTheWindowIs)
 {
     // The service closes every connection at once.
