@@ -7,6 +7,7 @@
 
 #include "AppProcess.h"
 #include "ScopedRegistryValue.h"
+#include "ScopedServiceSettings.h"
 #include "TestFixtures.h"
 #include "TestServer.h"
 #include "WindowDriver.h"
@@ -104,13 +105,9 @@ protected:
     {
         ASSERT_TRUE(m_entry.Created());
         ASSERT_TRUE(m_server.Start()) << m_server.Error();
-        const std::wstring url = FromUtf8(m_server.Url());
-        ASSERT_EQ(ERROR_SUCCESS, m_serverUrl.SetString(url));
-        ASSERT_EQ(ERROR_SUCCESS, m_serverSecUrl.SetString(url));
-        ASSERT_EQ(ERROR_SUCCESS, m_ssl.SetDword(0));
         // No scheduled scan of its own, English texts, closing goes to the tray
         // at once, no splash or welcome in the way.
-        ASSERT_EQ(ERROR_SUCCESS, m_updateActive.SetDword(0));
+        ASSERT_EQ(ERROR_SUCCESS, m_service.Use(m_server.Url()));
         ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_trayHide.SetDword(1));
         ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
@@ -207,10 +204,7 @@ protected:
 
     CScopedUninstallEntry m_entry;
     CTestServer m_server;
-    e2e::CScopedRegistryValue m_serverUrl { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SERVER };
-    e2e::CScopedRegistryValue m_serverSecUrl { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SERVERSEC };
-    e2e::CScopedRegistryValue m_ssl { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SSL };
-    e2e::CScopedRegistryValue m_updateActive { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_UPDATEACTIVE };
+    e2e::CScopedServiceSettings m_service;
     e2e::CScopedRegistryValue m_language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
     e2e::CScopedRegistryValue m_trayHide { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_TRAYHIDE };
     e2e::CScopedRegistryValue m_serverUpdate { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SERVERUPDATE };

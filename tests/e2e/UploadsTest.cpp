@@ -5,6 +5,7 @@
 #include <winsock2.h>
 
 #include "ProgramTest.h"
+#include "ScopedServiceSettings.h"
 #include "TestFixtures.h"
 #include "TestServer.h"
 #include "WindowDriver.h"
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/StrFormat.h"
 #include "inventory/jobs/UnsentUploads.h"
 
 namespace {
@@ -25,12 +25,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(CProgramTest::SetUp());
         ASSERT_TRUE(m_server.Start()) << m_server.Error();
-        const std::wstring url = FromUtf8(m_server.Url());
-        ASSERT_EQ(ERROR_SUCCESS, m_serverUrl.SetString(url));
-        ASSERT_EQ(ERROR_SUCCESS, m_serverSecUrl.SetString(url));
-        ASSERT_EQ(ERROR_SUCCESS, m_ssl.SetDword(0));
-        // No scheduled search of its own.
-        ASSERT_EQ(ERROR_SUCCESS, m_updateActive.SetDword(0));
+        ASSERT_EQ(ERROR_SUCCESS, m_service.Use(m_server.Url()));
         ASSERT_EQ(ERROR_SUCCESS, m_ratings.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_userData.Delete());
     }
@@ -55,7 +50,8 @@ protected:
                 const size_t at = body.find(open);
                 const size_t end = at == std::string::npos ? at : body.find('<', at + open.size());
                 rating += (rating.empty() ? "" : " ")
-                    + (end == std::string::npos ? std::string("?") : body.substr(at + open.size(), end - at - open.size()));
+                    + (end == std::string::npos ? std::string("?")
+                                                : body.substr(at + open.size(), end - at - open.size()));
             }
             ratings.push_back(rating);
         }
@@ -70,10 +66,7 @@ protected:
     }
 
     CTestServer m_server;
-    e2e::CScopedRegistryValue m_serverUrl { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SERVER };
-    e2e::CScopedRegistryValue m_serverSecUrl { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SERVERSEC };
-    e2e::CScopedRegistryValue m_ssl { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SSL };
-    e2e::CScopedRegistryValue m_updateActive { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_UPDATEACTIVE };
+    e2e::CScopedServiceSettings m_service;
     e2e::CScopedRegistryValue m_ratings { HKEY_CURRENT_USER, REG_KEY_UNSENT, L"Ratings" };
     e2e::CScopedRegistryValue m_userData { HKEY_CURRENT_USER, REG_KEY_UNSENT, L"UserData" };
 };
