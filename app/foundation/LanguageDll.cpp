@@ -32,6 +32,13 @@ BOOL CALLBACK CollectLocale(LPWSTR text)
     return TRUE;
 }
 
+// A folder named by the locale's language ("de") or by the locale itself ("de-at").
+bool IsFolderOfLocale(const std::wstring& title, const CLocaleInfo& locale)
+{
+    const std::wstring folder = Lower(title);
+    return !folder.empty() && (folder == Lower(locale.GetIso639()) || folder == Lower(locale.GetCode()));
+}
+
 void EraseAll(std::wstring& text, const std::wstring& search)
 {
     for (size_t pos = text.find(search); pos != std::wstring::npos; pos = text.find(search, pos))
@@ -112,11 +119,8 @@ std::wstring GetLanguageDllPath(const std::wstring& langFolder, const std::wstri
     CLanguageDllList folders;
     ScanLanguageFolders(langFolder, folders);
     const CLocaleInfo locale(userLcid);
-    const std::wstring iso639 = Lower(locale.GetIso639());
-    const std::wstring code = Lower(locale.GetCode());
     for (size_t i = folders.size(); i-- > 0;) {
-        const std::wstring title = Lower(folders[i].m_sTitle);
-        if (title == iso639 || title == code)
+        if (IsFolderOfLocale(folders[i].m_sTitle, locale))
             return LibraryPath(folders[i].m_sFolderPath);
     }
     return std::wstring();
@@ -135,9 +139,14 @@ LCID GetLanguageLcid(const CLanguageDllList& list, const std::wstring& dllPath, 
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : dllPath.substr(0, slash);
     for (const SLanguageDll& entry : list) {
         if (entry.m_sFolderPath == folder)
-            return entry.m_lcid;
+            return GetRequestLcid(entry.m_sTitle, entry.m_lcid, userLcid);
     }
     return userLcid;
+}
+
+LCID GetRequestLcid(const std::wstring& folderTitle, LCID languageLcid, LCID userLcid)
+{
+    return IsFolderOfLocale(folderTitle, CLocaleInfo(userLcid)) ? userLcid : languageLcid;
 }
 
 LCID GetLanguageLcid(const CLanguageDllList& list, const std::wstring& langFolder)

@@ -37,8 +37,16 @@ std::wstring GetLanguageDllPath(const std::wstring& langFolder, const std::wstri
 // The same with the setting LanguageDll and the user's default locale.
 std::wstring GetLanguageDllPath(const std::wstring& langFolder);
 
-// The LCID of the list entry whose folder holds dllPath, else userLcid.
+// The locale id of the library at dllPath, the one every service request
+// carries: for the list entry whose folder holds it, GetRequestLcid of that
+// entry; else userLcid.
 LCID GetLanguageLcid(const CLanguageDllList& list, const std::wstring& dllPath, LCID userLcid);
+// The locale id for the texts of a language folder (or of the built-in
+// texts, as if in such a folder): the user's own when the folder is of the
+// user's language or locale, so that a user in en-GB asks in en-GB and not in
+// whichever English locale the system lists first; else languageLcid, the
+// locale the folder was matched to.
+LCID GetRequestLcid(const std::wstring& folderTitle, LCID languageLcid, LCID userLcid);
 // The same for the library GetLanguageDllPath chooses and the user's default locale.
 LCID GetLanguageLcid(const CLanguageDllList& list, const std::wstring& langFolder);
 

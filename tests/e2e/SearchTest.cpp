@@ -7,6 +7,7 @@
 
 #include "AppProcess.h"
 #include "ScopedRegistryValue.h"
+#include "ScopedServiceSettings.h"
 #include "TestFixtures.h"
 #include "TestServer.h"
 #include "WindowDriver.h"
@@ -104,13 +105,9 @@ protected:
     {
         ASSERT_TRUE(m_entry.Created());
         ASSERT_TRUE(m_server.Start()) << m_server.Error();
-        const std::wstring url = FromUtf8(m_server.Url());
-        ASSERT_EQ(ERROR_SUCCESS, m_serverUrl.SetString(url));
-        ASSERT_EQ(ERROR_SUCCESS, m_serverSecUrl.SetString(url));
-        ASSERT_EQ(ERROR_SUCCESS, m_ssl.SetDword(0));
         // No scheduled scan of its own, English texts, closing goes to the tray
         // at once, no splash or welcome in the way.
-        ASSERT_EQ(ERROR_SUCCESS, m_updateActive.SetDword(0));
+        ASSERT_EQ(ERROR_SUCCESS, m_service.Use(m_server.Url()));
         ASSERT_EQ(ERROR_SUCCESS, m_language.Delete());
         ASSERT_EQ(ERROR_SUCCESS, m_trayHide.SetDword(1));
         ASSERT_EQ(ERROR_SUCCESS, m_splash.SetDword(0));
@@ -207,10 +204,7 @@ protected:
 
     CScopedUninstallEntry m_entry;
     CTestServer m_server;
-    e2e::CScopedRegistryValue m_serverUrl { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SERVER };
-    e2e::CScopedRegistryValue m_serverSecUrl { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SERVERSEC };
-    e2e::CScopedRegistryValue m_ssl { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SSL };
-    e2e::CScopedRegistryValue m_updateActive { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_UPDATEACTIVE };
+    e2e::CScopedServiceSettings m_service;
     e2e::CScopedRegistryValue m_language { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_LANGUAGEDLL };
     e2e::CScopedRegistryValue m_trayHide { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_TRAYHIDE };
     e2e::CScopedRegistryValue m_serverUpdate { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SERVERUPDATE };
@@ -268,6 +262,31 @@ TEST_F(SearchTest, AfterTheAnswerTheResultCountAndTimeOfTheSearchAreShown)
     Drain(ID_VIEW_START_PAGE, 0);
     EXPECT_EQ(0, Rescan());
     EXPECT_EQ(1u, Requests("GetLastServerUpdate"));
+}
+
+// The service answers in the language of the locale a request names: every
+// request of a search, its news and the self-update check after it name one,
+// the user's own, as the English library speaks the user's language (the
+// system lists another English locale first).
+TEST_F(SearchTest, EveryRequestOfASearchNamesTheUsersOwnLocale)
+{
+    Start();
+    ASSERT_TRUE(e2e::Cmd(m_frame, ID_SEARCH_UPDATES));
+    HWND box = e2e::FindMessageBox(m_app.Id(), 60000);
+    ASSERT_NE(nullptr, box);
+    ASSERT_TRUE(e2e::Click(box, IDOK));
+    // The self-update check follows the search.
+    ASSERT_TRUE(WaitFor([&] { return Requests("GetProductsInfosV4") == 2; }, 60000));
+    EXPECT_EQ(1u, Requests("GetMessagesV2"));
+    const std::string user = "<ns1:Language>" + std::to_string(GetUserDefaultLCID()) + "</ns1:Language>";
+    for (const SLoggedRequest& request : m_server.Requests()) {
+        const std::string action = request.Header("SOAPAction");
+        if (action.find("/GetProductsInfosV4\"") == std::string::npos
+            && action.find("/GetMessagesV2\"") == std::string::npos)
+            continue;
+        SCOPED_TRACE(action);
+        EXPECT_NE(std::string::npos, request.m_body.find(user)) << request.m_body;
+    }
 }
 
 TEST_F(SearchTest, AFailedSearchIsRecordedAndShownOnlyWhileTheWindowIs)

@@ -366,3 +366,5 @@ void CSoapCon::GetErrorText(std::wstring& text, struct soap* context)
     else
         text = fault;
 }
+
+bool CSoapCon::IsRefusal(const CQlbResult& result) { return !result.m_bOk && result.m_nCode == SOAP_FAULT; }

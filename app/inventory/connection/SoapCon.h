@@ -124,6 +124,10 @@ public:
     static std::string GetCertPath();
     // "fault : detail", the fault alone, or empty.
     static void GetErrorText(std::wstring& text, struct soap* context);
+    // The service answered the call with a fault: it had the request and did
+    // not take it, so sending it again changes nothing. Any other failure (no
+    // connection, an HTTP error, no answer, an abandoned call) may pass.
+    static bool IsRefusal(const CQlbResult& result);
 
     // --- Text conversions at the wire ---
 

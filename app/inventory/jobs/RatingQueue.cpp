@@ -3,6 +3,7 @@
 
 #include "inventory/jobs/RatingQueue.h"
 
+#include "foundation/Log.h"
 #include "foundation/Worker.h"
 #include "inventory/connection/SoapCon.h"
 #include "inventory/jobs/UnsentUploads.h"
@@ -12,17 +13,21 @@
 
 namespace {
 
+const wchar_t kLog[] = L"RatingQueue";
+
 CWorkerSlot& UploadSlot()
 {
     static CWorkerSlot slot;
     return slot;
 }
 
-// One upload's changes that the service does not have yet, shared by its
-// thread and the shutdown step.
+// One upload's changes that the service has not answered for yet, shared by
+// its thread and the shutdown step: the first `stored` of them are in the
+// store, the rest only here.
 struct SUpload {
     std::mutex lock;
     std::vector<SRatingChange> unsent;
+    size_t stored = 0;
 };
 
 // The last upload started (main thread only).
@@ -43,20 +48,29 @@ void SendUnsent(const CWorkerRun& run, SUpload& upload)
                 return;
             next = upload.unsent.front();
         }
-        // One call per change, as the service takes them; a change that
-        // fails on both endpoints ends the upload.
-        const bool sent = connection.RateProduct({ next }).m_bOk != 0;
-        std::lock_guard<std::mutex> guard(upload.lock);
-        if (!sent) {
-            // Cut off by the program's end: the shutdown keeps the rest.
-            // Failed by itself: the upload's changes are lost.
+        // One call per change, as the service takes them.
+        const CQlbResult result = connection.RateProduct({ next });
+        const bool refused = !result.m_bOk && !run.IsCancelled() && CSoapCon::IsRefusal(result);
+        if (!result.m_bOk && !refused) {
+            // Not reached, or cut off by the program's end: this change and
+            // the rest wait for the next try.
             if (!run.IsCancelled())
-                upload.unsent.clear();
+                GetAppLog().Write(
+                    LOG_WAR, kLog, L"rating upload stopped, the changes are kept: %s", result.GetText().c_str());
             return;
         }
+        if (refused)
+            GetAppLog().Write(LOG_WAR, kLog, L"rating change %i (%i to %i) refused by the service, dropped: %s",
+                next.m_nProductId, next.m_nPreviousRating, next.m_nCurrentRating, result.GetText().c_str());
+        std::lock_guard<std::mutex> guard(upload.lock);
         // Empty when the shutdown has already kept the rest.
-        if (!upload.unsent.empty())
-            upload.unsent.erase(upload.unsent.begin());
+        if (upload.unsent.empty())
+            return;
+        upload.unsent.erase(upload.unsent.begin());
+        if (upload.stored > 0) {
+            --upload.stored;
+            CUnsentUploads::DropRating(next);
+        }
     }
 }
 
@@ -68,31 +82,28 @@ CRatingQueue::~CRatingQueue() = default;
 
 void CRatingQueue::Add(int productId, int previousRating, int currentRating)
 {
-    if (productId == 0)
+    const SRatingChange change { productId, previousRating, currentRating };
+    if (!CUnsentUploads::IsPlausible(change))
         return;
-    m_pending.push_back(SRatingChange { productId, previousRating, currentRating });
+    m_pending.push_back(change);
+    // Kept at once: whatever ends the program, the change is not lost.
+    if (!m_unstored.empty() || !CUnsentUploads::KeepRatings({ change }))
+        m_unstored.push_back(change);
     SendPending();
 }
 
-void CRatingQueue::AddKept(const std::vector<SRatingChange>& changes)
-{
-    for (const SRatingChange& change : changes) {
-        if (change.m_nProductId != 0)
-            m_pending.push_back(change);
-    }
-    SendPending();
-}
+void CRatingQueue::SendKept() { SendPending(); }
 
 void CRatingQueue::KeepPending()
 {
-    if (CUnsentUploads::KeepRatings(m_pending))
+    if (CUnsentUploads::KeepRatings(m_unstored)) {
+        m_unstored.clear();
         m_pending.clear();
+    }
 }
 
 void CRatingQueue::SendPending()
 {
-    if (m_pending.empty())
-        return;
     // No request starts once the quit has begun.
     if (CWorkerSlot::IsClosed()) {
         KeepPending();
@@ -101,12 +112,17 @@ void CRatingQueue::SendPending()
     if (UploadSlot().IsRunning())
         return;
     auto upload = std::make_shared<SUpload>();
-    upload->unsent = m_pending;
+    upload->unsent = CUnsentUploads::ReadRatings();
+    upload->stored = upload->unsent.size();
+    upload->unsent.insert(upload->unsent.end(), m_unstored.begin(), m_unstored.end());
+    if (upload->unsent.empty())
+        return;
     // When the thread cannot start the flag is clear again and the changes
-    // stay pending for the next change.
+    // wait for the next change.
     if (UploadSlot().Start(nullptr, [upload](const CWorkerRun& run) { SendUnsent(run, *upload); })) {
         LastUpload() = upload;
         m_pending.clear();
+        m_unstored.clear();
     }
 }
 
@@ -121,13 +137,16 @@ void CRatingQueue::KeepUnsent()
     std::shared_ptr<SUpload> upload = LastUpload();
     if (!upload)
         return;
-    std::vector<SRatingChange> unsent;
+    std::vector<SRatingChange> unstored;
     {
         std::lock_guard<std::mutex> guard(upload->lock);
-        unsent.swap(upload->unsent);
+        if (upload->unsent.size() > upload->stored) {
+            unstored.assign(upload->unsent.begin() + upload->stored, upload->unsent.end());
+            upload->unsent.resize(upload->stored);
+        }
     }
     // The upload's changes were made before those kept while it ran.
-    CUnsentUploads::KeepRatings(unsent, CUnsentUploads::EPlace::Ahead);
+    CUnsentUploads::KeepRatings(unstored, CUnsentUploads::EPlace::Ahead);
 }
 
 void CRatingQueue::SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter)

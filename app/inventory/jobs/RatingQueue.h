@@ -1,15 +1,22 @@
 #pragma once
 // The upload of the user's rating changes: at most one upload runs in the
 // process; changes made meanwhile wait and go with the next change made after
-// it ended. Nothing is reported back; a failed upload loses its changes.
+// it ended.
 //
-// The upload thread owns the changes it sends (a copy handed over at its
-// start), so the queue may go while an upload runs. It sends them one by one
-// and takes each off once the service has it, so that the program's end can
-// keep for the next start what it did not send (KeepUnsent): an upload cut
-// off by the end, the changes still waiting (KeepPending) and changes made
-// once the quit has begun (no upload starts then) are sent at the next start
-// (AddKept), not lost.
+// Every change is kept in the store of unsent uploads (UnsentUploads.h) from
+// the moment it is made, and an upload sends what the store holds, oldest
+// first, so changes an earlier run or an earlier upload did not bring to the
+// service go ahead of the new ones. Each change leaves the store once the
+// service has it, or once the service has refused it (logged; the changes
+// after it still go). An upload that fails otherwise (no network, no answer)
+// stops and leaves that change and the rest in the store for the next try:
+// the next change, or the next start (SendKept).
+//
+// The upload thread owns the list it sends (read at its start), so the queue
+// may go while an upload runs. Changes the store could not take are kept in
+// memory and handed to the store again at the program's end: those waiting
+// (KeepPending, also for a change made once the quit has begun, when no
+// upload starts) and those of an upload cut off by the end (KeepUnsent).
 #include <vector>
 
 #include "inventory/model/RatingChange.h"
@@ -22,10 +29,11 @@ public:
     CRatingQueue(const CRatingQueue&) = delete;
     CRatingQueue& operator=(const CRatingQueue&) = delete;
 
-    // A product id of 0 is ignored.
+    // A change of no product (id 0) or with a rating outside 0 to 5 is ignored.
     void Add(int productId, int previousRating, int currentRating);
-    // Changes an earlier run kept: they go up at once, together with what waits.
-    void AddKept(const std::vector<SRatingChange>& changes);
+    // Sends what the store holds (changes of earlier runs, or of an upload
+    // that failed) together with what waits, unless an upload runs.
+    void SendKept();
     // The program ends: what waits is kept for the next start.
     void KeepPending();
 
@@ -36,16 +44,19 @@ public:
     // it waits for; Join waits for its thread, false on time-out.
     static void StopUpload();
     static bool JoinUpload(DWORD timeoutMs);
-    // Shutdown, after StopUpload: keeps what the last upload did not send,
-    // ahead of the changes kept while it ran.
+    // Shutdown, after StopUpload: keeps what the last upload did not send
+    // and the store did not hold already.
     static void KeepUnsent();
     // Tests make the upload thread fail to start.
     static void SetThreadStarterForTests(CWorkerSlot::ThreadStarter starter);
 
 private:
-    // Starts an upload of everything pending unless one runs; keeps it once
-    // the quit has begun.
+    // Starts an upload of the store and of what waits unless one runs; keeps
+    // what waits once the quit has begun.
     void SendPending();
 
+    // The changes waiting for the next upload.
     std::vector<SRatingChange> m_pending;
+    // Those of them that the store could not take, in order.
+    std::vector<SRatingChange> m_unstored;
 };

@@ -3,6 +3,7 @@
 
 #include "inventory/jobs/UserDataSender.h"
 
+#include "foundation/Log.h"
 #include "foundation/QlbInfos.h"
 #include "inventory/connection/SoapCon.h"
 #include "foundation/Worker.h"
@@ -12,6 +13,8 @@
 #include <mutex>
 
 namespace {
+
+const wchar_t kLog[] = L"UserDataSender";
 
 CWorkerSlot& SenderSlot()
 {
@@ -28,12 +31,13 @@ struct SUserData {
     int m_nLocaleId = 0;
 };
 
-// The last upload's form and whether the service has it, shared by its
-// thread and the shutdown step.
+// The last upload's form and whether the service has answered for it,
+// shared by its thread and the shutdown step.
 struct SUpload {
     SUserData data; // set before the thread starts
+    bool m_bStored = false; // the store holds the form; set before the thread starts
     std::mutex lock;
-    bool m_bDone = false; // sent, failed by itself, or already kept
+    bool m_bDone = false; // answered for, or already kept
 };
 
 // The last upload started (main thread only).
@@ -41,6 +45,28 @@ std::shared_ptr<SUpload>& LastUpload()
 {
     static std::shared_ptr<SUpload> upload;
     return upload;
+}
+
+void SendForm(const CWorkerRun& run, SUpload& upload)
+{
+    const SUserData& data = upload.data;
+    CSoapCon connection(nullptr, run.CancelEvent());
+    const CQlbResult result = connection.SendMyQBData(
+        data.m_sName, data.m_sEMail, data.m_sPartnerId, data.m_sProgramVersion, data.m_sOsName, data.m_nLocaleId);
+    const bool refused = !result.m_bOk && !run.IsCancelled() && CSoapCon::IsRefusal(result);
+    if (!result.m_bOk && !refused) {
+        // Not reached, or cut off by the program's end: the form stays kept
+        // (by the shutdown when the store could not take it).
+        if (!run.IsCancelled())
+            GetAppLog().Write(LOG_WAR, kLog, L"user data not sent, kept: %s", result.GetText().c_str());
+        return;
+    }
+    if (refused)
+        GetAppLog().Write(LOG_WAR, kLog, L"user data refused by the service, dropped: %s", result.GetText().c_str());
+    std::lock_guard<std::mutex> guard(upload.lock);
+    upload.m_bDone = true;
+    if (upload.m_bStored)
+        CUnsentUploads::DropUserData(data.m_sName, data.m_sEMail);
 }
 
 } // namespace
@@ -55,9 +81,26 @@ BOOL CUserDataSender::Send(const std::wstring& name, const std::wstring& eMail)
 {
     if (eMail.empty() || m_pInfos == nullptr)
         return FALSE;
+    // Kept first: the form leaves the store only once the service has answered for it.
+    const bool stored = CUnsentUploads::KeepUserData(name, eMail);
+    return Start(name, eMail, stored);
+}
+
+BOOL CUserDataSender::SendKept()
+{
+    std::wstring name;
+    std::wstring eMail;
+    if (m_pInfos == nullptr || !CUnsentUploads::ReadUserData(name, eMail))
+        return FALSE;
+    return Start(name, eMail, true);
+}
+
+BOOL CUserDataSender::Start(const std::wstring& name, const std::wstring& eMail, bool stored)
+{
     // No request starts once the quit has begun: the form waits for the next start.
     if (CWorkerSlot::IsClosed()) {
-        CUnsentUploads::KeepUserData(name, eMail);
+        if (!stored)
+            CUnsentUploads::KeepUserData(name, eMail);
         return FALSE;
     }
     if (SenderSlot().IsRunning())
@@ -70,37 +113,11 @@ BOOL CUserDataSender::Send(const std::wstring& name, const std::wstring& eMail)
     data.m_sProgramVersion = CQlbInfos::GetProgramVersion();
     data.m_sOsName = m_pInfos->GetOsName();
     data.m_nLocaleId = m_nLanguageId;
-    if (!SenderSlot().Start(nullptr, [upload](const CWorkerRun& run) {
-            const SUserData& data = upload->data;
-            CSoapCon connection(nullptr, run.CancelEvent());
-            const bool sent = connection
-                                  .SendMyQBData(data.m_sName, data.m_sEMail, data.m_sPartnerId, data.m_sProgramVersion,
-                                      data.m_sOsName, data.m_nLocaleId)
-                                  .m_bOk
-                != 0;
-            // Cut off by the program's end, the form stays for the shutdown
-            // to keep; a failure of its own is silent and final.
-            std::lock_guard<std::mutex> guard(upload->lock);
-            if (sent || !run.IsCancelled())
-                upload->m_bDone = true;
-        }))
+    upload->m_bStored = stored;
+    if (!SenderSlot().Start(nullptr, [upload](const CWorkerRun& run) { SendForm(run, *upload); }))
         return FALSE;
     LastUpload() = upload;
     return TRUE;
-}
-
-BOOL CUserDataSender::SendKept()
-{
-    std::wstring name;
-    std::wstring eMail;
-    if (!CUnsentUploads::TakeUserData(name, eMail))
-        return FALSE;
-    if (Send(name, eMail))
-        return TRUE;
-    // Not now (another upload runs, or the quit has begun): it stays kept.
-    if (!CWorkerSlot::IsClosed())
-        CUnsentUploads::KeepUserData(name, eMail);
-    return FALSE;
 }
 
 bool CUserDataSender::IsBusy() { return SenderSlot().IsRunning(); }
@@ -115,7 +132,7 @@ void CUserDataSender::KeepUnsent()
     if (!upload)
         return;
     std::lock_guard<std::mutex> guard(upload->lock);
-    if (upload->m_bDone)
+    if (upload->m_bDone || upload->m_bStored)
         return;
     upload->m_bDone = true;
     CUnsentUploads::KeepUserData(upload->data.m_sName, upload->data.m_sEMail);

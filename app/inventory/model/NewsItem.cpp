@@ -1,5 +1,7 @@
 #include "inventory/model/NewsItem.h"
 
+#include <windows.h>
+
 #include <cwchar>
 
 void CNewsItem::CopyFrom(const CNewsItem& other)
@@ -16,6 +18,30 @@ void CNewsItem::CopyFrom(const CNewsItem& other)
     m_tDate = other.m_tDate;
     m_bRead = other.m_bRead;
     m_bNew = other.m_bNew;
+}
+
+namespace {
+
+bool SameName(const std::wstring& a, const std::wstring& b)
+{
+    return a.size() == b.size()
+        && (a.empty()
+            || CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE)
+                == CSTR_EQUAL);
+}
+
+} // namespace
+
+bool CNewsItem::IsInLanguage(const std::wstring& languageCode) const
+{
+    if (SameName(m_sCulture, languageCode))
+        return true;
+    const size_t cultureDash = m_sCulture.find(L'-');
+    const size_t codeDash = languageCode.find(L'-');
+    // Both name a region: different locales.
+    if (m_sCulture.empty() || (cultureDash != std::wstring::npos && codeDash != std::wstring::npos))
+        return false;
+    return SameName(m_sCulture.substr(0, cultureDash), languageCode.substr(0, codeDash));
 }
 
 std::wstring CNewsItem::FormatDate(const wchar_t* format) const

@@ -25,6 +25,12 @@ public:
     void SetType(const std::wstring& text) { m_sType = text; }
     void SetCulture(const std::wstring& text) { m_sCulture = text; }
 
+    // Whether the message is in the language of a language code ("en-us"):
+    // its culture names the same locale, or one of them names the language
+    // alone ("en"); culture names are compared without regard to case. An
+    // empty culture is in no language but the empty one.
+    bool IsInLanguage(const std::wstring& languageCode) const;
+
     // The date in local time, formatted with a wcsftime format; empty when the
     // C runtime cannot convert the date.
     std::wstring FormatDate(const wchar_t* format) const;

@@ -8,6 +8,7 @@
 
 #include "inventory/model/ProductInfos.h"
 #include "foundation/QlbInfos.h"
+#include "inventory/connection/RequestTexts.h"
 #include "inventory/connection/SoapCon.h"
 #include "foundation/ModulePath.h"
 #include "foundation/StrFormat.h"
@@ -63,8 +64,12 @@ BOOL CSelfUpdater::CheckForUpdate(const CQlbInfos* infos, CServiceEndpoint* endp
     own.m_nLocaleId = kCheckLocaleId;
     own.m_nArchitecture = 0;
 
+    // The one locale id of every request (RequestTexts.h); the user's while
+    // the application has not installed it.
+    const std::shared_ptr<const SRequestTexts> client = GetAppRequestTexts();
+    const std::wstring language = client ? client->m_sLanguage : infos->GetLcidString();
     CSoapCon connection(endpoint, m_cancelEvent);
-    CQlbResult result = connection.GetProductsInfosV4(0, products, 0, 0, infos->GetLcidString(), infos->GetOsInfo(),
+    CQlbResult result = connection.GetProductsInfosV4(0, products, 0, 0, language, infos->GetOsInfo(),
         infos->GetGuidString(), infos->GetBrandingKey(), CQlbInfos::GetProgramVersion());
     if (!result.m_bOk || own.m_nProductId <= 0)
         return FALSE;

@@ -117,11 +117,13 @@ public:
     };
     // Chooses the library of the language folder (the stored choice, else
     // the user's locale), asks about one that is missing or out of date
-    // unless silent, and loads it. Without a library of the user's locale
-    // the start runs in the built-in English with the user's locale id; when
-    // the chosen library could not be used, in the English the user sees,
-    // 1033. False ends the start: the user cancelled, or not even the
-    // built-in resources exist.
+    // unless silent, and loads it. The locale id is the user's own when the
+    // library is of the user's language (GetRequestLcid). Without a library
+    // of the user's locale the start runs in the built-in English with the
+    // user's locale id; when the chosen library could not be used, in the
+    // English the user sees: 1033, or the user's own English locale. False
+    // ends the start: the user cancelled, or not even the built-in resources
+    // exist.
     static bool LoadLanguageLibrary(const std::wstring& langFolder, bool silent, SLanguageChoice& choice);
 
     // The About window: the splash on a thread of its own, without time-out,

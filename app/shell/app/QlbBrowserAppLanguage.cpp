@@ -87,10 +87,11 @@ bool CQlbBrowserApp::LoadLanguageLibrary(const std::wstring& langFolder, bool si
         return true;
     // The built-in English resources. The service answers in the language of
     // the locale id a request carries: after a library of another language
-    // could not be used, that is the English the user sees.
+    // could not be used, that is the English the user sees (the user's own
+    // English locale, when the user's language is English).
     choice.m_sCode = L"en";
     if (!path.empty())
-        choice.m_lcid = kBuiltInLcid;
+        choice.m_lcid = GetRequestLcid(L"en", kBuiltInLcid, GetUserDefaultLCID());
     return kit::ResourceChain::Program() != nullptr;
 }
 

@@ -348,7 +348,7 @@ void CQlbBrowserDoc::UpdateSoftwareScanData(int& newNewsCount)
         if (news == nullptr || IsKnownNewsId(static_cast<unsigned>(news->m_nNewsId)))
             continue;
         news->m_bNew = 1;
-        if (news->GetCulture() == language)
+        if (news->IsInLanguage(language))
             ++newNewsCount;
     }
 }

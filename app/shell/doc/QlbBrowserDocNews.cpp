@@ -49,7 +49,7 @@ std::unique_ptr<CNewsList> CQlbBrowserDoc::GetNewsList(int flags) const
     for (CNewsItem* item : m_News) {
         if (item == nullptr)
             continue;
-        if (!item->GetCulture().empty() && item->GetCulture() != language)
+        if (!item->GetCulture().empty() && !item->IsInLanguage(language))
             continue;
         if (item->m_nProductId == 0) {
             if (!(flags & 0x2))

@@ -345,7 +345,7 @@ private:
     bool CancelSearchWait();
     void OnPopupNotify(WPARAM event, LPARAM itemId);
     void StartSelfUpdateCheckThread();
-    // Sends the ratings and the form that an earlier run could not send before it ended.
+    // Sends the ratings and the form that the service has not taken yet (kept by an earlier run).
     void SendKeptUploads();
     void OnShowUpdatePopup();
     void OnStartSelfUpdate();

@@ -11,7 +11,6 @@
 #include "foundation/Log.h"
 #include "inventory/jobs/QlbAutoUpdater.h"
 #include "inventory/jobs/RatingQueue.h"
-#include "inventory/jobs/UnsentUploads.h"
 #include "inventory/jobs/UserDataSender.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "kit/app/Hooks.h"
@@ -152,12 +151,9 @@ void CMainFrame::ForwardEditCommand(UINT commandId)
 
 void CMainFrame::SendKeptUploads()
 {
-    const std::vector<SRatingChange> ratings = CUnsentUploads::TakeRatings();
-    if (!ratings.empty()) {
-        if (!m_pRatingQueue)
-            m_pRatingQueue.reset(new CRatingQueue);
-        m_pRatingQueue->AddKept(ratings);
-    }
+    if (!m_pRatingQueue)
+        m_pRatingQueue.reset(new CRatingQueue);
+    m_pRatingQueue->SendKept();
     CUserDataSender(m_pHost != nullptr ? m_pHost->GetInfos() : nullptr,
         m_pHost != nullptr ? static_cast<int>(m_pHost->GetLanguageLcid()) : 0)
         .SendKept();

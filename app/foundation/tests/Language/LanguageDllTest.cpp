@@ -105,6 +105,42 @@ TEST_F(LanguageFolderTest, InstalledLanguagesAreNamedAfterTheirLocale)
     }
 }
 
+// Requests carry the user's own locale when the library speaks the user's
+// language: not whichever locale of that language the system lists first.
+TEST_F(LanguageFolderTest, RequestsCarryTheUsersLocaleWhenTheLibraryIsOfTheUsersLanguage)
+{
+    const LCID kGermanSwitzerland = 0x0807;
+    const LCID kEnglishUs = 0x0409;
+    const LCID kEnglishUk = 0x0809;
+    CLanguageDllList list;
+    ASSERT_TRUE(EnumInstalledLanguages(m_lang, list).m_bOk);
+    const LCID listed = 0; // the locale the list matched to the folder
+    const struct {
+        const wchar_t* library;
+        LCID user;
+        LCID expected;
+    } rows[] = {
+        { L"de", kGermanAustria, kGermanAustria }, { L"de", kGermanSwitzerland, kGermanSwitzerland },
+        { L"de", kGermanGermany, kGermanGermany }, { L"de", kFrenchFrance, listed },
+        { L"de-at", kGermanAustria, kGermanAustria },
+        { L"de-at", kGermanGermany, kGermanAustria }, // another German: the library's own
+        { L"pt-BR", kPortugueseBrazil, kPortugueseBrazil },
+        { L"xx", kGermanAustria, kGermanAustria }, // no locale matched it
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(Narrow(row.library) + " for " + std::to_string(row.user));
+        LCID expected = row.expected;
+        for (const SLanguageDll& entry : list)
+            if (expected == listed && entry.m_sTitle == row.library)
+                expected = entry.m_lcid;
+        ASSERT_NE(listed, expected);
+        EXPECT_EQ(expected, GetLanguageLcid(list, Library(row.library), row.user));
+    }
+    // The built-in English texts, as if from a folder "en".
+    EXPECT_EQ(kEnglishUk, GetRequestLcid(L"en", kEnglishUs, kEnglishUk));
+    EXPECT_EQ(kEnglishUs, GetRequestLcid(L"en", kEnglishUs, kGermanAustria));
+}
+
 TEST_F(LanguageFolderTest, NoLanguageFolder)
 {
     CLanguageDllList list;

@@ -7,8 +7,10 @@
 
 #include <set>
 
-#include "inventory/jobs/PriceList.h"
+#include "LogCapture.h"
 #include "foundation/QlbDefs.h"
+#include "foundation/RegKey.h"
+#include "inventory/jobs/PriceList.h"
 #include "foundation/QlbInfos.h"
 #include "inventory/jobs/RatingQueue.h"
 #include "inventory/jobs/ShutdownJobs.h"
@@ -120,8 +122,9 @@ TEST_F(ConnectionTest, RatingsAndTheFormThatTheQuitCutsOffAreSentAtTheNextStart)
     ASSERT_TRUE(server.QueueAnswers("SendMyQBData", "[" + Held("late", kUserDataAnswer) + "]"));
     CQlbInfos infos;
     {
+        ASSERT_TRUE(CUnsentUploads::KeepRatings({ { 1, 0, 4 }, { 2, 0, 3 } }));
         CRatingQueue queue;
-        queue.AddKept({ { 1, 0, 4 }, { 2, 0, 3 } });
+        queue.SendKept();
         ASSERT_TRUE(CUserDataSender(&infos, 1033).Send(L"Anna", L"anna@example.org"));
         ASSERT_TRUE(
             WaitFor([&] { return RatedProducts(server).size() == 2 && Bodies(server, "SendMyQBData").size() == 1; }));
@@ -142,7 +145,7 @@ TEST_F(ConnectionTest, RatingsAndTheFormThatTheQuitCutsOffAreSentAtTheNextStart)
 
     // The next start sends what the service did not take, and only that.
     CRatingQueue next;
-    next.AddKept(CUnsentUploads::TakeRatings());
+    next.SendKept();
     EXPECT_TRUE(CUserDataSender(&infos, 1033).SendKept());
     ASSERT_TRUE(WaitFor([&] {
         return RatedProducts(server).size() == 5 && Bodies(server, "SendMyQBData").size() == 2
@@ -153,10 +156,170 @@ TEST_F(ConnectionTest, RatingsAndTheFormThatTheQuitCutsOffAreSentAtTheNextStart)
     const std::string form = Bodies(server, "SendMyQBData")[1];
     EXPECT_NE(std::string::npos, form.find("anna@example.org")) << form;
     EXPECT_NE(std::string::npos, form.find("Anna")) << form;
-    EXPECT_TRUE(CUnsentUploads::TakeRatings().empty());
+    EXPECT_TRUE(CUnsentUploads::ReadRatings().empty());
     std::wstring name;
     std::wstring eMail;
-    EXPECT_FALSE(CUnsentUploads::TakeUserData(name, eMail));
+    EXPECT_FALSE(CUnsentUploads::ReadUserData(name, eMail));
+}
+
+// The autostart is a silent start at logon, often before the network is up:
+// what it cannot send stays kept, and a later start sends it in the order it
+// was made. Only a change the service refuses is dropped, alone.
+TEST_F(ConnectionTest, KeptUploadsStayUntilTheServiceHasAnsweredForThem)
+{
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    UseEndpoints(server.Url(), "https://127.0.0.1:1/unused", false);
+    CQlbInfos infos;
+    ASSERT_TRUE(CUnsentUploads::KeepRatings({ { 1, 0, 4 }, { 2, 0, 3 } }));
+    ASSERT_TRUE(CUnsentUploads::KeepUserData(L"Anna", L"anna@example.org"));
+    const std::vector<int> keptIds = { 1, 2 };
+
+    const char* const unreachable[] = {
+        "{\"status\": 503, \"repeat\": true}",
+        "{\"drop\": true, \"repeat\": true}",
+        "{\"envelope\": \"<html>not the service</html>\", \"repeat\": true}",
+    };
+    for (const char* answer : unreachable) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(server.Clear());
+        ASSERT_TRUE(server.QueueAnswers("*", std::string("[") + answer + "]"));
+        CRatingQueue start;
+        start.SendKept();
+        EXPECT_TRUE(CUserDataSender(&infos, 1033).SendKept());
+        ASSERT_TRUE(WaitFor([] { return !CRatingQueue::IsUploading() && !CUserDataSender::IsBusy(); }));
+        // The first change was tried on both endpoints; the rest waited behind it.
+        EXPECT_EQ(std::vector<int>({ 1, 1 }), RatedProducts(server));
+        EXPECT_EQ(2u, Bodies(server, "SendMyQBData").size());
+        std::vector<int> ids;
+        for (const SRatingChange& change : CUnsentUploads::ReadRatings())
+            ids.push_back(change.m_nProductId);
+        EXPECT_EQ(keptIds, ids);
+        std::wstring name;
+        std::wstring eMail;
+        EXPECT_TRUE(CUnsentUploads::ReadUserData(name, eMail));
+    }
+    // A change made while the service is still away goes behind them.
+    ASSERT_TRUE(server.Clear());
+    ASSERT_TRUE(server.QueueAnswers("*", std::string("[") + unreachable[0] + "]"));
+    {
+        CRatingQueue start;
+        start.Add(3, 1, 5);
+        ASSERT_TRUE(WaitFor([] { return !CRatingQueue::IsUploading(); }));
+        EXPECT_EQ(std::vector<int>({ 1, 1 }), RatedProducts(server));
+    }
+
+    // The service is back and refuses the second change on both endpoints.
+    ASSERT_TRUE(server.Clear());
+    const std::string refusal = "{\"fault\": {\"code\": \"soap:Client\", \"string\": \"unknown product\"}}";
+    ASSERT_TRUE(server.QueueAnswers("RateProduct", "[" + BodyAnswer(kRated) + ", " + refusal + ", " + refusal + "]"));
+    CLogCapture log(LOG_WAR);
+    CRatingQueue start;
+    start.SendKept();
+    EXPECT_TRUE(CUserDataSender(&infos, 1033).SendKept());
+    ASSERT_TRUE(WaitFor([&] {
+        return RatedProducts(server).size() == 4 && !CRatingQueue::IsUploading() && !CUserDataSender::IsBusy();
+    }));
+    EXPECT_EQ(std::vector<int>({ 1, 2, 2, 3 }), RatedProducts(server));
+    const std::vector<std::string> forms = Bodies(server, "SendMyQBData");
+    ASSERT_EQ(1u, forms.size());
+    EXPECT_NE(std::string::npos, forms[0].find("<ns1:FirstName>Anna</ns1:FirstName>")) << forms[0];
+    EXPECT_TRUE(CUnsentUploads::ReadRatings().empty());
+    std::wstring name;
+    std::wstring eMail;
+    EXPECT_FALSE(CUnsentUploads::ReadUserData(name, eMail));
+    EXPECT_TRUE(log.Contains("rating change 2 (0 to 3) refused by the service, dropped")) << log.Text();
+}
+
+namespace {
+
+// A value under the store of unsent uploads, as this or an earlier build
+// wrote it, or as something else left it.
+struct SStoredValue {
+    const wchar_t* name;
+    DWORD type;
+    std::vector<BYTE> data;
+};
+
+std::vector<BYTE> ChangeBytes(const std::vector<std::vector<int32_t>>& changes)
+{
+    std::vector<BYTE> bytes;
+    for (const std::vector<int32_t>& fields : changes)
+        for (int32_t field : fields)
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<BYTE>(static_cast<uint32_t>(field) >> (8 * i)));
+    return bytes;
+}
+
+std::vector<BYTE> TextBytes(const std::wstring& texts)
+{
+    const BYTE* begin = reinterpret_cast<const BYTE*>(texts.data());
+    return std::vector<BYTE>(begin, begin + texts.size() * sizeof(wchar_t));
+}
+
+} // namespace
+
+TEST_F(ConnectionTest, KeptUploadsAreCheckedAndADamagedValueIsNeverSent)
+{
+    CTestServer server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    UseEndpoints(server.Url(), "https://127.0.0.1:1/unused", false);
+    CQlbInfos infos;
+    const std::wstring form(L"anna@example.org\0Anna\0\0", 23);
+    const struct {
+        SStoredValue value;
+        std::vector<int> sent; // product ids, or one form
+    } rows[] = {
+        // As an earlier build kept them: read and sent.
+        { { L"Ratings", REG_BINARY, ChangeBytes({ { 7, 0, 5 }, { 8, 2, 0 } }) }, { 7, 8 } },
+        { { L"UserData", REG_MULTI_SZ, TextBytes(form) }, { 1 } },
+        // Not what this program writes: dropped, nothing sent.
+        { { L"Ratings", REG_SZ, TextBytes(std::wstring(L"7,0,5", 6)) }, {} },
+        { { L"Ratings", REG_BINARY, std::vector<BYTE>(13, 1) }, {} },
+        { { L"Ratings", REG_BINARY, ChangeBytes({ { 7, 0, 5 }, { 0, 0, 3 } }) }, {} },
+        { { L"Ratings", REG_BINARY, ChangeBytes({ { 7, 0, 6 } }) }, {} },
+        { { L"Ratings", REG_BINARY, ChangeBytes({ { 7, -1, 3 } }) }, {} },
+        { { L"Ratings", REG_BINARY,
+              ChangeBytes(std::vector<std::vector<int32_t>>(CUnsentUploads::kMaxRatings + 1, { 7, 0, 5 })) },
+            {} },
+        { { L"UserData", REG_SZ, TextBytes(std::wstring(L"anna@example.org", 17)) }, {} },
+        { { L"UserData", REG_MULTI_SZ, TextBytes(std::wstring(L"\0", 1)) }, {} },
+        { { L"UserData", REG_MULTI_SZ, TextBytes(std::wstring(L"not an address\0\0", 16)) }, {} },
+        { { L"UserData", REG_MULTI_SZ, TextBytes(std::wstring(L"a@b\0Anna\0more\0\0", 15)) }, {} },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.value.name) + " type " + std::to_string(row.value.type) + ", "
+            + std::to_string(row.value.data.size()) + " bytes");
+        ASSERT_TRUE(server.Clear());
+        CRegKey key;
+        ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_CURRENT_USER, REG_KEY_UNSENT));
+        ASSERT_EQ(ERROR_SUCCESS,
+            RegSetValueExW(key.Get(), row.value.name, 0, row.value.type, row.value.data.data(),
+                static_cast<DWORD>(row.value.data.size())));
+        CLogCapture log(LOG_WAR);
+        CRatingQueue start;
+        start.SendKept();
+        CUserDataSender(&infos, 1033).SendKept();
+        ASSERT_TRUE(WaitFor([] { return !CRatingQueue::IsUploading() && !CUserDataSender::IsBusy(); }));
+        const bool ratings = wcscmp(row.value.name, L"Ratings") == 0;
+        EXPECT_EQ(ratings ? row.sent : std::vector<int>(), RatedProducts(server));
+        EXPECT_EQ(ratings ? 0u : row.sent.size(), Bodies(server, "SendMyQBData").size());
+        // Sent or dropped, it is gone; only a drop is logged.
+        EXPECT_EQ(
+            ERROR_FILE_NOT_FOUND, RegQueryValueExW(key.Get(), row.value.name, nullptr, nullptr, nullptr, nullptr));
+        EXPECT_EQ(row.sent.empty(), log.Contains("dropped, not sent")) << log.Text();
+    }
+
+    // At most so many changes are kept: the oldest go.
+    std::vector<SRatingChange> many;
+    for (int id = 1; id <= static_cast<int>(CUnsentUploads::kMaxRatings) + 5; ++id)
+        many.push_back({ id, 0, 3 });
+    ASSERT_TRUE(CUnsentUploads::KeepRatings(many));
+    ASSERT_TRUE(CUnsentUploads::KeepRatings({ { 9999, 1, 2 } }));
+    const std::vector<SRatingChange> kept = CUnsentUploads::ReadRatings();
+    ASSERT_EQ(CUnsentUploads::kMaxRatings, kept.size());
+    EXPECT_EQ(7, kept.front().m_nProductId);
+    EXPECT_EQ(9999, kept.back().m_nProductId);
 }
 
 TEST_F(ConnectionTest, PriceRequestsRunInParallelEachIntoItsOwnRecord)

@@ -62,3 +62,32 @@ TEST(NewsListTest, FormatDateShowsTheLocalDay)
     item.m_tDate = -1000000000000LL; // before what the C runtime converts
     EXPECT_EQ(L"", item.FormatDate(L"%Y-%m-%d"));
 }
+
+// The application's language code names a locale ("en-us"), the service's
+// cultures may name a locale in another case ("en-US") or a language alone.
+TEST(NewsItemTest, IsInTheLanguageOfItsLocaleOrOfItsLanguageAlone)
+{
+    const struct {
+        const wchar_t* culture;
+        const wchar_t* code;
+        bool in;
+    } rows[] = {
+        { L"en-US", L"en-us", true },
+        { L"en", L"en-us", true },
+        { L"EN", L"en-us", true },
+        { L"en-US", L"en", true },
+        { L"en", L"en", true },
+        { L"en-GB", L"en-us", false },
+        { L"de", L"en-us", false },
+        { L"de-DE", L"en", false },
+        { L"e", L"en", false },
+        { L"", L"en-us", false },
+        { L"", L"", true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.culture) + L" / " + row.code));
+        CNewsItem item;
+        item.SetCulture(row.culture);
+        EXPECT_EQ(row.in, item.IsInLanguage(row.code));
+    }
+}

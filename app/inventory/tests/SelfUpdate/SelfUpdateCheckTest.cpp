@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/QlbInfos.h"
+#include "inventory/connection/RequestTexts.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "foundation/StrFormat.h"
 #include "TestServer.h"
@@ -66,6 +67,17 @@ TEST_F(SelfUpdateCheckTest, AsksForTheOwnProductAndTakesTheFirstDownload)
         SCOPED_TRACE(part);
         EXPECT_NE(std::string::npos, body.find(part)) << body;
     }
+
+    // Once the application has chosen its language, the check asks in the
+    // one locale id every request carries.
+    struct SScopedTexts {
+        ~SScopedTexts() { SetAppRequestTexts(nullptr); }
+    } texts;
+    SetAppRequestTexts(MakeRequestTexts(m_infos, 0x0C07));
+    EXPECT_TRUE(updater.CheckForUpdate(&m_infos));
+    bodies = ProductRequests();
+    ASSERT_EQ(2u, bodies.size());
+    EXPECT_NE(std::string::npos, bodies[1].find("<ns1:Language>3079</ns1:Language>")) << bodies[1];
 }
 
 TEST_F(SelfUpdateCheckTest, ADownloadLinkThatIsNoHttpAddressIsNotTaken)

@@ -59,12 +59,12 @@ TEST_F(ServiceJobTest, ShutdownAbandonsTheCallsTheServiceHolds)
     EXPECT_EQ(5u, m_service.Requests().size());
     EXPECT_TRUE(ShutdownJobs(0)); // nothing left to wait for
     // What the user gave is not lost: kept for the next start.
-    const std::vector<SRatingChange> ratings = CUnsentUploads::TakeRatings();
+    const std::vector<SRatingChange> ratings = CUnsentUploads::ReadRatings();
     ASSERT_EQ(1u, ratings.size());
     EXPECT_EQ(12, ratings[0].m_nProductId);
     std::wstring name;
     std::wstring eMail;
-    EXPECT_TRUE(CUnsentUploads::TakeUserData(name, eMail));
+    EXPECT_TRUE(CUnsentUploads::ReadUserData(name, eMail));
     EXPECT_EQ(L"Anna", name);
     EXPECT_EQ(L"anna@example.org", eMail);
 }

@@ -270,6 +270,15 @@ TEST_F(DocJobsTest, SearchQueuesLocalRatingsAndCountsNewNewsOfTheLanguage)
     ASSERT_TRUE(m_window.WaitForMessage(WM_NEWS_RECEIVED));
     EXPECT_EQ(2, m_newNews);
     EXPECT_EQ(5u, m_doc->GetNews().GetCount());
+
+    // A library's language code names its locale; news in that locale, in
+    // any case, or in its language alone are in the language.
+    m_frame.m_language = L"en-us";
+    ASSERT_TRUE(m_service.SetCatalogue("\"messages\": [" + Message(6, "en-US") + ", " + Message(7, "en") + ", "
+        + Message(8, "en-GB") + ", " + Message(9, "de") + "]"));
+    ASSERT_TRUE(m_doc->StartServerUpdate(m_window.Handle()));
+    ASSERT_TRUE(m_window.WaitForMessage(WM_PRODUCTS_RECEIVED, 10000, 2));
+    EXPECT_EQ(2, m_newNews);
 }
 
 // The search's copies were made before: a rating or notes given while the
