@@ -160,8 +160,6 @@ bool CQlbBrowserApp::InitInstance()
     }
     CQlbRegistryManager store;
     store.DeleteValue(SET_IMPORT);
-    if (instance == CSingleInstance::ECheck::First && !m_pSingleInstance->StartWatcher(WM_SECOND_INSTANCE))
-        m_log.Write(LOG_ERR, kLogComponent, L"the single-instance watcher did not start");
 
     INITCOMMONCONTROLSEX controls = { sizeof(controls), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES };
     InitCommonControlsEx(&controls);
@@ -295,8 +293,11 @@ void CQlbBrowserApp::CreateTrayWindow()
         m_log.Write(LOG_ERR, L"TrayWnd", L"init failed");
         return;
     }
-    if (m_pSingleInstance)
-        m_pSingleInstance->SetTarget(m_pTrayWnd->Hwnd());
+    // Later starts are taken over from now on; one that came while this
+    // instance started waits in the event until the watcher runs.
+    if (m_pSingleInstance && m_pSingleInstance->IsOwner()
+        && !m_pSingleInstance->StartWatcher(WM_SECOND_INSTANCE, m_pTrayWnd->Hwnd()))
+        m_log.Write(LOG_ERR, kLogComponent, L"the single-instance watcher did not start");
     if (m_bUpgrade)
         m_pTrayWnd->ShowBalloon(IDS_NEW_VERSION_INSTALLED, 0, NIIF_INFO);
 }

@@ -123,13 +123,13 @@ CSingleInstance::ECheck CSingleInstance::Check(
     return ECheck::First;
 }
 
-bool CSingleInstance::StartWatcher(UINT message)
+bool CSingleInstance::StartWatcher(UINT message, HWND target)
 {
-    if (!m_bOwner || !m_shared->event || m_watcher.IsRunning())
+    if (!m_bOwner || !m_shared->event || m_watcher.IsRunning() || target == nullptr || !IsWindow(target))
         return false;
     m_shared->stop = false;
     std::shared_ptr<SShared> shared = m_shared;
-    return m_watcher.Start([shared, message]() -> unsigned {
+    return m_watcher.Start([shared, message, target]() -> unsigned {
         for (;;) {
             const DWORD result = WaitForSingleObject(shared->event.Get(), INFINITE);
             if (shared->stop)
@@ -141,8 +141,7 @@ bool CSingleInstance::StartWatcher(UINT message)
             }
             if (result != WAIT_OBJECT_0)
                 continue;
-            const HWND target = shared->target;
-            if (target != nullptr && IsWindow(target))
+            if (IsWindow(target))
                 PostMessageW(target, message, 0, 0);
         }
     });
