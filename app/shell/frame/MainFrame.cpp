@@ -9,6 +9,7 @@
 #include "inventory/jobs/ShutdownJobs.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "kit/app/Dpi.h"
+#include "kit/app/MessageLoop.h"
 #include "kit/app/Profile.h"
 #include "kit/app/ResourceChain.h"
 #include "res/resource.h"
@@ -518,6 +519,27 @@ LRESULT CMainFrame::OnQuitApp(WPARAM exitCode)
     Destroy();
     PostQuitMessage(static_cast<int>(exitCode));
     return 0;
+}
+
+bool CMainFrame::IsQuitWaiting() const
+{
+    // Often asked during a scan: the queue is looked into every few tens of ms.
+    const ULONGLONG kLookEveryMs = 20;
+    const ULONGLONG now = GetTickCount64();
+    if (m_bQuitSeen || now - m_nQuitLookedAt < kLookEveryMs)
+        return m_bQuitSeen;
+    m_nQuitLookedAt = now;
+    return LookForQuit();
+}
+
+bool CMainFrame::LookForQuit() const
+{
+    if (m_bQuitSeen || m_bQuitting || !IsWindow())
+        return m_bQuitSeen;
+    // Only a quit that asks nothing more: one that asks may still be declined.
+    MSG quit = {};
+    m_bQuitSeen = kit::MessageLoop::IsPostedWaiting(Hwnd(), WM_QUIT_APP, quit) && quit.wParam == 1;
+    return m_bQuitSeen;
 }
 
 void CMainFrame::DeleteRegistryFiles()
