@@ -9,7 +9,6 @@ namespace {
 
 const wchar_t kLogComponent[] = L"SingleInstance";
 const DWORD kStopOnDestroyMs = 5000;
-const DWORD kWithdrawStopMs = 3000;
 // How often a waiting start looks whether the other instance has made its event.
 const DWORD kEventPollMs = 50;
 
@@ -159,10 +158,10 @@ bool CSingleInstance::Stop(DWORD timeoutMs)
     return false;
 }
 
-void CSingleInstance::Withdraw()
+void CSingleInstance::Withdraw(DWORD timeoutMs)
 {
     // A watcher that still ran would wait on a closed handle.
-    if (Stop(kWithdrawStopMs))
+    if (Stop(timeoutMs))
         m_shared->event.Reset();
     m_bOwner = false;
 }

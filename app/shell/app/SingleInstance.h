@@ -97,9 +97,10 @@ public:
     // Check found this process the first: its event takes later starts.
     bool IsOwner() const { return m_bOwner; }
     // The instance is ending: it takes over no later start from now on. The
-    // watcher stops and the event goes; the mutex stays held until the
-    // object goes, so a later start waits until then.
-    void Withdraw();
+    // watcher stops (waited for at most timeoutMs) and the event goes; the
+    // mutex stays held until the object goes, so a later start waits until
+    // then.
+    void Withdraw(DWORD timeoutMs);
 
 private:
     // What the watcher thread shares; it holds its own reference, so a

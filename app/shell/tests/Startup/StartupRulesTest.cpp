@@ -70,7 +70,7 @@ public:
             SetEvent(m_ready.Get());
             const HANDLE waits[] = { m_withdraw.Get(), m_end.Get() };
             if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
-                instance.Withdraw();
+                instance.Withdraw(3000);
                 SetEvent(m_withdrawn.Get());
                 WaitForSingleObject(m_end.Get(), INFINITE);
             }
