@@ -307,6 +307,12 @@ void CQlbBrowserApp::OnQuitConfirmed()
         m_pSingleInstance->Withdraw(CProgramEnd::LeftUntilEndOf(CProgramEnd::EPart::Saves));
 }
 
+void CQlbBrowserApp::OnSessionEnded()
+{
+    m_log.Write(LOG_INF, kLogComponent, L"the Windows session ends; ending the process");
+    CProgramEnd::EndProcess(0);
+}
+
 void CQlbBrowserApp::ReportStartFailure()
 {
     // Also in a silent start: without its window the program does not run at all.

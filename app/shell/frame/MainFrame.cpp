@@ -549,6 +549,20 @@ void CMainFrame::SaveNotesAtEnd()
     doc->SaveNotes();
 }
 
+// The Windows session ends (log-off, shut-down): what the quit does, the
+// wait for the jobs included, within the same budget, here: once this
+// handler returns the system may end the process at any moment.
+void CMainFrame::OnEndSession()
+{
+    if (m_bQuitting)
+        return;
+    Log(L"the Windows session ends");
+    EndProgram();
+    CProgramEnd::EndJobs();
+    if (m_pHost != nullptr)
+        m_pHost->OnSessionEnded();
+}
+
 bool CMainFrame::IsQuitWaiting() const
 {
     // Often asked during a scan: the queue is looked into every few tens of ms.
@@ -602,8 +616,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_QUIT_APP:
         return OnQuitApp(wParam);
     case WM_QUERYENDSESSION:
+        // The session may still go on (another program may refuse its end):
+        // only the window state is saved, and the end is agreed to.
         SaveState();
-        break;
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam != FALSE)
+            OnEndSession();
+        return 0;
     case WM_SYSCOMMAND:
         // Alt or F10 alone, or Alt with a key: the ribbon's key tips.
         if ((wParam & 0xFFF0) == SC_KEYMENU && m_Ribbon.IsWindow() && m_Ribbon.OnKeyMenu(static_cast<wchar_t>(lParam)))

@@ -214,10 +214,12 @@ private:
     void ShowLowerRow(bool show);
     void OnClose();
     LRESULT OnQuitApp(WPARAM exitCode);
-    // What the end does once it is decided, within the program's end
-    // budget; waits only for the product cache's writer before the notes.
+    // What every end does once it is decided (the quit, the end of the
+    // Windows session), within the program's end budget; waits only for
+    // the product cache's writer before the notes.
     void EndProgram();
     void SaveNotesAtEnd();
+    void OnEndSession();
     // IsQuitWaiting without its pause between two looks.
     bool LookForQuit() const;
     CTrayWnd* GetTrayWnd() const;
