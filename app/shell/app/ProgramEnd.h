@@ -37,8 +37,8 @@ public:
     // that end more than one frame).
     static void Begin();
     static bool HasBegun();
-    // What is left of the budget until the end of part, in ms; 0 once that
-    // part is over, and the whole part's time until the end has begun.
+    // What is left of the budget until the end of part, in ms: 0 once that
+    // part is over; before Begin, the budget's time up to the end of part.
     static DWORD LeftUntilEndOf(EPart part);
 
     // Waits for the background jobs and the frame's own threads within the
