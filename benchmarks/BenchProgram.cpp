@@ -8,8 +8,16 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <cwchar>
 #include <vector>
+
+#ifndef QLB_BENCH_SOURCE_DIR
+#define QLB_BENCH_SOURCE_DIR ""
+#endif
+#ifndef QLB_BENCH_BIN_DIR
+#define QLB_BENCH_BIN_DIR ""
+#endif
 
 double Now()
 {
@@ -132,6 +140,14 @@ void ConfigureProgramLog(const std::wstring& file)
     root.SetDword(LOG_VAL_NO_ENCRYPT, kLogTextSwitch);
     // A line per program and step: unflushed, they cost the program little.
     root.SetDword(LOG_VAL_NO_FLUSH, 1);
+}
+
+void SetTestServiceEnvironment()
+{
+    if (getenv("QLB_SOURCE_DIR") == nullptr || *getenv("QLB_SOURCE_DIR") == '\0')
+        _putenv_s("QLB_SOURCE_DIR", QLB_BENCH_SOURCE_DIR);
+    if (getenv("QLB_BIN_DIR") == nullptr || *getenv("QLB_BIN_DIR") == '\0')
+        _putenv_s("QLB_BIN_DIR", QLB_BENCH_BIN_DIR);
 }
 
 bool StartProgram(const std::wstring& path, CScopedHandle& process, DWORD& processId)

@@ -64,6 +64,10 @@ private:
 // The program's log: off for an empty file, else at DB1 into the file.
 void ConfigureProgramLog(const std::wstring& file);
 
+// The local test service finds its script and certificates through
+// QLB_SOURCE_DIR and QLB_BIN_DIR: set from the build when the caller has not.
+void SetTestServiceEnvironment();
+
 // Starts the program in its own folder, as its shortcut would; false when it cannot start.
 bool StartProgram(const std::wstring& path, CScopedHandle& process, DWORD& processId);
 

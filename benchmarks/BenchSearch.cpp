@@ -26,6 +26,7 @@
 #include <winsock2.h>
 
 #include "foundation/ModulePath.h"
+#include "BenchProgram.h"
 #include "BenchSupport.h"
 #include "foundation/StrFormat.h"
 #include "inventory/connection/RequestTexts.h"
@@ -48,13 +49,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#ifndef QLB_BENCH_SOURCE_DIR
-#define QLB_BENCH_SOURCE_DIR ""
-#endif
-#ifndef QLB_BENCH_BIN_DIR
-#define QLB_BENCH_BIN_DIR ""
-#endif
 
 namespace {
 
@@ -466,16 +460,6 @@ double MergeSeconds(const CSoftwareList& installed, const std::vector<SProductIn
     return Median(rounds);
 }
 
-// The test service finds its script and certificates through these; set
-// from the build when the caller has not.
-void SetServiceEnvironment()
-{
-    if (getenv("QLB_SOURCE_DIR") == nullptr || *getenv("QLB_SOURCE_DIR") == '\0')
-        _putenv_s("QLB_SOURCE_DIR", QLB_BENCH_SOURCE_DIR);
-    if (getenv("QLB_BIN_DIR") == nullptr || *getenv("QLB_BIN_DIR") == '\0')
-        _putenv_s("QLB_BIN_DIR", QLB_BENCH_BIN_DIR);
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -487,7 +471,7 @@ int wmain(int argc, wchar_t** argv)
         Print(L"usage: bench_search N [rounds]\n");
         return 2;
     }
-    SetServiceEnvironment();
+    SetTestServiceEnvironment();
     const std::wstring unique = FormatW(L"%lu_%lu", GetCurrentProcessId(), GetTickCount());
     const std::wstring parent = L"SOFTWARE\\QbBench";
     const std::wstring root = parent + L"\\Search_" + unique + L"\\Uninstall";

@@ -318,13 +318,24 @@ TEST_F(MainFrameTest, ALanguageChosenInTheSettingsEndsTheProgramWithExitCodeOne)
     EXPECT_FALSE(chosen.empty());
 }
 
-TEST_F(MainFrameTest, EndingTheSessionSavesTheWindowState)
+TEST_F(MainFrameTest, EndingTheSessionSavesTheWindowStateAndEndsTheProgram)
 {
     Start();
+    // Asked first, as Windows asks every program: it agrees and saves its
+    // window, and runs on, as the session may still go on.
     DWORD_PTR answer = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(m_frame, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+    ASSERT_TRUE(
+        SendMessageTimeoutW(m_frame, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &answer));
+    EXPECT_EQ(static_cast<DWORD_PTR>(TRUE), answer);
     std::vector<BYTE> placement;
     ASSERT_TRUE(ReadBinary(SET_MAINFRAME, placement));
     EXPECT_EQ(sizeof(SMainFramePlacement), placement.size());
-    QuitAtOnce();
+    EXPECT_TRUE(m_app.IsRunning());
+
+    // The session ends: the program does what its quit does and ends
+    // itself, as the system may end it once the message is answered.
+    SendMessageTimeoutW(m_frame, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &answer);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(m_app.WaitExit(e2e::kWindowWaitMs, exitCode));
+    EXPECT_EQ(0u, exitCode);
 }

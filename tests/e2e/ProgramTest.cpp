@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include "foundation/StrFormat.h"
 #include "res/resource.h"
 
 namespace e2e {
@@ -13,6 +14,14 @@ namespace e2e {
 const wchar_t kFrameClass[] = L"QuellbrookFrame";
 const wchar_t kRibbonClass[] = L"QbRibbon";
 const wchar_t kProfileSection[] = L"Software\\Quellbrook\\Quellbrook\\QuellbrookSettings";
+
+std::wstring InstanceMutexName()
+{
+    wchar_t user[128] = {};
+    DWORD size = 128;
+    GetUserNameW(user, &size);
+    return FormatW(L"Local\\Quellbrook_%s_39f2a7ec-d5f9-4c7a-94f4-3418ef5f0ad6_Running", user);
+}
 
 void CProgramTest::SetUp()
 {

@@ -21,6 +21,10 @@ extern const wchar_t kRibbonClass[];
 // Where the window layer keeps the window's state (the ribbon's, the toolbar's, the keys').
 extern const wchar_t kProfileSection[];
 
+// The mark of a running instance of this user: its single-instance mutex,
+// held from its start to its end.
+std::wstring InstanceMutexName();
+
 class CProgramTest : public testing::Test {
 protected:
     // English, no splash, welcome dialog or minimised start.

@@ -4,6 +4,7 @@
 // instance that has not ended: it waits with a notice that it can give up,
 // and ends with a word when that instance never ends.
 #include "AppProcess.h"
+#include "ProgramTest.h"
 #include "ScopedRegistryValue.h"
 #include "Screenshot.h"
 #include "SilentFile.h"
@@ -19,7 +20,6 @@
 #include "foundation/QlbSettings.h"
 #include "foundation/RegKey.h"
 #include "foundation/ScopedHandle.h"
-#include "foundation/StrFormat.h"
 #include "res/resource.h"
 
 namespace {
@@ -54,16 +54,6 @@ private:
     static std::wstring Path() { return std::wstring(REG_KEY_UNINSTALL) + L"\\QlbE2eStuckTool"; }
     bool m_made = false;
 };
-
-// The mark of a running instance, held as an instance that is ending holds
-// it: its single-instance mutex without its event.
-std::wstring InstanceMutexName()
-{
-    wchar_t user[128] = {};
-    DWORD size = 128;
-    GetUserNameW(user, &size);
-    return FormatW(L"Local\\Quellbrook_%s_39f2a7ec-d5f9-4c7a-94f4-3418ef5f0ad6_Running", user);
-}
 
 class QuitTest : public testing::Test {
 protected:
@@ -126,7 +116,7 @@ TEST_F(QuitTest, AQuitEndsTheProcessSoonWhileAJobIsStuckInARead)
 
 TEST_F(QuitTest, AStartWaitsForAnInstanceThatIsStillClosingAndNeverRunsBesideIt)
 {
-    CScopedHandle ending(CreateMutexW(nullptr, TRUE, InstanceMutexName().c_str()));
+    CScopedHandle ending(CreateMutexW(nullptr, TRUE, e2e::InstanceMutexName().c_str()));
     ASSERT_TRUE(ending);
 
     // The user gives up: the start ends, without a window.
@@ -160,7 +150,7 @@ TEST_F(QuitTest, AStartWaitsForAnInstanceThatIsStillClosingAndNeverRunsBesideIt)
 
 TEST_F(QuitTest, AStartEndsWithAWordWhenTheEarlierInstanceNeverEnds)
 {
-    CScopedHandle ending(CreateMutexW(nullptr, TRUE, InstanceMutexName().c_str()));
+    CScopedHandle ending(CreateMutexW(nullptr, TRUE, e2e::InstanceMutexName().c_str()));
     ASSERT_TRUE(ending);
     e2e::CAppProcess later;
     ASSERT_TRUE(later.Launch(ProgramPath(), std::wstring(), 5000)) << later.Error();

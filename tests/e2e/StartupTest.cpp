@@ -5,6 +5,7 @@
 #include "inventory/connection/SoapCon.h"
 
 #include "AppProcess.h"
+#include "ProgramTest.h"
 #include "ScopedRegistryValue.h"
 #include "TestFixtures.h"
 #include "WindowDriver.h"
@@ -168,6 +169,35 @@ TEST_F(StartupTest, ALaterStartHandsItsFileToTheFirstAndEnds)
     ASSERT_NE(nullptr, frame);
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
     QuitAtOnce(next, frame);
+}
+
+// A silent start at logon and a start by the user a moment later: the later
+// start hands over while the first still starts, and the first still takes it.
+TEST_F(StartupTest, AStartRightAfterASilentStartShowsTheWindowAndImportsItsFile)
+{
+    WriteList(L"handed.qpl", L"Handed over");
+    for (DWORD delay : { 0u, 100u, 250u, 500u }) {
+        SCOPED_TRACE(delay);
+        e2e::CAppProcess first;
+        ASSERT_TRUE(first.Launch(ProgramPath(), L"-A", 0)) << first.Error();
+        // The first start is the running instance once it holds its mark.
+        ASSERT_TRUE(WaitFor([] {
+            CScopedHandle running(OpenMutexW(SYNCHRONIZE, FALSE, e2e::InstanceMutexName().c_str()));
+            return static_cast<bool>(running);
+        }));
+        Sleep(delay);
+        StartLater(L"handed.qpl");
+
+        const HWND frame = e2e::WaitTop(first.Id(), kFrameClass);
+        ASSERT_NE(nullptr, frame);
+        EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(frame) != FALSE; }));
+        HWND tabs = e2e::FindChild(frame, WC_TABCONTROLW, ID_RIBBON_TABS);
+        ASSERT_NE(nullptr, tabs);
+        EXPECT_TRUE(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == kImportsTab; }));
+        std::wstring handed;
+        EXPECT_TRUE(WaitFor([&] { return !m_import.ReadString(handed); })) << handed;
+        QuitAtOnce(first, frame);
+    }
 }
 
 TEST_F(StartupTest, ARefusedLanguageLibraryAsksWhetherToStartInEnglish)

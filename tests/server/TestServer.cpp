@@ -267,6 +267,15 @@ std::vector<SLoggedRequest> CTestServer::Requests() const
     return requests;
 }
 
+size_t CTestServer::RequestsOf(const char* operation) const
+{
+    const std::string action = std::string("/") + operation + "\"";
+    size_t count = 0;
+    for (const SLoggedRequest& request : Requests())
+        count += request.Header("SOAPAction").find(action) != std::string::npos ? 1 : 0;
+    return count;
+}
+
 std::string TestCertificatePath(const char* file)
 {
     return WideToAscii(UnixToWindows(EnvText("QLB_BIN_DIR") + "/test-certs/" + file));

@@ -80,6 +80,8 @@ public:
 
     // The requests received so far, in order.
     std::vector<SLoggedRequest> Requests() const;
+    // How many of them called the SOAP operation ("RateProduct").
+    size_t RequestsOf(const char* operation) const;
 
     const std::string& Error() const { return m_error; }
 

@@ -14,9 +14,6 @@
 
 namespace {
 
-// What an abandoned upload's thread may take to let go of its call.
-const DWORD kAbandonedUploadMs = 200;
-
 // Waits for each kind in turn, all of them within timeoutMs from start.
 bool JoinAll(const std::function<bool(DWORD)>* joins, size_t count, DWORD start, DWORD timeoutMs)
 {
@@ -55,9 +52,10 @@ bool ShutdownJobs(DWORD timeoutMs, DWORD uploadsMs)
     const std::function<bool(DWORD)> uploads[] = { CRatingQueue::JoinUpload, CUserDataSender::Join };
     bool ended = JoinAll(uploads, 2, start, uploadsMs < timeoutMs ? uploadsMs : timeoutMs);
     if (!ended) {
+        // Abandoned, their threads let go of their calls within the bound.
         CRatingQueue::StopUpload();
         CUserDataSender::Stop();
-        ended = JoinAll(uploads, 2, GetTickCount(), kAbandonedUploadMs);
+        ended = JoinAll(uploads, 2, start, timeoutMs);
     }
     // Kept before anything else may end the process.
     CRatingQueue::KeepUnsent();

@@ -50,6 +50,7 @@ CQlbResult CSoftwareScanner::ScanInstalled(CSoftwareList* target)
     }
     m_pTarget = target;
     m_bComplete = true;
+    m_bStopped = false;
     m_pTarget->DeleteAll();
     m_listedNames.clear();
     if (m_pHidden)
@@ -59,6 +60,12 @@ CQlbResult CSoftwareScanner::ScanInstalled(CSoftwareList* target)
 
     for (int flags : { kMachineHive, kMachineHive | k64BitView, 0 }) {
         CQlbResult pass = QueryKey(m_sUninstallKey, flags);
+        if (m_bStopped) {
+            m_pTarget->DeleteAll();
+            m_bComplete = false;
+            GetAppLog().Write(LOG_INF, kSource, L"the scan was stopped");
+            return pass;
+        }
         if (pass.m_bOk)
             continue;
         // A view without the key holds no programs: a 64-bit system may have
@@ -99,6 +106,11 @@ CQlbResult CSoftwareScanner::QueryKey(const std::wstring& keyPath, int flags)
     }
     wchar_t name[256]; // key names are at most 255 characters
     for (DWORD index = 0; index < subkeys; ++index) {
+        if (m_stopCheck && m_stopCheck()) {
+            m_bStopped = true;
+            QLB_SET_ERROR(result, ERROR_CANCELLED, L"QueryKey stopped", kSource);
+            break;
+        }
         DWORD length = ARRAYSIZE(name);
         rc = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (rc != ERROR_SUCCESS) {

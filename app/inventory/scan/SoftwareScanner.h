@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -39,9 +40,13 @@ public:
     CSoftwareScanner& operator=(const CSoftwareScanner&) = delete;
 
     // Empties the target list and fills it with the shown entries of the
-    // three passes. Fails, with the list left empty, only when the default
-    // view's key exists and cannot be read.
+    // three passes. Fails, with the list left empty, when the default view's
+    // key exists and cannot be read, and when the stop check stopped it
+    // (code ERROR_CANCELLED).
     CQlbResult ScanInstalled(CSoftwareList* target);
+    // Asked between two entries of a scan, on the scan's thread; true stops
+    // the scan (the program is to end: nothing of it is needed).
+    void SetStopCheck(std::function<bool()> stop) { m_stopCheck = std::move(stop); }
     // After a successful ScanInstalled: every pass and every entry could be
     // read (a key that does not exist holds nothing to miss). A later pass
     // that failed leaves the scan a success, but its list short.
@@ -124,6 +129,8 @@ private:
     std::wstring m_sUninstallKey;
     bool m_b64BitWindows = false;
     bool m_bComplete = false;
+    std::function<bool()> m_stopCheck;
+    bool m_bStopped = false;
     CFileVersionCache* m_pFileVersions = nullptr;
     size_t m_nVersionReads = 0;
     // The last executable ExeVersion looked at, and its stamp when it had one.

@@ -115,4 +115,14 @@ int MessageLoop::Run(const std::function<bool(long count)>& idle)
     }
 }
 
+bool MessageLoop::IsPostedWaiting(HWND window, UINT message, MSG& found)
+{
+    // GetQueueStatus runs nothing; PeekMessageW runs every sent message
+    // that waits, whatever its filter (under Wine too).
+    const DWORD status = HIWORD(::GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE));
+    if (!(status & QS_POSTMESSAGE) || (status & QS_SENDMESSAGE))
+        return false;
+    return ::PeekMessageW(&found, window, message, message, PM_NOREMOVE | PM_QS_POSTMESSAGE) != FALSE;
+}
+
 } // namespace kit

@@ -30,6 +30,13 @@ public:
     static bool PreTranslate(MSG& msg);
     // Runs until WM_QUIT and returns its wParam (-1 when GetMessageW fails).
     static int Run(const std::function<bool(long count)>& idle);
+
+    // For work on this thread that runs long without the loop: whether a
+    // message posted to window waits in the queue (the first such one in
+    // found), left there. It runs nothing here: the queue is looked into
+    // only while no message sent from another thread waits, as a look would
+    // run that one at once (it waits for the next look).
+    static bool IsPostedWaiting(HWND window, UINT message, MSG& found);
 };
 
 } // namespace kit

@@ -8,17 +8,16 @@
 #include "foundation/QlbSettings.h"
 #include "foundation/Worker.h"
 #include "inventory/connection/RequestTexts.h"
-#include "inventory/jobs/ShutdownJobs.h"
 #include "inventory/model/SoftwareItemEnvironment.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "kit/app/Hooks.h"
 #include "kit/app/ResourceChain.h"
 #include "res/resource.h"
+#include "shell/app/ProgramEnd.h"
 #include "shell/app/StillClosingNotice.h"
 #include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/CleanerLauncher.h"
 #include "shell/frame/MainFrame.h"
-#include "shell/frame/SelfUpdateThreads.h"
 #include "shell/panes/FrameOperationsAdapter.h"
 #include "shell/panes/ViewPanes.h"
 #include "shell/tray/TrayWnd.h"
@@ -34,19 +33,6 @@ namespace {
 
 const wchar_t kLogComponent[] = L"QlbBrowserApp";
 const UINT kSplashTimeoutMs = 5000;
-// Bounds of the waits of the shutdown step.
-const DWORD kSplashStopMs = 3000;
-const DWORD kWatcherStopMs = 3000;
-// The process ends within about 2 s of the quit, whatever a job waits on:
-// the jobs' threads get this long to end (the uploads of the user's ratings
-// and form the first part of it, to reach the service), and a thread still
-// waiting then (on a file of a share that no longer answers, say) is left to
-// the end of the process.
-const DWORD kJobsStopMs = 1200;
-const DWORD kUploadsMs = 900;
-// What a job is writing when the process ends is finished first (a write of
-// the registry takes milliseconds; this bounds only a broken one).
-const DWORD kWritesEndMs = 5000;
 
 // A full path for a file named on the command line, so that a second start
 // from another working folder hands over the right file; as typed when the
@@ -160,8 +146,6 @@ bool CQlbBrowserApp::InitInstance()
     }
     CQlbRegistryManager store;
     store.DeleteValue(SET_IMPORT);
-    if (instance == CSingleInstance::ECheck::First && !m_pSingleInstance->StartWatcher(WM_SECOND_INSTANCE))
-        m_log.Write(LOG_ERR, kLogComponent, L"the single-instance watcher did not start");
 
     INITCOMMONCONTROLSEX controls = { sizeof(controls), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES };
     InitCommonControlsEx(&controls);
@@ -295,8 +279,11 @@ void CQlbBrowserApp::CreateTrayWindow()
         m_log.Write(LOG_ERR, L"TrayWnd", L"init failed");
         return;
     }
-    if (m_pSingleInstance)
-        m_pSingleInstance->SetTarget(m_pTrayWnd->Hwnd());
+    // Later starts are taken over from now on; one that came while this
+    // instance started waits in the event until the watcher runs.
+    if (m_pSingleInstance && m_pSingleInstance->IsOwner()
+        && !m_pSingleInstance->StartWatcher(WM_SECOND_INSTANCE, m_pTrayWnd->Hwnd()))
+        m_log.Write(LOG_ERR, kLogComponent, L"the single-instance watcher did not start");
     if (m_bUpgrade)
         m_pTrayWnd->ShowBalloon(IDS_NEW_VERSION_INSTALLED, 0, NIIF_INFO);
 }
@@ -317,7 +304,13 @@ void CQlbBrowserApp::OnQuitConfirmed()
     // No job or request starts from now on, whatever asks for one.
     CWorkerSlot::CloseAll();
     if (m_pSingleInstance)
-        m_pSingleInstance->Withdraw();
+        m_pSingleInstance->Withdraw(CProgramEnd::LeftUntilEndOf(CProgramEnd::EPart::Saves));
+}
+
+void CQlbBrowserApp::OnSessionEnded()
+{
+    m_log.Write(LOG_INF, kLogComponent, L"the Windows session ends; ending the process");
+    CProgramEnd::EndProcess(0);
 }
 
 void CQlbBrowserApp::ReportStartFailure()
@@ -358,22 +351,20 @@ int CQlbBrowserApp::ExitInstance(int exitCode)
     *m_pMainWindow = nullptr;
     // The frame cancelled every job when it quit, without waiting: the
     // threads are waited for here, where no handler of the frame is still
-    // on the stack for a job to wait on.
-    const DWORD jobsStart = GetTickCount();
-    const bool jobsEnded = ShutdownJobs(kJobsStopMs, kUploadsMs);
-    const DWORD jobsTime = GetTickCount() - jobsStart;
-    if (!StopSelfUpdateThreads(jobsTime >= kJobsStopMs ? 0 : kJobsStopMs - jobsTime) || !jobsEnded) {
-        // A job thread that outlived the bound would use the logger and the
+    // on the stack for a job to wait on. An end that did not come through
+    // the quit (a start that failed) begins here.
+    if (!CProgramEnd::HasBegun())
+        CProgramEnd::Begin();
+    if (!CProgramEnd::EndJobs()) {
+        // A job thread that outlived its bound would use the logger and the
         // client information as they go: end the process now instead, once
         // what a job is writing is whole.
         m_log.Write(LOG_ERR, kLogComponent, L"background jobs still run at exit; ending the process");
-        if (!CWorkerWrite::EndAll(kWritesEndMs))
-            m_log.Write(LOG_ERR, kLogComponent, L"a job's write did not end");
-        ExitProcess(static_cast<UINT>(exitCode));
+        CProgramEnd::EndProcess(static_cast<UINT>(exitCode));
     }
-    StopSplashThreads(kSplashStopMs);
+    StopSplashThreads(CProgramEnd::LeftUntilEndOf(CProgramEnd::EPart::Teardown));
     // The watcher posts to the tray window: it stops before the window goes.
-    if (m_pSingleInstance && !m_pSingleInstance->Stop(kWatcherStopMs))
+    if (m_pSingleInstance && !m_pSingleInstance->Stop(CProgramEnd::LeftUntilEndOf(CProgramEnd::EPart::Teardown)))
         m_log.Write(LOG_ERR, kLogComponent, L"the single-instance watcher still runs");
     m_pTrayWnd.reset();
     // Nothing may reach the client information once it is gone.

@@ -86,6 +86,7 @@ public:
     LCID GetLanguageLcid() const override { return m_lcid; }
     void OnFrameCreateFailed(const std::wstring& step) override;
     void OnQuitConfirmed() override;
+    void OnSessionEnded() override;
 
     // --- The one-time steps of a new program version (QlbBrowserAppVersion.cpp) ---
     // TRUE only when Version can be read and is not this version.

@@ -9,7 +9,6 @@ namespace {
 
 const wchar_t kLogComponent[] = L"SingleInstance";
 const DWORD kStopOnDestroyMs = 5000;
-const DWORD kWithdrawStopMs = 3000;
 // How often a waiting start looks whether the other instance has made its event.
 const DWORD kEventPollMs = 50;
 
@@ -123,13 +122,13 @@ CSingleInstance::ECheck CSingleInstance::Check(
     return ECheck::First;
 }
 
-bool CSingleInstance::StartWatcher(UINT message)
+bool CSingleInstance::StartWatcher(UINT message, HWND target)
 {
-    if (!m_bOwner || !m_shared->event || m_watcher.IsRunning())
+    if (!m_bOwner || !m_shared->event || m_watcher.IsRunning() || target == nullptr || !IsWindow(target))
         return false;
     m_shared->stop = false;
     std::shared_ptr<SShared> shared = m_shared;
-    return m_watcher.Start([shared, message]() -> unsigned {
+    return m_watcher.Start([shared, message, target]() -> unsigned {
         for (;;) {
             const DWORD result = WaitForSingleObject(shared->event.Get(), INFINITE);
             if (shared->stop)
@@ -141,8 +140,7 @@ bool CSingleInstance::StartWatcher(UINT message)
             }
             if (result != WAIT_OBJECT_0)
                 continue;
-            const HWND target = shared->target;
-            if (target != nullptr && IsWindow(target))
+            if (IsWindow(target))
                 PostMessageW(target, message, 0, 0);
         }
     });
@@ -160,10 +158,10 @@ bool CSingleInstance::Stop(DWORD timeoutMs)
     return false;
 }
 
-void CSingleInstance::Withdraw()
+void CSingleInstance::Withdraw(DWORD timeoutMs)
 {
     // A watcher that still ran would wait on a closed handle.
-    if (Stop(kWithdrawStopMs))
+    if (Stop(timeoutMs))
         m_shared->event.Reset();
     m_bOwner = false;
 }

@@ -5,8 +5,10 @@
 // - an event that exists while the instance takes over later starts. It
 //   watches the event on a thread of its own; a later start signals it and
 //   ends, and each signal makes the watcher post a message
-//   (WM_SECOND_INSTANCE) to the window set as its target (the tray window),
-//   which then takes over what the later start handed on.
+//   (WM_SECOND_INSTANCE) to its target window (the tray window), which then
+//   takes over what the later start handed on. The watcher starts only once
+//   that window exists: a signal given while the instance still starts stays
+//   in the event until then, so no later start is dropped.
 //
 // An instance that is ending withdraws the event first (Withdraw) and still
 // holds the mutex while it finishes what it writes. A start that finds the
@@ -84,19 +86,21 @@ public:
     // First only while this process holds the mutex.
     ECheck Check(bool signal, IWaitNotice* notice = nullptr, DWORD endingWaitMs = kEndingWaitMs,
         DWORD noticeAfterMs = kNoticeAfterMs);
-    // Posts message to the target at each signal; false when the event is not
-    // this process's own or the thread does not start.
-    bool StartWatcher(UINT message);
-    // The window the watcher posts to; null: the signal is dropped.
-    void SetTarget(HWND target) { m_shared->target = target; }
+    // Posts message to target at each signal, one given before this call
+    // too; false when the event is not this process's own, target is no
+    // window or the thread does not start.
+    bool StartWatcher(UINT message, HWND target);
     // Stop flag, signal, then a wait for the thread of at most timeoutMs;
     // false when it still runs.
     bool Stop(DWORD timeoutMs);
     bool IsWatching() const { return m_watcher.IsRunning(); }
+    // Check found this process the first: its event takes later starts.
+    bool IsOwner() const { return m_bOwner; }
     // The instance is ending: it takes over no later start from now on. The
-    // watcher stops and the event goes; the mutex stays held until the
-    // object goes, so a later start waits until then.
-    void Withdraw();
+    // watcher stops (waited for at most timeoutMs) and the event goes; the
+    // mutex stays held until the object goes, so a later start waits until
+    // then.
+    void Withdraw(DWORD timeoutMs);
 
 private:
     // What the watcher thread shares; it holds its own reference, so a
@@ -104,7 +108,6 @@ private:
     struct SShared {
         CScopedHandle event;
         std::atomic<bool> stop { false };
-        std::atomic<HWND> target { nullptr };
     };
 
     std::wstring m_sName;

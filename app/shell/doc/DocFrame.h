@@ -19,4 +19,7 @@ public:
     virtual void ShowStartPage() = 0;
     // The language code of the loaded texts, lower case ("en" for the built-in ones).
     virtual std::wstring GetLanguageCode() const = 0;
+    // A quit that asks nothing more waits to be handled: a scan under way
+    // stops for it, as nothing it reads is kept. Called often during a scan.
+    virtual bool IsQuitWaiting() const { return false; }
 };

@@ -52,6 +52,8 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
     const ULONGLONG started = GetTickCount64();
     HeldPrograms held = TakeHeldPrograms();
     CSoftwareScanner scanner(m_sUninstallKey);
+    IDocFrame* frame = m_pFrame;
+    scanner.SetStopCheck([frame] { return frame->IsQuitWaiting(); });
     result = scanner.ScanInstalled(m_pInstalled.get());
     m_bScanComplete = result.m_bOk != 0 && scanner.IsComplete();
     // The versions and cache entries of the last scan belong to its programs only.

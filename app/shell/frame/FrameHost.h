@@ -43,7 +43,12 @@ public:
 
     // The frame's window could not be made: the step that failed, as logged.
     virtual void OnFrameCreateFailed(const std::wstring& step) { (void)step; }
-    // The program is to end (the quit was confirmed): from now on a later
-    // start is not handed to this process but waits for its end.
+    // The program is to end (the quit was confirmed, or the Windows session
+    // ends): from now on a later start is not handed to this process but
+    // waits for its end.
     virtual void OnQuitConfirmed() { }
+    // The Windows session ends and the frame has done what the quit does,
+    // the wait for the jobs included: the process ends now (the system may
+    // end it at any moment once the frame returns).
+    virtual void OnSessionEnded() { }
 };

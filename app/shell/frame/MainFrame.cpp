@@ -7,11 +7,14 @@
 #include "inventory/jobs/QlbAutoUpdater.h"
 #include "inventory/jobs/RatingQueue.h"
 #include "inventory/jobs/ShutdownJobs.h"
+#include "inventory/store/ProductCacheWriter.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "kit/app/Dpi.h"
+#include "kit/app/MessageLoop.h"
 #include "kit/app/Profile.h"
 #include "kit/app/ResourceChain.h"
 #include "res/resource.h"
+#include "shell/app/ProgramEnd.h"
 #include "shell/dialogs/QlbQuitDlg.h"
 #include "shell/dialogs/QlbTrayHideDlg.h"
 #include "shell/doc/QlbBrowserDoc.h"
@@ -480,11 +483,12 @@ void CMainFrame::OnClose()
         tray->HideToTray(Hwnd(), placement.showCmd);
 }
 
-// Quitting waits for nothing: this may run inside a handler that a job's
-// worker waits on (a result box, while the worker's message is handled), so
-// no worker could end before the handlers below have returned. Every job is
-// cancelled here, its calls to the service abandoned, and the application
-// waits for the threads after the message loop.
+// Quitting waits only for the product cache's writer, within the end's
+// budget: this may run inside a handler that a job's worker waits on (a
+// result box, while the worker's message is handled), so no worker could
+// end before the handlers below have returned. Every job is cancelled here,
+// its calls to the service abandoned, and the application waits for the
+// threads after the message loop.
 LRESULT CMainFrame::OnQuitApp(WPARAM exitCode)
 {
     if (m_bQuitting)
@@ -494,6 +498,16 @@ LRESULT CMainFrame::OnQuitApp(WPARAM exitCode)
         if (question.DoModal(Hwnd()) != IDOK)
             return 0;
     }
+    EndProgram();
+    // Open boxes and pop-ups go with the window; their modal loops end.
+    Destroy();
+    PostQuitMessage(static_cast<int>(exitCode));
+    return 0;
+}
+
+void CMainFrame::EndProgram()
+{
+    CProgramEnd::Begin();
     SaveState();
     // From here on, what workers still deliver does nothing.
     m_bQuitting = true;
@@ -505,19 +519,69 @@ LRESULT CMainFrame::OnQuitApp(WPARAM exitCode)
         m_pHost->OnQuitConfirmed();
     StopFrameThreads(0);
     StopBusy();
-    if (CQlbBrowserDoc* doc = GetDoc()) {
+    if (CQlbBrowserDoc* doc = GetDoc())
         doc->CancelJobs();
-        doc->SaveNotes();
-    }
+    SaveNotesAtEnd();
     // Ratings that wait for the running upload go up at the next start.
     if (m_pRatingQueue)
         m_pRatingQueue->KeepPending();
     CancelAllJobs();
     DeleteRegistryFiles();
-    // Open boxes and pop-ups go with the window; their modal loops end.
-    Destroy();
-    PostQuitMessage(static_cast<int>(exitCode));
-    return 0;
+}
+
+void CMainFrame::SaveNotesAtEnd()
+{
+    CQlbBrowserDoc* doc = GetDoc();
+    if (doc == nullptr)
+        return;
+    // A rescan rebuilds the list: the notes of a half-built one are not the user's.
+    if (m_busyJob == BUSY_RESCAN) {
+        LogError(L"the notes are not saved at the end: the program list is being rebuilt");
+        return;
+    }
+    // The notes wait for the cache's writer, which may be writing a search's
+    // new keys for seconds: it gets what is left of the saves' part and then
+    // stops between two keys; those it has not begun the next save writes.
+    if (!CProductCacheWriter::Finish(CProgramEnd::LeftUntilEndOf(CProgramEnd::EPart::Saves))) {
+        LogError(L"the notes are not saved at the end: the product cache's writer still writes a key");
+        return;
+    }
+    doc->SaveNotes();
+}
+
+// The Windows session ends (log-off, shut-down): what the quit does, the
+// wait for the jobs included, within the same budget, here: once this
+// handler returns the system may end the process at any moment.
+void CMainFrame::OnEndSession()
+{
+    if (m_bQuitting)
+        return;
+    Log(L"the Windows session ends");
+    EndProgram();
+    CProgramEnd::EndJobs();
+    if (m_pHost != nullptr)
+        m_pHost->OnSessionEnded();
+}
+
+bool CMainFrame::IsQuitWaiting() const
+{
+    // Often asked during a scan: the queue is looked into every few tens of ms.
+    const ULONGLONG kLookEveryMs = 20;
+    const ULONGLONG now = GetTickCount64();
+    if (m_bQuitSeen || now - m_nQuitLookedAt < kLookEveryMs)
+        return m_bQuitSeen;
+    m_nQuitLookedAt = now;
+    return LookForQuit();
+}
+
+bool CMainFrame::LookForQuit() const
+{
+    if (m_bQuitSeen || m_bQuitting || !IsWindow())
+        return m_bQuitSeen;
+    // Only a quit that asks nothing more: one that asks may still be declined.
+    MSG quit = {};
+    m_bQuitSeen = kit::MessageLoop::IsPostedWaiting(Hwnd(), WM_QUIT_APP, quit) && quit.wParam == 1;
+    return m_bQuitSeen;
 }
 
 void CMainFrame::DeleteRegistryFiles()
@@ -552,8 +616,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_QUIT_APP:
         return OnQuitApp(wParam);
     case WM_QUERYENDSESSION:
+        // The session may still go on (another program may refuse its end):
+        // only the window state is saved, and the end is agreed to.
         SaveState();
-        break;
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam != FALSE)
+            OnEndSession();
+        return 0;
     case WM_SYSCOMMAND:
         // Alt or F10 alone, or Alt with a key: the ribbon's key tips.
         if ((wParam & 0xFFF0) == SC_KEYMENU && m_Ribbon.IsWindow() && m_Ribbon.OnKeyMenu(static_cast<wchar_t>(lParam)))

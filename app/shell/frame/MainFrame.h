@@ -76,6 +76,7 @@ public:
     bool IsStartPageShown() const override;
     void ShowStartPage() override;
     std::wstring GetLanguageCode() const override;
+    bool IsQuitWaiting() const override;
 
     // --- ITrayHost ---
     HWND GetMainWindow() const override { return Hwnd(); }
@@ -213,6 +214,14 @@ private:
     void ShowLowerRow(bool show);
     void OnClose();
     LRESULT OnQuitApp(WPARAM exitCode);
+    // What every end does once it is decided (the quit, the end of the
+    // Windows session), within the program's end budget; waits only for
+    // the product cache's writer before the notes.
+    void EndProgram();
+    void SaveNotesAtEnd();
+    void OnEndSession();
+    // IsQuitWaiting without its pause between two looks.
+    bool LookForQuit() const;
     CTrayWnd* GetTrayWnd() const;
     // Command handlers by topic; true when the id was theirs.
     bool OnLinkCommand(UINT id);
@@ -242,6 +251,10 @@ private:
     bool m_bSplitterReady = false;
     EBusyJob m_busyJob = BUSY_NONE;
     bool m_bQuitting = false;
+    // When IsQuitWaiting last looked at the queue, and whether a quit that
+    // asks nothing more was seen waiting there (it stays until handled).
+    mutable ULONGLONG m_nQuitLookedAt = 0;
+    mutable bool m_bQuitSeen = false;
     UINT m_nColourScheme = 0;
     UINT m_nCharacterSize = 0;
     bool m_bLargeFont = false;

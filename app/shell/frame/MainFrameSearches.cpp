@@ -245,6 +245,9 @@ void CMainFrame::OnAfterStart()
             pane->RefreshProgramList(true);
         }
     }
+    // Asked to quit meanwhile (the scan stopped for it): nothing more starts.
+    if (LookForQuit())
+        return;
 
     DWORD noWelcome = 0;
     CQlbRegistryManager().ReadDword(SET_NOWELCOME, noWelcome);

@@ -384,6 +384,40 @@ TEST(ScanTest, AnUnreadableFirstPassFailsTheScan)
     EXPECT_EQ(0, second.QueryValues(machineOnly.Root(), L"A", CSoftwareScanner::kMachineHive));
 }
 
+// The program is to end: the scan stops between two entries, in any pass,
+// and lists nothing; the next scan runs whole again.
+TEST(ScanTest, TheStopCheckStopsTheScanBetweenTwoEntries)
+{
+    CUninstallFixture fixture(L"stop");
+    ASSERT_TRUE(fixture.Add(kMachine32, L"A", Program(L"A")));
+    ASSERT_TRUE(fixture.Add(kMachine64, L"B", Program(L"B")));
+    ASSERT_TRUE(fixture.Add(kCurrentUser, L"C", Program(L"C")));
+    const struct {
+        const char* name;
+        int stopAt; // the ask (one before each entry) that says stop; 0: none
+        bool ok;
+        size_t listed;
+    } rows[] = {
+        { "before the first entry", 1, false, 0 },
+        { "in the last pass", 3, false, 0 },
+        { "never, after a stopped scan", 0, true, 3 },
+    };
+    CSoftwareScanner scanner(fixture.Root());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        int asked = 0;
+        scanner.SetStopCheck([&] { return ++asked == row.stopAt; });
+        CSoftwareList list;
+        list.Add(new CSoftwareItem);
+        const CQlbResult result = scanner.ScanInstalled(&list);
+        EXPECT_EQ(row.ok ? 1 : 0, result.m_bOk) << result.GetText();
+        EXPECT_EQ(row.ok ? 0 : ERROR_CANCELLED, result.m_nCode);
+        EXPECT_EQ(row.ok, scanner.IsComplete());
+        EXPECT_EQ(row.listed, list.GetCount());
+        EXPECT_EQ(row.ok ? 3 : row.stopAt, asked);
+    }
+}
+
 TEST(ScanTest, RescanReplacesTheItems)
 {
     CUninstallFixture fixture(L"rescan");

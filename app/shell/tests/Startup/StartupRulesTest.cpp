@@ -65,14 +65,12 @@ public:
         m_thread = std::thread([this, name, target] {
             CSingleInstance instance(name);
             m_check = instance.Check(true);
-            if (m_check == CSingleInstance::ECheck::First) {
-                instance.StartWatcher(WM_SECOND_INSTANCE);
-                instance.SetTarget(target);
-            }
+            if (m_check == CSingleInstance::ECheck::First && target != nullptr)
+                instance.StartWatcher(WM_SECOND_INSTANCE, target);
             SetEvent(m_ready.Get());
             const HANDLE waits[] = { m_withdraw.Get(), m_end.Get() };
             if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
-                instance.Withdraw();
+                instance.Withdraw(3000);
                 SetEvent(m_withdrawn.Get());
                 WaitForSingleObject(m_end.Get(), INFINITE);
             }
@@ -121,7 +119,7 @@ TEST(StartupRulesTest, ALaterInstanceSignalsTheWatcherOfTheFirst)
     {
         CSingleInstance quiet(name);
         EXPECT_EQ(CSingleInstance::ECheck::Other, quiet.Check(false));
-        EXPECT_FALSE(quiet.StartWatcher(WM_SECOND_INSTANCE));
+        EXPECT_FALSE(quiet.StartWatcher(WM_SECOND_INSTANCE, tray.Handle()));
     }
     CSingleInstance second(name);
     EXPECT_EQ(CSingleInstance::ECheck::Other, second.Check(true));
@@ -130,6 +128,24 @@ TEST(StartupRulesTest, ALaterInstanceSignalsTheWatcherOfTheFirst)
     EXPECT_EQ(1u, tray.Count(WM_SECOND_INSTANCE));
 
     first.End();
+    tray.Pump();
+    EXPECT_EQ(1u, tray.Count(WM_SECOND_INSTANCE));
+}
+
+TEST(StartupRulesTest, AStartWhileTheFirstStillStartsReachesItOnceItsWindowIsThere)
+{
+    const std::wstring name = TestInstanceName(L"startup-early-");
+    CSingleInstance first(name);
+    ASSERT_EQ(CSingleInstance::ECheck::First, first.Check(true));
+    // The later start, from a thread of its own as another process would
+    // be, hands over and ends before the first has a window to be told.
+    CSingleInstance::ECheck later = CSingleInstance::ECheck::NoEvent;
+    std::thread([&] { later = CSingleInstance(name).Check(true); }).join();
+    ASSERT_EQ(CSingleInstance::ECheck::Other, later);
+
+    CTestMessageWindow tray;
+    ASSERT_TRUE(first.StartWatcher(WM_SECOND_INSTANCE, tray.Handle()));
+    EXPECT_TRUE(tray.WaitForMessage(WM_SECOND_INSTANCE));
     tray.Pump();
     EXPECT_EQ(1u, tray.Count(WM_SECOND_INSTANCE));
 }
@@ -232,7 +248,7 @@ TEST(StartupRulesTest, AStartRunsOnlyWhenNoOtherInstanceRunsOrEnds)
         tray.Pump();
         EXPECT_EQ(row.earlier == RUNNING ? 1u : 0u, tray.Count(WM_SECOND_INSTANCE));
         // Only a start that runs as the first takes over later ones.
-        EXPECT_EQ(row.result == CSingleInstance::ECheck::First, later.StartWatcher(WM_SECOND_INSTANCE));
+        EXPECT_EQ(row.result == CSingleInstance::ECheck::First, later.StartWatcher(WM_SECOND_INSTANCE, tray.Handle()));
     }
 }
 

@@ -55,6 +55,7 @@ public:
     const CQlbInfos* GetInfos() const override { return m_pInfos; }
     void OnFrameCreateFailed(const std::wstring& step) override { m_createFailures.push_back(step); }
     void OnQuitConfirmed() override { ++m_quitConfirmations; }
+    void OnSessionEnded() override { ++m_sessionEnds; }
 
     bool m_bHidden = false;
     CTrayWnd* m_pTray = nullptr;
@@ -63,6 +64,7 @@ public:
     const CQlbInfos* m_pInfos = nullptr;
     std::vector<std::wstring> m_createFailures; // the steps the frame reported
     int m_quitConfirmations = 0;
+    int m_sessionEnds = 0; // the process would have ended
 };
 
 class MainFrameFixture : public testing::Test {
