@@ -69,15 +69,17 @@ TEST_F(ActionsTest, TheEndOfTheSessionKeepsTheRatingsOnTheirWayAndThoseThatWait)
     EXPECT_EQ(0, m_host.m_quitConfirmations);
     EXPECT_EQ(0, m_host.m_sessionEnds);
     EXPECT_TRUE(CRatingQueue::IsUploading());
-    EXPECT_TRUE(CUnsentUploads::TakeRatings().empty());
+    // Each rating is kept from the moment it is given until the service has it.
+    EXPECT_EQ(3u, CUnsentUploads::ReadRatings().size());
 
-    // The session ends: by the time the process may be ended, every rating
-    // is kept for the next start, in the order given.
+    // The session ends: by the time the process may be ended, the upload cut
+    // off has dropped nothing, and every rating is kept for the next start,
+    // in the order given.
     SendMessageW(frame, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
     EXPECT_EQ(1, m_host.m_quitConfirmations);
     EXPECT_EQ(1, m_host.m_sessionEnds);
     EXPECT_FALSE(CRatingQueue::IsUploading());
-    const std::vector<SRatingChange> kept = CUnsentUploads::TakeRatings();
+    const std::vector<SRatingChange> kept = CUnsentUploads::ReadRatings();
     ASSERT_EQ(3u, kept.size());
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
