@@ -31,6 +31,9 @@ LRESULT HotButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_hot = false;
         InvalidateRect(Hwnd(), nullptr, FALSE);
         break;
+    case WM_SETFOCUS:
+        m_focusBefore = reinterpret_cast<HWND>(wParam);
+        break;
     case WM_ENABLE:
         if (!wParam)
             m_hot = false;

@@ -17,6 +17,9 @@ public:
     bool Create(HWND parent, UINT id, const std::wstring& text, const RECT& rect, DWORD extraStyle = 0);
 
     bool IsHot() const { return m_hot; }
+    // The window that had the keyboard focus before the button last took it
+    // (a click gives a button the focus); null when none did.
+    HWND FocusBefore() const { return m_focusBefore; }
     // Checked look (owner-drawn buttons have no check state of their own).
     void SetChecked(bool checked);
     bool IsChecked() const { return m_checked; }
@@ -33,6 +36,7 @@ protected:
 private:
     bool m_hot = false;
     bool m_checked = false;
+    HWND m_focusBefore = nullptr;
 };
 
 } // namespace kit

@@ -115,10 +115,7 @@ bool Ribbon::Build(const RibbonTable& table)
         DrawTextW(item.hDC, text.c_str(), -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_HIDEPREFIX);
         SelectObject(item.hDC, old);
     };
-    m_systemButton.onClick = [this] {
-        EndKeyTips(false);
-        OpenBackstage();
-    };
+    m_systemButton.onClick = [this] { OpenBackstage(); };
 
     m_tabStrip = std::make_unique<TabStrip>(*this);
     if (!m_tabStrip->CreateControl(WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, RECT { 0, 0, 0, 0 },
@@ -360,10 +357,17 @@ void Ribbon::RunCommand(UINT id)
 
 void Ribbon::OpenBackstage()
 {
-    if (m_backstage->IsShown())
+    if (m_backstage->IsShown()) {
         m_backstage->Hide();
-    else
-        m_backstage->Show(m_query);
+        return;
+    }
+    HWND returnFocus = GetFocus();
+    if (IsShowingKeyTips())
+        returnFocus = m_focusBeforeTips;
+    else if (returnFocus == m_systemButton.Hwnd())
+        returnFocus = m_systemButton.FocusBefore();
+    EndKeyTips(false);
+    m_backstage->Show(m_query, returnFocus);
 }
 
 void Ribbon::OnCommand(WPARAM wParam, LPARAM lParam)

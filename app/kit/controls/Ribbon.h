@@ -172,6 +172,8 @@ private:
     void RunCommand(UINT id);
     void DropDownMenu(const Control& control);
     void ForwardCommand(UINT id);
+    // Opens the backstage, or closes it when it shows. Its focus goes back
+    // to where the keyboard was before the key tips or the system button took it.
     void OpenBackstage();
     void OnContextMenu(HWND window, LPARAM point);
     std::wstring Caption(UINT id) const;
