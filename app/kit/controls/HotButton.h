@@ -2,7 +2,8 @@
 // An owner-drawn push button that knows when the mouse is over it. Its
 // window id and text stay those of a plain button, so other programs can
 // find, read and click it (BM_CLICK); its click reaches the parent as the
-// usual WM_COMMAND unless onClick takes it.
+// usual WM_COMMAND unless onClick takes it. Every click is one, also the
+// second of a quick pair.
 #include "kit/window/Wnd.h"
 
 #include <windows.h>
