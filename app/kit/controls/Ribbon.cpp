@@ -570,8 +570,22 @@ LRESULT Ribbon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_KILLFOCUS: {
         HWND next = reinterpret_cast<HWND>(wParam);
-        if (!m_movingFocus && IsShowingKeyTips() && next != Hwnd() && !IsOwnDropDown(next))
+        if (!m_movingFocus && IsShowingKeyTips() && next != Hwnd() && !IsOwnDropDown(next)) {
+            m_focusBeforeLostTips = m_focusBeforeTips;
             EndKeyTips(false);
+        }
+        break;
+    }
+    case WM_SETFOCUS: {
+        // Only the tips give the ribbon itself the focus; otherwise the frame
+        // gave back the focus the tips had when the window lost the activation.
+        const HWND back = m_focusBeforeLostTips;
+        m_focusBeforeLostTips = nullptr;
+        if (!m_movingFocus && !IsShowingKeyTips() && back != nullptr && back != Hwnd() && IsWindowVisible(back)
+            && IsWindowEnabled(back)) {
+            SetFocus(back);
+            return 0;
+        }
         break;
     }
     case WM_NOTIFY: {

@@ -263,6 +263,9 @@ private:
     std::vector<std::unique_ptr<KeyTip>> m_tipWindows;
     std::wstring m_typed;
     HWND m_focusBeforeTips = nullptr;
+    // The focus before tips that ended because the focus left: the ribbon
+    // hands it on when the frame, activated again, gives the ribbon the focus.
+    HWND m_focusBeforeLostTips = nullptr;
     bool m_movingFocus = false; // the tips move the focus themselves
 };
 

@@ -497,6 +497,25 @@ TEST_F(RibbonLooksTest, KeyTipsLeadFromTheTabsToACommandAndEscapeStepsBack)
     EXPECT_FALSE(m_ribbon.IsShowingKeyTips());
 }
 
+// The window loses the activation while the tips show (they end); activated
+// again, the frame gives the focus back to the ribbon, which hands it on to
+// the window that had it before the tips.
+TEST_F(RibbonLooksTest, TheFocusGivenBackToTheRibbonAfterItsTipsWereLostGoesWhereItWasBeforeThem)
+{
+    HWND before = CreateWindowExW(
+        0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 10, 300, 100, 20, m_frame.Hwnd(), nullptr, nullptr, nullptr);
+    SetFocus(before);
+    ASSERT_TRUE(m_ribbon.OnKeyMenu(0));
+    Pump();
+    ASSERT_EQ(m_ribbon.Hwnd(), GetFocus());
+    SetFocus(nullptr);
+    Pump();
+    EXPECT_FALSE(m_ribbon.IsShowingKeyTips());
+    SetFocus(m_ribbon.Hwnd());
+    EXPECT_EQ(before, GetFocus());
+    DestroyWindow(before);
+}
+
 // A key as the message loop hands it on: to the window with the focus, with
 // Shift down or up in this thread's key state; true when it was taken.
 bool PressKey(WORD key, bool shift = false)
