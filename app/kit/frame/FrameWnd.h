@@ -54,8 +54,6 @@ public:
     // the frame with showCommand; a frame shown active has the activation and
     // the keyboard focus before it becomes visible.
     void InitialUpdateFrame(int showCommand);
-    // The show commands that show a window, not minimised, and activate it.
-    static bool ShowsActive(int showCommand);
 
     Document* GetDocument() const { return m_context.document; }
     View* GetActiveView() const { return m_activeView; }
@@ -121,6 +119,8 @@ protected:
 
 private:
     View* FindFirstPane() const;
+    // The show commands that show a window, not minimised, and activate it.
+    static bool ShowsActive(int showCommand);
     // WM_ACTIVATE (WA_INACTIVE): keeps the focus for the next activation.
     void KeepFocusOnDeactivate(HWND activated);
 
