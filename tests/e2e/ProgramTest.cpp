@@ -13,6 +13,7 @@ namespace e2e {
 
 const wchar_t kFrameClass[] = L"QuellbrookFrame";
 const wchar_t kRibbonClass[] = L"QbRibbon";
+const wchar_t kSplashClass[] = L"SplashUpClass";
 const wchar_t kProfileSection[] = L"Software\\Quellbrook\\Quellbrook\\QuellbrookSettings";
 
 std::wstring InstanceMutexName()
@@ -93,6 +94,15 @@ std::vector<DWORD> CProgramTest::StillPixels(const RECT& rect) const
         },
         8000, 400);
     return last;
+}
+
+HWND CProgramTest::ShownMenu() const
+{
+    for (HWND menu : TopWindows(m_app.Id(), L"#32768")) {
+        if (IsWindowVisible(menu))
+            return menu;
+    }
+    return nullptr;
 }
 
 } // namespace e2e

@@ -18,6 +18,7 @@ namespace e2e {
 
 extern const wchar_t kFrameClass[]; // the main window
 extern const wchar_t kRibbonClass[];
+extern const wchar_t kSplashClass[]; // the start's splash and the About window
 // Where the window layer keeps the window's state (the ribbon's, the toolbar's, the keys').
 extern const wchar_t kProfileSection[];
 
@@ -48,6 +49,9 @@ protected:
     // paints once it is back in its message loop, and maybe later still, so
     // this waits for that, then until the screen has stayed the same for a while.
     std::vector<DWORD> StillPixels(const RECT& rect) const;
+
+    // The program's shown pop-up menu; null while none shows.
+    HWND ShownMenu() const;
 
     CScopedRegistryValue m_splash { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_SPLASH };
     CScopedRegistryValue m_noWelcome { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_NOWELCOME };

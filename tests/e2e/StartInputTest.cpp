@@ -3,9 +3,10 @@
 // clicks when the splash ends and after a click on the main window's caption
 // or its taskbar button; a start that shows its window leaves it active with
 // the keyboard in it, so Alt, F10, Ctrl+F1 and a user's key work without a
-// click, also after the window came back from the tray; a silent start takes
-// neither the activation nor the focus. Screenshots of the welcome dialog stay
-// for people to look at.
+// click, also after the window came back from the tray and after the tray's
+// menu was left without a choice; a user's key pressed the moment the window
+// shows runs its command; a silent start takes neither the activation nor the
+// focus. Screenshots of the welcome dialog stay for people to look at.
 #include "ProgramTest.h"
 #include "Screenshot.h"
 #include "TestFixtures.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-const wchar_t kSplashClass[] = L"SplashUpClass";
 const wchar_t kKeyTipClass[] = L"QbKeyTip";
 // The tray icon's callback message, as the shell sends it for a mouse event on the icon.
 const UINT kTrayCallbackMessage = 0x273D;
@@ -33,6 +33,8 @@ const UINT kTrayCallbackMessage = 0x273D;
 const size_t kTabKeyTips = 6;
 // What a user's key runs here: F8 shows the program list (tab 1).
 const wchar_t kUserKeys[] = L"32777,0,119";
+// The same command on Ctrl+Shift+Y (modifiers FCONTROL | FSHIFT).
+const wchar_t kCtrlShiftYKeys[] = L"32777,12,89";
 const int kStartTab = 0;
 const int kProgramsTab = 1;
 // How long a right state must hold after the last thing that could spoil it.
@@ -176,14 +178,14 @@ TEST_F(StartInputTest, TheFirstStartsWelcomeDialogStaysOnTopAndTakesClicks)
     Start();
     HWND welcome = e2e::FindDialog(m_app.Id(), IDD_WELCOME);
     ASSERT_NE(nullptr, welcome);
-    EXPECT_FALSE(e2e::TopWindows(m_app.Id(), kSplashClass).empty()) << "the splash ended before the dialog opened";
+    EXPECT_FALSE(e2e::TopWindows(m_app.Id(), e2e::kSplashClass).empty()) << "the splash ended before the dialog opened";
     HWND searchNow = GetDlgItem(welcome, IDC_WELCOME_SEARCH_NOW);
     ASSERT_NE(nullptr, searchNow);
     const LRESULT ticked = SendMessageW(searchNow, BM_GETCHECK, 0, 0);
     const std::wstring artefacts = e2e::ArtefactFolder();
 
     // The splash ends and hands the activation on.
-    ASSERT_TRUE(WaitFor([&] { return e2e::TopWindows(m_app.Id(), kSplashClass).empty(); }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return e2e::TopWindows(m_app.Id(), e2e::kSplashClass).empty(); }, 15000));
     EXPECT_TRUE(Holds([&] { return TakesInput(welcome, searchNow); }, kSettleMs)) << "after the splash";
     EXPECT_TRUE(e2e::Screenshot(m_frame, artefacts + L"\\start-welcome-after-splash.png"));
     ASSERT_TRUE(e2e::ClickOn(searchNow));
@@ -236,7 +238,42 @@ TEST_F(StartInputTest, AShownWindowTakesTheKeysWithoutAClickAfterAStartAndFromTh
         SCOPED_TRACE("after the window came back from the tray");
         CheckKeysReachTheFrame();
     }
+
+    // The tray icon's menu, as a right click on the icon opens it, left with Escape.
+    ASSERT_TRUE(e2e::Cmd(m_frame, ID_VIEW_START_PAGE));
+    ASSERT_TRUE(WaitFor([&] { return SelectedTab() == kStartTab; }));
+    ASSERT_TRUE(PostMessageW(m_tray, kTrayCallbackMessage, 0, WM_RBUTTONUP));
+    ASSERT_TRUE(WaitFor([&] { return ShownMenu() != nullptr; }));
+    ASSERT_TRUE(e2e::PressKeys({ VK_ESCAPE }));
+    ASSERT_TRUE(WaitFor([&] { return ShownMenu() == nullptr; }));
+    {
+        SCOPED_TRACE("after the tray's menu was left without a choice");
+        CheckKeysReachTheFrame();
+    }
     QuitAtOnce();
+}
+
+// The window is polled without a pause, and the key goes the moment it is
+// visible, before the start's last steps have run: it is not lost. A few
+// starts, as the moment varies.
+TEST_F(StartInputTest, AUserKeyPressedTheMomentTheWindowShowsRunsItsCommand)
+{
+    ASSERT_EQ(ERROR_SUCCESS, m_keys.SetString(kCtrlShiftYKeys));
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(m_app.Launch(TestProgramFolder() + L"\\Quellbrook.exe", std::wstring(), 0)) << m_app.Error();
+        m_frame = nullptr;
+        const DWORD begin = GetTickCount();
+        while ((m_frame == nullptr || !IsWindowVisible(m_frame)) && GetTickCount() - begin < e2e::kWindowWaitMs) {
+            const std::vector<HWND> frames = e2e::TopWindows(m_app.Id(), e2e::kFrameClass);
+            m_frame = frames.empty() ? nullptr : frames.front();
+        }
+        ASSERT_NE(nullptr, m_frame);
+        ASSERT_TRUE(IsWindowVisible(m_frame));
+        ASSERT_TRUE(e2e::PressKeys({ VK_CONTROL, VK_SHIFT, 'Y' }));
+        EXPECT_TRUE(WaitFor([&] { return SelectedTab() == kProgramsTab; }, e2e::kWindowWaitMs)) << SelectedTab();
+        QuitAtOnce();
+    }
 }
 
 TEST_F(StartInputTest, ASilentStartTakesNeitherTheActivationNorTheFocus)

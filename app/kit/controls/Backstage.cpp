@@ -3,6 +3,8 @@
 #include "kit/app/Dpi.h"
 #include "kit/controls/ThemePaint.h"
 
+#include <algorithm>
+
 namespace kit {
 namespace {
 
@@ -85,27 +87,93 @@ void Backstage::UpdateCommandStates(const CommandQuery& query)
 
 bool Backstage::IsShown() const { return IsWindow() && IsWindowVisible(Hwnd()); }
 
-void Backstage::Show(const CommandQuery& query)
+void Backstage::Show(const CommandQuery& query, HWND returnFocus)
 {
     if (!IsWindow())
         return;
+    if (!IsShown()) {
+        m_returnFocus = returnFocus != nullptr ? returnFocus : GetFocus();
+        if (m_returnFocus == Hwnd() || IsChild(Hwnd(), m_returnFocus) || !IsChild(m_frame, m_returnFocus))
+            m_returnFocus = nullptr;
+    }
     UpdateCommandStates(query);
     FitToFrame();
     SetWindowPos(Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    for (auto& command : m_commands) {
-        if (IsWindowEnabled(command->button.Hwnd())) {
-            SetFocus(command->button.Hwnd());
-            break;
-        }
-    }
+    const std::vector<HWND> order = FocusOrder();
+    SetFocus(order.empty() ? Hwnd() : order.front());
 }
 
 void Backstage::Hide()
 {
     if (!IsShown())
         return;
+    const HWND back = m_returnFocus;
+    m_returnFocus = nullptr;
     ShowWindow(Hwnd(), SW_HIDE);
-    SetFocus(m_frame);
+    const bool canTake = back != nullptr && IsChild(m_frame, back) && IsWindowVisible(back) && IsWindowEnabled(back);
+    SetFocus(canTake ? back : m_frame);
+}
+
+std::vector<HWND> Backstage::FocusOrder() const
+{
+    // The bottom bar fills upwards from the bottom: its first command stands lowest.
+    std::vector<HWND> top;
+    std::vector<HWND> bottom;
+    for (const auto& command : m_commands) {
+        const HWND button = command->button.Hwnd();
+        if (IsWindowEnabled(button))
+            (command->bottom ? bottom : top).push_back(button);
+    }
+    top.insert(top.end(), bottom.rbegin(), bottom.rend());
+    return top;
+}
+
+void Backstage::MoveFocus(int step)
+{
+    const std::vector<HWND> order = FocusOrder();
+    if (order.empty())
+        return;
+    const int count = static_cast<int>(order.size());
+    const auto at = std::find(order.begin(), order.end(), GetFocus());
+    // From a place outside the order (the back button, the panel) Down and Tab start at the top.
+    int index = at != order.end() ? static_cast<int>(at - order.begin()) : (step > 0 ? -1 : count);
+    index = ((index + step) % count + count) % count;
+    SetFocus(order[static_cast<size_t>(index)]);
+}
+
+bool Backstage::OnKeyDown(WPARAM key)
+{
+    switch (key) {
+    case VK_ESCAPE:
+        Hide();
+        return true;
+    case VK_UP:
+    case VK_DOWN:
+        MoveFocus(key == VK_UP ? -1 : 1);
+        return true;
+    case VK_TAB:
+        MoveFocus(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+        return true;
+    case VK_F6:
+        // The panes it covers are out of reach while it shows.
+        return true;
+    case VK_RETURN: {
+        const HWND focus = GetFocus();
+        if (focus == m_back.Hwnd()) {
+            Hide();
+            return true;
+        }
+        for (const auto& command : m_commands) {
+            if (command->button.Hwnd() == focus && IsWindowEnabled(focus)) {
+                Choose(command->id);
+                return true;
+            }
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void Backstage::FitToFrame()
@@ -185,10 +253,8 @@ void Backstage::DrawBack(const DRAWITEMSTRUCT& item, bool hot)
 
 bool Backstage::PreTranslateMessage(MSG& msg)
 {
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && IsShown()) {
-        Hide();
+    if (msg.message == WM_KEYDOWN && IsShown() && OnKeyDown(msg.wParam))
         return true;
-    }
     return Wnd::PreTranslateMessage(msg);
 }
 

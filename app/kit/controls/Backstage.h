@@ -4,6 +4,11 @@
 // A command button has its command id as window id and its caption as text;
 // pressing it closes the panel and sends the command to the frame. Escape
 // or the back button closes it without a command.
+//
+// While it shows, the keyboard stays on it: Up, Down, Tab and Shift+Tab move
+// the focus among its enabled commands from top to bottom (wrapping round),
+// Enter and Space run the focused one, F6 goes nowhere, and closing gives
+// the focus back to the window that had it before the panel opened.
 #include "kit/controls/HotButton.h"
 #include "kit/controls/RibbonScheme.h"
 #include "kit/controls/RibbonTable.h"
@@ -27,8 +32,11 @@ public:
 
     bool Create(HWND frame, const RibbonSystemButton& definition, const RibbonTextSource& texts);
 
-    // Covers the frame's client area with the commands' current states.
-    void Show(const CommandQuery& query);
+    // Covers the frame's client area with the commands' current states and
+    // focuses the first enabled command. returnFocus: the window of the frame
+    // that gets the focus back when the panel closes (null: the one that has
+    // it now; the frame itself when that one is gone or cannot take it).
+    void Show(const CommandQuery& query, HWND returnFocus = nullptr);
     void Hide();
     bool IsShown() const;
     // Follows the frame's client area while shown.
@@ -54,11 +62,17 @@ private:
     void DrawCommand(const DRAWITEMSTRUCT& item, bool hot);
     void DrawBack(const DRAWITEMSTRUCT& item, bool hot);
     void Choose(UINT id);
+    // The enabled command buttons, top to bottom as they stand.
+    std::vector<HWND> FocusOrder() const;
+    // Moves the focus `step` places along FocusOrder, wrapping round.
+    void MoveFocus(int step);
+    bool OnKeyDown(WPARAM key);
 
     HWND m_frame = nullptr;
     RibbonScheme m_scheme = RibbonScheme::DarkGray();
     HFONT m_font = nullptr;
     HotButton m_back;
+    HWND m_returnFocus = nullptr;
     std::vector<std::unique_ptr<Command>> m_commands;
 };
 

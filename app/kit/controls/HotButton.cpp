@@ -31,6 +31,15 @@ LRESULT HotButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_hot = false;
         InvalidateRect(Hwnd(), nullptr, FALSE);
         break;
+    case WM_LBUTTONDBLCLK:
+        // An owner-drawn button reports the second press of a double click as
+        // BN_DOUBLECLICKED, not as a press: a quick second click, such as the
+        // one that reopens a menu just closed with Escape, would do nothing.
+        // It is a press, as on a plain push button or a toolbar button.
+        return Default(WM_LBUTTONDOWN, wParam, lParam);
+    case WM_SETFOCUS:
+        m_focusBefore = reinterpret_cast<HWND>(wParam);
+        break;
     case WM_ENABLE:
         if (!wParam)
             m_hot = false;

@@ -2,7 +2,8 @@
 // An owner-drawn push button that knows when the mouse is over it. Its
 // window id and text stay those of a plain button, so other programs can
 // find, read and click it (BM_CLICK); its click reaches the parent as the
-// usual WM_COMMAND unless onClick takes it.
+// usual WM_COMMAND unless onClick takes it. Every click is one, also the
+// second of a quick pair.
 #include "kit/window/Wnd.h"
 
 #include <windows.h>
@@ -17,6 +18,9 @@ public:
     bool Create(HWND parent, UINT id, const std::wstring& text, const RECT& rect, DWORD extraStyle = 0);
 
     bool IsHot() const { return m_hot; }
+    // The window that had the keyboard focus before the button last took it
+    // (a click gives a button the focus); null when none did.
+    HWND FocusBefore() const { return m_focusBefore; }
     // Checked look (owner-drawn buttons have no check state of their own).
     void SetChecked(bool checked);
     bool IsChecked() const { return m_checked; }
@@ -33,6 +37,7 @@ protected:
 private:
     bool m_hot = false;
     bool m_checked = false;
+    HWND m_focusBefore = nullptr;
 };
 
 } // namespace kit

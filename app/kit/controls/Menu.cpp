@@ -1,6 +1,7 @@
 #include "kit/controls/Menu.h"
 
 #include "kit/app/ResourceChain.h"
+#include "kit/window/InputWindow.h"
 
 namespace kit {
 
@@ -41,7 +42,8 @@ void Menu::ApplyCommandStates(HMENU popup, const CommandQuery& query)
     }
 }
 
-void Menu::TrackPopup(HMENU popup, HWND owner, POINT screenPoint, UINT defaultItem, const CommandQuery& query)
+void Menu::TrackPopup(
+    HMENU popup, HWND owner, POINT screenPoint, UINT defaultItem, const CommandQuery& query, Anchor anchor)
 {
     if (popup == nullptr || owner == nullptr)
         return;
@@ -49,10 +51,20 @@ void Menu::TrackPopup(HMENU popup, HWND owner, POINT screenPoint, UINT defaultIt
         ::SetMenuDefaultItem(popup, defaultItem, FALSE);
     if (query)
         ApplyCommandStates(popup, query);
+    const HWND previous = ::GetForegroundWindow();
     ::SetForegroundWindow(owner);
-    ::TrackPopupMenu(
-        popup, TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | TPM_RIGHTALIGN, screenPoint.x, screenPoint.y, 0, owner, nullptr);
+    const UINT align = anchor == Anchor::TopLeft ? TPM_LEFTALIGN | TPM_TOPALIGN : TPM_RIGHTALIGN | TPM_BOTTOMALIGN;
+    const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
+        popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | align, screenPoint.x, screenPoint.y, 0, owner, nullptr));
     ::PostMessageW(owner, WM_NULL, 0, 0);
+    if (chosen != 0) {
+        // Posted, as the menu itself would: the command runs from the owner's queue.
+        ::PostMessageW(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+        return;
+    }
+    // Only while the owner still has the foreground: a window that took it meanwhile keeps it.
+    if (previous != nullptr && previous != owner && ::IsWindow(previous) && ::GetForegroundWindow() == owner)
+        BringInputWindowForward(previous);
 }
 
 } // namespace kit

@@ -667,15 +667,24 @@ void ReportGrid::OnContextMenu(HWND from, POINT screen)
 {
     HWND header = Header();
     if (screen.x == -1 && screen.y == -1) {
-        // From the keyboard: at the focused row.
+        // From the keyboard: below the selected row, which the commands act
+        // on; at the control's top-left when none is selected or in view.
         ReportHit hit;
+        POINT client { 0, 0 };
+        const int row = ListView_GetNextItem(Hwnd(), -1, LVNI_SELECTED);
         RECT rect {};
-        int row = ListView_GetNextItem(Hwnd(), -1, LVNI_FOCUSED);
         if (row >= 0 && ListView_GetItemRect(Hwnd(), row, &rect, LVIR_LABEL)) {
             hit.row = row;
             hit.record = m_model.RowRecord(static_cast<size_t>(row));
+            RECT rows = ClientRect();
+            RECT headerRect {};
+            if (IsWindowVisible(header) && GetWindowRect(header, &headerRect))
+                rows.top = headerRect.bottom - headerRect.top;
+            if (rect.bottom > rows.top && rect.bottom <= rows.bottom)
+                client = POINT { std::min(std::max(rect.left, rows.left), std::max(rows.left, rows.right - 1)),
+                    rect.bottom };
         }
-        screen = POINT { rect.left, rect.bottom };
+        screen = client;
         ClientToScreen(Hwnd(), &screen);
         if (onRowContextMenu)
             onRowContextMenu(hit, screen);

@@ -115,10 +115,7 @@ bool Ribbon::Build(const RibbonTable& table)
         DrawTextW(item.hDC, text.c_str(), -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_HIDEPREFIX);
         SelectObject(item.hDC, old);
     };
-    m_systemButton.onClick = [this] {
-        EndKeyTips(false);
-        OpenBackstage();
-    };
+    m_systemButton.onClick = [this] { OpenBackstage(); };
 
     m_tabStrip = std::make_unique<TabStrip>(*this);
     if (!m_tabStrip->CreateControl(WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, RECT { 0, 0, 0, 0 },
@@ -360,10 +357,17 @@ void Ribbon::RunCommand(UINT id)
 
 void Ribbon::OpenBackstage()
 {
-    if (m_backstage->IsShown())
+    if (m_backstage->IsShown()) {
         m_backstage->Hide();
-    else
-        m_backstage->Show(m_query);
+        return;
+    }
+    HWND returnFocus = GetFocus();
+    if (IsShowingKeyTips())
+        returnFocus = m_focusBeforeTips;
+    else if (returnFocus == m_systemButton.Hwnd())
+        returnFocus = m_systemButton.FocusBefore();
+    EndKeyTips(false);
+    m_backstage->Show(m_query, returnFocus);
 }
 
 void Ribbon::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -566,8 +570,22 @@ LRESULT Ribbon::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_KILLFOCUS: {
         HWND next = reinterpret_cast<HWND>(wParam);
-        if (!m_movingFocus && IsShowingKeyTips() && next != Hwnd() && !IsOwnDropDown(next))
+        if (!m_movingFocus && IsShowingKeyTips() && next != Hwnd() && !IsOwnDropDown(next)) {
+            m_focusBeforeLostTips = m_focusBeforeTips;
             EndKeyTips(false);
+        }
+        break;
+    }
+    case WM_SETFOCUS: {
+        // Only the tips give the ribbon itself the focus; otherwise the frame
+        // gave back the focus the tips had when the window lost the activation.
+        const HWND back = m_focusBeforeLostTips;
+        m_focusBeforeLostTips = nullptr;
+        if (!m_movingFocus && !IsShowingKeyTips() && back != nullptr && back != Hwnd() && IsWindowVisible(back)
+            && IsWindowEnabled(back)) {
+            SetFocus(back);
+            return 0;
+        }
         break;
     }
     case WM_NOTIFY: {

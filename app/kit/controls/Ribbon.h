@@ -172,6 +172,8 @@ private:
     void RunCommand(UINT id);
     void DropDownMenu(const Control& control);
     void ForwardCommand(UINT id);
+    // Opens the backstage, or closes it when it shows. Its focus goes back
+    // to where the keyboard was before the key tips or the system button took it.
     void OpenBackstage();
     void OnContextMenu(HWND window, LPARAM point);
     std::wstring Caption(UINT id) const;
@@ -261,6 +263,9 @@ private:
     std::vector<std::unique_ptr<KeyTip>> m_tipWindows;
     std::wstring m_typed;
     HWND m_focusBeforeTips = nullptr;
+    // The focus before tips that ended because the focus left: the ribbon
+    // hands it on when the frame, activated again, gives the ribbon the focus.
+    HWND m_focusBeforeLostTips = nullptr;
     bool m_movingFocus = false; // the tips move the focus themselves
 };
 

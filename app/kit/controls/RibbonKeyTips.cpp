@@ -194,7 +194,6 @@ void Ribbon::PressTip(size_t index)
     const TipTarget target = m_tipTargets[index];
     switch (target.kind) {
     case TipTarget::Kind::SystemButton:
-        EndKeyTips(false);
         OpenBackstage();
         return;
     case TipTarget::Kind::Tab: {

@@ -96,10 +96,31 @@ void FrameWnd::InitialUpdateFrame(int showCommand)
     if (m_activeView == nullptr)
         SetActiveView(FindFirstPane());
     RecalcLayout();
+    // The system shows a window first and activates it after: a key pressed
+    // in between goes to the window that had the keyboard, or nowhere. A
+    // frame shown active takes the activation and the focus while still
+    // hidden, so that every key from the moment it shows reaches it.
+    if (ShowsActive(showCommand))
+        ::SetForegroundWindow(Hwnd());
     ::ShowWindow(Hwnd(), showCommand);
     ::UpdateWindow(Hwnd());
     Post(kWmSetMessageString, kIdStrIdleMessage);
     UpdateCommandUI();
+}
+
+bool FrameWnd::ShowsActive(int showCommand)
+{
+    switch (showCommand) {
+    case SW_SHOWNORMAL:
+    case SW_SHOWMAXIMIZED:
+    case SW_SHOW:
+    case SW_RESTORE:
+    case SW_SHOWDEFAULT:
+        return true;
+    default:
+        // Hidden, minimised, or shown without the activation.
+        return false;
+    }
 }
 
 void FrameWnd::SetActiveView(View* view) { m_activeView = view; }
@@ -236,6 +257,17 @@ bool FrameWnd::OnUpdateCommand(CmdState& state)
     }
 }
 
+void FrameWnd::KeepFocusOnDeactivate(HWND activated)
+{
+    // A drop-down of the frame's own (a tool window) works as a menu does:
+    // what it runs decides where the keyboard goes next.
+    const bool dropDown = activated != nullptr
+        && ::GetWindowThreadProcessId(activated, nullptr) == ::GetCurrentThreadId()
+        && (::GetWindowLongPtrW(activated, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
+    const HWND focus = ::GetFocus();
+    m_focusOnDeactivate = !dropDown && focus != nullptr && ::IsChild(Hwnd(), focus) ? focus : nullptr;
+}
+
 View* FrameWnd::FindFirstPane() const
 {
     const HWND first = ::GetDlgItem(Hwnd(), kIdFirstPane);
@@ -255,6 +287,8 @@ LRESULT FrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             RecalcLayout();
         return 0;
     case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE)
+            KeepFocusOnDeactivate(reinterpret_cast<HWND>(lParam));
         // Activated while a modal dialog disables it (by another thread, a
         // click on its caption or its taskbar button): the dialog takes the
         // activation back, so the frame never stays above it. Posted, as the
@@ -268,12 +302,21 @@ LRESULT FrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ::SetForegroundWindow(input);
         return 0;
     }
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
+        // Activated again: the control that had the keyboard when the frame
+        // lost it; else the active view.
+        const HWND kept = m_focusOnDeactivate;
+        m_focusOnDeactivate = nullptr;
+        if (kept != nullptr && ::IsChild(Hwnd(), kept) && ::IsWindowVisible(kept) && ::IsWindowEnabled(kept)) {
+            ::SetFocus(kept);
+            return 0;
+        }
         if (m_activeView != nullptr && m_activeView->IsWindow()) {
             ::SetFocus(m_activeView->Hwnd());
             return 0;
         }
         break;
+    }
     case WM_COMMAND:
         // Menus (code 0) and accelerators (1) without a control; from a control only a click.
         if (lParam == 0 ? HIWORD(wParam) <= 1 : HIWORD(wParam) == BN_CLICKED) {

@@ -16,7 +16,10 @@
 // the frame handled.
 //
 // A frame that is activated while a modal dialog disables it hands the
-// activation on to that dialog (kit/window/InputWindow.h).
+// activation on to that dialog (kit/window/InputWindow.h). A frame that is
+// activated again gives the keyboard focus back to the control that had it
+// when the frame lost the activation (to another program, a dialog, the
+// tray), else to the active view.
 #include "kit/frame/CommandTarget.h"
 #include "kit/frame/KitIds.h"
 #include "kit/frame/StatusBar.h"
@@ -48,7 +51,8 @@ public:
     // icon of that id from the resource chain. False when creation failed.
     bool LoadFrame(UINT resourceId, const CreateContext& context);
     // Sends every view the initial update, activates the first pane and shows
-    // the frame with showCommand.
+    // the frame with showCommand; a frame shown active has the activation and
+    // the keyboard focus before it becomes visible.
     void InitialUpdateFrame(int showCommand);
 
     Document* GetDocument() const { return m_context.document; }
@@ -115,10 +119,15 @@ protected:
 
 private:
     View* FindFirstPane() const;
+    // The show commands that show a window, not minimised, and activate it.
+    static bool ShowsActive(int showCommand);
+    // WM_ACTIVATE (WA_INACTIVE): keeps the focus for the next activation.
+    void KeepFocusOnDeactivate(HWND activated);
 
     CreateContext m_context;
     std::unique_ptr<View> m_ownView; // the base client view, when OnCreateClient made it
     View* m_activeView = nullptr;
+    HWND m_focusOnDeactivate = nullptr; // the control with the focus when the frame was last deactivated
     std::vector<HWND> m_topBars;
     HWND m_client = nullptr;
     StatusBar m_statusBar;

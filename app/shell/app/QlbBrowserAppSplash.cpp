@@ -70,7 +70,9 @@ unsigned CQlbBrowserApp::SplashThreadProc(const std::shared_ptr<SSplashRun>& run
     {
         CSplashUp splash;
         const bool overDesktop = run->parent == nullptr;
-        if (splash.Create(overDesktop ? GetDesktopWindow() : run->parent, kSplashFlags, overDesktop ? TRUE : FALSE)) {
+        // The About window takes the keyboard; the start's splash leaves it to the main window.
+        const DWORD flags = run->about ? kSplashFlags | CSplashUp::kActivate : kSplashFlags;
+        if (splash.Create(overDesktop ? GetDesktopWindow() : run->parent, flags, overDesktop ? TRUE : FALSE)) {
             kit::ScopedFont textFont = kit::Dpi::CreateMessageFont(kSplashFontHeight, CLEARTYPE_NATURAL_QUALITY);
             kit::ScopedFont linkFont = kit::Dpi::CreateMessageFont(kSplashFontHeight, CLEARTYPE_NATURAL_QUALITY, true);
             splash.SetLinkText(kit::ResourceChain::String(IDS_URL_HOME));

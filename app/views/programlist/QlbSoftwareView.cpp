@@ -308,7 +308,7 @@ void CQlbSoftwareView::OnRowContextMenu(POINT screen)
     kit::FrameWnd* frame = GetParentFrame();
     HMENU popup = m_contextMenu.SubMenu(0);
     if (frame && popup)
-        kit::Menu::TrackPopup(popup, frame->Hwnd(), screen);
+        kit::Menu::TrackPopup(popup, frame->Hwnd(), screen, 0, nullptr, kit::Menu::Anchor::TopLeft);
 }
 
 // --- Include check ---

@@ -28,14 +28,15 @@ void ComposeSplashText(BYTE* working, const BYTE* textLayer, size_t pixelCount)
 bool SplashInputCloses(UINT message, POINT cursor, const RECT& linkOnScreen)
 {
     switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        return true;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN:
     case WM_NCMBUTTONDOWN:
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
         break;
     default:
         return false;

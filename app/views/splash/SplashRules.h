@@ -23,8 +23,9 @@ std::vector<BYTE> SplashFadeSteps(bool fadeIn);
 // the picture is opaque, and stays premultiplied.
 void ComposeSplashText(BYTE* working, const BYTE* textLayer, size_t pixelCount);
 
-// Whether an input message closes a splash that closes on a click: a mouse
-// button press (client or non-client area) or a key press, unless the cursor
-// lies strictly inside the link's rectangle on the screen. A message that
-// closes is swallowed; any other is processed normally.
+// Whether an input message closes a splash that closes on a click: a key
+// press (also with Alt) wherever the mouse is, and a mouse button press
+// (client or non-client area) unless the cursor lies strictly inside the
+// link's rectangle on the screen, so that the link stays usable. A message
+// that closes is swallowed; any other is processed normally.
 bool SplashInputCloses(UINT message, POINT cursor, const RECT& linkOnScreen);

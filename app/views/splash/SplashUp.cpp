@@ -278,7 +278,12 @@ int CSplashUp::Show(int command, BOOL showLink)
         y = GetSystemMetrics(SM_CYSCREEN) / 2 - m_size.cy / 2;
     }
     SetWindowPos(Hwnd(), nullptr, x, y, m_size.cx, m_size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowWindow(Hwnd(), SW_SHOWNOACTIVATE);
+    if (m_flags & kActivate) {
+        ShowWindow(Hwnd(), SW_SHOW);
+        SetForegroundWindow(Hwnd());
+    } else {
+        ShowWindow(Hwnd(), SW_SHOWNOACTIVATE);
+    }
     if (m_flags & kFadeIn)
         Fade(true);
     else

@@ -26,6 +26,9 @@ public:
         kFadeOut = 2,
         kCentre = 4,
         kCloseOnClick = 8,
+        // Shown active, so that the keys reach it (the About window): the
+        // start's splash leaves the activation where it is.
+        kActivate = 16,
     };
     static const UINT kCloseMessage = WM_APP + 1;
     static const UINT_PTR kCloseTimer = 1;

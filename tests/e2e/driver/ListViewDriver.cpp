@@ -141,6 +141,21 @@ bool SelectListRow(HWND list, int row)
         && ok != 0;
 }
 
+bool ListRowLabelRect(HWND list, int row, RECT& screen)
+{
+    CRemoteBuffer buffer(list, sizeof(RECT));
+    RECT rect {};
+    rect.left = LVIR_LABEL;
+    LRESULT ok = 0;
+    if (!buffer.IsValid() || !buffer.Write(0, &rect, sizeof(rect))
+        || !SendWithin(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.Address()), ok)
+        || !ok || !buffer.Read(0, &rect, sizeof(rect)))
+        return false;
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    screen = rect;
+    return true;
+}
+
 bool SetWindowTextOf(HWND window, const std::wstring& text)
 {
     LRESULT result = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // Reads and drives a list view of another process: its rows and cell texts
 // (through a buffer in that process, as LVM_GETITEMTEXTW needs), a click on a
-// column header, the selected row, and the text of an edit box.
+// column header, the selected row and where a row stands, and the text of an
+// edit box.
 #include <windows.h>
 
 #include <string>
@@ -23,6 +24,9 @@ bool ClickListHeader(HWND list, int place);
 // Selects and focuses one row (the others lose their selection), as a click
 // on it would; false when the list does not take it.
 bool SelectListRow(HWND list, int row);
+// The screen rectangle of a row's label (its first column's text); false
+// when the list does not answer.
+bool ListRowLabelRect(HWND list, int row, RECT& screen);
 // Sets a window's text (WM_SETTEXT, which the system carries across processes).
 bool SetWindowTextOf(HWND window, const std::wstring& text);
 

@@ -57,7 +57,7 @@ namespace {
 
 } // namespace
 
-bool ClickAt(POINT screen)
+bool ClickAt(POINT screen, bool right)
 {
     // The window under the pointer learns of the move before the press; and
     // the press carries the point too: under Wine the pointer that the window
@@ -66,7 +66,8 @@ bool ClickAt(POINT screen)
     std::vector<INPUT> move { MouseAt(screen, 0) };
     if (!Send(move) || !CursorSettlesAt(screen))
         return false;
-    std::vector<INPUT> press { MouseAt(screen, MOUSEEVENTF_LEFTDOWN), MouseAt(screen, MOUSEEVENTF_LEFTUP) };
+    std::vector<INPUT> press { MouseAt(screen, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
+        MouseAt(screen, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) };
     return Send(press);
 }
 

@@ -11,8 +11,8 @@
 
 namespace e2e {
 
-// A left click at a point of the screen.
-bool ClickAt(POINT screen);
+// A left click (a right one with `right`) at a point of the screen.
+bool ClickAt(POINT screen, bool right = false);
 // A left click at the centre of a window's screen rectangle.
 bool ClickOn(HWND window);
 // Presses the keys in order and releases them in reverse order: { VK_CONTROL,

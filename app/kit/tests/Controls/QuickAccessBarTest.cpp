@@ -293,6 +293,33 @@ TEST_F(QuickAccessBarTest, CommandsThatDoNotFitGoIntoTheOverflowMenuAndEveryTabK
     EXPECT_TRUE(bar.OverflowCommands().empty());
 }
 
+// A click soon after the last one, such as the one that opens the overflow
+// menu again right after Escape closed it, comes as a double click: it opens
+// the menu too.
+TEST_F(QuickAccessBarTest, EveryClickOnTheOverflowButtonOpensItsMenu)
+{
+    kit::QuickAccessBar& bar = m_ribbon.GetQuickAccess();
+    bar.SetCommands({ 32779, 32781, 32775, 32840, 32808, 32786 });
+    m_ribbon.Move(RECT { 0, 0, 500, m_ribbon.Height() });
+    Refresh();
+    HWND more = FindVisibleChild(Strip(), kit::QuickAccessBar::kOverflowId);
+    ASSERT_NE(nullptr, more);
+    int menus = 0;
+    bar.trackMenu = [&](HMENU, POINT) {
+        ++menus;
+        return 0u;
+    };
+    RECT client {};
+    GetClientRect(more, &client);
+    const LPARAM centre = MAKELPARAM(client.right / 2, client.bottom / 2);
+    for (UINT press : { WM_LBUTTONDOWN, WM_LBUTTONDBLCLK }) {
+        SendMessageW(more, press, MK_LBUTTON, centre);
+        SendMessageW(more, WM_LBUTTONUP, 0, centre);
+        Pump();
+    }
+    EXPECT_EQ(2, menus);
+}
+
 TEST_F(QuickAccessBarTest, ARightClickOffersTheToolbarForTheControlsCommandAndTheFramesCommands)
 {
     m_ribbon.SelectTab(1);

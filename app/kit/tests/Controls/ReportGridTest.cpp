@@ -440,6 +440,67 @@ TEST_F(ReportGridTest, ContextMenusKnowTheirColumnOrRow)
     EXPECT_EQ(m_grid.Model().RowRecord(3), rowRecord);
 }
 
+// The context-menu key and Shift+F10 (a point of -1, -1): below the selected
+// row, the one the commands act on, also when another row has the focus; at
+// the list's top-left while no row is selected or the selected one is out of view.
+TEST_F(ReportGridTest, AContextMenuFromTheKeyboardOpensBelowTheSelectedRow)
+{
+    ReportHit got;
+    POINT at {};
+    m_grid.onRowContextMenu = [&](const ReportHit& hit, POINT screen) {
+        got = hit;
+        at = screen;
+    };
+    auto belowRow = [&](int row) {
+        RECT label {};
+        ListView_GetItemRect(List(), row, &label, LVIR_LABEL);
+        POINT point { label.left, label.bottom };
+        ClientToScreen(List(), &point);
+        return point;
+    };
+    auto topLeft = [&] {
+        POINT point { 0, 0 };
+        ClientToScreen(List(), &point);
+        return point;
+    };
+    RECT full {};
+    GetWindowRect(List(), &full);
+    MapWindowPoints(nullptr, m_frame.Hwnd(), reinterpret_cast<POINT*>(&full), 2);
+    RECT oneRow {};
+    ListView_GetItemRect(List(), 0, &oneRow, LVIR_BOUNDS);
+    const struct {
+        const char* name;
+        int selected; // -1: none
+        int focused;
+        bool shortList; // the list shows its header and about one row
+        int expectedRow; // -1: at the top-left, no record
+    } rows[] = {
+        { "a selected row", 2, 2, false, 2 },
+        { "another row has the focus", 1, 4, false, 1 },
+        { "no row selected", -1, 3, false, -1 },
+        { "the selected row out of view", 4, 4, true, -1 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MoveWindow(List(), full.left, full.top, full.right - full.left,
+            row.shortList ? oneRow.bottom + (oneRow.bottom - oneRow.top) / 2 : full.bottom - full.top, TRUE);
+        ListView_SetItemState(List(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        if (row.selected >= 0)
+            ListView_SetItemState(List(), row.selected, LVIS_SELECTED, LVIS_SELECTED);
+        ListView_SetItemState(List(), row.focused, LVIS_FOCUSED, LVIS_FOCUSED);
+        ListView_EnsureVisible(List(), 0, FALSE);
+        got = ReportHit();
+        SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), MAKELPARAM(-1, -1));
+        const POINT expected = row.expectedRow >= 0 ? belowRow(row.expectedRow) : topLeft();
+        EXPECT_EQ(expected.x, at.x);
+        EXPECT_EQ(expected.y, at.y);
+        if (row.expectedRow >= 0) {
+            EXPECT_EQ(m_grid.Model().RowRecord(static_cast<size_t>(row.expectedRow)), got.record);
+        }
+    }
+    MoveWindow(List(), full.left, full.top, full.right - full.left, full.bottom - full.top, TRUE);
+}
+
 TEST_F(ReportGridTest, RemovingTheFocusedRecordClearsTheFocus)
 {
     std::vector<ReportRecord*> focus;

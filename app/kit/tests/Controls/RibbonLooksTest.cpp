@@ -6,6 +6,7 @@
 #include "TestFrame.h"
 
 #include "kit/app/Dpi.h"
+#include "kit/app/MessageLoop.h"
 #include "kit/controls/Ribbon.h"
 
 #include "Screenshot.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -493,6 +495,110 @@ TEST_F(RibbonLooksTest, KeyTipsLeadFromTheTabsToACommandAndEscapeStepsBack)
     Pump();
     EXPECT_TRUE(KeyTips().empty());
     EXPECT_FALSE(m_ribbon.IsShowingKeyTips());
+}
+
+// The window loses the activation while the tips show (they end); activated
+// again, the frame gives the focus back to the ribbon, which hands it on to
+// the window that had it before the tips.
+TEST_F(RibbonLooksTest, TheFocusGivenBackToTheRibbonAfterItsTipsWereLostGoesWhereItWasBeforeThem)
+{
+    HWND before = CreateWindowExW(
+        0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 10, 300, 100, 20, m_frame.Hwnd(), nullptr, nullptr, nullptr);
+    SetFocus(before);
+    ASSERT_TRUE(m_ribbon.OnKeyMenu(0));
+    Pump();
+    ASSERT_EQ(m_ribbon.Hwnd(), GetFocus());
+    SetFocus(nullptr);
+    Pump();
+    EXPECT_FALSE(m_ribbon.IsShowingKeyTips());
+    SetFocus(m_ribbon.Hwnd());
+    EXPECT_EQ(before, GetFocus());
+    DestroyWindow(before);
+}
+
+// A key as the message loop hands it on: to the window with the focus, with
+// Shift down or up in this thread's key state; true when it was taken.
+bool PressKey(WORD key, bool shift = false)
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    MSG msg = {};
+    msg.hwnd = GetFocus();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = key;
+    const bool taken = kit::MessageLoop::PreTranslate(msg);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    Pump();
+    return taken;
+}
+
+// The File page opened by its key tip or the system button keeps the
+// keyboard among its enabled commands until it closes, and then gives it back
+// to the window that had it before.
+TEST_F(RibbonLooksTest, TheBackstageKeepsTheKeyboardAmongItsCommandsAndGivesItBack)
+{
+    HWND before = CreateWindowExW(
+        0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 10, 300, 100, 20, m_frame.Hwnd(), nullptr, nullptr, nullptr);
+    kit::Backstage& backstage = m_ribbon.GetBackstage();
+    // The commands that ran, without the edit box's notifications (id 0).
+    auto ran = [this] {
+        std::vector<UINT> commands;
+        std::copy_if(m_frame.commands.begin(), m_frame.commands.end(), std::back_inserter(commands),
+            [](UINT id) { return id != 0; });
+        return commands;
+    };
+    SetFocus(before);
+    ASSERT_TRUE(m_ribbon.OnKeyMenu(0));
+    Pump();
+    Type(KeyTips()[5010]);
+    ASSERT_TRUE(backstage.IsShown());
+    const HWND settings = FindVisibleChild(backstage.Hwnd(), 32775);
+    const HWND close = FindVisibleChild(backstage.Hwnd(), 57665);
+    const HWND exit = FindVisibleChild(backstage.Hwnd(), 32778);
+    ASSERT_NE(nullptr, exit);
+    EXPECT_EQ(settings, GetFocus());
+    const struct {
+        const char* name;
+        WORD key;
+        bool shift;
+        HWND focus;
+    } steps[] = {
+        { "Down", VK_DOWN, false, close },
+        { "Down to the bottom bar", VK_DOWN, false, exit },
+        { "Down round to the top", VK_DOWN, false, settings },
+        { "Up round to the bottom", VK_UP, false, exit },
+        { "Tab round to the top", VK_TAB, false, settings },
+        { "Shift+Tab", VK_TAB, true, exit },
+        { "F6 stays", VK_F6, false, exit },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_TRUE(PressKey(step.key, step.shift));
+        EXPECT_EQ(step.focus, GetFocus());
+        EXPECT_TRUE(backstage.IsShown());
+    }
+    EXPECT_TRUE(PressKey(VK_ESCAPE));
+    EXPECT_FALSE(backstage.IsShown());
+    EXPECT_EQ(before, GetFocus());
+    EXPECT_TRUE(ran().empty());
+
+    // From the system button, with Close window disabled: Down passes it by, Enter runs Exit.
+    m_frame.SetState(57665, false);
+    m_ribbon.UpdateCommandStates(m_frame.Query());
+    SendMessageW(FindVisibleChild(m_frame.Hwnd(), 5010), BM_CLICK, 0, 0);
+    Pump();
+    ASSERT_TRUE(backstage.IsShown());
+    EXPECT_EQ(settings, GetFocus());
+    EXPECT_TRUE(PressKey(VK_DOWN));
+    EXPECT_EQ(exit, GetFocus());
+    EXPECT_TRUE(PressKey(VK_RETURN));
+    EXPECT_FALSE(backstage.IsShown());
+    EXPECT_EQ((std::vector<UINT> { 32778 }), ran());
+    EXPECT_EQ(before, GetFocus());
+    DestroyWindow(before);
 }
 
 // The frame's page for a tab may take the focus when the tab is chosen: the

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +59,9 @@ class TestFrame : public kit::FrameWnd {
 public:
     kit::SplitterWnd splitter;
     HWND topBar = nullptr;
+    // The input state as the frame was about to become visible.
+    bool activeAtShow = false;
+    HWND focusAtShow = nullptr;
 
 protected:
     int OnCreate(const CREATESTRUCTW& create) override
@@ -93,6 +97,10 @@ protected:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == WM_SHOWWINDOW && wParam) {
+            activeAtShow = ::GetActiveWindow() == Hwnd() && ::GetForegroundWindow() == Hwnd();
+            focusAtShow = ::GetFocus();
+        }
         if (message == kWmPrivate)
             return 1;
         if (message == kWmQuitWith) {
@@ -350,6 +358,88 @@ TEST_F(FrameTest, AFrameActivatedWhileItsDialogDisablesItHandsTheActivationToThe
     }
     ::EnableWindow(window, TRUE);
     ::DestroyWindow(dialog);
+}
+
+// A key typed the moment the frame shows reaches it: the frame is active with
+// the first pane focused before it becomes visible.
+TEST_F(FrameTest, TheFrameHasTheKeyboardBeforeItShows)
+{
+    EXPECT_TRUE(frame->activeAtShow);
+    EXPECT_EQ(Pane(0)->Hwnd(), frame->focusAtShow);
+}
+
+// A window of its own thread, one of another thread (another program), or a
+// tool window of its own (a drop-down, which works as a menu) takes the
+// activation; when the frame is activated again, the keyboard goes back to
+// the control that had it, except after the drop-down: to the active view.
+TEST_F(FrameTest, AFrameActivatedAgainGivesTheFocusBackToTheControlThatHadIt)
+{
+    const HWND window = frame->Hwnd();
+    const HWND edit
+        = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 120, 0, 100, 20, window, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, edit);
+    RECT rect = {};
+    ::GetWindowRect(window, &rect);
+    auto popup = [&](DWORD exStyle) {
+        return ::CreateWindowExW(exStyle, WC_DIALOG, L"other", WS_POPUP | WS_CAPTION | WS_VISIBLE, rect.left + 50,
+            rect.top + 50, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    };
+    const struct {
+        const char* name;
+        std::function<void(std::function<void()> activateFrame)> away;
+        HWND focus;
+    } rows[] = {
+        { "a window of this thread",
+            [&](const std::function<void()>& back) {
+                const HWND other = popup(0);
+                ::SetForegroundWindow(other);
+                back();
+                ::DestroyWindow(other);
+            },
+            edit },
+        { "a window of another thread",
+            [&](const std::function<void()>& back) {
+                std::atomic<HWND> other { nullptr };
+                std::atomic<bool> done { false };
+                std::thread thread([&] {
+                    other = popup(0);
+                    ::SetForegroundWindow(other);
+                    MSG msg;
+                    while (!done) {
+                        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                            ::DispatchMessageW(&msg);
+                        ::Sleep(10);
+                    }
+                    ::DestroyWindow(other);
+                });
+                EXPECT_TRUE(WaitFor([&] { return other != nullptr && ::GetForegroundWindow() == other; }));
+                back();
+                done = true;
+                thread.join();
+            },
+            edit },
+        { "a drop-down of its own",
+            [&](const std::function<void()>& back) {
+                const HWND dropDown = popup(WS_EX_TOOLWINDOW);
+                ::SetForegroundWindow(dropDown);
+                back();
+                ::DestroyWindow(dropDown);
+            },
+            Pane(0)->Hwnd() },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(::SetForegroundWindow(window));
+        ::SetFocus(edit);
+        ASSERT_EQ(edit, ::GetFocus());
+        row.away([&] {
+            EXPECT_NE(window, ::GetActiveWindow());
+            ::SetForegroundWindow(window);
+            EXPECT_TRUE(WaitFor([&] { return ::GetActiveWindow() == window; }));
+            EXPECT_EQ(row.focus, ::GetFocus());
+        });
+    }
+    ::DestroyWindow(edit);
 }
 
 // A key as the message loop sees it: with Ctrl down or up in this thread's key

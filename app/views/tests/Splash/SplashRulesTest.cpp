@@ -43,7 +43,7 @@ TEST(SplashRulesTest, TextShowsOnlyWhereThePictureIsOpaqueAndStaysPremultiplied)
     }
 }
 
-TEST(SplashRulesTest, InputOutsideTheLinkCloses)
+TEST(SplashRulesTest, AKeyOrAClickOutsideTheLinkCloses)
 {
     const RECT link = { 100, 200, 300, 220 };
     const struct {
@@ -60,7 +60,9 @@ TEST(SplashRulesTest, InputOutsideTheLinkCloses)
         { WM_NCMBUTTONDOWN, { 0, 0 }, true },
         { WM_KEYDOWN, { 0, 0 }, true },
         { WM_SYSKEYDOWN, { 0, 0 }, true },
-        { WM_KEYDOWN, { 150, 210 }, false },
+        // A key has nothing to do with where the mouse rests.
+        { WM_KEYDOWN, { 150, 210 }, true },
+        { WM_SYSKEYDOWN, { 150, 210 }, true },
         // The rectangle's own edges are outside.
         { WM_LBUTTONDOWN, { 100, 210 }, true },
         { WM_LBUTTONDOWN, { 150, 220 }, true },

@@ -241,6 +241,21 @@ TEST_F(SplashWindowTest, TheAboutBoxShowsItsLiveLinkAndClosesOnlyOnAClickElsewhe
     EXPECT_EQ(1u, openedUrls().size());
 }
 
+// The About box is shown active, so the keys reach its thread: a key closes
+// it, also while the mouse rests on the link.
+TEST_F(SplashWindowTest, TheAboutBoxTakesTheKeyboardAndAKeyClosesIt)
+{
+    StartSplash(CSplashUp::kCentre | CSplashUp::kCloseOnClick | CSplashUp::kActivate, 0, true);
+    EXPECT_TRUE(WaitFor([this] { return GetForegroundWindow() == m_window.load(); }));
+    RECT window = {};
+    GetWindowRect(m_window, &window);
+    SetCursorPos(
+        window.left + (kLinkRect.left + kLinkRect.right) / 2, window.top + (kLinkRect.top + kLinkRect.bottom) / 2);
+    ASSERT_TRUE(PostMessageW(m_window, WM_KEYDOWN, VK_ESCAPE, 0));
+    EXPECT_TRUE(WaitFor([this] { return m_closed.load(); }));
+    EXPECT_TRUE(m_thread.Join(10000));
+}
+
 TEST(SplashCreateTest, FailsWithoutLayeredWindows)
 {
     CSplashUp splash(nullptr);
