@@ -191,6 +191,38 @@ TEST_F(MainFrameTest, TheTrayIconBringsAMaximisedWindowBackMaximised)
     QuitAtOnce();
 }
 
+// A minimised window is brought back by the icon's double click, at its
+// former size and active; a window shown normally goes into the tray.
+TEST_F(MainFrameTest, TheTrayIconBringsAMinimisedWindowBackAndActive)
+{
+    ASSERT_EQ(ERROR_SUCCESS, m_trayHide.SetDword(1));
+    Start();
+    const struct {
+        const char* name;
+        bool maximised;
+    } rows[] = { { "minimised", false }, { "minimised from maximised", true } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ShowWindow(m_frame, row.maximised ? SW_MAXIMIZE : SW_RESTORE);
+        ASSERT_TRUE(WaitFor([&] { return (IsZoomed(m_frame) != FALSE) == row.maximised; }));
+        ShowWindow(m_frame, SW_MINIMIZE);
+        ASSERT_TRUE(WaitFor([&] { return IsIconic(m_frame) != FALSE; }));
+        ASSERT_TRUE(PostMessageW(m_tray, kTrayCallback, 0, WM_LBUTTONDBLCLK));
+        EXPECT_TRUE(WaitFor([&] {
+            return IsWindowVisible(m_frame) && !IsIconic(m_frame) && GetForegroundWindow() == m_frame;
+        })) << "visible "
+            << IsWindowVisible(m_frame) << ", minimised " << IsIconic(m_frame);
+        EXPECT_EQ(row.maximised, IsZoomed(m_frame) != FALSE);
+
+        // Shown: the next double click hides it into the tray, the one after brings it back.
+        ASSERT_TRUE(PostMessageW(m_tray, kTrayCallback, 0, WM_LBUTTONDBLCLK));
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(m_frame); }));
+        ASSERT_TRUE(PostMessageW(m_tray, kTrayCallback, 0, WM_LBUTTONDBLCLK));
+        EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(m_frame) && !IsIconic(m_frame); }));
+    }
+    QuitAtOnce();
+}
+
 TEST_F(MainFrameTest, QuittingFromTheTrayMenuAsksFirst)
 {
     Start();
