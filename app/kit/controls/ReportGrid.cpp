@@ -16,6 +16,8 @@ namespace {
     const UINT kWmHeaderTips = WM_APP + 0x52;
 
     const int kTextPadding = 12;
+    // Between a cell's start and its icon.
+    const int kIconMargin = 2;
 
 } // namespace
 
@@ -37,7 +39,10 @@ bool ReportGrid::Create(HWND parent, UINT id, const RECT& rect, bool multiSelect
         | LVS_SHAREIMAGELISTS | (multiSelect ? 0 : LVS_SINGLESEL);
     if (!CreateControl(WC_LISTVIEWW, L"", style, 0, rect, parent, id))
         return false;
-    DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_DOUBLEBUFFER;
+    // No sub-item images: the list would keep an icon's room at the start of
+    // every cell, which a selected row shows as a gap; the grid draws the
+    // icons of cells after the first column itself.
+    DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_DOUBLEBUFFER;
     ListView_SetExtendedListViewStyle(Hwnd(), extended);
     SetFont(nullptr);
     RebuildColumns();
@@ -286,7 +291,7 @@ void ReportGrid::AutoSizeColumn(int column)
         if (cell->bold)
             SelectObject(dc, m_font);
         if (cell->icon >= 0)
-            cellWidth += iconWidth + 2;
+            cellWidth += iconWidth + kIconMargin;
         cellWidth = std::max<int>(cellWidth, cell->control.size.cx + 4);
         width = std::max(width, cellWidth);
     }
@@ -516,7 +521,7 @@ void ReportGrid::OnGetDispInfo(NMLVDISPINFOW& info)
             item.pszText[0] = L'\0';
     }
     if (item.mask & LVIF_IMAGE)
-        item.iImage = cell && cell->icon >= 0 ? cell->icon : I_IMAGENONE;
+        item.iImage = item.iSubItem == 0 && cell && cell->icon >= 0 ? cell->icon : I_IMAGENONE;
 }
 
 LRESULT ReportGrid::OnCustomDraw(NMLVCUSTOMDRAW& draw)
@@ -541,7 +546,7 @@ LRESULT ReportGrid::OnCustomDraw(NMLVCUSTOMDRAW& draw)
                 continue;
             if (cell->bold || cell->color != CLR_DEFAULT)
                 wanted |= CDRF_NOTIFYSUBITEMDRAW;
-            if (cell->check != CheckState::None || cell->control.kind != 0)
+            if (cell->check != CheckState::None || cell->control.kind != 0 || (i > 0 && cell->icon >= 0))
                 wanted |= CDRF_NOTIFYPOSTPAINT;
         }
         return wanted;
@@ -624,12 +629,15 @@ void ReportGrid::PaintOverlays(HDC dc, int row, COLORREF background)
     OffsetRect(&bounds, 0, (row - m_paintTop) * (m_paintTopRect.bottom - m_paintTopRect.top));
     for (size_t i = 0; i < m_shown.size(); ++i) {
         const ReportCell* cell = CellAt(record, static_cast<int>(i));
-        if (!cell || (cell->check == CheckState::None && cell->control.kind == 0))
+        const bool icon = i > 0 && cell && cell->icon >= 0 && m_images;
+        if (!cell || (cell->check == CheckState::None && cell->control.kind == 0 && !icon))
             continue;
         int column = m_shown[i];
         RECT rect {};
         if (!CellIn(bounds, static_cast<int>(i), rect))
             continue;
+        if (icon)
+            DrawCellIcon(dc, rect, column, cell->icon);
         if (cell->check != CheckState::None)
             BlitCheck(dc, CheckRect(rect), cell->IsChecked());
         if (cell->control.kind != 0 && drawControl) {
@@ -642,6 +650,18 @@ void ReportGrid::PaintOverlays(HDC dc, int row, COLORREF background)
             RestoreDC(dc, saved);
         }
     }
+}
+
+void ReportGrid::DrawCellIcon(HDC dc, const RECT& cell, int column, int icon) const
+{
+    int width = 0;
+    int height = 0;
+    ImageList_GetIconSize(m_images, &width, &height);
+    // Where the list would put it: at the start, or in the middle of a centred column.
+    const bool centred = (m_model.Columns().At(column).format & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER;
+    const int left = centred ? (cell.left + cell.right - width) / 2 : cell.left + kIconMargin;
+    const int top = (cell.top + cell.bottom - height) / 2;
+    ImageList_Draw(m_images, icon, dc, left, top, ILD_TRANSPARENT);
 }
 
 void ReportGrid::OnMouseMove(POINT point)

@@ -2,11 +2,13 @@
 // A report grid: a report-mode, owner-data ListView over a ReportModel.
 //
 // The list holds no data: it knows only the number of rows and asks for each
-// shown cell's text and icon (LVN_GETDISPINFO), so thousands of rows cost
-// nothing until they scroll into view. Bold and coloured text come from
-// custom draw; check boxes and the model's "virtual controls" (buttons,
-// ratings, level bars) are drawn over their cells after each row is painted
-// and are hit-tested by the grid, so no cell ever has a window of its own.
+// shown cell's text (LVN_GETDISPINFO), so thousands of rows cost nothing
+// until they scroll into view. Bold and coloured text come from custom draw;
+// check boxes and the model's "virtual controls" (buttons, ratings, level
+// bars) are drawn over their cells after each row is painted and are
+// hit-tested by the grid, so no cell ever has a window of its own. The icons
+// of the cells after the first column are drawn so too (such a cell shows no
+// text beside its icon): the list would keep an icon's room in every cell.
 //
 // Columns: the list shows the model's visible columns in their shown order,
 // each header with its column's tooltip. Hiding, showing or moving a column
@@ -127,6 +129,7 @@ private:
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
     void OnGetDispInfo(NMLVDISPINFOW& info);
     void PaintOverlays(HDC dc, int row, COLORREF background);
+    void DrawCellIcon(HDC dc, const RECT& cell, int column, int icon) const;
     static void DrawCheck(HDC dc, const RECT& box, bool checked);
     void BlitCheck(HDC dc, const RECT& box, bool checked);
     bool OnHeaderNotify(NMHDR& header, LRESULT& result);
