@@ -4,7 +4,9 @@
 // rows stay stable across refreshes (a row is kept while its program keeps
 // key and status), the selection is remembered by key and restored, and a
 // program that disappears (uninstalled) hands the selection to its
-// neighbour. The grid is a CQlbReportControl; the columns come from the
+// neighbour. A program the filter hides is no selection while it is hidden:
+// the commands and the details see none, and it is selected again once its
+// row shows. The grid is a CQlbReportControl; the columns come from the
 // column definitions, which the installed-programs list saves when the main
 // window saves its state (import lists read that layout, never write it).
 //
@@ -42,7 +44,8 @@ public:
         return Create(parent, rect, id, document);
     }
     kit::View& GetView() override { return *this; }
-    // The view's copy of the selected program (empty until a row was taken).
+    // The view's copy of the selected program (empty until a row was taken
+    // and while no row of it shows).
     CSoftwareItem* GetSelectedItem() override { return &m_selected; }
     std::wstring GetSelectedUninstallString() override { return GetUninstallString(); }
     std::wstring GetSelectedModifyPath() override { return GetModifyPath(); }
@@ -105,7 +108,8 @@ public:
 
     // Takes the focused row as the selection; false without one.
     bool UpdateSelectedItem();
-    // Focuses the selected key's row, else the neighbour's; false when neither has one.
+    // Focuses the selected key's row; when that program has left the list
+    // (uninstalled), its neighbour's. False when no such row shows.
     bool RestoreSelection();
     // Includes or excludes the program of a row in the update search.
     void SetIncluded(CQlbSoftwareViewRecord& row, bool included);
@@ -127,6 +131,12 @@ private:
     CSoftwareList* ShownList() const;
     CSoftwareItem* FindProgram(const std::wstring& key) const;
     CQlbSoftwareViewRecord* FocusedRow() const;
+    bool SelectLastRowOf(const std::wstring& key);
+    // The selected program's row does not show (the search box's text or
+    // the display filter hides it): it is no selection for the commands and
+    // the details until the row shows again; its key is kept for that.
+    void HideSelection();
+    void OnSearchTextChanged(const std::wstring& text);
     void OnFocusChanged();
     void OnRowContextMenu(POINT screen);
     void OnHeaderContextMenu(int column, POINT screen);
@@ -138,7 +148,7 @@ private:
     void OnControlClick(const kit::ReportHit& hit);
 
     CProgramListColumns m_columns;
-    CSoftwareItem m_selected;
+    CSoftwareItem m_selected; // empty while no row of it shows
     std::wstring m_sSelectedKey;
     std::wstring m_sNeighbourKey;
     bool m_bImport = false;

@@ -19,6 +19,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -436,6 +437,55 @@ TEST_F(SoftwareViewTest, SearchBoxFiltersTheInstalledList)
     EXPECT_EQ(4u, RowKeys(*view).size());
     view.reset();
     SetWindowTextW(box, L"x"); // the box outlives the list
+    DestroyWindow(box);
+}
+
+// A selected program that the search box or the display filter hides is no
+// selection: no command, the details refreshed once (to nothing); it is
+// selected again once its row shows, not its neighbour meanwhile.
+TEST_F(SoftwareViewTest, AHiddenSelectionIsNoneUntilItsRowShowsAgain)
+{
+    HWND box = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, m_host.Hwnd(),
+        reinterpret_cast<HMENU>(IDC_SEARCH_BOX), nullptr, nullptr);
+    m_list.m_frame.m_searchBox = box;
+    Program(L"beta")->SetUninstallString(L"u");
+    auto view = MakeView();
+    view->RefreshList(false);
+    SFilterSettings& filter = m_list.m_frame.m_filter;
+    const struct {
+        const char* name;
+        std::function<void()> hide;
+        std::function<void()> show;
+    } rows[] = {
+        { "search text", [&] { SetWindowTextW(box, L"lta"); }, [&] { SetWindowTextW(box, L""); } },
+        { "display filter",
+            [&] {
+                filter.m_mask = 63 & ~(1u << STATE_UPDATE_AVAILABLE);
+                view->RefreshList(true);
+            },
+            [&] {
+                filter.m_mask = 63;
+                view->RefreshList(true);
+            } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(view->SelectByKey(L"beta"));
+        ASSERT_EQ(L"u", view->GetSelectedUninstallString());
+        m_list.m_frame.Take();
+        row.hide();
+        EXPECT_EQ(L"", FocusedKey(*view));
+        EXPECT_EQ(L"", view->GetSelectedItem()->GetRegKey());
+        EXPECT_EQ(L"", view->GetSelectedUninstallString());
+        EXPECT_EQ(0, GetSelectedActionsOf(view->GetSelectedItem()));
+        EXPECT_EQ(1, Count(m_list.m_frame.Take(), L"RefreshDetailPanes"));
+        row.show();
+        EXPECT_EQ(L"beta", FocusedKey(*view));
+        EXPECT_EQ(L"beta", view->GetSelectedItem()->GetRegKey());
+        EXPECT_EQ(L"u", view->GetSelectedUninstallString());
+        EXPECT_EQ(1, Count(m_list.m_frame.Take(), L"RefreshDetailPanes"));
+    }
+    view.reset();
     DestroyWindow(box);
 }
 
