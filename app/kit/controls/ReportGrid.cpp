@@ -259,7 +259,7 @@ void ReportGrid::MoveColumn(int column, int position)
         RebuildColumns();
 }
 
-void ReportGrid::AutoSizeColumn(int column)
+void ReportGrid::AutoSizeColumn(int column, int maxWidth)
 {
     ReportColumns& columns = m_model.Columns();
     if (!columns.IsValid(column) || !IsWindow())
@@ -297,7 +297,7 @@ void ReportGrid::AutoSizeColumn(int column)
     }
     SelectObject(dc, old);
     ReleaseDC(Hwnd(), dc);
-    columns.SetWidth(column, width);
+    columns.SetWidth(column, maxWidth > 0 ? std::min(width, maxWidth) : width);
     int listColumn = ListColumnOf(column);
     if (listColumn >= 0)
         ListView_SetColumnWidth(Hwnd(), listColumn, columns.At(column).width);
@@ -731,6 +731,18 @@ bool ReportGrid::OnHeaderNotify(NMHDR& header, LRESULT& result)
         if (change.pitem->cxy >= column.minWidth)
             return false;
         result = TRUE; // not narrower than its minimum
+        return true;
+    }
+    case HDN_DIVIDERDBLCLICKW: {
+        // In place of the list's own sizing, which knows neither bold cells
+        // nor drawn controls, nor a limit.
+        const NMHEADERW& click = reinterpret_cast<const NMHEADERW&>(header);
+        if (click.iItem >= 0 && static_cast<size_t>(click.iItem) < m_shown.size()) {
+            AutoSizeColumn(m_shown[static_cast<size_t>(click.iItem)], m_autoSizeLimit);
+            if (onColumnsChanged)
+                onColumnsChanged();
+        }
+        result = 0;
         return true;
     }
     case HDN_ENDTRACKW:

@@ -80,8 +80,12 @@ public:
     void SetFilter(const std::wstring& text);
     void SetColumnVisible(int column, bool visible);
     void MoveColumn(int column, int position);
-    // Widens or narrows a column to its longest text (header included).
-    void AutoSizeColumn(int column);
+    // Widens or narrows a column to its longest text (header included), at
+    // most maxWidth pixels (0: no limit) and at least its minimum width.
+    void AutoSizeColumn(int column, int maxWidth = 0);
+    // The limit of a double click on a header's divider, which sizes the
+    // column left of it so (0: no limit).
+    void SetAutoSizeLimit(int maxWidth) { m_autoSizeLimit = maxWidth; }
 
     // The tooltip control of the column headers (each column's tooltip text
     // over its header item); null while no shown column has a tooltip.
@@ -171,6 +175,7 @@ private:
     POINT m_hotPoint {};
     bool m_trackingMouse = false;
     HWND m_headerTips = nullptr;
+    int m_autoSizeLimit = 0;
 };
 
 } // namespace kit

@@ -66,6 +66,7 @@ int CQlbSoftwareView::OnCreate()
     CreateColumns();
     log.Write(LOG_INF, kComponent, L"get column sort");
     ApplySavedSort();
+    m_grid.SetAutoSizeLimit(FitLimit());
 
     m_grid.onFocusChanged = [this](kit::ReportRecord*) { OnFocusChanged(); };
     m_grid.onNavigationKeyUp = [this] { RefreshDetails(); };
@@ -193,6 +194,11 @@ int CQlbSoftwareView::FillList()
             model.RemoveAt(i);
     }
     m_grid.Populate();
+    if (!m_bColumnsFitted && model.RowCount() > 0) {
+        m_bColumnsFitted = true;
+        if (!m_columns.IsSaved())
+            FitColumns();
+    }
     return static_cast<int>(model.RowCount());
 }
 

@@ -116,6 +116,11 @@ public:
     // The header menu's command for a clicked column (ReportColumns index).
     void OnHeaderCommand(UINT commandId, int clickedColumn);
 
+    // The widest a column sized to its texts gets (pixels on this screen):
+    // at the first fill with rows, and on a double click on a header's
+    // divider.
+    static int FitLimit();
+
     // Control id of the grid.
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(kit::CmdState& state) override;
@@ -127,6 +132,10 @@ protected:
 private:
     void CreateColumns();
     void ApplySavedSort();
+    // At the first fill with rows, with the default layout only (a saved
+    // one holds the user's widths): each text column as wide as its texts,
+    // its header's included, up to FitLimit.
+    void FitColumns();
     void AttachSearchBox();
     CSoftwareList* ShownList() const;
     CSoftwareItem* FindProgram(const std::wstring& key) const;
@@ -159,6 +168,7 @@ private:
     CFilterEdit m_filterEdit;
     kit::ScopedFont m_font;
     bool m_bInitialised = false;
+    bool m_bColumnsFitted = false;
     // The drawn button held down.
     const kit::ReportRecord* m_pPressedRow = nullptr;
     int m_nPressedColumn = -1;

@@ -8,6 +8,7 @@
 
 #include "foundation/QlbDefs.h"
 #include "foundation/SettingsStore.h"
+#include "kit/app/Dpi.h"
 #include "kit/frame/KitIds.h"
 #include "res/resource.h"
 
@@ -487,6 +488,54 @@ TEST_F(SoftwareViewTest, AHiddenSelectionIsNoneUntilItsRowShowsAgain)
     }
     view.reset();
     DestroyWindow(box);
+}
+
+// With the default layout the text columns take the width of their widest
+// text at the first fill, up to a limit; a double click on a header's
+// divider sizes its column the same way.
+TEST_F(SoftwareViewTest, TextColumnsTakeTheWidthOfTheirWidestText)
+{
+    const int limit = CQlbSoftwareView::FitLimit();
+    const struct {
+        const char* name;
+        std::wstring text;
+        bool beyondLimit;
+    } rows[] = { { "short names", L"Omega", false }, { "a name wider than the limit", std::wstring(120, L'W'), true } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Installed().Add(MakeProgram(L"extra", row.text, STATE_CURRENT));
+        auto view = MakeView();
+        const HWND grid = view->Grid().Hwnd();
+        const kit::ReportColumns& columns = view->GetColumns();
+        const int name = columns.FindByItemIndex(CELL_NAME);
+        const std::vector<int> shown = columns.VisibleOrder();
+        const int listColumn = static_cast<int>(std::find(shown.begin(), shown.end(), name) - shown.begin());
+        const int width = columns.At(name).width;
+        if (row.beyondLimit) {
+            EXPECT_EQ(limit, width);
+        } else {
+            HDC dc = GetDC(grid);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(grid, WM_GETFONT, 0, 0)));
+            SIZE text {};
+            GetTextExtentPoint32W(dc, row.text.c_str(), static_cast<int>(row.text.size()), &text);
+            SelectObject(dc, old);
+            ReleaseDC(grid, dc);
+            EXPECT_GT(width, text.cx);
+            EXPECT_LT(width, kit::Dpi::Scale(250)); // narrower than the default
+        }
+        EXPECT_EQ(width, ListView_GetColumnWidth(grid, listColumn));
+
+        ListView_SetColumnWidth(grid, listColumn, 20);
+        NMHEADERW click {};
+        click.hdr.hwndFrom = ListView_GetHeader(grid);
+        click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(click.hdr.hwndFrom));
+        click.hdr.code = HDN_DIVIDERDBLCLICKW;
+        click.iItem = listColumn;
+        SendMessageW(grid, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+        EXPECT_EQ(width, ListView_GetColumnWidth(grid, listColumn));
+        EXPECT_EQ(width, columns.At(name).width);
+        delete Installed().RemoveAt(Installed().GetCount() - 1);
+    }
 }
 
 TEST_F(SoftwareViewTest, ClickOnTheOwnRatingChangesItAndItsSortValue)
