@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "foundation/QlbDefs.h"
@@ -298,6 +299,44 @@ TEST_F(MainFrameTest, PagesAndRibbonTabsStayInStep)
         EXPECT_TRUE(WaitFor([&] { return ShownPages() == std::vector<int> { row.page }; }));
         EXPECT_TRUE(WaitFor([&] { return (IsWindowVisible(lower) != FALSE) == row.lowerRow; }));
     }
+    QuitAtOnce();
+}
+
+// The list and the lower pane keep their shares of the window's height as
+// it is maximised and restored.
+TEST_F(MainFrameTest, TheSplitKeepsItsShareWhenTheWindowIsMaximised)
+{
+    Start();
+    HWND upper = Pane(ID_FIRST_PANE);
+    HWND lower = Pane(kLowerPaneId);
+    ASSERT_NE(nullptr, lower);
+    // For people to look at: the start page after a start.
+    ASSERT_TRUE(WaitFor([&] { return ShownPages() == std::vector<int> { kStartPage }; }));
+    StillPixels(e2e::ScreenRect(m_frame));
+    EXPECT_TRUE(e2e::Screenshot(m_frame, e2e::ArtefactFolder() + L"\\start-page.png"));
+
+    ASSERT_TRUE(e2e::Cmd(m_frame, ID_VIEW_PROGRAMS));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(lower) != FALSE; }));
+    const auto height = [](HWND window) {
+        const RECT rect = e2e::ScreenRect(window);
+        return rect.bottom - rect.top;
+    };
+    const auto share = [&] { return static_cast<double>(height(upper)) / (height(upper) + height(lower)); };
+    const int normalUpper = height(upper);
+    const double normalShare = share();
+    // For people to look at, once the window has painted.
+    StillPixels(e2e::ScreenRect(m_frame));
+    EXPECT_TRUE(e2e::Screenshot(m_frame, e2e::ArtefactFolder() + L"\\main-window-default.png"));
+
+    ShowWindow(m_frame, SW_MAXIMIZE);
+    ASSERT_TRUE(WaitFor([&] { return IsZoomed(m_frame) && height(upper) != normalUpper; }));
+    EXPECT_NEAR(normalShare, share(), 0.01) << height(upper) << " of " << height(upper) + height(lower);
+    StillPixels(e2e::ScreenRect(m_frame));
+    EXPECT_TRUE(e2e::Screenshot(m_frame, e2e::ArtefactFolder() + L"\\main-window-maximised.png"));
+
+    ShowWindow(m_frame, SW_RESTORE);
+    EXPECT_TRUE(WaitFor([&] { return !IsZoomed(m_frame) && std::abs(height(upper) - normalUpper) <= 1; }))
+        << height(upper) << " after " << normalUpper;
     QuitAtOnce();
 }
 

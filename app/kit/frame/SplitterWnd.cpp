@@ -40,13 +40,26 @@ View* SplitterWnd::GetPane(int row, int column) const
     return row >= 0 && row < m_rows && column == 0 ? m_row[row].view.get() : nullptr;
 }
 
+int SplitterWnd::ClientHeight() const { return IsWindow() ? ClientRect().bottom : 0; }
+
 void SplitterWnd::SetRowHeight(int row, int height)
 {
-    if (row >= 0 && row < m_rows)
-        m_row[row].ideal = std::max(0, height);
+    if (row < 0 || row >= m_rows)
+        return;
+    m_row[row].ideal = std::max(0, height);
+    if (row == 0)
+        m_idealFor = m_painted ? ClientHeight() : 0;
 }
 
 int SplitterWnd::GetRowHeight(int row) const { return row >= 0 && row < m_rows ? m_row[row].current : 0; }
+
+int SplitterWnd::GetIdealRowHeight() const
+{
+    const int height = ClientHeight();
+    if (m_idealFor <= 0 || height <= 0)
+        return m_row[0].ideal;
+    return MulDiv(m_row[0].ideal, height, m_idealFor);
+}
 
 void SplitterWnd::ShowRow(int row, bool show)
 {
@@ -67,7 +80,7 @@ void SplitterWnd::RecalcLayout()
     const int height = client.bottom;
     if (TwoRowsShown()) {
         const int bar = Dpi::Scale(kBarHeight);
-        m_row[0].current = std::max(0, std::min(m_row[0].ideal, height - bar));
+        m_row[0].current = std::max(0, std::min(GetIdealRowHeight(), height - bar));
         m_row[1].current = std::max(0, height - m_row[0].current - bar);
     } else {
         m_row[0].current = height;
@@ -99,6 +112,14 @@ LRESULT SplitterWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         RecalcLayout();
         return 0;
+    case WM_PAINT:
+        // Shown at its first size: the heights given so far are for it.
+        if (!m_painted && ClientHeight() > 0) {
+            m_painted = true;
+            if (m_idealFor == 0)
+                m_idealFor = ClientHeight();
+        }
+        break;
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == Hwnd() && LOWORD(lParam) == HTCLIENT) {
             POINT point = {};
@@ -120,6 +141,7 @@ LRESULT SplitterWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE:
         if (m_dragging) {
             m_row[0].ideal = std::max(0, GET_Y_LPARAM(lParam) - m_dragOffset);
+            m_idealFor = ClientHeight();
             RecalcLayout();
             ::UpdateWindow(Hwnd());
         }

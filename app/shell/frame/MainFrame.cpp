@@ -437,9 +437,9 @@ BOOL CMainFrame::SaveState()
     placement.m_top = rect.top;
     placement.m_width = rect.right - rect.left;
     placement.m_height = rect.bottom - rect.top;
-    int rowHeight = m_nStoredRowHeight;
-    if (rowHeight == -1 && m_Splitter.IsWindow())
-        rowHeight = m_Splitter.GetRowHeight(0);
+    // The upper row's height at the window's size now: the splitter keeps
+    // its share of the height, also while the lower row is hidden.
+    int rowHeight = m_Splitter.IsWindow() ? m_Splitter.GetIdealRowHeight() : m_nStoredRowHeight;
     placement.m_splitterHeight = static_cast<DWORD>(rowHeight < 0 ? 0 : rowHeight);
 
     CQlbRegistryManager store;

@@ -296,6 +296,49 @@ TEST_F(FrameTest, BarsSplitterRowsAndStatusBarShareTheClientArea)
     EXPECT_GT(status.Height(), 0);
 }
 
+// While the window is made and placed, a height given holds; once the
+// splitter has been on the screen the first row keeps its share of the
+// height, also while the second row is hidden.
+TEST(SplitterTest, TheFirstRowKeepsItsShareOnceShown)
+{
+    HWND host = ::CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 300, 900, nullptr,
+        nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, host);
+    kit::SplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(host, 2, 1));
+    const auto resize = [&](int height) {
+        ::MoveWindow(splitter.Hwnd(), 0, 0, 200, height, TRUE);
+        ::UpdateWindow(splitter.Hwnd());
+    };
+    resize(400);
+    splitter.SetRowHeight(0, 100);
+    splitter.RecalcLayout();
+    EXPECT_EQ(100, splitter.GetRowHeight(0));
+    resize(800);
+    EXPECT_EQ(100, splitter.GetRowHeight(0)); // not shown yet
+
+    ::ShowWindow(host, SW_SHOWNA);
+    ::UpdateWindow(splitter.Hwnd());
+    const struct {
+        int height;
+        bool lowerShown;
+        int upper; // the ideal height
+    } rows[] = { { 1600, true, 200 }, { 400, true, 50 }, { 1200, false, 150 }, { 800, true, 100 } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.height);
+        splitter.ShowRow(1, row.lowerShown);
+        resize(row.height);
+        EXPECT_EQ(row.upper, splitter.GetIdealRowHeight());
+        EXPECT_EQ(row.lowerShown ? row.upper : row.height, splitter.GetRowHeight(0));
+    }
+    // A height given now is for the size now.
+    splitter.SetRowHeight(0, 300);
+    resize(1600);
+    EXPECT_EQ(600, splitter.GetRowHeight(0));
+    splitter.Destroy();
+    ::DestroyWindow(host);
+}
+
 TEST_F(FrameTest, TheStatusBarShowsIdleTextAndCommandPrompts)
 {
     kit::StatusBar& status = frame->GetStatusBar();
