@@ -271,9 +271,10 @@ TEST_F(MainFrameTest, PagesAndRibbonTabsStayInStep)
     HWND detailTabs = e2e::FindChild(lower, WC_TABCONTROLW, kDetailTabsId);
     ASSERT_NE(nullptr, detailTabs) << e2e::Tree(lower).c_str();
     EXPECT_EQ(2, TabCtrl_GetItemCount(detailTabs));
-    // The program starts on the start page.
+    // The program starts on the start page, alone in the window as its tab shows it.
     EXPECT_TRUE(WaitFor([&] { return ShownPages() == std::vector<int> { kStartPage }; }));
     EXPECT_EQ(0, SelectedTab());
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(lower); }));
     const struct {
         const char* step;
         bool byTab;
