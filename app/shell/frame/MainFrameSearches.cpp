@@ -268,6 +268,8 @@ void CMainFrame::OnVersionsFound()
         return;
     if (changed)
         RefreshAfterVersions();
+    else
+        UpdateStatusBar(); // the counts are final now
     if (m_bSearchWaitsForVersions) {
         m_bSearchWaitsForVersions = false;
         StartServiceSearch();
