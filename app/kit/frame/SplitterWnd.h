@@ -6,9 +6,10 @@
 //
 // Each row has an ideal height (SetRowHeight); the first row gets its ideal
 // height within what fits, the second the rest. Once the splitter has been
-// on the screen, the first row keeps its share of the height as the splitter
-// grows or shrinks (a maximised window shows more of both rows); before
-// that, while the window is made and placed, a height given is kept as it is.
+// on the screen, the first row keeps its share of the splitter's height as
+// the window grows or shrinks (a maximised window shows more of both rows),
+// and its height when a bar beside the splitter comes or goes; before that,
+// while the window is made and placed, a height given is kept as it is.
 #include "kit/frame/KitIds.h"
 #include "kit/frame/View.h"
 #include "kit/window/Wnd.h"
@@ -55,7 +56,10 @@ private:
         bool shown = true;
     };
     bool TwoRowsShown() const { return m_rows == 2 && m_row[1].shown; }
-    int ClientHeight() const;
+    int Height() const;
+    // The height of the window the splitter lies in (its parent's client area).
+    int WindowHeight() const;
+    void OnSize();
     int BarTop() const { return m_row[0].current; }
     bool OnBar(int y) const;
 
@@ -66,6 +70,9 @@ private:
     // at any height.
     int m_idealFor = 0;
     bool m_painted = false;
+    // The splitter's and its window's heights at the last layout.
+    int m_laidOutHeight = 0;
+    int m_laidOutWindow = 0;
     bool m_dragging = false;
     int m_dragOffset = 0;
 };
