@@ -78,6 +78,16 @@ protected:
         return splitter != nullptr ? e2e::FindChild(splitter, nullptr, static_cast<int>(id)) : nullptr;
     }
 
+    // The upper row's height where both rows show: on the program list's page.
+    int UpperRowHeight() const
+    {
+        HWND lower = Pane(kLowerPaneId);
+        EXPECT_TRUE(e2e::Cmd(m_frame, ID_VIEW_PROGRAMS));
+        EXPECT_TRUE(WaitFor([&] { return lower != nullptr && IsWindowVisible(lower) != FALSE; }));
+        const RECT upper = e2e::ScreenRect(Pane(ID_FIRST_PANE));
+        return upper.bottom - upper.top;
+    }
+
     // The upper pane's pages that are visible now (exactly one once a page was chosen).
     std::vector<int> ShownPages() const
     {
@@ -121,10 +131,8 @@ TEST_F(MainFrameTest, FirstStartIsCentredWithTheUpperRowHalfTheClientArea)
 
     RECT client = {};
     GetClientRect(m_frame, &client);
-    HWND upper = Pane(ID_FIRST_PANE);
-    ASSERT_NE(nullptr, upper) << e2e::Tree(m_frame).c_str();
-    const RECT upperRect = e2e::ScreenRect(upper);
-    EXPECT_EQ(client.bottom / 2, upperRect.bottom - upperRect.top);
+    ASSERT_NE(nullptr, Pane(ID_FIRST_PANE)) << e2e::Tree(m_frame).c_str();
+    EXPECT_EQ(client.bottom / 2, UpperRowHeight());
     QuitAtOnce();
 }
 
@@ -145,8 +153,7 @@ TEST_F(MainFrameTest, AStoredPlacementIsUsed)
     EXPECT_EQ(30, frame.top);
     EXPECT_EQ(900, frame.right - frame.left);
     EXPECT_EQ(700, frame.bottom - frame.top);
-    const RECT upper = e2e::ScreenRect(Pane(ID_FIRST_PANE));
-    EXPECT_EQ(200, upper.bottom - upper.top);
+    EXPECT_EQ(200, UpperRowHeight());
     QuitAtOnce();
 
     stored.m_placement.showCmd = SW_SHOWMAXIMIZED;
