@@ -211,6 +211,11 @@ TEST_F(MainFrameTest, TheTrayIconBringsAMinimisedWindowBackAndActive)
     } rows[] = { { "minimised", false }, { "minimised from maximised", true } };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        // What the window was asked before is done: a page command posted now
+        // runs after it.
+        const int tab = SelectedTab() == 1 ? 0 : 1;
+        ASSERT_TRUE(e2e::Cmd(m_frame, tab == 1 ? ID_VIEW_PROGRAMS : ID_VIEW_START_PAGE));
+        ASSERT_TRUE(WaitFor([&] { return SelectedTab() == tab; }));
         ShowWindow(m_frame, row.maximised ? SW_MAXIMIZE : SW_RESTORE);
         ASSERT_TRUE(WaitFor([&] { return (IsZoomed(m_frame) != FALSE) == row.maximised; }));
         ShowWindow(m_frame, SW_MINIMIZE);
