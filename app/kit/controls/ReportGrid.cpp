@@ -5,6 +5,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 namespace kit {
 namespace {
@@ -18,6 +20,38 @@ namespace {
     const int kTextPadding = 12;
     // Between a cell's start and its icon.
     const int kIconMargin = 2;
+    // Texts whose widths a column's sizing measures: those estimated widest.
+    const size_t kMeasuredTexts = 16;
+
+    // The advance widths of characters in the font selected into a device
+    // context, asked of it once per character. Their sum is a text's width
+    // but for kerning and shaping, which the few measured texts get right.
+    class CharAdvances {
+    public:
+        explicit CharAdvances(HDC dc)
+            : m_dc(dc)
+        {
+        }
+        int Of(const std::wstring& text)
+        {
+            int width = 0;
+            for (wchar_t c : text) {
+                auto known = m_widths.find(c);
+                if (known == m_widths.end()) {
+                    INT advance = 0;
+                    if (!GetCharWidth32W(m_dc, c, c, &advance))
+                        advance = 0;
+                    known = m_widths.emplace(c, advance).first;
+                }
+                width += known->second;
+            }
+            return width;
+        }
+
+    private:
+        HDC m_dc;
+        std::unordered_map<wchar_t, int> m_widths;
+    };
 
 } // namespace
 
@@ -259,15 +293,37 @@ void ReportGrid::MoveColumn(int column, int position)
         RebuildColumns();
 }
 
-void ReportGrid::AutoSizeColumn(int column, int maxWidth)
+void ReportGrid::AutoSizeColumn(int column, int maxWidth) { AutoSizeColumns({ column }, maxWidth); }
+
+void ReportGrid::AutoSizeColumns(const std::vector<int>& columns, int maxWidth)
 {
-    ReportColumns& columns = m_model.Columns();
-    if (!columns.IsValid(column) || !IsWindow())
+    ReportColumns& model = m_model.Columns();
+    if (!IsWindow())
         return;
     SyncColumnState();
-    const ReportColumn& definition = columns.At(column);
+    std::vector<std::pair<int, int>> widths; // column, width
     HDC dc = GetDC(Hwnd());
     HGDIOBJ old = SelectObject(dc, m_font);
+    for (int column : columns) {
+        if (model.IsValid(column))
+            widths.emplace_back(column, ContentWidth(dc, model.At(column)));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(Hwnd(), dc);
+    // The list lays out and repaints once, not once per column.
+    Send(WM_SETREDRAW, FALSE);
+    for (const auto& fitted : widths) {
+        model.SetWidth(fitted.first, maxWidth > 0 ? std::min(fitted.second, maxWidth) : fitted.second);
+        const int listColumn = ListColumnOf(fitted.first);
+        if (listColumn >= 0)
+            ListView_SetColumnWidth(Hwnd(), listColumn, model.At(fitted.first).width);
+    }
+    Send(WM_SETREDRAW, TRUE);
+    RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+int ReportGrid::ContentWidth(HDC dc, const ReportColumn& definition) const
+{
     auto textWidth = [dc](const std::wstring& text) {
         SIZE size {};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -277,30 +333,43 @@ void ReportGrid::AutoSizeColumn(int column, int maxWidth)
     int iconHeight = 0;
     if (m_images)
         ImageList_GetIconSize(m_images, &iconWidth, &iconHeight);
+    SelectObject(dc, m_font);
     // The header's sort arrow needs room too.
     int width = textWidth(definition.caption) + 2 * kTextPadding + Dpi::Scale(12);
-    for (size_t row = 0; row < m_model.RowCount(); ++row) {
-        const ReportRecord* record = m_model.RowRecord(row);
-        const ReportCell* cell = record ? record->Cell(definition.itemIndex) : nullptr;
-        if (!cell)
-            continue;
-        int cellWidth = kTextPadding;
-        if (cell->bold)
-            SelectObject(dc, m_boldFont.Get());
-        cellWidth += textWidth(cell->text);
-        if (cell->bold)
-            SelectObject(dc, m_font);
-        if (cell->icon >= 0)
-            cellWidth += iconWidth + kIconMargin;
-        cellWidth = std::max<int>(cellWidth, cell->control.size.cx + 4);
-        width = std::max(width, cellWidth);
+
+    // A measure of each cell's text would cost thousands of rows a good part
+    // of a second: each text is estimated from its characters' advances
+    // (asked once per character and font), and only the widest estimates are
+    // measured.
+    struct SText {
+        int estimate;
+        const ReportCell* cell;
+    };
+    std::vector<SText> texts;
+    texts.reserve(m_model.RecordCount());
+    for (const bool bold : { false, true }) {
+        SelectObject(dc, bold ? m_boldFont.Get() : m_font);
+        CharAdvances advances(dc);
+        for (size_t index = 0; index < m_model.RecordCount(); ++index) {
+            const ReportCell* cell = m_model.RecordAt(index).Cell(definition.itemIndex);
+            if (!cell || cell->bold != bold)
+                continue;
+            const int room = kTextPadding + (cell->icon >= 0 ? iconWidth + kIconMargin : 0);
+            width = std::max<int>(width, std::max<int>(room, cell->control.size.cx + 4));
+            if (!cell->text.empty())
+                texts.push_back(SText { room + advances.Of(cell->text), cell });
+        }
     }
-    SelectObject(dc, old);
-    ReleaseDC(Hwnd(), dc);
-    columns.SetWidth(column, maxWidth > 0 ? std::min(width, maxWidth) : width);
-    int listColumn = ListColumnOf(column);
-    if (listColumn >= 0)
-        ListView_SetColumnWidth(Hwnd(), listColumn, columns.At(column).width);
+    const size_t measured = std::min(texts.size(), kMeasuredTexts);
+    std::partial_sort(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(measured), texts.end(),
+        [](const SText& a, const SText& b) { return a.estimate > b.estimate; });
+    for (size_t i = 0; i < measured; ++i) {
+        const ReportCell& cell = *texts[i].cell;
+        SelectObject(dc, cell.bold ? m_boldFont.Get() : m_font);
+        const int room = kTextPadding + (cell.icon >= 0 ? iconWidth + kIconMargin : 0);
+        width = std::max(width, room + textWidth(cell.text));
+    }
+    return width;
 }
 
 int ReportGrid::ListColumnOf(int column) const

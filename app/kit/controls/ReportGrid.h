@@ -80,9 +80,13 @@ public:
     void SetFilter(const std::wstring& text);
     void SetColumnVisible(int column, bool visible);
     void MoveColumn(int column, int position);
-    // Widens or narrows a column to its longest text (header included), at
-    // most maxWidth pixels (0: no limit) and at least its minimum width.
+    // Widens or narrows a column to its longest text (header included) of
+    // any record, shown now or not (the filter's rows come and go), at most
+    // maxWidth pixels (0: no limit) and at least its minimum width.
     void AutoSizeColumn(int column, int maxWidth = 0);
+    // The same for several columns at once; cheapest before the records'
+    // rows are populated.
+    void AutoSizeColumns(const std::vector<int>& columns, int maxWidth = 0);
     // The limit of a double click on a header's divider, which sizes the
     // column left of it so (0: no limit).
     void SetAutoSizeLimit(int maxWidth) { m_autoSizeLimit = maxWidth; }
@@ -134,6 +138,9 @@ private:
     void OnGetDispInfo(NMLVDISPINFOW& info);
     void PaintOverlays(HDC dc, int row, COLORREF background);
     void DrawCellIcon(HDC dc, const RECT& cell, int column, int icon) const;
+    // The width that shows the column's header and its cells' texts, icons
+    // and controls whole; dc is the list's, its font is changed.
+    int ContentWidth(HDC dc, const ReportColumn& definition) const;
     static void DrawCheck(HDC dc, const RECT& box, bool checked);
     void BlitCheck(HDC dc, const RECT& box, bool checked);
     bool OnHeaderNotify(NMHDR& header, LRESULT& result);

@@ -193,12 +193,13 @@ int CQlbSoftwareView::FillList()
         else
             model.RemoveAt(i);
     }
-    m_grid.Populate();
-    if (!m_bColumnsFitted && model.RowCount() > 0) {
+    // Before the list has the rows: the list lays its columns out anew for each width it is given.
+    if (!m_bColumnsFitted && model.RecordCount() > 0) {
         m_bColumnsFitted = true;
         if (!m_columns.IsSaved())
             FitColumns();
     }
+    m_grid.Populate();
     return static_cast<int>(model.RowCount());
 }
 

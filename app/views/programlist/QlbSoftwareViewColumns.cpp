@@ -72,11 +72,13 @@ int CQlbSoftwareView::FitLimit() { return kit::Dpi::Scale(kFitLimit); }
 void CQlbSoftwareView::FitColumns()
 {
     const kit::ReportColumns& columns = m_grid.Model().Columns();
+    std::vector<int> fitted;
     for (int itemIndex : kTextColumns) {
         const int column = columns.FindByItemIndex(itemIndex);
         if (columns.IsValid(column) && columns.At(column).visible)
-            m_grid.AutoSizeColumn(column, FitLimit());
+            fitted.push_back(column);
     }
+    m_grid.AutoSizeColumns(fitted, FitLimit());
 }
 
 void CQlbSoftwareView::ApplySavedSort()
