@@ -117,13 +117,15 @@ void CQlbSoftwareView::AttachSearchBox()
         return;
     if (!m_filterEdit.Attach(m_context.m_pFrame->GetSearchBox(), ResText(IDS_RIBBON_GROUP_SEARCH)))
         return;
-    m_filterEdit.onTextChanged = [this](const std::wstring& text) { OnSearchTextChanged(text); };
+    m_filterEdit.onTextChanged = [this](const std::wstring& text) {
+        m_grid.SetFilter(text);
+        FollowSelection();
+    };
     m_grid.Model().SetFilter(m_filterEdit.GetText());
 }
 
-void CQlbSoftwareView::OnSearchTextChanged(const std::wstring& text)
+void CQlbSoftwareView::FollowSelection()
 {
-    m_grid.SetFilter(text);
     if (FocusedRow() != nullptr)
         return;
     // The selected program's row shows again: the focus event takes it.
@@ -137,8 +139,7 @@ void CQlbSoftwareView::RefreshList(bool reselect)
     AttachSearchBox();
     FillList();
     if (!reselect) {
-        if (FocusedRow() == nullptr)
-            HideSelection();
+        FollowSelection();
         return;
     }
     // The restored row is taken here, once, rather than by the focus event;

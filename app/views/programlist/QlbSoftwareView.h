@@ -145,7 +145,9 @@ private:
     // the display filter hides it): it is no selection for the commands and
     // the details until the row shows again; its key is kept for that.
     void HideSelection();
-    void OnSearchTextChanged(const std::wstring& text);
+    // After the rows changed: without a focused row, the selected program's
+    // row is focused again when it shows, else the selection is hidden.
+    void FollowSelection();
     void OnFocusChanged();
     void OnRowContextMenu(POINT screen);
     void OnHeaderContextMenu(int column, POINT screen);
