@@ -290,6 +290,9 @@
 #define IDS_CLEANER_LAUNCH_FAILED 286 // the launcher's path, the system's message and the error code
 #define IDS_CLEANER_KEY_REFUSED 287 // the key that is not handed to the registry editor
 #define IDS_CLEANER_FILE_FAILED 288 // the removal file that could not be written
+#define IDS_CLEANER_COL_VIEW 289 // the registry view of a machine entry
+#define IDS_CLEANER_VIEW_32 290
+#define IDS_CLEANER_VIEW_64 291
 
 // Program commands: box captions by mode (1 uninstall .. 4 readme) and error
 // texts, id = 3 x mode + 550 + (0 file not found, 1 access denied, 2 other).

@@ -189,6 +189,25 @@ protected:
         return -1;
     }
 
+    // The row of the entry that shows that registry view; -1 when none.
+    int Row(const CScopedOrphan& orphan, const wchar_t* view) const
+    {
+        const int rows = e2e::ListRowCount(m_list);
+        const int columns = e2e::ListColumnCount(m_list);
+        for (int row = 0; row < rows; ++row) {
+            bool path = false;
+            bool shownView = false;
+            for (int column = 0; column < columns; ++column) {
+                const std::wstring text = e2e::ListItemText(m_list, row, column);
+                path = path || Lower(text) == Lower(orphan.FullPath());
+                shownView = shownView || text == view;
+            }
+            if (path && shownView)
+                return row;
+        }
+        return -1;
+    }
+
     void Select(const CScopedOrphan& orphan)
     {
         const int row = Row(orphan);
@@ -298,7 +317,7 @@ TEST_F(CleanerTest, EachViewsEntryIsOpenedBackedUpAndRemovedByItsOwnLauncher)
             HWND box = e2e::FindMessageBox(m_app.Id());
             ASSERT_NE(nullptr, box);
             const std::wstring text = e2e::Text(GetDlgItem(box, e2e::kMessageBoxTextId));
-            EXPECT_TRUE(Contains(text, L"1 of the checked entries could not be removed")) << ToUtf8(text);
+            EXPECT_TRUE(Contains(text, L"1 of the selected entries could not be removed")) << ToUtf8(text);
             EXPECT_TRUE(Contains(text, TestProgramFolder() + L"\\" + row.launcher)) << ToUtf8(text);
             EXPECT_FALSE(Contains(text, L"MainFrm")) << ToUtf8(text);
             EXPECT_TRUE(ShowsAnIcon(box));
@@ -309,4 +328,35 @@ TEST_F(CleanerTest, EachViewsEntryIsOpenedBackedUpAndRemovedByItsOwnLauncher)
             EXPECT_GE(Row(row.orphan), 0);
         }
     }
+}
+
+// The same key in both views of the machine hive is two keys: a row for each,
+// which says its view, and removing one leaves the other, also at the next search.
+TEST_F(CleanerTest, TheSameKeyInBothViewsIsARowPerViewRemovedAlone)
+{
+    CScopedOrphan both64 { L"QbE2eCleanerBoth", KEY_WOW64_64KEY };
+    CScopedOrphan both32 { L"QbE2eCleanerBoth", KEY_WOW64_32KEY };
+    ASSERT_TRUE(both64.Created());
+    ASSERT_TRUE(both32.Created());
+    StartAndSearch();
+    ASSERT_TRUE(WaitFor([&] { return Row(both64, L"64-bit") >= 0 && Row(both32, L"32-bit") >= 0; }));
+    EXPECT_TRUE(e2e::Screenshot(m_frame, e2e::ArtefactFolder() + L"\\cleaner-both-views.png"));
+    if (!LauncherRunsHere(TestProgramFolder() + L"\\qlbro64.exe"))
+        GTEST_SKIP() << "the 64-bit view's launcher cannot run here";
+
+    ASSERT_TRUE(e2e::SelectListRow(m_list, Row(both64, L"64-bit")));
+    ASSERT_TRUE(e2e::Cmd(m_frame, ID_CLEANER_REMOVE));
+    EXPECT_TRUE(WaitFor([&] { return !both64.Exists(); }, kLauncherWorkMs));
+    EXPECT_TRUE(WaitFor([&] { return Row(both64, L"64-bit") < 0; }));
+    EXPECT_TRUE(both32.Exists());
+    EXPECT_GE(Row(both32, L"32-bit"), 0);
+
+    // The next search lists the 32-bit view's key only.
+    ASSERT_TRUE(e2e::Cmd(m_frame, ID_CLEANER_SEARCH));
+    HWND done = e2e::FindMessageBox(m_app.Id(), 60000);
+    ASSERT_NE(nullptr, done);
+    ASSERT_TRUE(e2e::Click(done, IDOK));
+    ASSERT_TRUE(e2e::WaitGone(done));
+    EXPECT_TRUE(WaitFor([&] { return Row(both32, L"32-bit") >= 0; }));
+    EXPECT_LT(Row(both64, L"64-bit"), 0);
 }

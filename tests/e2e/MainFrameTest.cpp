@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "foundation/QlbDefs.h"
@@ -77,6 +78,16 @@ protected:
         return splitter != nullptr ? e2e::FindChild(splitter, nullptr, static_cast<int>(id)) : nullptr;
     }
 
+    // The upper row's height where both rows show: on the program list's page.
+    int UpperRowHeight() const
+    {
+        HWND lower = Pane(kLowerPaneId);
+        EXPECT_TRUE(e2e::Cmd(m_frame, ID_VIEW_PROGRAMS));
+        EXPECT_TRUE(WaitFor([&] { return lower != nullptr && IsWindowVisible(lower) != FALSE; }));
+        const RECT upper = e2e::ScreenRect(Pane(ID_FIRST_PANE));
+        return upper.bottom - upper.top;
+    }
+
     // The upper pane's pages that are visible now (exactly one once a page was chosen).
     std::vector<int> ShownPages() const
     {
@@ -120,10 +131,8 @@ TEST_F(MainFrameTest, FirstStartIsCentredWithTheUpperRowHalfTheClientArea)
 
     RECT client = {};
     GetClientRect(m_frame, &client);
-    HWND upper = Pane(ID_FIRST_PANE);
-    ASSERT_NE(nullptr, upper) << e2e::Tree(m_frame).c_str();
-    const RECT upperRect = e2e::ScreenRect(upper);
-    EXPECT_EQ(client.bottom / 2, upperRect.bottom - upperRect.top);
+    ASSERT_NE(nullptr, Pane(ID_FIRST_PANE)) << e2e::Tree(m_frame).c_str();
+    EXPECT_EQ(client.bottom / 2, UpperRowHeight());
     QuitAtOnce();
 }
 
@@ -144,8 +153,7 @@ TEST_F(MainFrameTest, AStoredPlacementIsUsed)
     EXPECT_EQ(30, frame.top);
     EXPECT_EQ(900, frame.right - frame.left);
     EXPECT_EQ(700, frame.bottom - frame.top);
-    const RECT upper = e2e::ScreenRect(Pane(ID_FIRST_PANE));
-    EXPECT_EQ(200, upper.bottom - upper.top);
+    EXPECT_EQ(200, UpperRowHeight());
     QuitAtOnce();
 
     stored.m_placement.showCmd = SW_SHOWMAXIMIZED;
@@ -188,6 +196,43 @@ TEST_F(MainFrameTest, TheTrayIconBringsAMaximisedWindowBackMaximised)
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(m_frame); }));
     ASSERT_TRUE(PostMessageW(m_tray, kTrayCallback, 0, WM_LBUTTONDBLCLK));
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(m_frame) && IsZoomed(m_frame); }));
+    QuitAtOnce();
+}
+
+// A minimised window is brought back by the icon's double click, at its
+// former size and active; a window shown normally goes into the tray.
+TEST_F(MainFrameTest, TheTrayIconBringsAMinimisedWindowBackAndActive)
+{
+    ASSERT_EQ(ERROR_SUCCESS, m_trayHide.SetDword(1));
+    Start();
+    const struct {
+        const char* name;
+        bool maximised;
+    } rows[] = { { "minimised", false }, { "minimised from maximised", true } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // What the window was asked before is done: a page command posted now
+        // runs after it.
+        const int tab = SelectedTab() == 1 ? 0 : 1;
+        ASSERT_TRUE(e2e::Cmd(m_frame, tab == 1 ? ID_VIEW_PROGRAMS : ID_VIEW_START_PAGE));
+        ASSERT_TRUE(WaitFor([&] { return SelectedTab() == tab; }));
+        ShowWindow(m_frame, row.maximised ? SW_MAXIMIZE : SW_RESTORE);
+        ASSERT_TRUE(WaitFor([&] { return (IsZoomed(m_frame) != FALSE) == row.maximised; }));
+        ShowWindow(m_frame, SW_MINIMIZE);
+        ASSERT_TRUE(WaitFor([&] { return IsIconic(m_frame) != FALSE; }));
+        ASSERT_TRUE(PostMessageW(m_tray, kTrayCallback, 0, WM_LBUTTONDBLCLK));
+        EXPECT_TRUE(WaitFor([&] {
+            return IsWindowVisible(m_frame) && !IsIconic(m_frame) && GetForegroundWindow() == m_frame;
+        })) << "visible "
+            << IsWindowVisible(m_frame) << ", minimised " << IsIconic(m_frame);
+        EXPECT_EQ(row.maximised, IsZoomed(m_frame) != FALSE);
+
+        // Shown: the next double click hides it into the tray, the one after brings it back.
+        ASSERT_TRUE(PostMessageW(m_tray, kTrayCallback, 0, WM_LBUTTONDBLCLK));
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(m_frame); }));
+        ASSERT_TRUE(PostMessageW(m_tray, kTrayCallback, 0, WM_LBUTTONDBLCLK));
+        EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(m_frame) && !IsIconic(m_frame); }));
+    }
     QuitAtOnce();
 }
 
@@ -238,9 +283,10 @@ TEST_F(MainFrameTest, PagesAndRibbonTabsStayInStep)
     HWND detailTabs = e2e::FindChild(lower, WC_TABCONTROLW, kDetailTabsId);
     ASSERT_NE(nullptr, detailTabs) << e2e::Tree(lower).c_str();
     EXPECT_EQ(2, TabCtrl_GetItemCount(detailTabs));
-    // The program starts on the start page.
+    // The program starts on the start page, alone in the window as its tab shows it.
     EXPECT_TRUE(WaitFor([&] { return ShownPages() == std::vector<int> { kStartPage }; }));
     EXPECT_EQ(0, SelectedTab());
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(lower); }));
     const struct {
         const char* step;
         bool byTab;
@@ -266,6 +312,44 @@ TEST_F(MainFrameTest, PagesAndRibbonTabsStayInStep)
         EXPECT_TRUE(WaitFor([&] { return ShownPages() == std::vector<int> { row.page }; }));
         EXPECT_TRUE(WaitFor([&] { return (IsWindowVisible(lower) != FALSE) == row.lowerRow; }));
     }
+    QuitAtOnce();
+}
+
+// The list and the lower pane keep their shares of the window's height as
+// it is maximised and restored.
+TEST_F(MainFrameTest, TheSplitKeepsItsShareWhenTheWindowIsMaximised)
+{
+    Start();
+    HWND upper = Pane(ID_FIRST_PANE);
+    HWND lower = Pane(kLowerPaneId);
+    ASSERT_NE(nullptr, lower);
+    // For people to look at: the start page after a start.
+    ASSERT_TRUE(WaitFor([&] { return ShownPages() == std::vector<int> { kStartPage }; }));
+    StillPixels(e2e::ScreenRect(m_frame));
+    EXPECT_TRUE(e2e::Screenshot(m_frame, e2e::ArtefactFolder() + L"\\start-page.png"));
+
+    ASSERT_TRUE(e2e::Cmd(m_frame, ID_VIEW_PROGRAMS));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(lower) != FALSE; }));
+    const auto height = [](HWND window) {
+        const RECT rect = e2e::ScreenRect(window);
+        return rect.bottom - rect.top;
+    };
+    const auto share = [&] { return static_cast<double>(height(upper)) / (height(upper) + height(lower)); };
+    const int normalUpper = height(upper);
+    const double normalShare = share();
+    // For people to look at, once the window has painted.
+    StillPixels(e2e::ScreenRect(m_frame));
+    EXPECT_TRUE(e2e::Screenshot(m_frame, e2e::ArtefactFolder() + L"\\main-window-default.png"));
+
+    ShowWindow(m_frame, SW_MAXIMIZE);
+    ASSERT_TRUE(WaitFor([&] { return IsZoomed(m_frame) && height(upper) != normalUpper; }));
+    EXPECT_NEAR(normalShare, share(), 0.01) << height(upper) << " of " << height(upper) + height(lower);
+    StillPixels(e2e::ScreenRect(m_frame));
+    EXPECT_TRUE(e2e::Screenshot(m_frame, e2e::ArtefactFolder() + L"\\main-window-maximised.png"));
+
+    ShowWindow(m_frame, SW_RESTORE);
+    EXPECT_TRUE(WaitFor([&] { return !IsZoomed(m_frame) && std::abs(height(upper) - normalUpper) <= 1; }))
+        << height(upper) << " after " << normalUpper;
     QuitAtOnce();
 }
 

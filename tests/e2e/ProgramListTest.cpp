@@ -5,6 +5,7 @@
 #include "AppProcess.h"
 #include "ListViewDriver.h"
 #include "ScopedRegistryValue.h"
+#include "ProgramTest.h"
 #include "ScopedUninstallEntries.h"
 #include "Screenshot.h"
 #include "TestFixtures.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,91 @@ TEST_P(ProgramListTest, ShowsTheScannedProgramsSortsByAHeaderAndFiltersBySearchT
 
 INSTANTIATE_TEST_SUITE_P(Hosts, ProgramListTest, testing::ValuesIn(kHosts),
     [](const testing::TestParamInfo<SHost>& info) { return std::string(info.param.name); });
+
+namespace {
+
+const wchar_t kKettle[] = L"E2E Hidden Kettle";
+
+class ProgramListSelectionTest : public e2e::CProgramTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(CProgramTest::SetUp());
+        // The first start's layout: no saved columns.
+        const std::wstring columns = std::wstring(REG_KEY_SETTINGS) + L"\\" + SET_COLUMNS_KEY;
+        RegDeleteTreeW(HKEY_CURRENT_USER, columns.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, columns.c_str());
+        ASSERT_EQ(ERROR_SUCCESS, m_filter.Delete());
+    }
+
+    bool UninstallEnabled() const
+    {
+        HWND button = e2e::VisibleChild(m_frame, ID_PROGRAM_UNINSTALL);
+        return button != nullptr && IsWindowEnabled(button);
+    }
+
+    // The name of the selected row; empty when no row is selected.
+    std::wstring SelectedName(HWND list, int nameColumn) const
+    {
+        const int row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+        return row < 0 ? std::wstring() : e2e::ListItemText(list, row, nameColumn);
+    }
+
+    e2e::CScopedRegistryValue m_filter { HKEY_CURRENT_USER, REG_KEY_SETTINGS, SET_FILTER };
+};
+
+} // namespace
+
+// A row that the search text or the display filter hides is no selection:
+// the program's commands are disabled, and they and the row's selection come
+// back when the row shows again.
+TEST_F(ProgramListSelectionTest, TheCommandsOfARowTheFilterHidesAreDisabledUntilItShowsAgain)
+{
+    e2e::CScopedUninstallEntries entries(L"QlbE2eHidden", { kKettle, L"E2E Hidden Teapot", L"E2E Hidden Mug" });
+    ASSERT_EQ(3u, entries.Count());
+    Start();
+    ASSERT_TRUE(e2e::Cmd(m_frame, ID_VIEW_PROGRAMS));
+    HWND list = nullptr;
+    int nameColumn = -1;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            list = e2e::FindChild(m_frame, WC_LISTVIEWW, kListId);
+            nameColumn = list != nullptr && IsWindowVisible(list) ? ColumnHolding(list, kKettle) : -1;
+            return nameColumn >= 0;
+        },
+        e2e::kWindowWaitMs))
+        << e2e::Tree(m_frame).c_str();
+    const std::vector<std::wstring> names = e2e::ListColumnTexts(list, nameColumn);
+    const int kettle = static_cast<int>(std::find(names.begin(), names.end(), kKettle) - names.begin());
+    ASSERT_TRUE(e2e::SelectListRow(list, kettle));
+    ASSERT_TRUE(WaitFor([&] { return UninstallEnabled(); }));
+    // For people to look at: the columns of a first start, the selected row.
+    StillPixels(e2e::ScreenRect(m_frame));
+    EXPECT_TRUE(e2e::Screenshot(m_frame, e2e::ArtefactFolder() + L"\\program-list-selected.png"));
+
+    HWND search = e2e::FindChild(m_frame, L"Edit", IDC_SEARCH_BOX);
+    ASSERT_NE(nullptr, search);
+    const struct {
+        const char* name;
+        std::function<bool()> hide;
+        std::function<bool()> show;
+    } rows[] = {
+        { "search text", [&] { return e2e::SetWindowTextOf(search, L"Teapot"); },
+            [&] { return e2e::SetWindowTextOf(search, L""); } },
+        { "display filter", [&] { return e2e::Cmd(m_frame, ID_FILTER_UNKNOWN); },
+            [&] { return e2e::Cmd(m_frame, ID_FILTER_UNKNOWN); } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.hide());
+        EXPECT_TRUE(WaitFor([&] { return ColumnHolding(list, kKettle) < 0 && !UninstallEnabled(); }));
+        EXPECT_EQ(L"", SelectedName(list, nameColumn));
+        ASSERT_TRUE(row.show());
+        EXPECT_TRUE(WaitFor([&] { return SelectedName(list, nameColumn) == kKettle && UninstallEnabled(); }))
+            << SelectedName(list, nameColumn).c_str();
+    }
+    QuitAtOnce();
+}
 
 namespace {
 

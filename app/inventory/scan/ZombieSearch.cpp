@@ -67,6 +67,7 @@ CZombieSearch::CZombieSearch(const std::wstring& uninstallKey)
     m_config.m_sUninstallKey = uninstallKey;
     m_config.m_sSystemFolder = SystemFolderText();
     m_config.m_bSkipSystemFolder = IsRunningUnderWow64();
+    m_config.m_bMachineViewsDiffer = RunsOn64BitWindows();
 }
 
 CZombieSearch::CZombieSearch(const SConfig& config, std::shared_ptr<SOutcome> outcome)
@@ -184,7 +185,7 @@ CQlbResult CZombieSearch::ScanKey(int machine, const std::wstring& keyPath, int 
         if (m_config.m_bSkipSystemFolder && !m_config.m_sSystemFolder.empty()
             && exe.find(m_config.m_sSystemFolder) != std::wstring::npos)
             continue;
-        if (!FileExists(exe) && FindEntry(keyName) == -1)
+        if (!FileExists(exe) && !IsListed(keyName, machine, view64))
             m_scanning.push_back(SZombieEntry { view64 ? 1 : 0, machine ? 1 : 0, keyName });
     }
     return result;
@@ -242,13 +243,19 @@ BOOL CZombieSearch::FileExists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
 }
 
-int CZombieSearch::FindEntry(const std::wstring& keyName) const
+bool CZombieSearch::IsListed(const std::wstring& keyName, int machine, int view64) const
 {
-    for (size_t i = 0; i < m_scanning.size(); ++i) {
-        if (m_scanning[i].m_sKeyName == keyName)
-            return static_cast<int>(i);
+    for (const SZombieEntry& entry : m_scanning) {
+        if (entry.m_sKeyName != keyName)
+            continue;
+        // The other view of the machine hive on 64-bit Windows is a key of
+        // its own, removed on its own: it gets a row of its own.
+        const bool otherKey = m_config.m_bMachineViewsDiffer && machine != 0 && entry.m_nMachine != 0
+            && entry.m_n64BitView != (view64 != 0 ? 1 : 0);
+        if (!otherKey)
+            return true;
     }
-    return -1;
+    return false;
 }
 
 int CZombieSearch::GetCount() const

@@ -70,12 +70,18 @@ public:
     // TRUE for an empty path (nothing to check) and for a file that is there
     // under exactly that name; a path with a wildcard names no file.
     static BOOL FileExists(const std::wstring& path);
-    // The index of an entry found so far in the running scan, or -1.
-    int FindEntry(const std::wstring& keyName) const;
+    // Whether the running scan listed an entry of that key name in an
+    // earlier pass: in either view of the user hive (one key there), or in
+    // the same view of the machine hive. The machine hive's other view is a
+    // key of its own on 64-bit Windows and is listed again, with its view;
+    // on 32-bit Windows both views read the same key.
+    bool IsListed(const std::wstring& keyName, int machine, int view64) const;
 
     // A 32-bit process on 64-bit Windows skips uninstallers in the system
     // folder, which it cannot see; tests set it either way.
     void SetSkipSystemFolder(bool skip) { m_config.m_bSkipSystemFolder = skip; }
+    // The machine hive's two views are two keys (64-bit Windows); tests set it either way.
+    void SetMachineViewsDiffer(bool differ) { m_config.m_bMachineViewsDiffer = differ; }
     const std::wstring& GetSystemFolder() const { return m_config.m_sSystemFolder; }
 
     // Tests: called on a search's thread before each entry is looked at, so
@@ -89,6 +95,7 @@ private:
         std::wstring m_sUninstallKey;
         std::wstring m_sSystemFolder; // lower-case "<windows folder>\system32"
         bool m_bSkipSystemFolder = false;
+        bool m_bMachineViewsDiffer = false;
     };
     struct SOutcome;
 

@@ -5,6 +5,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 namespace kit {
 namespace {
@@ -16,6 +18,40 @@ namespace {
     const UINT kWmHeaderTips = WM_APP + 0x52;
 
     const int kTextPadding = 12;
+    // Between a cell's start and its icon.
+    const int kIconMargin = 2;
+    // Texts whose widths a column's sizing measures: those estimated widest.
+    const size_t kMeasuredTexts = 16;
+
+    // The advance widths of characters in the font selected into a device
+    // context, asked of it once per character. Their sum is a text's width
+    // but for kerning and shaping, which the few measured texts get right.
+    class CharAdvances {
+    public:
+        explicit CharAdvances(HDC dc)
+            : m_dc(dc)
+        {
+        }
+        int Of(const std::wstring& text)
+        {
+            int width = 0;
+            for (wchar_t c : text) {
+                auto known = m_widths.find(c);
+                if (known == m_widths.end()) {
+                    INT advance = 0;
+                    if (!GetCharWidth32W(m_dc, c, c, &advance))
+                        advance = 0;
+                    known = m_widths.emplace(c, advance).first;
+                }
+                width += known->second;
+            }
+            return width;
+        }
+
+    private:
+        HDC m_dc;
+        std::unordered_map<wchar_t, int> m_widths;
+    };
 
 } // namespace
 
@@ -37,7 +73,10 @@ bool ReportGrid::Create(HWND parent, UINT id, const RECT& rect, bool multiSelect
         | LVS_SHAREIMAGELISTS | (multiSelect ? 0 : LVS_SINGLESEL);
     if (!CreateControl(WC_LISTVIEWW, L"", style, 0, rect, parent, id))
         return false;
-    DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_DOUBLEBUFFER;
+    // No sub-item images: the list would keep an icon's room at the start of
+    // every cell, which a selected row shows as a gap; the grid draws the
+    // icons of cells after the first column itself.
+    DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_DOUBLEBUFFER;
     ListView_SetExtendedListViewStyle(Hwnd(), extended);
     SetFont(nullptr);
     RebuildColumns();
@@ -254,15 +293,37 @@ void ReportGrid::MoveColumn(int column, int position)
         RebuildColumns();
 }
 
-void ReportGrid::AutoSizeColumn(int column)
+void ReportGrid::AutoSizeColumn(int column, int maxWidth) { AutoSizeColumns({ column }, maxWidth); }
+
+void ReportGrid::AutoSizeColumns(const std::vector<int>& columns, int maxWidth)
 {
-    ReportColumns& columns = m_model.Columns();
-    if (!columns.IsValid(column) || !IsWindow())
+    ReportColumns& model = m_model.Columns();
+    if (!IsWindow())
         return;
     SyncColumnState();
-    const ReportColumn& definition = columns.At(column);
+    std::vector<std::pair<int, int>> widths; // column, width
     HDC dc = GetDC(Hwnd());
     HGDIOBJ old = SelectObject(dc, m_font);
+    for (int column : columns) {
+        if (model.IsValid(column))
+            widths.emplace_back(column, ContentWidth(dc, model.At(column)));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(Hwnd(), dc);
+    // The list lays out and repaints once, not once per column.
+    Send(WM_SETREDRAW, FALSE);
+    for (const auto& fitted : widths) {
+        model.SetWidth(fitted.first, maxWidth > 0 ? std::min(fitted.second, maxWidth) : fitted.second);
+        const int listColumn = ListColumnOf(fitted.first);
+        if (listColumn >= 0)
+            ListView_SetColumnWidth(Hwnd(), listColumn, model.At(fitted.first).width);
+    }
+    Send(WM_SETREDRAW, TRUE);
+    RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+int ReportGrid::ContentWidth(HDC dc, const ReportColumn& definition) const
+{
     auto textWidth = [dc](const std::wstring& text) {
         SIZE size {};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -272,30 +333,43 @@ void ReportGrid::AutoSizeColumn(int column)
     int iconHeight = 0;
     if (m_images)
         ImageList_GetIconSize(m_images, &iconWidth, &iconHeight);
+    SelectObject(dc, m_font);
     // The header's sort arrow needs room too.
     int width = textWidth(definition.caption) + 2 * kTextPadding + Dpi::Scale(12);
-    for (size_t row = 0; row < m_model.RowCount(); ++row) {
-        const ReportRecord* record = m_model.RowRecord(row);
-        const ReportCell* cell = record ? record->Cell(definition.itemIndex) : nullptr;
-        if (!cell)
-            continue;
-        int cellWidth = kTextPadding;
-        if (cell->bold)
-            SelectObject(dc, m_boldFont.Get());
-        cellWidth += textWidth(cell->text);
-        if (cell->bold)
-            SelectObject(dc, m_font);
-        if (cell->icon >= 0)
-            cellWidth += iconWidth + 2;
-        cellWidth = std::max<int>(cellWidth, cell->control.size.cx + 4);
-        width = std::max(width, cellWidth);
+
+    // A measure of each cell's text would cost thousands of rows a good part
+    // of a second: each text is estimated from its characters' advances
+    // (asked once per character and font), and only the widest estimates are
+    // measured.
+    struct SText {
+        int estimate;
+        const ReportCell* cell;
+    };
+    std::vector<SText> texts;
+    texts.reserve(m_model.RecordCount());
+    for (const bool bold : { false, true }) {
+        SelectObject(dc, bold ? m_boldFont.Get() : m_font);
+        CharAdvances advances(dc);
+        for (size_t index = 0; index < m_model.RecordCount(); ++index) {
+            const ReportCell* cell = m_model.RecordAt(index).Cell(definition.itemIndex);
+            if (!cell || cell->bold != bold)
+                continue;
+            const int room = kTextPadding + (cell->icon >= 0 ? iconWidth + kIconMargin : 0);
+            width = std::max<int>(width, std::max<int>(room, cell->control.size.cx + 4));
+            if (!cell->text.empty())
+                texts.push_back(SText { room + advances.Of(cell->text), cell });
+        }
     }
-    SelectObject(dc, old);
-    ReleaseDC(Hwnd(), dc);
-    columns.SetWidth(column, width);
-    int listColumn = ListColumnOf(column);
-    if (listColumn >= 0)
-        ListView_SetColumnWidth(Hwnd(), listColumn, columns.At(column).width);
+    const size_t measured = std::min(texts.size(), kMeasuredTexts);
+    std::partial_sort(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(measured), texts.end(),
+        [](const SText& a, const SText& b) { return a.estimate > b.estimate; });
+    for (size_t i = 0; i < measured; ++i) {
+        const ReportCell& cell = *texts[i].cell;
+        SelectObject(dc, cell.bold ? m_boldFont.Get() : m_font);
+        const int room = kTextPadding + (cell.icon >= 0 ? iconWidth + kIconMargin : 0);
+        width = std::max(width, room + textWidth(cell.text));
+    }
+    return width;
 }
 
 int ReportGrid::ListColumnOf(int column) const
@@ -516,7 +590,7 @@ void ReportGrid::OnGetDispInfo(NMLVDISPINFOW& info)
             item.pszText[0] = L'\0';
     }
     if (item.mask & LVIF_IMAGE)
-        item.iImage = cell && cell->icon >= 0 ? cell->icon : I_IMAGENONE;
+        item.iImage = item.iSubItem == 0 && cell && cell->icon >= 0 ? cell->icon : I_IMAGENONE;
 }
 
 LRESULT ReportGrid::OnCustomDraw(NMLVCUSTOMDRAW& draw)
@@ -541,7 +615,7 @@ LRESULT ReportGrid::OnCustomDraw(NMLVCUSTOMDRAW& draw)
                 continue;
             if (cell->bold || cell->color != CLR_DEFAULT)
                 wanted |= CDRF_NOTIFYSUBITEMDRAW;
-            if (cell->check != CheckState::None || cell->control.kind != 0)
+            if (cell->check != CheckState::None || cell->control.kind != 0 || (i > 0 && cell->icon >= 0))
                 wanted |= CDRF_NOTIFYPOSTPAINT;
         }
         return wanted;
@@ -624,12 +698,15 @@ void ReportGrid::PaintOverlays(HDC dc, int row, COLORREF background)
     OffsetRect(&bounds, 0, (row - m_paintTop) * (m_paintTopRect.bottom - m_paintTopRect.top));
     for (size_t i = 0; i < m_shown.size(); ++i) {
         const ReportCell* cell = CellAt(record, static_cast<int>(i));
-        if (!cell || (cell->check == CheckState::None && cell->control.kind == 0))
+        const bool icon = i > 0 && cell && cell->icon >= 0 && m_images;
+        if (!cell || (cell->check == CheckState::None && cell->control.kind == 0 && !icon))
             continue;
         int column = m_shown[i];
         RECT rect {};
         if (!CellIn(bounds, static_cast<int>(i), rect))
             continue;
+        if (icon)
+            DrawCellIcon(dc, rect, column, cell->icon);
         if (cell->check != CheckState::None)
             BlitCheck(dc, CheckRect(rect), cell->IsChecked());
         if (cell->control.kind != 0 && drawControl) {
@@ -642,6 +719,18 @@ void ReportGrid::PaintOverlays(HDC dc, int row, COLORREF background)
             RestoreDC(dc, saved);
         }
     }
+}
+
+void ReportGrid::DrawCellIcon(HDC dc, const RECT& cell, int column, int icon) const
+{
+    int width = 0;
+    int height = 0;
+    ImageList_GetIconSize(m_images, &width, &height);
+    // Where the list would put it: at the start, or in the middle of a centred column.
+    const bool centred = (m_model.Columns().At(column).format & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER;
+    const int left = centred ? (cell.left + cell.right - width) / 2 : cell.left + kIconMargin;
+    const int top = (cell.top + cell.bottom - height) / 2;
+    ImageList_Draw(m_images, icon, dc, left, top, ILD_TRANSPARENT);
 }
 
 void ReportGrid::OnMouseMove(POINT point)
@@ -720,6 +809,18 @@ bool ReportGrid::OnHeaderNotify(NMHDR& header, LRESULT& result)
         if (change.pitem->cxy >= column.minWidth)
             return false;
         result = TRUE; // not narrower than its minimum
+        return true;
+    }
+    case HDN_DIVIDERDBLCLICKW: {
+        // In place of the list's own sizing, which knows neither bold cells
+        // nor drawn controls, nor a limit.
+        const NMHEADERW& click = reinterpret_cast<const NMHEADERW&>(header);
+        if (click.iItem >= 0 && static_cast<size_t>(click.iItem) < m_shown.size()) {
+            AutoSizeColumn(m_shown[static_cast<size_t>(click.iItem)], m_autoSizeLimit);
+            if (onColumnsChanged)
+                onColumnsChanged();
+        }
+        result = 0;
         return true;
     }
     case HDN_ENDTRACKW:

@@ -2,11 +2,13 @@
 // A report grid: a report-mode, owner-data ListView over a ReportModel.
 //
 // The list holds no data: it knows only the number of rows and asks for each
-// shown cell's text and icon (LVN_GETDISPINFO), so thousands of rows cost
-// nothing until they scroll into view. Bold and coloured text come from
-// custom draw; check boxes and the model's "virtual controls" (buttons,
-// ratings, level bars) are drawn over their cells after each row is painted
-// and are hit-tested by the grid, so no cell ever has a window of its own.
+// shown cell's text (LVN_GETDISPINFO), so thousands of rows cost nothing
+// until they scroll into view. Bold and coloured text come from custom draw;
+// check boxes and the model's "virtual controls" (buttons, ratings, level
+// bars) are drawn over their cells after each row is painted and are
+// hit-tested by the grid, so no cell ever has a window of its own. The icons
+// of the cells after the first column are drawn so too (such a cell shows no
+// text beside its icon): the list would keep an icon's room in every cell.
 //
 // Columns: the list shows the model's visible columns in their shown order,
 // each header with its column's tooltip. Hiding, showing or moving a column
@@ -78,8 +80,16 @@ public:
     void SetFilter(const std::wstring& text);
     void SetColumnVisible(int column, bool visible);
     void MoveColumn(int column, int position);
-    // Widens or narrows a column to its longest text (header included).
-    void AutoSizeColumn(int column);
+    // Widens or narrows a column to its longest text (header included) of
+    // any record, shown now or not (the filter's rows come and go), at most
+    // maxWidth pixels (0: no limit) and at least its minimum width.
+    void AutoSizeColumn(int column, int maxWidth = 0);
+    // The same for several columns at once; cheapest before the records'
+    // rows are populated.
+    void AutoSizeColumns(const std::vector<int>& columns, int maxWidth = 0);
+    // The limit of a double click on a header's divider, which sizes the
+    // column left of it so (0: no limit).
+    void SetAutoSizeLimit(int maxWidth) { m_autoSizeLimit = maxWidth; }
 
     // The tooltip control of the column headers (each column's tooltip text
     // over its header item); null while no shown column has a tooltip.
@@ -127,6 +137,10 @@ private:
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
     void OnGetDispInfo(NMLVDISPINFOW& info);
     void PaintOverlays(HDC dc, int row, COLORREF background);
+    void DrawCellIcon(HDC dc, const RECT& cell, int column, int icon) const;
+    // The width that shows the column's header and its cells' texts, icons
+    // and controls whole; dc is the list's, its font is changed.
+    int ContentWidth(HDC dc, const ReportColumn& definition) const;
     static void DrawCheck(HDC dc, const RECT& box, bool checked);
     void BlitCheck(HDC dc, const RECT& box, bool checked);
     bool OnHeaderNotify(NMHDR& header, LRESULT& result);
@@ -168,6 +182,7 @@ private:
     POINT m_hotPoint {};
     bool m_trackingMouse = false;
     HWND m_headerTips = nullptr;
+    int m_autoSizeLimit = 0;
 };
 
 } // namespace kit

@@ -175,11 +175,17 @@ void TrayIcon::HideToTray(HWND window)
 
 void TrayIcon::RestoreFromTray(HWND window, bool maximised)
 {
-    RECT from = TrayRect();
-    RECT to {};
-    GetWindowRect(window, &to);
-    DrawAnimatedRects(window, IDANI_CAPTION, &from, &to);
-    ShowWindow(window, maximised ? SW_SHOWMAXIMIZED : SW_SHOW);
+    if (IsIconic(window)) {
+        // Minimised (shown, or hidden so): restored to the size it had,
+        // maximised when it was; the system animates that itself.
+        ShowWindow(window, SW_RESTORE);
+    } else {
+        RECT from = TrayRect();
+        RECT to {};
+        GetWindowRect(window, &to);
+        DrawAnimatedRects(window, IDANI_CAPTION, &from, &to);
+        ShowWindow(window, maximised ? SW_SHOWMAXIMIZED : SW_SHOW);
+    }
     BringInputWindowForward(window);
 }
 

@@ -64,7 +64,8 @@ public:
 
     // Hides a window into the notification area and brings it back, with the
     // system's animation of the caption; the window it brings back (or the
-    // dialog that it waits on) is the foreground window.
+    // dialog that it waits on) is the foreground window. A minimised window
+    // is restored to its size before (maximised when it was).
     static void HideToTray(HWND window);
     static void RestoreFromTray(HWND window, bool maximised);
 

@@ -73,4 +73,16 @@ std::wstring PlainMenuText(const std::wstring& text)
     return plain;
 }
 
+std::wstring LiteralMenuText(const std::wstring& text)
+{
+    std::wstring literal;
+    literal.reserve(text.size());
+    for (wchar_t c : text) {
+        literal += c;
+        if (c == L'&')
+            literal += c;
+    }
+    return literal;
+}
+
 } // namespace kit

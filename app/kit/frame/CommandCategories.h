@@ -27,5 +27,8 @@ std::vector<CommandCategory> CategoriesOfMenu(HMENU menuBar);
 std::set<UINT> CommandsOf(const std::vector<CommandCategory>& categories);
 // A menu or caption text without "&" marks ("&&" stays one "&") and without what follows a tab.
 std::wstring PlainMenuText(const std::wstring& text);
+// The other way: a name (a list's title, a program's) that a menu item, a
+// button or a tab shows as it is, each "&" doubled so that none marks a key.
+std::wstring LiteralMenuText(const std::wstring& text);
 
 } // namespace kit

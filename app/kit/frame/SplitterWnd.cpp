@@ -40,13 +40,45 @@ View* SplitterWnd::GetPane(int row, int column) const
     return row >= 0 && row < m_rows && column == 0 ? m_row[row].view.get() : nullptr;
 }
 
+int SplitterWnd::Height() const { return IsWindow() ? ClientRect().bottom : 0; }
+
+int SplitterWnd::WindowHeight() const
+{
+    RECT rect {};
+    HWND parent = IsWindow() ? ::GetParent(Hwnd()) : nullptr;
+    return parent != nullptr && ::GetClientRect(parent, &rect) ? rect.bottom : 0;
+}
+
+void SplitterWnd::OnSize()
+{
+    const int height = Height();
+    if (m_idealFor > 0 && m_laidOutHeight > 0 && height != m_laidOutHeight && WindowHeight() == m_laidOutWindow) {
+        // Only a bar beside the splitter came or went: the first row keeps
+        // its height, and its share from now on is of the height left.
+        m_row[0].ideal = MulDiv(m_row[0].ideal, m_laidOutHeight, m_idealFor);
+        m_idealFor = height;
+    }
+    RecalcLayout();
+}
+
 void SplitterWnd::SetRowHeight(int row, int height)
 {
-    if (row >= 0 && row < m_rows)
-        m_row[row].ideal = std::max(0, height);
+    if (row < 0 || row >= m_rows)
+        return;
+    m_row[row].ideal = std::max(0, height);
+    if (row == 0)
+        m_idealFor = m_painted ? Height() : 0;
 }
 
 int SplitterWnd::GetRowHeight(int row) const { return row >= 0 && row < m_rows ? m_row[row].current : 0; }
+
+int SplitterWnd::GetIdealRowHeight() const
+{
+    const int height = Height();
+    if (m_idealFor <= 0 || height <= 0)
+        return m_row[0].ideal;
+    return MulDiv(m_row[0].ideal, height, m_idealFor);
+}
 
 void SplitterWnd::ShowRow(int row, bool show)
 {
@@ -65,9 +97,11 @@ void SplitterWnd::RecalcLayout()
     const RECT client = ClientRect();
     const int width = client.right;
     const int height = client.bottom;
+    m_laidOutHeight = height;
+    m_laidOutWindow = WindowHeight();
     if (TwoRowsShown()) {
         const int bar = Dpi::Scale(kBarHeight);
-        m_row[0].current = std::max(0, std::min(m_row[0].ideal, height - bar));
+        m_row[0].current = std::max(0, std::min(GetIdealRowHeight(), height - bar));
         m_row[1].current = std::max(0, height - m_row[0].current - bar);
     } else {
         m_row[0].current = height;
@@ -97,8 +131,16 @@ LRESULT SplitterWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_SIZE:
-        RecalcLayout();
+        OnSize();
         return 0;
+    case WM_PAINT:
+        // Shown at its first size: the heights given so far are for it.
+        if (!m_painted && Height() > 0) {
+            m_painted = true;
+            if (m_idealFor == 0)
+                m_idealFor = Height();
+        }
+        break;
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == Hwnd() && LOWORD(lParam) == HTCLIENT) {
             POINT point = {};
@@ -120,6 +162,7 @@ LRESULT SplitterWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE:
         if (m_dragging) {
             m_row[0].ideal = std::max(0, GET_Y_LPARAM(lParam) - m_dragOffset);
+            m_idealFor = Height();
             RecalcLayout();
             ::UpdateWindow(Hwnd());
         }

@@ -5,7 +5,11 @@
 // second row can be hidden, and then the first fills the splitter.
 //
 // Each row has an ideal height (SetRowHeight); the first row gets its ideal
-// height within what fits, the second the rest.
+// height within what fits, the second the rest. Once the splitter has been
+// on the screen, the first row keeps its share of the splitter's height as
+// the window grows or shrinks (a maximised window shows more of both rows),
+// and its height when a bar beside the splitter comes or goes; before that,
+// while the window is made and placed, a height given is kept as it is.
 #include "kit/frame/KitIds.h"
 #include "kit/frame/View.h"
 #include "kit/window/Wnd.h"
@@ -33,6 +37,9 @@ public:
     void SetRowHeight(int row, int height);
     // The row's current height (0 while hidden).
     int GetRowHeight(int row) const;
+    // The first row's ideal height at the splitter's height now, also while
+    // the second row is hidden.
+    int GetIdealRowHeight() const;
     // Hides or shows a row other than the first, then lays out.
     void ShowRow(int row, bool show);
     bool IsRowShown(int row) const;
@@ -49,11 +56,23 @@ private:
         bool shown = true;
     };
     bool TwoRowsShown() const { return m_rows == 2 && m_row[1].shown; }
+    int Height() const;
+    // The height of the window the splitter lies in (its parent's client area).
+    int WindowHeight() const;
+    void OnSize();
     int BarTop() const { return m_row[0].current; }
     bool OnBar(int y) const;
 
     int m_rows = 0;
     Row m_row[kMaxRows];
+    // The splitter's height that the first row's ideal height is for; 0
+    // until the splitter is first painted, and then the ideal height holds
+    // at any height.
+    int m_idealFor = 0;
+    bool m_painted = false;
+    // The splitter's and its window's heights at the last layout.
+    int m_laidOutHeight = 0;
+    int m_laidOutWindow = 0;
     bool m_dragging = false;
     int m_dragOffset = 0;
 };

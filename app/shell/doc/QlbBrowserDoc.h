@@ -94,6 +94,10 @@ public:
     CQlbResult FindInstalledSoftware(int mode);
     // The executable version search of the last scan has not delivered yet.
     bool IsVersionSearchPending() const { return m_pVersionSearch != nullptr; }
+    // The installed list's counts are final: a scan has listed the programs,
+    // and none of them waits for its cached data (which may make it a system
+    // program).
+    bool AreCountsFinal() const { return m_bListed && m_WaitingForCache.empty(); }
     // After WM_VERSIONS_FOUND: the versions go to the programs they were
     // found for (a program no longer at its place in the list is skipped),
     // then every waiting program takes its cached data and the user's edits
@@ -263,4 +267,5 @@ private:
     // The installed list comes from a scan that read every uninstall key and
     // entry; only such a list may decide which cached programs are dead.
     bool m_bScanComplete = false;
+    bool m_bListed = false; // a scan has listed the installed programs
 };

@@ -56,6 +56,7 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
     scanner.SetStopCheck([frame] { return frame->IsQuitWaiting(); });
     result = scanner.ScanInstalled(m_pInstalled.get());
     m_bScanComplete = result.m_bOk != 0 && scanner.IsComplete();
+    m_bListed = m_bListed || result.m_bOk != 0;
     // The versions and cache entries of the last scan belong to its programs only.
     CancelVersionSearch();
     if (!result.m_bOk)

@@ -112,7 +112,8 @@ SCommandState DecideCommandState(UINT id, const SCommandContext& c)
     case ID_RIBBON_MINIMIZE:
         return State(true, c.ribbonMinimized);
     case ID_TRAY_OPEN:
-        return State(c.hiddenInTray);
+        // Brings back a hidden or a minimised window.
+        return State(c.hiddenInTray || c.mainMinimised);
     case ID_TRAY_SHOW_ICON:
         return State(true, c.trayIconShown);
     case ID_VIEW_STATUS_BAR:

@@ -49,6 +49,8 @@ struct SCommandContext {
     bool largeFont = false;
     bool ribbonMinimized = false;
     bool hiddenInTray = false;
+    // The main window is minimised (shown or hidden).
+    bool mainMinimised = false;
     bool trayIconShown = false;
     bool statusBarVisible = true;
 };

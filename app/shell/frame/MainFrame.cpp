@@ -416,16 +416,24 @@ void CMainFrame::UpdateStatusBar()
 {
     CQlbBrowserDoc* doc = GetDoc();
     const CSoftwareList* installed = doc != nullptr ? doc->GetSoftwareList() : nullptr;
-    // Before the first scan there is no list: nothing is installed as far as the frame knows.
-    const int count = installed != nullptr ? installed->CountIncluded(HideSystemPrograms()) : 0;
-    const int updates = installed != nullptr ? installed->CountUpdates(HideSystemPrograms()) : 0;
+    // Only a final count is shown: before the first scan, and while the
+    // scan's programs wait for their cached data, the last one stays (at the
+    // start, none).
+    if (installed == nullptr || !doc->AreCountsFinal())
+        return;
+    const int count = installed->CountIncluded(HideSystemPrograms());
+    const int updates = installed->CountUpdates(HideSystemPrograms());
     if (CTrayWnd* tray = GetTrayWnd())
         tray->SetStatus(count, updates, FALSE);
     m_sStatusText = kit::ResourceChain::Format(IDS_STATUS_INSTALLED, count);
     SetMessageText(m_sStatusText);
 }
 
-std::wstring CMainFrame::GetIdleMessage() const { return m_sStatusText; }
+// The kit's own idle text until a count is known.
+std::wstring CMainFrame::GetIdleMessage() const
+{
+    return m_sStatusText.empty() ? kit::FrameWnd::GetIdleMessage() : m_sStatusText;
+}
 
 // --- Window state, close and quit ---
 
@@ -440,9 +448,9 @@ BOOL CMainFrame::SaveState()
     placement.m_top = rect.top;
     placement.m_width = rect.right - rect.left;
     placement.m_height = rect.bottom - rect.top;
-    int rowHeight = m_nStoredRowHeight;
-    if (rowHeight == -1 && m_Splitter.IsWindow())
-        rowHeight = m_Splitter.GetRowHeight(0);
+    // The upper row's height at the window's size now: the splitter keeps
+    // its share of the height, also while the lower row is hidden.
+    int rowHeight = m_Splitter.IsWindow() ? m_Splitter.GetIdealRowHeight() : m_nStoredRowHeight;
     placement.m_splitterHeight = static_cast<DWORD>(rowHeight < 0 ? 0 : rowHeight);
 
     CQlbRegistryManager store;

@@ -10,6 +10,7 @@
 #include "foundation/ModulePath.h"
 #include "inventory/jobs/QlbAutoUpdater.h"
 #include "kit/dialog/FileDialog.h"
+#include "kit/frame/CommandCategories.h"
 #include "res/resource.h"
 #include "shell/doc/QlbBrowserDoc.h"
 #include "shell/frame/CommandState.h"
@@ -300,7 +301,7 @@ BOOL CMainFrame::ImportProgramList(const std::wstring& path)
     if (m_Ribbon.IsWindow()) {
         kit::RibbonMenuItem item;
         item.id = commandId;
-        item.caption = title;
+        item.caption = kit::LiteralMenuText(title);
         m_Ribbon.AddPopupItem(ID_IMPORT_VIEWS, item);
     }
     if (doc->GetImportListCount() < 2) {

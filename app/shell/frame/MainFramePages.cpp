@@ -239,7 +239,11 @@ void CMainFrame::RefreshProgramViews()
     if (pane == nullptr)
         return;
     pane->RefreshProgramList(true);
-    if (pane->GetCurrentPage() == PAGE_START || pane->GetCurrentPage() == PAGE_NONE) {
+    if (pane->GetCurrentPage() == PAGE_NONE) {
+        // A window that was never shown (a silent start): the start page, as the Start tab shows it.
+        OnStartPage();
+        pane->RefreshStartPage();
+    } else if (pane->GetCurrentPage() == PAGE_START) {
         pane->ShowStartPage();
         pane->RefreshStartPage();
     }

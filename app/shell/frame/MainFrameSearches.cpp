@@ -236,11 +236,10 @@ void CMainFrame::OnAfterStart()
                 // The Imports tab, its page and its Columns pop-up.
                 OnImportTab();
             } else if (pane->GetCurrentPage() == PAGE_NONE) {
-                // The start page with its tab; a page the user chose while
-                // the scan ran stays, with the tab that chose it.
-                pane->ShowStartPage();
-                if (m_Ribbon.IsWindow())
-                    m_Ribbon.SelectTab(TAB_START);
+                // The start page with its tab, alone in the window as the
+                // Start tab shows it; a page the user chose while the scan
+                // ran stays, with the tab that chose it.
+                OnStartPage();
             }
             pane->RefreshProgramList(true);
         }
@@ -272,6 +271,8 @@ void CMainFrame::OnVersionsFound()
         return;
     if (changed)
         RefreshAfterVersions();
+    else
+        UpdateStatusBar(); // the counts are final now
     if (m_bSearchWaitsForVersions) {
         m_bSearchWaitsForVersions = false;
         StartServiceSearch();

@@ -161,7 +161,8 @@ void CTrayWnd::OnOpen()
     placement.length = sizeof(placement);
     if (main == nullptr || !GetWindowPlacement(main, &placement))
         return;
-    if (IsWindowVisible(main))
+    // A window the user sees goes into the tray; a hidden or a minimised one comes back.
+    if (IsWindowVisible(main) && !IsIconic(main))
         HideToTray(main, SW_SHOWNORMAL);
     else
         RestoreFromTray(main);
@@ -191,6 +192,8 @@ bool CTrayWnd::OnUpdateCommand(kit::CmdState& state) const
         return false;
     SCommandContext context;
     context.hiddenInTray = m_pHost != nullptr && m_pHost->IsHiddenInTray();
+    HWND main = m_pHost != nullptr ? m_pHost->GetMainWindow() : nullptr;
+    context.mainMinimised = main != nullptr && IsIconic(main);
     context.trayIconShown = m_bIconShown;
     SCommandState decided = DecideCommandState(state.id, context);
     state.Enable(decided.enabled);

@@ -26,6 +26,7 @@ const SCleanerColumn kColumns[] = {
     { CLEANER_KEY, IDS_CLEANER_COL_KEY, nullptr, 300, true, true, true },
     { CLEANER_64BIT, 0, L"64bit", 10, false, false, false },
     { CLEANER_HIDDEN_NAME, 0, L"Name", 20, false, false, false },
+    { CLEANER_VIEW, IDS_CLEANER_COL_VIEW, nullptr, 80, true, true, true },
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "views/cleaner/QlbCleanerViewRecord.h"
 
 #include "inventory/model/ZombieItem.h"
+#include "res/resource.h"
+#include "views/ResText.h"
 
 CQlbCleanerViewRecord::CQlbCleanerViewRecord(const CZombieItem& entry) { Update(entry); }
 
@@ -29,6 +31,9 @@ void CQlbCleanerViewRecord::CreateItems()
     cells[CLEANER_KEY] = kit::ReportCell::Text(m_sFullKeyPath);
     cells[CLEANER_64BIT] = kit::ReportCell::Number(m_b64BitView ? L"1" : L"0", m_b64BitView ? 1 : 0);
     cells[CLEANER_HIDDEN_NAME] = kit::ReportCell::Text(m_sDisplayName);
+    // The user hive's key is the same in both views.
+    if (m_bMachineHive)
+        cells[CLEANER_VIEW] = kit::ReportCell::Text(ResText(m_b64BitView ? IDS_CLEANER_VIEW_64 : IDS_CLEANER_VIEW_32));
 }
 
 bool CQlbCleanerViewRecord::IsRow(const CZombieItem& entry) const

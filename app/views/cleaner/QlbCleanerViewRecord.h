@@ -9,7 +9,8 @@
 class CZombieItem;
 
 // The cells of a row by item index. 5 and 6 are hidden: they carry what the
-// cleaner commands receive.
+// cleaner commands receive. 7 names the registry view of a machine entry,
+// whose key exists once in each view on 64-bit Windows.
 enum ECleanerCell {
     CLEANER_TYPE = 0,
     CLEANER_NAME = 1,
@@ -18,7 +19,8 @@ enum ECleanerCell {
     CLEANER_KEY = 4,
     CLEANER_64BIT = 5,
     CLEANER_HIDDEN_NAME = 6,
-    CLEANER_CELL_COUNT = 7,
+    CLEANER_VIEW = 7,
+    CLEANER_CELL_COUNT = 8,
 };
 
 class CQlbCleanerViewRecord : public kit::ReportRecord {

@@ -71,7 +71,7 @@ public:
 
     // Refills the list from the document's orphaned entries.
     virtual void FillList() = 0;
-    // A new list of the checked entries, owned by the caller.
+    // A new list of the selected entries, owned by the caller.
     virtual std::unique_ptr<CZombieList> GetCheckedZombies() = 0;
     // exactlyOne: exactly one row selected, else at least one.
     virtual BOOL HasSelection(bool exactlyOne) = 0;

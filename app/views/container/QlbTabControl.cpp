@@ -1,15 +1,11 @@
 #include "views/container/QlbTabControl.h"
 
+#include "kit/frame/CommandCategories.h"
+
 int CQlbTabControl::AddTab(const std::wstring& caption, HWND page, const STabInfo& info)
 {
-    std::wstring text;
-    for (wchar_t c : caption) {
-        text += c;
-        if (c == L'&')
-            text += c;
-    }
     const bool closable = info.m_nKind == STabInfo::kById || info.m_nKind == STabInfo::kByKey;
-    const int index = TabRow::AddTab(text, page, closable);
+    const int index = TabRow::AddTab(kit::LiteralMenuText(caption), page, closable);
     if (index >= 0)
         m_infos.push_back(info);
     return index;

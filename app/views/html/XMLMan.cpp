@@ -378,6 +378,11 @@ CQlbResult CXMLMan::BuildDetails(const SPageHead& head, const CSoftwareItem* ite
         QLB_SET_NULL_POINTER(result, L"SwItem", kSource);
         return result;
     }
+    // No program selected (or its row hidden): a page without one.
+    if (item->GetRegKey().empty()) {
+        m_sText = Declaration() + L"<details>" + AppendStylePath(head) + L"</details>";
+        return result;
+    }
     std::wstring xml = Declaration() + L"<details>" + AppendStylePath(head) + L"<software>";
     xml += InstalledBlock(*item, *documentNews);
     xml += UpdateBlock(*item);

@@ -56,8 +56,10 @@ void CProgramListColumns::Init()
     AddDefaults();
     CRegKey key;
     const std::wstring path = std::wstring(REG_KEY_SETTINGS) + L"\\" + SET_COLUMNS_KEY;
-    if (CQlbSettingsStore::OpenStoreKey(path, KEY_READ, key) == ERROR_SUCCESS && LoadColumns())
+    if (CQlbSettingsStore::OpenStoreKey(path, KEY_READ, key) == ERROR_SUCCESS && LoadColumns()) {
+        m_bSaved = true;
         return;
+    }
     RemoveAllColumns();
     AddDefaults();
 }

@@ -18,6 +18,8 @@ public:
 
     // The defaults, then the saved layout when it is complete.
     void Init();
+    // Init took a saved layout (the user's widths); else the defaults hold.
+    bool IsSaved() const { return m_bSaved; }
     // The default table (widths scaled to the screen).
     void AddDefaults();
 
@@ -41,4 +43,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<CProgramListColumn>> m_columns;
+    bool m_bSaved = false;
 };

@@ -66,6 +66,7 @@ int CQlbSoftwareView::OnCreate()
     CreateColumns();
     log.Write(LOG_INF, kComponent, L"get column sort");
     ApplySavedSort();
+    m_grid.SetAutoSizeLimit(FitLimit());
 
     m_grid.onFocusChanged = [this](kit::ReportRecord*) { OnFocusChanged(); };
     m_grid.onNavigationKeyUp = [this] { RefreshDetails(); };
@@ -116,16 +117,31 @@ void CQlbSoftwareView::AttachSearchBox()
         return;
     if (!m_filterEdit.Attach(m_context.m_pFrame->GetSearchBox(), ResText(IDS_RIBBON_GROUP_SEARCH)))
         return;
-    m_filterEdit.onTextChanged = [this](const std::wstring& text) { m_grid.SetFilter(text); };
+    m_filterEdit.onTextChanged = [this](const std::wstring& text) {
+        m_grid.SetFilter(text);
+        FollowSelection();
+    };
     m_grid.Model().SetFilter(m_filterEdit.GetText());
+}
+
+void CQlbSoftwareView::FollowSelection()
+{
+    if (FocusedRow() != nullptr)
+        return;
+    // The selected program's row shows again: the focus event takes it.
+    if (!m_sSelectedKey.empty() && SelectLastRowOf(m_sSelectedKey))
+        return;
+    HideSelection();
 }
 
 void CQlbSoftwareView::RefreshList(bool reselect)
 {
     AttachSearchBox();
     FillList();
-    if (!reselect)
+    if (!reselect) {
+        FollowSelection();
         return;
+    }
     // The restored row is taken here, once, rather than by the focus event;
     // without one the focused row (if any) is.
     auto handler = std::move(m_grid.onFocusChanged);
@@ -133,6 +149,8 @@ void CQlbSoftwareView::RefreshList(bool reselect)
     m_grid.onFocusChanged = std::move(handler);
     if (UpdateSelectedItem())
         RefreshDetails();
+    else
+        HideSelection();
 }
 
 int CQlbSoftwareView::FillList()
@@ -176,6 +194,12 @@ int CQlbSoftwareView::FillList()
         else
             model.RemoveAt(i);
     }
+    // Before the list has the rows: the list lays its columns out anew for each width it is given.
+    if (!m_bColumnsFitted && model.RecordCount() > 0) {
+        m_bColumnsFitted = true;
+        if (!m_columns.IsSaved())
+            FitColumns();
+    }
     m_grid.Populate();
     return static_cast<int>(model.RowCount());
 }
@@ -210,20 +234,36 @@ void CQlbSoftwareView::RememberNeighbourRow()
     m_sNeighbourKey = key ? key->text : std::wstring();
 }
 
-bool CQlbSoftwareView::RestoreSelection()
+bool CQlbSoftwareView::SelectLastRowOf(const std::wstring& key)
 {
     const kit::ReportModel& model = m_grid.Model();
-    for (const std::wstring* key : { &m_sSelectedKey, &m_sNeighbourKey }) {
-        if (key->empty())
-            continue;
-        for (size_t row = model.RowCount(); row-- > 0;) {
-            const kit::ReportRecord* record = model.RowRecord(row);
-            const kit::ReportCell* cell = record ? record->Cell(CELL_KEY) : nullptr;
-            if (cell && cell->text == *key)
-                return m_grid.SelectRecord(record);
-        }
+    for (size_t row = model.RowCount(); row-- > 0;) {
+        const kit::ReportRecord* record = model.RowRecord(row);
+        const kit::ReportCell* cell = record ? record->Cell(CELL_KEY) : nullptr;
+        if (cell && cell->text == key)
+            return m_grid.SelectRecord(record);
     }
     return false;
+}
+
+bool CQlbSoftwareView::RestoreSelection()
+{
+    if (!m_sSelectedKey.empty()) {
+        if (SelectLastRowOf(m_sSelectedKey))
+            return true;
+        // Still listed, only hidden by the filter: the selection waits for its row.
+        if (FindProgram(m_sSelectedKey) != nullptr)
+            return false;
+    }
+    return !m_sNeighbourKey.empty() && SelectLastRowOf(m_sNeighbourKey);
+}
+
+void CQlbSoftwareView::HideSelection()
+{
+    if (m_selected.GetRegKey().empty())
+        return;
+    m_selected.Reset();
+    RefreshDetails();
 }
 
 bool CQlbSoftwareView::SelectByKey(const std::wstring& key)

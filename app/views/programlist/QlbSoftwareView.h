@@ -4,7 +4,9 @@
 // rows stay stable across refreshes (a row is kept while its program keeps
 // key and status), the selection is remembered by key and restored, and a
 // program that disappears (uninstalled) hands the selection to its
-// neighbour. The grid is a CQlbReportControl; the columns come from the
+// neighbour. A program the filter hides is no selection while it is hidden:
+// the commands and the details see none, and it is selected again once its
+// row shows. The grid is a CQlbReportControl; the columns come from the
 // column definitions, which the installed-programs list saves when the main
 // window saves its state (import lists read that layout, never write it).
 //
@@ -42,7 +44,8 @@ public:
         return Create(parent, rect, id, document);
     }
     kit::View& GetView() override { return *this; }
-    // The view's copy of the selected program (empty until a row was taken).
+    // The view's copy of the selected program (empty until a row was taken
+    // and while no row of it shows).
     CSoftwareItem* GetSelectedItem() override { return &m_selected; }
     std::wstring GetSelectedUninstallString() override { return GetUninstallString(); }
     std::wstring GetSelectedModifyPath() override { return GetModifyPath(); }
@@ -105,12 +108,18 @@ public:
 
     // Takes the focused row as the selection; false without one.
     bool UpdateSelectedItem();
-    // Focuses the selected key's row, else the neighbour's; false when neither has one.
+    // Focuses the selected key's row; when that program has left the list
+    // (uninstalled), its neighbour's. False when no such row shows.
     bool RestoreSelection();
     // Includes or excludes the program of a row in the update search.
     void SetIncluded(CQlbSoftwareViewRecord& row, bool included);
     // The header menu's command for a clicked column (ReportColumns index).
     void OnHeaderCommand(UINT commandId, int clickedColumn);
+
+    // The widest a column sized to its texts gets (pixels on this screen):
+    // at the first fill with rows, and on a double click on a header's
+    // divider.
+    static int FitLimit();
 
     // Control id of the grid.
     bool OnCommand(UINT id) override;
@@ -123,10 +132,22 @@ protected:
 private:
     void CreateColumns();
     void ApplySavedSort();
+    // At the first fill with rows, with the default layout only (a saved
+    // one holds the user's widths): each text column as wide as its texts,
+    // its header's included, up to FitLimit.
+    void FitColumns();
     void AttachSearchBox();
     CSoftwareList* ShownList() const;
     CSoftwareItem* FindProgram(const std::wstring& key) const;
     CQlbSoftwareViewRecord* FocusedRow() const;
+    bool SelectLastRowOf(const std::wstring& key);
+    // The selected program's row does not show (the search box's text or
+    // the display filter hides it): it is no selection for the commands and
+    // the details until the row shows again; its key is kept for that.
+    void HideSelection();
+    // After the rows changed: without a focused row, the selected program's
+    // row is focused again when it shows, else the selection is hidden.
+    void FollowSelection();
     void OnFocusChanged();
     void OnRowContextMenu(POINT screen);
     void OnHeaderContextMenu(int column, POINT screen);
@@ -138,7 +159,7 @@ private:
     void OnControlClick(const kit::ReportHit& hit);
 
     CProgramListColumns m_columns;
-    CSoftwareItem m_selected;
+    CSoftwareItem m_selected; // empty while no row of it shows
     std::wstring m_sSelectedKey;
     std::wstring m_sNeighbourKey;
     bool m_bImport = false;
@@ -149,6 +170,7 @@ private:
     CFilterEdit m_filterEdit;
     kit::ScopedFont m_font;
     bool m_bInitialised = false;
+    bool m_bColumnsFitted = false;
     // The drawn button held down.
     const kit::ReportRecord* m_pPressedRow = nullptr;
     int m_nPressedColumn = -1;

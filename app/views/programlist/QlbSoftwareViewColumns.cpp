@@ -16,6 +16,14 @@ namespace {
 
 const wchar_t kComponent[] = L"SwView";
 
+// The widest a column sized to its texts gets, at 96 DPI.
+const int kFitLimit = 350;
+
+// The columns whose cells show text. The others show a check, an icon or a
+// drawn control, whose room the defaults give.
+const int kTextColumns[] = { CELL_KEY, CELL_PROGRAM, CELL_NAME, CELL_PUBLISHER, CELL_INSTALLED_VERSION,
+    CELL_CURRENT_VERSION, CELL_MINOR_UPDATE, CELL_FOUND_ON };
+
 kit::ReportColumn MakeColumn(const CProgramListColumn& definition)
 {
     kit::ReportColumn column;
@@ -57,6 +65,20 @@ void CQlbSoftwareView::CreateColumns()
             columns.Add(MakeColumn(definition));
     }
     m_grid.RebuildColumns();
+}
+
+int CQlbSoftwareView::FitLimit() { return kit::Dpi::Scale(kFitLimit); }
+
+void CQlbSoftwareView::FitColumns()
+{
+    const kit::ReportColumns& columns = m_grid.Model().Columns();
+    std::vector<int> fitted;
+    for (int itemIndex : kTextColumns) {
+        const int column = columns.FindByItemIndex(itemIndex);
+        if (columns.IsValid(column) && columns.At(column).visible)
+            fitted.push_back(column);
+    }
+    m_grid.AutoSizeColumns(fitted, FitLimit());
 }
 
 void CQlbSoftwareView::ApplySavedSort()

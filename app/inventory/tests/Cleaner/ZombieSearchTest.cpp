@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <set>
+#include <tuple>
 
 #include "foundation/QlbDefs.h"
 #include "foundation/RegKey.h"
@@ -12,12 +13,13 @@
 
 namespace {
 
-// Key name -> (64-bit view flag, machine flag) of what a search found.
-std::map<std::wstring, std::pair<int, int>> Found(const CZombieSearch& search)
+// (key name, 64-bit view flag, machine flag) of each entry a search found.
+using FoundEntries = std::set<std::tuple<std::wstring, int, int>>;
+FoundEntries Found(const CZombieSearch& search)
 {
-    std::map<std::wstring, std::pair<int, int>> found;
+    FoundEntries found;
     for (int i = 0; i < search.GetCount(); ++i)
-        found[search.GetKeyName(i)] = std::make_pair(search.Is64BitEntry(i), search.IsMachineEntry(i));
+        found.emplace(search.GetKeyName(i), search.Is64BitEntry(i), search.IsMachineEntry(i));
     return found;
 }
 
@@ -80,21 +82,30 @@ TEST(ZombieSearchTest, OrphanedEntriesInBothViewsAndTheUserHive)
     ASSERT_TRUE(fixture.Add(kCurrentUser, L"User", { Sz(L"UninstallString", quotedMissing) }));
     ASSERT_TRUE(fixture.Add(kCurrentUser, L"UserPresent", { Sz(L"UninstallString", present) }));
 
-    CZombieSearch search(fixture.Root());
-    CQlbResult result = search.Scan();
-    EXPECT_EQ(1, result.m_bOk) << result.GetText();
+    // The machine hive's two views are two keys on 64-bit Windows: an
+    // orphan in each is a row of its own. On 32-bit Windows both passes read
+    // one key, which is listed once. The user hive's key is one in both views.
+    for (bool viewsDiffer : { true, false }) {
+        SCOPED_TRACE(viewsDiffer ? "64-bit Windows" : "32-bit Windows");
+        CZombieSearch search(fixture.Root());
+        search.SetMachineViewsDiffer(viewsDiffer);
+        CQlbResult result = search.Scan();
+        EXPECT_EQ(1, result.m_bOk) << result.GetText();
 
-    const std::map<std::wstring, std::pair<int, int>> expected = {
-        { L"Orphan", { 0, 1 } },
-        { L"NoNul", { 0, 1 } },
-        { L"Expand", { 0, 1 } },
-        { L"Both", { 0, 1 } },
-        { L"Only64", { 1, 1 } },
-        { L"User", { 0, 0 } },
-    };
-    EXPECT_EQ(expected, Found(search));
-    EXPECT_EQ(static_cast<int>(expected.size()), search.GetCount()); // nothing listed twice
-    EXPECT_EQ(L"", search.GetKeyName(search.GetCount()));
+        FoundEntries expected = {
+            { L"Orphan", 0, 1 },
+            { L"NoNul", 0, 1 },
+            { L"Expand", 0, 1 },
+            { L"Both", 0, 1 },
+            { L"Only64", 1, 1 },
+            { L"User", 0, 0 },
+        };
+        if (viewsDiffer)
+            expected.emplace(L"Both", 1, 1);
+        EXPECT_EQ(expected, Found(search));
+        EXPECT_EQ(static_cast<int>(expected.size()), search.GetCount()); // nothing listed twice
+        EXPECT_EQ(L"", search.GetKeyName(search.GetCount()));
+    }
 
     std::wstring command;
     CQlbResult read = CZombieSearch::ReadUninstallString(HKEY_LOCAL_MACHINE, fixture.Root() + L"\\Dword", 0, command);
@@ -182,7 +193,7 @@ TEST(ZombieSearchTest, AnUnreadableEntryIsSkippedAndTheUserHiveStillSearched)
     CZombieSearch search(fixture.Root());
     CQlbResult result = search.Scan();
     EXPECT_EQ(1, result.m_bOk) << result.GetText();
-    const std::map<std::wstring, std::pair<int, int>> expected = { { L"Orphan", { 0, 1 } }, { L"User", { 0, 0 } } };
+    const FoundEntries expected = { { L"Orphan", 0, 1 }, { L"User", 0, 0 } };
     EXPECT_EQ(expected, Found(search));
 }
 

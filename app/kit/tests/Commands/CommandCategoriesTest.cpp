@@ -70,4 +70,23 @@ TEST(CommandCategoriesTest, PlainTextsLoseTheirMarksAndKeyNames)
     }
 }
 
+// A name shown in a menu keeps every "&" as text: back to plain, it is the name.
+TEST(CommandCategoriesTest, LiteralTextsKeepTheirAmpersands)
+{
+    const struct {
+        const wchar_t* name;
+        const wchar_t* menu;
+    } rows[] = {
+        { L"Kids & Guests", L"Kids && Guests" },
+        { L"&&", L"&&&&" },
+        { L"Plain", L"Plain" },
+        { L"", L"" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.name)));
+        EXPECT_EQ(row.menu, kit::LiteralMenuText(row.name));
+        EXPECT_EQ(row.name, kit::PlainMenuText(kit::LiteralMenuText(row.name)));
+    }
+}
+
 } // namespace

@@ -518,6 +518,62 @@ TEST_F(ReportGridTest, RemovingTheFocusedRecordClearsTheFocus)
     EXPECT_EQ(nullptr, focus.back());
 }
 
+// A selected row is highlighted from each cell's start: the list keeps no
+// icon room in the cells after the first column, and the grid draws the
+// icons of such cells itself.
+TEST_F(ReportGridTest, ASelectedRowIsHighlightedFromEachCellsStartAndCellIconsAreDrawn)
+{
+    const COLORREF red = RGB(255, 0, 0);
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 1);
+    ASSERT_NE(nullptr, images);
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    HDC paint = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(paint, bitmap);
+    const RECT whole { 0, 0, 16, 16 };
+    SetBkColor(paint, red);
+    ExtTextOutW(paint, 0, 0, ETO_OPAQUE, &whole, nullptr, 0, nullptr);
+    SelectObject(paint, old);
+    DeleteDC(paint);
+    ReleaseDC(nullptr, screen);
+    ImageList_AddMasked(images, bitmap, RGB(255, 0, 255));
+    DeleteObject(bitmap);
+    m_grid.SetImageList(images);
+    ReportCell& marked = *Record(L"d")->Cell(kVersion);
+    marked.text.clear();
+    marked.icon = 0;
+
+    SetFocus(List());
+    ASSERT_TRUE(m_grid.SelectRecord(Record(L"b")));
+    InvalidateRect(List(), nullptr, TRUE);
+    UpdateWindow(List());
+    const auto pixel = [&](int row, int column, int offset) -> COLORREF {
+        RECT cell {};
+        if (!m_grid.CellRect(row, column, cell))
+            return CLR_INVALID;
+        POINT point { cell.left + offset, (cell.top + cell.bottom) / 2 };
+        ClientToScreen(List(), &point);
+        HDC dc = GetDC(nullptr);
+        const COLORREF seen = GetPixel(dc, point.x, point.y);
+        ReleaseDC(nullptr, dc);
+        return seen;
+    };
+    const int selected = m_grid.Model().RowOf(Record(L"b"));
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    EXPECT_TRUE(WaitFor([&] { return pixel(selected, kVersion, 1) == highlight; }))
+        << std::hex << pixel(selected, kVersion, 1) << " for " << highlight;
+    RECT bounds {};
+    RECT label {};
+    const int versionPlace = 1; // the key column is hidden
+    ASSERT_TRUE(ListView_GetSubItemRect(List(), selected, versionPlace, LVIR_BOUNDS, &bounds));
+    ASSERT_TRUE(ListView_GetSubItemRect(List(), selected, versionPlace, LVIR_LABEL, &label));
+    EXPECT_EQ(bounds.left, label.left);
+    const int iconRow = m_grid.Model().RowOf(Record(L"d"));
+    EXPECT_TRUE(WaitFor([&] { return pixel(iconRow, kVersion, 8) == red; })) << std::hex << pixel(iconRow, kVersion, 8);
+    m_grid.SetImageList(nullptr);
+    ImageList_Destroy(images);
+}
+
 TEST_F(ReportGridTest, ImageListStaysTheCallersWhenTheGridGoes)
 {
     HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);

@@ -181,15 +181,43 @@ TEST_F(TrayIconTest, ClicksGoToTheHandlerOrTheDefaultCommand)
     DestroyMenu(menu);
 }
 
-TEST_F(TrayIconTest, HidesAWindowToTheTrayAndRestoresItMaximised)
+// A window comes back shown and at the size it had: a hidden one as the
+// caller says, a minimised one (shown or hidden) as it was before.
+TEST_F(TrayIconTest, BringsBackAHiddenOrMinimisedWindowAtItsFormerSize)
 {
-    TestFrame window;
-    ASSERT_TRUE(window.Create(300, 200));
-    TrayIcon::HideToTray(window.Hwnd());
-    EXPECT_FALSE(IsWindowVisible(window.Hwnd()));
-    TrayIcon::RestoreFromTray(window.Hwnd(), true);
-    EXPECT_TRUE(IsWindowVisible(window.Hwnd()));
-    EXPECT_TRUE(IsZoomed(window.Hwnd()));
+    struct SRow {
+        const char* name;
+        bool maximise; // before the rest
+        bool minimise;
+        bool hide;
+        bool maximisedWhenHidden; // what the caller says
+        bool zoomed; // afterwards
+    };
+    const SRow rows[] = {
+        { "hidden", false, false, true, false, false },
+        { "hidden, maximised when it was hidden", false, false, true, true, true },
+        { "minimised", false, true, false, false, false },
+        { "minimised from maximised", true, true, false, false, true },
+        { "hidden while minimised", false, true, true, false, false },
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestFrame window;
+        ASSERT_TRUE(window.Create(300, 200));
+        if (row.maximise)
+            ShowWindow(window.Hwnd(), SW_MAXIMIZE);
+        if (row.minimise)
+            ShowWindow(window.Hwnd(), SW_MINIMIZE);
+        ASSERT_EQ(row.minimise, IsIconic(window.Hwnd()) != FALSE);
+        if (row.hide) {
+            TrayIcon::HideToTray(window.Hwnd());
+            EXPECT_FALSE(IsWindowVisible(window.Hwnd()));
+        }
+        TrayIcon::RestoreFromTray(window.Hwnd(), row.maximisedWhenHidden);
+        EXPECT_TRUE(IsWindowVisible(window.Hwnd()));
+        EXPECT_FALSE(IsIconic(window.Hwnd()));
+        EXPECT_EQ(row.zoomed, IsZoomed(window.Hwnd()) != FALSE);
+    }
 }
 
 } // namespace

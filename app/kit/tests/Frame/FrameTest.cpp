@@ -304,6 +304,54 @@ TEST_F(FrameTest, BarsSplitterRowsAndStatusBarShareTheClientArea)
     EXPECT_GT(status.Height(), 0);
 }
 
+// While the window is made and placed, a height given holds; once the
+// splitter has been on the screen the first row keeps its share of the
+// splitter's height as the window changes, also while the second row is
+// hidden, and its height when a bar beside the splitter comes or goes.
+TEST(SplitterTest, TheFirstRowKeepsItsShareOfTheWindowOnceShown)
+{
+    HWND host = ::CreateWindowExW(
+        0, L"STATIC", L"host", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 300, 900, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, host);
+    kit::SplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(host, 2, 1));
+    // The window and the splitter in it, below a bar of that height.
+    const auto resize = [&](int height, int bar) {
+        ::MoveWindow(host, 0, 0, 300, height, TRUE);
+        ::MoveWindow(splitter.Hwnd(), 0, bar, 300, height - bar, TRUE);
+        ::UpdateWindow(splitter.Hwnd());
+    };
+    resize(400, 0);
+    splitter.SetRowHeight(0, 100);
+    splitter.RecalcLayout();
+    EXPECT_EQ(100, splitter.GetRowHeight(0));
+    resize(800, 0);
+    EXPECT_EQ(100, splitter.GetRowHeight(0)); // not shown yet
+
+    ::ShowWindow(host, SW_SHOWNA);
+    ::UpdateWindow(splitter.Hwnd());
+    const struct {
+        int height;
+        int bar;
+        bool lowerShown;
+        int upper; // the ideal height
+    } rows[] = { { 1600, 0, true, 200 }, { 1600, 30, true, 200 }, { 1600, 0, true, 200 }, { 400, 0, true, 50 },
+        { 1200, 0, false, 150 }, { 800, 0, true, 100 } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.height << " " << row.bar);
+        splitter.ShowRow(1, row.lowerShown);
+        resize(row.height, row.bar);
+        EXPECT_EQ(row.upper, splitter.GetIdealRowHeight());
+        EXPECT_EQ(row.lowerShown ? row.upper : row.height - row.bar, splitter.GetRowHeight(0));
+    }
+    // A height given now is for the size now.
+    splitter.SetRowHeight(0, 300);
+    resize(1600, 0);
+    EXPECT_EQ(600, splitter.GetRowHeight(0));
+    splitter.Destroy();
+    ::DestroyWindow(host);
+}
+
 TEST_F(FrameTest, TheStatusBarShowsIdleTextAndCommandPrompts)
 {
     kit::StatusBar& status = frame->GetStatusBar();

@@ -224,7 +224,7 @@ TEST_F(ProgramActionsTest, RowsWhoseRemovalCannotStartStayAndOneBoxSaysSo)
     EXPECT_TRUE(m_starts.empty());
     EXPECT_EQ((std::vector<std::wstring> { L"App One", L"App Two" }), ZombieNames());
     ASSERT_EQ(1u, m_boxes.size());
-    EXPECT_EQ(0u, m_boxes[0].text.find(FormatW(L"%i of the checked entries", 2)));
+    EXPECT_EQ(0u, m_boxes[0].text.find(FormatW(L"%i of the selected entries", 2)));
     EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONERROR), m_boxes[0].type);
 
     // A launcher that does not start keeps its row too.

@@ -22,6 +22,8 @@
 #include "inventory/jobs/ExeVersionSearch.h"
 #include "inventory/jobs/ServerUpdate.h"
 #include "inventory/store/QlbRegistryManager.h"
+#include "kit/app/ResourceChain.h"
+#include "kit/frame/KitIds.h"
 
 namespace {
 
@@ -162,6 +164,32 @@ TEST_F(VersionSearchTest, ASearchStartedMeanwhileWaitsForTheVersionsAndSendsThem
         if (request.Header("SOAPAction").find("/GetProductsInfosV4\"") != std::string::npos)
             sent += request.m_body.find(">" + version + "<") != std::string::npos;
     EXPECT_EQ(1u, sent);
+}
+
+// The status bar shows only a final count: none before the cached data is
+// in, which makes one of the two programs a system program (not counted).
+TEST_F(VersionSearchTest, TheStatusBarCountsOnlyOnceTheCachedDataIsIn)
+{
+    AddProgram(L"System", L"System tool");
+    CSoftwareItem cached;
+    cached.SetRegKey(L"System");
+    cached.SetDisplayName(L"System tool");
+    cached.SetRegVersionText(L"1.0", false);
+    cached.m_nProductId = 41;
+    cached.m_nSystemProgram = 1;
+    ASSERT_TRUE(CQlbRegistryManager().WriteProductValues(cached));
+    const std::wstring idle = kit::ResourceChain::String(kit::kIdStrIdleMessage);
+    Pump();
+    EXPECT_EQ(idle, m_frame->GetStatusBar().Text()); // no scan yet
+
+    CSearchGate gate;
+    ASSERT_EQ(0, Rescan());
+    ASSERT_TRUE(WaitFor([&] { return gate.Held() == 1; }));
+    m_frame->UpdateStatusBar();
+    EXPECT_EQ(idle, m_frame->GetStatusBar().Text());
+    gate.Release();
+    ASSERT_TRUE(PumpUntil([&] { return FileVersion() == m_version; }));
+    EXPECT_EQ(kit::ResourceChain::Format(IDS_STATUS_INSTALLED, 1), m_frame->GetStatusBar().Text());
 }
 
 TEST_F(VersionSearchTest, ARescanStartsItAgainForNewProgramsAndStopEndsOnlyTheWaitOfASearch)

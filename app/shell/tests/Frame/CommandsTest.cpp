@@ -1,5 +1,6 @@
 // The frame's commands as the ribbon and menus send them.
 #include "FrameFixture.h"
+#include "UninstallFixture.h"
 
 #include <commctrl.h>
 
@@ -13,12 +14,21 @@ namespace {
 
 class CommandsTest : public FrameTest {
 protected:
+    // An uninstall root of the test's own, empty: a rescan lists no program.
+    void PrepareDocument(CQlbBrowserDoc& doc) override
+    {
+        ASSERT_TRUE(m_entries.CreateRoot(kMachine32));
+        doc.SetUninstallKey(m_entries.Root());
+    }
+
     int RibbonFontHeight()
     {
         LOGFONTW font = {};
         GetObjectW(m_frame->GetRibbon().Font(), sizeof(font), &font);
         return font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
     }
+
+    CUninstallFixture m_entries { L"commands" };
 };
 
 } // namespace
@@ -36,7 +46,9 @@ TEST_F(CommandsTest, FilterCommandsToggleTheirBitsAndAreSaved)
     Command(ID_FILTER_CURRENT);
     EXPECT_EQ(0x04u | 0x08, m_frame->GetFilter().m_mask);
 
-    // Ignored and system programs refresh the counts in the status bar and the tray.
+    // Ignored and system programs refresh the counts in the status bar and
+    // the tray, once a scan has listed the programs.
+    ASSERT_EQ(0, SendMessageW(m_frame->Hwnd(), WM_SOFTWARE_CHANGED, 0, 0));
     m_notified.clear();
     Command(ID_FILTER_SYSTEM);
     EXPECT_EQ(1u, m_frame->GetFilter().m_showSystemPrograms);

@@ -5,6 +5,7 @@
 #include "FrameFixture.h"
 
 #include "kit/app/ResourceChain.h"
+#include "kit/frame/CommandCategories.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ protected:
         return path;
     }
 
+    // As the menu shows them: an "&" of a title is text, no access key.
     std::vector<std::wstring> ImportViewCaptions()
     {
         HMENU menu = m_frame->GetRibbon().BuildPopupMenu(ID_IMPORT_VIEWS);
@@ -34,7 +36,7 @@ protected:
         for (int i = 0; menu != nullptr && i < GetMenuItemCount(menu); ++i) {
             wchar_t text[128] = {};
             GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
-            captions.push_back(text);
+            captions.push_back(kit::PlainMenuText(text));
         }
         if (menu != nullptr)
             DestroyMenu(menu);
@@ -76,7 +78,7 @@ TEST_F(ImportTest, BrokenFilesShowTheirBox)
 
 TEST_F(ImportTest, TitlesAndTheLimitOfOpenLists)
 {
-    const std::wstring titled = WriteList(L"titled.qpl", L"Office", 2);
+    const std::wstring titled = WriteList(L"titled.qpl", L"Kids & Guests", 2);
     const std::wstring untitled = WriteList(L"untitled.qpl", L"", 1);
 
     ASSERT_TRUE(m_frame->ImportProgramList(untitled));
@@ -85,7 +87,7 @@ TEST_F(ImportTest, TitlesAndTheLimitOfOpenLists)
     ASSERT_TRUE(m_frame->ImportProgramList(untitled));
     const std::wstring noTitle1 = kit::ResourceChain::Format(IDS_IMPORT_NO_TITLE, 1);
     const std::wstring noTitle2 = kit::ResourceChain::Format(IDS_IMPORT_NO_TITLE, 2);
-    EXPECT_EQ((std::vector<std::wstring> { noTitle1, L"Office", noTitle2 }), ImportViewCaptions());
+    EXPECT_EQ((std::vector<std::wstring> { noTitle1, L"Kids & Guests", noTitle2 }), ImportViewCaptions());
     EXPECT_EQ(PAGE_IMPORT, m_frame->GetCurrentPage());
 
     // Lists 4 .. 11 take the remaining ids; the twelfth ends without a word.

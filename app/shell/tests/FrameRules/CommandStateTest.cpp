@@ -115,6 +115,7 @@ TEST(CommandStateTest, EnableAndCheckRules)
         { ID_LARGE_FONT, [](SCommandContext& c) { c.largeFont = true; }, true, true },
         { ID_TRAY_OPEN, none, false, false },
         { ID_TRAY_OPEN, [](SCommandContext& c) { c.hiddenInTray = true; }, true, false },
+        { ID_TRAY_OPEN, [](SCommandContext& c) { c.mainMinimised = true; }, true, false },
         { ID_TRAY_SHOW_ICON, [](SCommandContext& c) { c.trayIconShown = true; }, true, true },
         { ID_VIEW_STATUS_BAR, none, true, true },
         { ID_RIBBON_MINIMIZE, none, true, false },

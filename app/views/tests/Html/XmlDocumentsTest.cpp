@@ -171,6 +171,7 @@ TEST_F(XmlDocumentsTest, DetailsOfAProgramTheServiceDoesNotKnowKeepItsRegistryVe
         SCOPED_TRACE(row.name);
         // After a search that gave no installed version.
         CSoftwareItem item;
+        item.SetRegKey(L"Tool");
         item.m_nInstalledHere = 1;
         item.m_nProductId = row.productId;
         item.SetRegVersionText(L"2.5", false);
@@ -201,6 +202,7 @@ TEST_F(XmlDocumentsTest, DetailsVersionOfTheUpdateAndNoGeneralNews)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CSoftwareItem item;
+        item.SetRegKey(L"Tool");
         item.m_nInstalledHere = 1;
         item.m_nProductId = row.productId;
         item.SetInstalledVersion(L"1.5");
@@ -210,6 +212,22 @@ TEST_F(XmlDocumentsTest, DetailsVersionOfTheUpdateAndNoGeneralNews)
         EXPECT_NE(std::wstring::npos, xml.GetText().find(row.update + L"</software>"));
         EXPECT_NE(std::wstring::npos, xml.GetText().find(L"<MessageButtons></MessageButtons>"));
     }
+}
+
+// No program selected (none taken yet, or its row hidden by the filter):
+// the details page shows nothing of one.
+TEST_F(XmlDocumentsTest, DetailsWithoutASelectedProgramShowNone)
+{
+    CNewsList news;
+    CSoftwareItem none;
+    CXMLMan xml;
+    ASSERT_TRUE(xml.BuildDetails(m_head, &none, &news).m_bOk);
+    EXPECT_EQ(std::wstring::npos, xml.GetText().find(L"<software>"));
+    std::wstring html;
+    CQlbResult transformed = xml.Transform(CXMLMan::StylePath(TestStylesFolder(), kDetailsStyleSheet), html);
+    ASSERT_TRUE(transformed.m_bOk) << Narrow(transformed.GetText());
+    EXPECT_EQ(std::wstring::npos, html.find(L"<h1")) << Narrow(html);
+    EXPECT_EQ(std::wstring::npos, html.find(L"<table")) << Narrow(html);
 }
 
 TEST_F(XmlDocumentsTest, MissingFrameDocumentOrProgramLeavesTheTextAlone)

@@ -62,6 +62,10 @@ TEST_F(CleanerViewTest, SameKeyInBothViewsIsTwoRowsAndRemovingOneRemovesExactlyI
     const std::vector<std::wstring> all = { oldTool + L" 32", oldTool + L" 64",
         std::wstring(kUserPrefix) + L"UserTool 32", std::wstring(kMachinePrefix) + L"Nameless 32" };
     ASSERT_EQ(all, RowTexts());
+    // The list says which view each machine row is of.
+    const std::vector<std::wstring> views = { L"32-bit", L"64-bit", L"", L"32-bit" };
+    for (size_t row = 0; row < views.size(); ++row)
+        EXPECT_EQ(views[row], m_view->Grid().Model().RowRecord(row)->Cell(CLEANER_VIEW)->text) << row;
     const kit::ReportRecord* userRow = m_view->Grid().Model().RowRecord(2);
     Select({ 1 });
     m_view->RemoveCheckedZombies();

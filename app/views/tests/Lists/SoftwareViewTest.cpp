@@ -8,6 +8,7 @@
 
 #include "foundation/QlbDefs.h"
 #include "foundation/SettingsStore.h"
+#include "kit/app/Dpi.h"
 #include "kit/frame/KitIds.h"
 #include "res/resource.h"
 
@@ -19,6 +20,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -437,6 +439,103 @@ TEST_F(SoftwareViewTest, SearchBoxFiltersTheInstalledList)
     view.reset();
     SetWindowTextW(box, L"x"); // the box outlives the list
     DestroyWindow(box);
+}
+
+// A selected program that the search box or the display filter hides is no
+// selection: no command, the details refreshed once (to nothing); it is
+// selected again once its row shows, not its neighbour meanwhile.
+TEST_F(SoftwareViewTest, AHiddenSelectionIsNoneUntilItsRowShowsAgain)
+{
+    HWND box = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, m_host.Hwnd(),
+        reinterpret_cast<HMENU>(IDC_SEARCH_BOX), nullptr, nullptr);
+    m_list.m_frame.m_searchBox = box;
+    Program(L"beta")->SetUninstallString(L"u");
+    auto view = MakeView();
+    view->RefreshList(false);
+    SFilterSettings& filter = m_list.m_frame.m_filter;
+    const struct {
+        const char* name;
+        std::function<void()> hide;
+        std::function<void()> show;
+    } rows[] = {
+        { "search text", [&] { SetWindowTextW(box, L"lta"); }, [&] { SetWindowTextW(box, L""); } },
+        { "display filter",
+            [&] {
+                filter.m_mask = 63 & ~(1u << STATE_UPDATE_AVAILABLE);
+                view->RefreshList(true);
+            },
+            [&] {
+                filter.m_mask = 63;
+                view->RefreshList(true);
+            } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(view->SelectByKey(L"beta"));
+        ASSERT_EQ(L"u", view->GetSelectedUninstallString());
+        m_list.m_frame.Take();
+        row.hide();
+        EXPECT_EQ(L"", FocusedKey(*view));
+        EXPECT_EQ(L"", view->GetSelectedItem()->GetRegKey());
+        EXPECT_EQ(L"", view->GetSelectedUninstallString());
+        EXPECT_EQ(0, GetSelectedActionsOf(view->GetSelectedItem()));
+        EXPECT_EQ(1, Count(m_list.m_frame.Take(), L"RefreshDetailPanes"));
+        row.show();
+        EXPECT_EQ(L"beta", FocusedKey(*view));
+        EXPECT_EQ(L"beta", view->GetSelectedItem()->GetRegKey());
+        EXPECT_EQ(L"u", view->GetSelectedUninstallString());
+        EXPECT_EQ(1, Count(m_list.m_frame.Take(), L"RefreshDetailPanes"));
+    }
+    view.reset();
+    DestroyWindow(box);
+}
+
+// With the default layout the text columns take the width of their widest
+// text at the first fill, up to a limit; a double click on a header's
+// divider sizes its column the same way.
+TEST_F(SoftwareViewTest, TextColumnsTakeTheWidthOfTheirWidestText)
+{
+    const int limit = CQlbSoftwareView::FitLimit();
+    const struct {
+        const char* name;
+        std::wstring text;
+        bool beyondLimit;
+    } rows[] = { { "short names", L"Omega", false }, { "a name wider than the limit", std::wstring(120, L'W'), true } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Installed().Add(MakeProgram(L"extra", row.text, STATE_CURRENT));
+        auto view = MakeView();
+        const HWND grid = view->Grid().Hwnd();
+        const kit::ReportColumns& columns = view->GetColumns();
+        const int name = columns.FindByItemIndex(CELL_NAME);
+        const std::vector<int> shown = columns.VisibleOrder();
+        const int listColumn = static_cast<int>(std::find(shown.begin(), shown.end(), name) - shown.begin());
+        const int width = columns.At(name).width;
+        if (row.beyondLimit) {
+            EXPECT_EQ(limit, width);
+        } else {
+            HDC dc = GetDC(grid);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(grid, WM_GETFONT, 0, 0)));
+            SIZE text {};
+            GetTextExtentPoint32W(dc, row.text.c_str(), static_cast<int>(row.text.size()), &text);
+            SelectObject(dc, old);
+            ReleaseDC(grid, dc);
+            EXPECT_GT(width, text.cx);
+            EXPECT_LT(width, kit::Dpi::Scale(250)); // narrower than the default
+        }
+        EXPECT_EQ(width, ListView_GetColumnWidth(grid, listColumn));
+
+        ListView_SetColumnWidth(grid, listColumn, 20);
+        NMHEADERW click {};
+        click.hdr.hwndFrom = ListView_GetHeader(grid);
+        click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(click.hdr.hwndFrom));
+        click.hdr.code = HDN_DIVIDERDBLCLICKW;
+        click.iItem = listColumn;
+        SendMessageW(grid, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+        EXPECT_EQ(width, ListView_GetColumnWidth(grid, listColumn));
+        EXPECT_EQ(width, columns.At(name).width);
+        delete Installed().RemoveAt(Installed().GetCount() - 1);
+    }
 }
 
 TEST_F(SoftwareViewTest, ClickOnTheOwnRatingChangesItAndItsSortValue)
