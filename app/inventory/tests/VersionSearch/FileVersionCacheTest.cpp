@@ -296,6 +296,9 @@ TEST(ExeChangeCheckTest, LooksAtLocalExecutablesOnly)
         { "written since", exe, other, true },
         { "to be read again", exe, SFileStamp(), true },
         { "gone", folder.File(L"gone.exe"), stamp, true },
+        { "out of reach at the search, still away", folder.File(L"gone.exe"), SFileStamp::Unreached(), false },
+        { "out of reach at the search, there now", exe, SFileStamp::Unreached(), true },
+        { "a folder out of reach at the search, there now", folder.Path() + L"\\", SFileStamp::Unreached(), true },
         { "on a share", L"\\\\server\\share\\app.exe", SFileStamp(), false },
     };
     CExeChangeCheck check;
