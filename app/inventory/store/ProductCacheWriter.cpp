@@ -123,12 +123,12 @@ unsigned __stdcall RunWriter(void* context)
         written += result.whole ? 1 : 0;
         run.results.push_back(std::move(result));
     }
-    // What the keys were to hold goes now: the state keeps the run for its
-    // results until the store is next used, often at the next search's save.
-    std::vector<SQueuedProduct>().swap(run.products);
     GetAppLog().Write(LOG_DB1, L"Registry", L"ProductCacheWriter: %u of %u new entries in %u ms",
         static_cast<unsigned>(written), static_cast<unsigned>(run.products.size()),
         static_cast<unsigned>(GetTickCount64() - started));
+    // What the keys were to hold goes now: the state keeps the run for its
+    // results until the store is next used, often at the next search's save.
+    std::vector<SQueuedProduct>().swap(run.products);
     return 0;
 }
 
