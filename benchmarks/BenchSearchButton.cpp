@@ -1,4 +1,4 @@
-// bench_search_button [-r rounds] [-l log] N [N ...]: a search for updates started
+// bench_search_button [-r rounds] [-s searches] [-l log] N [N ...]: a search for updates started
 // from the real program's Search command, against the same search run in
 // this process (bench_search's: the registry scan, the service phase, the
 // merge), side by side in one run with a warm cache; and the longest stall of
@@ -25,8 +25,10 @@
 // and each followed by the same search in this process and the registry scan
 // alone. Before every search the stored time of the service's last update is
 // removed, so that both send every program. It prints, per N, the ratios
-// (each search against the in-process one and the scan measured beside it)
-// and with two or more N the growth of the search from the button; last, per
+// (each search against the in-process one and the scan measured beside it),
+// the program's private bytes after each search of a start (-s gives the
+// searches per start, default 2) and, with three or more, their growth per
+// search, and with two or more N the growth of the search from the button; last, per
 // N, how long a start that is asked to quit while the service holds its
 // search's first answer takes to end (goal at most 2 s). Before that quit,
 // each of `rounds` more starts runs one search into an empty product cache
@@ -56,6 +58,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -223,6 +226,17 @@ public:
 
     bool IsShown() const { return m_listShown; }
 
+    // The process's private bytes now, its commit charge (0 when it cannot be
+    // read). The basic record: Wine gives no other of another process.
+    double PrivateBytes() const
+    {
+        PROCESS_MEMORY_COUNTERS counters = {};
+        counters.cb = sizeof(counters);
+        if (!GetProcessMemoryInfo(m_process.Get(), &counters, sizeof(counters)))
+            return 0;
+        return static_cast<double>(counters.PagefileUsage);
+    }
+
     // Starts a search and leaves it running.
     void PostSearch() const { PostMessageW(m_frame, WM_COMMAND, MAKEWPARAM(ID_SEARCH_UPDATES, 0), 0); }
 
@@ -355,9 +369,38 @@ struct SResult {
     std::vector<double> emptyCacheStall;
     std::vector<double> emptyCacheScan;
     std::vector<double> emptyCacheStallRatio;
+    // The program's private bytes after each search, per start.
+    std::vector<std::vector<double>> bytes;
     unsigned startJob = 0; // ms
     double quit = -1; // seconds from the quit message to the end, while the service holds the search's answer
 };
+
+// The program's private bytes after each search of a start (medians over
+// the starts) and, from the second search on, their growth per search. The
+// program's heap under Wine commits and releases whole regions around
+// the peaks of a search, so the figure swings from one search to the next;
+// the first search of a start also pays for what a start builds once.
+void PrintBytes(const std::vector<std::vector<double>>& bytes)
+{
+    const size_t searches = bytes.empty() ? 0 : bytes[0].size();
+    std::wstring line = L"  the program's private bytes after each search of a start:";
+    for (size_t search = 0; search < searches; ++search) {
+        std::vector<double> values;
+        for (const std::vector<double>& start : bytes)
+            values.push_back(start[search]);
+        line += FormatW(L" %.1f", Median(values) / (1 << 20));
+    }
+    Print(line + L" MB\n");
+    if (searches < 3)
+        return;
+    std::vector<double> growth;
+    for (const std::vector<double>& start : bytes)
+        growth.push_back((start.back() - start[1]) / static_cast<double>(searches - 2));
+    Print(FormatW(L"  growth of the program's private bytes per search, from the second search of a start to its last: "
+                  L"%.2f MB (min %.2f, max %.2f)\n",
+        Median(growth) / (1 << 20), *std::min_element(growth.begin(), growth.end()) / (1 << 20),
+        *std::max_element(growth.begin(), growth.end()) / (1 << 20)));
+}
 
 size_t RequestCount(const CTestServer& service, const char* operation)
 {
@@ -368,8 +411,8 @@ size_t RequestCount(const CTestServer& service, const char* operation)
     return count;
 }
 
-SResult Measure(
-    size_t count, int rounds, const std::wstring& program, const std::wstring& fixtures, const std::wstring& keepLog)
+SResult Measure(size_t count, int rounds, int searches, const std::wstring& program, const std::wstring& fixtures,
+    const std::wstring& keepLog)
 {
     SResult figures;
     figures.count = count;
@@ -437,7 +480,8 @@ SResult Measure(
         }
         // The start-up job ends on its own thread after the list shows.
         Sleep(static_cast<DWORD>(figures.startJob * 1.5) + 1000);
-        for (int search = 0; search < 2; ++search) {
+        figures.bytes.emplace_back();
+        for (int search = 0; search < searches; ++search) {
             ForgetLastServerUpdate();
             double seconds = 0;
             double stall = 0;
@@ -466,9 +510,12 @@ SResult Measure(
             figures.scan.push_back(scan);
             figures.stall.push_back(stall);
             figures.stallRatio.push_back(stall / scan);
+            figures.bytes.back().push_back(started.PrivateBytes());
+            Print(FormatW(L"    the program's private bytes: %.1f MB\n", figures.bytes.back().back() / (1 << 20)));
         }
     }
-    figures.ok = figures.first.size() == static_cast<size_t>(rounds) && figures.later.size() == figures.first.size();
+    figures.ok = figures.first.size() == static_cast<size_t>(rounds)
+        && figures.later.size() == figures.first.size() * static_cast<size_t>(searches - 1);
     // The first search into an empty product cache, which writes every
     // program's entry whole; the file versions and the history stay warm.
     for (int round = 0; figures.ok && round < rounds; ++round) {
@@ -538,12 +585,15 @@ int wmain(int argc, wchar_t** argv)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     int rounds = 3;
+    int searchesPerStart = 2;
     // -l PATH: one more search per N, logged at DB1 into PATH_N.log.
     std::wstring keepLog;
     std::vector<size_t> counts;
     for (int i = 1; i < argc; ++i) {
         if (wcscmp(argv[i], L"-r") == 0 && i + 1 < argc)
             rounds = _wtoi(argv[++i]);
+        else if (wcscmp(argv[i], L"-s") == 0 && i + 1 < argc)
+            searchesPerStart = _wtoi(argv[++i]);
         else if (wcscmp(argv[i], L"-l") == 0 && i + 1 < argc)
             keepLog = argv[++i];
         else
@@ -551,9 +601,9 @@ int wmain(int argc, wchar_t** argv)
     }
     if (counts.empty())
         counts.push_back(2000);
-    if (rounds < 1 || std::find(counts.begin(), counts.end(), 0u) != counts.end()) {
-        Print(L"usage: bench_search_button [-r rounds] [-l log path] N [N ...]   (N uninstall entries, default "
-              L"2000; rounds default 3)\n");
+    if (rounds < 1 || searchesPerStart < 2 || std::find(counts.begin(), counts.end(), 0u) != counts.end()) {
+        Print(L"usage: bench_search_button [-r rounds] [-s searches] [-l log path] N [N ...]   (N uninstall entries, "
+              L"default 2000; rounds default 3; searches per start, at least 2, default 2)\n");
         return 2;
     }
     SetServiceEnvironment();
@@ -586,11 +636,12 @@ int wmain(int argc, wchar_t** argv)
         WriteSettingDword(SET_NOWELCOME, 1);
         ConfigureProgramLog(std::wstring());
         for (size_t count : counts)
-            results.push_back(Measure(count, rounds, program, fixtures, keepLog));
+            results.push_back(Measure(count, rounds, searchesPerStart, program, fixtures, keepLog));
     }
 
     int exitCode = 0;
-    Print(FormatW(L"\nbench_search_button: warm cache, %d starts of two searches each; medians\n", rounds));
+    Print(FormatW(
+        L"\nbench_search_button: warm cache, %d starts of %d searches each; medians\n", rounds, searchesPerStart));
     for (const SResult& result : results) {
         Print(FormatW(L"\n N = %u\n", static_cast<unsigned>(result.count)));
         if (!result.ok) {
@@ -607,6 +658,7 @@ int wmain(int argc, wchar_t** argv)
             std::max(Median(result.firstRatio), Median(result.laterRatio))));
         Print(FormatW(L"    (first after a start %.2f, later ones %.2f; goal <= 2)\n", Median(result.firstRatio),
             Median(result.laterRatio)));
+        PrintBytes(result.bytes);
         Print(FormatW(L"  longest main-thread stall / registry scan: %.2f\n", Median(result.stallRatio)));
         Print(FormatW(L"    (min %.2f, max %.2f; goal <= 1.2)\n",
             *std::min_element(result.stallRatio.begin(), result.stallRatio.end()),

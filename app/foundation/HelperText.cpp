@@ -32,6 +32,23 @@ std::wstring ReplaceAll(const std::wstring& text, const std::wstring& search, co
     return out;
 }
 
+std::wstring FoldCaseOrdinal(const std::wstring& text)
+{
+    std::wstring folded = text;
+    if (!text.empty()) {
+        // One UTF-16 unit for each: the invariant table maps no character to more.
+        const int length = static_cast<int>(text.size());
+        if (LCMapStringEx(
+                LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.c_str(), length, &folded[0], length, nullptr, nullptr, 0)
+            != length)
+            folded = text;
+    }
+    for (wchar_t& c : folded)
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    return folded;
+}
+
 std::wstring GetLocalTimestamp()
 {
     const __time64_t now = _time64(nullptr);

@@ -57,6 +57,12 @@ LONG DeleteRegistryTree(HKEY root, const wchar_t* subkey, REGSAM view);
 void SplitPath(const std::wstring& path, std::wstring& folder, std::wstring& fileName);
 // The text with every occurrence of search replaced; an empty search changes nothing.
 std::wstring ReplaceAll(const std::wstring& text, const std::wstring& search, const std::wstring& replacement);
+// The text with its case folded alike in every process, whatever the locale
+// of the process or of the user: upper-cased by the system's invariant table
+// (as ordinal comparisons without regard to case do), then A-Z lower-cased,
+// so that ASCII text comes out as it does in lower case. Two texts fold alike
+// exactly when they are equal without regard to case.
+std::wstring FoldCaseOrdinal(const std::wstring& text);
 // The local wall-clock time as 14 digits, "%Y%m%d%H%M%S".
 std::wstring GetLocalTimestamp();
 

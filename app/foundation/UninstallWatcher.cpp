@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/Log.h"
 #include "foundation/RegKey.h"
 #include "foundation/ScopedHandle.h"
 #include "foundation/Worker.h"
 
 namespace {
+
+const wchar_t kLog[] = L"UninstallWatch";
 
 CWorkerSlot& WatchSlot()
 {
@@ -24,35 +27,50 @@ public:
     {
     }
 
-    // Opens the key, else its parent; false when neither can be opened.
+    // Opens the key, else its parent; false when neither can be opened (the
+    // location is then not followed, and the log says so).
     bool Open()
     {
         m_key.Close();
         m_armed = false;
         m_atParent = false;
-        if (m_key.Open(m_where.root, m_where.path, KEY_NOTIFY | m_where.view) == ERROR_SUCCESS)
+        LONG code = m_key.Open(m_where.root, m_where.path, KEY_NOTIFY | m_where.view);
+        if (code == ERROR_SUCCESS)
             return true;
         const size_t slash = m_where.path.rfind(L'\\');
-        if (slash == std::wstring::npos || slash == 0)
-            return false;
-        m_atParent = true;
-        return m_key.Open(m_where.root, m_where.path.substr(0, slash), KEY_NOTIFY | m_where.view) == ERROR_SUCCESS;
+        if (slash != std::wstring::npos && slash != 0) {
+            m_atParent = true;
+            const LONG parentCode = m_key.Open(m_where.root, m_where.path.substr(0, slash), KEY_NOTIFY | m_where.view);
+            if (parentCode == ERROR_SUCCESS)
+                return true;
+            // A key that is missing is told by its parent's failure.
+            if (code == ERROR_FILE_NOT_FOUND)
+                code = parentCode;
+        }
+        LogNotFollowed(L"neither the key nor its parent can be opened", code);
+        return false;
     }
 
     // Registers for the next change, unless a registration waits; false when
-    // the registration fails (the location is then no longer watched).
+    // the registration fails (the location is then no longer followed, and
+    // the log says so).
     bool Arm()
     {
         if (m_armed)
             return true;
         // A fresh event per registration: each signals its event once.
         m_changed.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        if (!m_changed)
+        if (!m_changed) {
+            LogNotFollowed(L"no event for its change notification", static_cast<LONG>(GetLastError()));
             return false;
+        }
         const DWORD filter = m_atParent ? REG_NOTIFY_CHANGE_NAME : REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET;
-        if (RegNotifyChangeKeyValue(m_key.Get(), m_atParent ? FALSE : TRUE, filter, m_changed.Get(), TRUE)
-            != ERROR_SUCCESS)
+        const LONG code
+            = RegNotifyChangeKeyValue(m_key.Get(), m_atParent ? FALSE : TRUE, filter, m_changed.Get(), TRUE);
+        if (code != ERROR_SUCCESS) {
+            LogNotFollowed(L"its change notification cannot be registered", code);
             return false;
+        }
         m_armed = true;
         return true;
     }
@@ -76,7 +94,22 @@ public:
 
     bool IsOpen() const { return m_key.IsOpen(); }
 
+    // "HKEY_LOCAL_MACHINE\...\Uninstall (64-bit view)": the location as the log names it.
+    std::wstring Name() const
+    {
+        if (m_where.root != HKEY_LOCAL_MACHINE)
+            return L"HKEY_CURRENT_USER\\" + m_where.path;
+        return L"HKEY_LOCAL_MACHINE\\" + m_where.path
+            + (m_where.view == KEY_WOW64_64KEY ? L" (64-bit view)" : L" (32-bit view)");
+    }
+
 private:
+    void LogNotFollowed(const wchar_t* why, LONG code) const
+    {
+        GetAppLog().Write(
+            LOG_ERR, kLog, L"%s is not followed: %s, Code: %i", Name().c_str(), why, static_cast<int>(code));
+    }
+
     SWatchedKey m_where;
     CRegKey m_key;
     bool m_atParent = false;
@@ -128,7 +161,7 @@ void UninstallWatchThread(const CWorkerRun& run, const SUninstallWatchSettings& 
     }
     while (!run.IsCancelled()) {
         if (!ArmAll(locations, settings))
-            return; // nothing left to watch: nothing is reported
+            break;
         std::vector<HANDLE> handles;
         for (const std::unique_ptr<CWatchedLocation>& location : locations)
             handles.push_back(location->Event());
@@ -148,9 +181,13 @@ void UninstallWatchThread(const CWorkerRun& run, const SUninstallWatchSettings& 
         // window handles it may come after the rescan read its location, so
         // it gives one more message.
         if (!ArmAll(locations, settings))
-            return;
+            break;
         run.Send(WM_SOFTWARE_CHANGED, 0, 0);
     }
+    if (locations.empty())
+        GetAppLog().Write(LOG_ERR, kLog,
+            L"No uninstall location is followed: the program list follows installs and uninstalls only when it "
+            L"is refreshed or a search runs");
 }
 
 } // namespace

@@ -49,8 +49,10 @@ struct SUninstallWatchSettings {
 
 class CUninstallWatcher {
 public:
-    // False when a watch already runs or its thread cannot start. A watch
-    // that can reach none of its locations ends at once and reports nothing.
+    // False when a watch already runs or its thread cannot start. A
+    // location that cannot be opened or registered is not followed, and the
+    // log names it; a watch left with none ends, with a log line, and
+    // reports nothing.
     static bool Start(HWND window, const SUninstallWatchSettings& settings = SUninstallWatchSettings());
     // Stops the watch and waits for its thread, dispatching messages the
     // watcher sends meanwhile; a message on its way is dropped.

@@ -21,6 +21,7 @@
 
 #include "foundation/QlbDefs.h"
 #include "foundation/QlbSettings.h"
+#include "foundation/RegKey.h"
 #include "foundation/StrFormat.h"
 #include "res/resource.h"
 
@@ -357,4 +358,77 @@ TEST_F(SearchTest, QuitWhileTheResultBoxIsOpenClosesItAndEndsAtOnce)
     DWORD code = 99;
     EXPECT_TRUE(m_app.WaitExit(kQuitBoundMs, code));
     EXPECT_EQ(0u, code);
+}
+
+namespace {
+
+// What the searches sent as the program's FileVersion, one per request that
+// named its entry ("" for an empty or missing one).
+std::vector<std::string> SentFileVersions(const CTestServer& server, const std::wstring& entry)
+{
+    std::vector<std::string> sent;
+    const std::string code = ">" + ToUtf8(entry) + "<";
+    for (const SLoggedRequest& request : server.Requests()) {
+        const std::string& body = request.m_body;
+        const size_t at = body.find(code);
+        if (at == std::string::npos)
+            continue;
+        // The entry's record runs to the next record's product code.
+        const size_t closing = body.find("ProductCode>", at);
+        const size_t next = closing == std::string::npos ? closing : body.find("ProductCode>", closing + 1);
+        const std::string record = body.substr(at, next == std::string::npos ? next : next - at);
+        const size_t field = record.find("FileVersion>");
+        const size_t start = field == std::string::npos ? field : field + sizeof("FileVersion>") - 1;
+        sent.push_back(
+            start == std::string::npos ? std::string() : record.substr(start, record.find('<', start) - start));
+    }
+    return sent;
+}
+
+} // namespace
+
+// A program whose folder was away for one search (a removable drive, a folder
+// replaced during an update) is sent without a version then, and with it
+// again once the folder is back.
+TEST_F(SearchTest, AProgramWhoseFolderWasAwayIsSentWithItsVersionOnceItIsBack)
+{
+    const wchar_t kProbe[] = L"QlbE2eExeProbe";
+    CTempFolder folders;
+    const std::wstring folder = folders.File(L"Probe");
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"\\fixtures\\versionsearch\\main.exe").c_str(),
+        (folder + L"\\main.exe").c_str(), FALSE));
+    const std::wstring path = std::wstring(REG_KEY_UNINSTALL) + L"\\" + kProbe;
+    struct SEntry {
+        std::wstring path;
+        ~SEntry()
+        {
+            RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
+            RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str());
+        }
+    } entry { path };
+    {
+        CRegKey key;
+        ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_CURRENT_USER, path));
+        ASSERT_EQ(ERROR_SUCCESS, key.SetString(L"DisplayName", L"E2E Exe Probe"));
+        ASSERT_EQ(ERROR_SUCCESS, key.SetString(L"InstallLocation", folder));
+        ASSERT_EQ(ERROR_SUCCESS, key.SetString(L"UninstallString", folder + L"\\uninst.exe"));
+    }
+    RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(REG_KEY_PRODUCTS) + L"\\" + kProbe).c_str());
+    Start();
+    auto search = [&] {
+        ASSERT_TRUE(e2e::Cmd(m_frame, ID_SEARCH_UPDATES));
+        HWND box = e2e::FindMessageBox(m_app.Id(), 60000);
+        ASSERT_NE(nullptr, box);
+        ASSERT_TRUE(e2e::Click(box, IDOK));
+        ASSERT_TRUE(e2e::WaitGone(box));
+    };
+    search();
+    ASSERT_TRUE(MoveFileW(folder.c_str(), (folder + L".away").c_str()));
+    search();
+    search();
+    ASSERT_TRUE(MoveFileW((folder + L".away").c_str(), folder.c_str()));
+    search();
+    // Still away at the third search: the program was not asked about again.
+    EXPECT_EQ((std::vector<std::string> { "7.1.0.0", "", "7.1.0.0" }), SentFileVersions(m_server, kProbe));
 }

@@ -1,5 +1,6 @@
 #include "TestFixtures.h"
 
+#include <sddl.h>
 #include <shellapi.h>
 
 #include <atomic>
@@ -24,6 +25,21 @@ void DeleteTree(const std::wstring& path)
 }
 
 } // namespace
+
+bool SetKeyAccess(HKEY hive, REGSAM view, const std::wstring& path, const wchar_t* sddl)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+        return false;
+    HKEY key = nullptr;
+    LONG rc = RegOpenKeyExW(hive, path.c_str(), 0, WRITE_DAC | view, &key);
+    if (rc == ERROR_SUCCESS) {
+        rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor);
+        RegCloseKey(key);
+    }
+    LocalFree(descriptor);
+    return rc == ERROR_SUCCESS;
+}
 
 std::wstring UniqueScratchKeyPath(const wchar_t* purpose)
 {

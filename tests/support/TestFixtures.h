@@ -25,6 +25,11 @@ private:
     std::wstring m_path;
 };
 
+// Replaces the access list of a key with the one an SDDL text gives (the
+// owner may always do so); false when the key does not open or the text is
+// no access list.
+bool SetKeyAccess(HKEY hive, REGSAM view, const std::wstring& path, const wchar_t* sddl);
+
 // A unique key path below HKCU\Software\QuellbrookTests (not created), for
 // tests that pass their own root path to the code under test.
 std::wstring UniqueScratchKeyPath(const wchar_t* purpose);

@@ -12,4 +12,10 @@ struct SFileStamp {
 
     bool operator==(const SFileStamp& other) const { return size == other.size && writeTime == other.writeTime; }
     bool operator!=(const SFileStamp& other) const { return !(*this == other); }
+
+    // What stands for a file that could not be reached when it was looked
+    // for (its drive or folder away): no file has it, so the file counts as
+    // changed once it can be reached again, and not while it is away.
+    static SFileStamp Unreached() { return { ~0ull, ~0ull }; }
+    bool IsUnreached() const { return *this == Unreached(); }
 };

@@ -1,14 +1,8 @@
 #include "inventory/model/FileVersionCache.h"
 
-#include <cwctype>
+#include "foundation/QlbHelper.h"
 
-std::wstring CFileVersionCache::KeyOf(const std::wstring& path)
-{
-    std::wstring key = path;
-    for (wchar_t& c : key)
-        c = static_cast<wchar_t>(towlower(c));
-    return key;
-}
+std::wstring CFileVersionCache::KeyOf(const std::wstring& path) { return FoldCaseOrdinal(path); }
 
 bool CFileVersionCache::Find(const std::wstring& path, const SFileStamp& stamp, SFileVersionEntry& entry)
 {

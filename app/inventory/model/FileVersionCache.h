@@ -23,7 +23,9 @@ struct SFileVersionEntry {
 
 class CFileVersionCache {
 public:
-    // The key of a path: the path in lower case.
+    // The key of a path: its case folded alike in every process
+    // (FoldCaseOrdinal), whatever the locale; for an ASCII path, the path in
+    // lower case. The store names its entries by it.
     static std::wstring KeyOf(const std::wstring& path);
 
     // The entry of the path when its stamp is the file's stamp now; false

@@ -173,7 +173,10 @@ public:
     void SetFileVersion(const std::wstring& text) { m_sFileVersion = text; }
     // The executable the version search read for this program, and its stamp
     // then; an empty path when it read none. A stamp of zero means the read
-    // failed for a cause that may pass: any file differs from it.
+    // failed for a cause that may pass: any file differs from it. An
+    // unreached stamp (SFileStamp::Unreached) means the search found no
+    // version and this file or folder could not be reached: it is looked for
+    // again once it can be.
     const std::wstring& GetExePath() const { return m_sExePath; }
     const SFileStamp& GetExeStamp() const { return m_ExeStamp; }
     void SetExeFile(const std::wstring& path, const SFileStamp& stamp)

@@ -13,7 +13,10 @@ bool CExeChangeCheck::HasChanged(const CSoftwareItem& item)
     if (path.empty() || !IsLocal(path))
         return false;
     SFileStamp now;
-    return !CSoftwareScanner::ReadFileStamp(path, now) || now != item.GetExeStamp();
+    if (!CSoftwareScanner::ReadFileStamp(path, now))
+        // Still away: nothing new to read until it can be reached.
+        return !item.GetExeStamp().IsUnreached();
+    return now != item.GetExeStamp();
 }
 
 bool CExeChangeCheck::IsLocal(const std::wstring& path)

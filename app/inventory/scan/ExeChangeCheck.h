@@ -13,8 +13,10 @@ class CSoftwareItem;
 class CExeChangeCheck {
 public:
     // True when the executable is gone or its size or last write time is not
-    // the one the program holds (a stamp of zero: to be read again). False
-    // for a program that holds no executable, or one on a network path.
+    // the one the program holds (a stamp of zero: to be read again), and when
+    // a file or folder that could not be reached at the last search can be
+    // now. False for a program that holds no executable, one whose path is
+    // still out of reach, or one on a network path.
     bool HasChanged(const CSoftwareItem& item);
 
 private:

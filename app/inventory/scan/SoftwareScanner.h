@@ -119,6 +119,8 @@ private:
     void ReadEntry(HKEY entry, const std::wstring& subkey, int flags);
     BOOL ExeVersion(const std::wstring& path, std::wstring& version);
     BOOL LargestExeVersion(const std::wstring& folder, std::wstring& version);
+    // A file or folder the version search could not reach, kept for the retry.
+    void NoteUnreached(const std::wstring& path);
     CQlbResult SearchFile(
         const std::wstring& path, const std::wstring& name, const std::wstring& attribute, std::wstring& value);
 
@@ -137,6 +139,8 @@ private:
     std::wstring m_sLastPath;
     SFileStamp m_LastStamp;
     bool m_bLastStamped = false;
-    // Within one FindExeVersion: the first file whose read failed for a cause that may pass.
+    // Within one FindExeVersion: the first file whose read failed for a cause
+    // that may pass, and the first file or folder that could not be reached.
     std::wstring m_sRetryPath;
+    std::wstring m_sUnreachedPath;
 };

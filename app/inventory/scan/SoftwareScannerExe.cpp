@@ -4,6 +4,9 @@
 // its size or last write time, as long as the read gave the file's own answer.
 // The program keeps the path and stamp of the executable it read, so that a
 // rescan can tell with one look at the file whether it must read it again.
+// When no source gave a version, it keeps what may give one later: a file
+// whose read failed for a cause that may pass, else the first file or folder
+// that could not be reached (a removable drive, a folder being replaced).
 #include "inventory/scan/SoftwareScanner.h"
 
 #include "foundation/FileManager.h"
@@ -54,6 +57,7 @@ BOOL CSoftwareScanner::FindExeVersion(CSoftwareItem* item)
         return FALSE;
     GetAppLog().Write(LOG_INF, kSource, L"check version for %s", item->GetDisplayName().c_str());
     m_sRetryPath.clear();
+    m_sUnreachedPath.clear();
     std::wstring version;
     const wchar_t* found = nullptr;
     if (VersionFromInstallLocation(item->GetInstallLocation(), version))
@@ -70,8 +74,14 @@ BOOL CSoftwareScanner::FindExeVersion(CSoftwareItem* item)
         return TRUE;
     }
     // A file that could not be read for now is read again at the next rescan
-    // (a stamp of zero differs from the file's); one that has no version is not.
-    item->SetExeFile(m_sRetryPath, SFileStamp());
+    // (a stamp of zero differs from the file's), one that could not be
+    // reached at the first rescan that reaches it; one that has no version is not.
+    if (!m_sRetryPath.empty())
+        item->SetExeFile(m_sRetryPath, SFileStamp());
+    else if (!m_sUnreachedPath.empty())
+        item->SetExeFile(m_sUnreachedPath, SFileStamp::Unreached());
+    else
+        item->SetExeFile(std::wstring(), SFileStamp());
     GetAppLog().Write(LOG_INF, kSource, L"found: none");
     return FALSE;
 }
@@ -83,6 +93,8 @@ BOOL CSoftwareScanner::ExeVersion(const std::wstring& path, std::wstring& versio
     m_bLastStamped = IsFullPath(path) && ReadFileStamp(path, stamp);
     m_sLastPath = path;
     m_LastStamp = stamp;
+    if (!m_bLastStamped)
+        NoteUnreached(path);
     const bool cached = m_pFileVersions != nullptr && m_bLastStamped;
     SFileVersionEntry entry;
     // A remembered text that is no version (the store's data may be damaged) is read again.
@@ -115,9 +127,21 @@ BOOL CSoftwareScanner::LargestExeVersion(const std::wstring& folder, std::wstrin
     if (IsInWindowsFolder(folder))
         return FALSE;
     std::wstring name;
-    if (!CFileManager().FindLargestFile(folder, L"*.exe", name).m_bOk)
+    if (!CFileManager().FindLargestFile(folder, L"*.exe", name).m_bOk) {
+        // A folder that is there holds no executable: that is its answer.
+        SFileStamp stamp;
+        if (!ReadFileStamp(folder, stamp))
+            NoteUnreached(folder);
         return FALSE;
+    }
     return ExeVersion(folder + name, version);
+}
+
+void CSoftwareScanner::NoteUnreached(const std::wstring& path)
+{
+    // Only a full path: a rescan looks at no other.
+    if (m_sUnreachedPath.empty() && IsFullPath(path))
+        m_sUnreachedPath = path;
 }
 
 BOOL CSoftwareScanner::VersionFromInstallLocation(const std::wstring& folder, std::wstring& version)

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "foundation/Log.h"
 #include "foundation/QlbDefs.h"
 #include "foundation/RegKey.h"
 #include "foundation/ScopedHandle.h"
@@ -16,6 +17,8 @@ struct SWatch {
     CScopedHandle changed;
     bool armed = false;
     bool quiet = false;
+    // The last failure to arm is in the log: once per failure, not per save.
+    bool failureLogged = false;
 };
 
 SWatch& Watch()
@@ -31,22 +34,37 @@ std::atomic<unsigned long>& Seen()
     return seen;
 }
 
-// Opens the cache's key (again: it may have been removed and made anew) and
-// asks to be told of any change below it.
-bool Arm(SWatch& watch)
+LONG Register(SWatch& watch)
 {
     if (!watch.changed)
         watch.changed.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!watch.changed)
-        return false;
+        return static_cast<LONG>(GetLastError());
     ResetEvent(watch.changed.Get());
     watch.key.Close();
-    if (CQlbSettingsStore::OpenStoreKey(REG_KEY_PRODUCTS, KEY_NOTIFY, watch.key) != ERROR_SUCCESS)
-        return false;
+    const LONG code = CQlbSettingsStore::OpenStoreKey(REG_KEY_PRODUCTS, KEY_NOTIFY, watch.key);
+    if (code != ERROR_SUCCESS)
+        return code;
     return RegNotifyChangeKeyValue(watch.key.Get(), TRUE,
-               REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_ATTRIBUTES, watch.changed.Get(),
-               TRUE)
-        == ERROR_SUCCESS;
+        REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_ATTRIBUTES, watch.changed.Get(), TRUE);
+}
+
+// Opens the cache's key (again: it may have been removed and made anew) and
+// asks to be told of any change below it. A cache not made yet holds nothing
+// to compare; any other failure is logged, as every save then compares in full.
+bool Arm(SWatch& watch)
+{
+    const LONG code = Register(watch);
+    if (code == ERROR_SUCCESS || code == ERROR_FILE_NOT_FOUND) {
+        watch.failureLogged = false;
+        return code == ERROR_SUCCESS;
+    }
+    if (!watch.failureLogged)
+        GetAppLog().Write(LOG_ERR, L"ProductCacheWatch",
+            L"HKEY_CURRENT_USER\\%s is not followed: each save compares every entry of the cache, Code: %i",
+            REG_KEY_PRODUCTS, static_cast<int>(code));
+    watch.failureLogged = true;
+    return false;
 }
 
 } // namespace

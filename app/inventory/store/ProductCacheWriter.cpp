@@ -19,7 +19,7 @@ namespace {
 using Layout = CProductCacheLayout;
 
 struct SRun {
-    std::vector<SQueuedProduct> products;
+    std::vector<SQueuedProduct> products; // the thread's while it runs; empty once it has ended
     std::vector<SWrittenProduct> results; // the thread's until it ends
     std::atomic<bool> stop { false };
 };
@@ -126,6 +126,9 @@ unsigned __stdcall RunWriter(void* context)
     GetAppLog().Write(LOG_DB1, L"Registry", L"ProductCacheWriter: %u of %u new entries in %u ms",
         static_cast<unsigned>(written), static_cast<unsigned>(run.products.size()),
         static_cast<unsigned>(GetTickCount64() - started));
+    // What the keys were to hold goes now: the state keeps the run for its
+    // results until the store is next used, often at the next search's save.
+    std::vector<SQueuedProduct>().swap(run.products);
     return 0;
 }
 

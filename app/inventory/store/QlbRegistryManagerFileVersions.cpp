@@ -1,13 +1,15 @@
 // The file versions of the registry store: what the executable version search
 // read from each file, in HKCU REG_KEY_FILEVERSIONS, one REG_BINARY value per
-// file named by its path in lower case: the size (8 bytes), the last write
-// time (8 bytes), a flag word (4 bytes, 1 = the file has a version) and the
-// version text (UTF-16, no terminator, at most kMaxStoredVersionChars).
+// file named by the file's key (CFileVersionCache::KeyOf): the size (8
+// bytes), the last write time (8 bytes), a flag word (4 bytes, 1 = the file
+// has a version) and the version text (UTF-16, no terminator, at most
+// kMaxStoredVersionChars).
 //
 // The whole key is read with one enumeration, and only what a search changed
 // is written back, so a search over unchanged files costs a read of the key.
-// A value of another type or shape is not used and goes at the next complete
-// search.
+// A value of another type or shape, or one whose name is not a key (as a
+// folding of earlier builds left some), is not used and goes at the next
+// complete search: its file is read again once.
 #include "inventory/store/QlbRegistryManager.h"
 
 #include <cstring>

@@ -4,8 +4,10 @@
 
 #include <atomic>
 
+#include "LogCapture.h"
 #include "TestMessageWindow.h"
 #include "foundation/RegKey.h"
+#include "foundation/StrFormat.h"
 #include "TestFixtures.h"
 
 namespace {
@@ -58,6 +60,13 @@ protected:
 
     // The machine hive's default view of the 32-bit program.
     SWatchedKey Machine32() const { return m_settings.keys[0]; }
+
+    // The user's location at path is named as not followed, and the watch as left with none.
+    static void ExpectNotFollowed(const CLogCapture& log, const std::wstring& path)
+    {
+        EXPECT_TRUE(log.Contains(ToUtf8(L"] HKEY_CURRENT_USER\\" + path + L" is not followed: "))) << log.Text();
+        EXPECT_TRUE(log.Contains("] No uninstall location is followed")) << log.Text();
+    }
 
     bool StartAndWaitArmed(HWND window, int times = 1)
     {
@@ -210,8 +219,27 @@ TEST_F(UninstallWatcherTest, StopWhileTheSendIsPendingDoesNotDeadlock)
 TEST_F(UninstallWatcherTest, NothingToWatchMeansNoWatch)
 {
     CTestMessageWindow sink;
-    m_settings.keys = { { HKEY_CURRENT_USER, m_path + L"\\does-not-exist\\Uninstall", KEY_WOW64_32KEY } };
+    CLogCapture log(LOG_ERR);
+    const std::wstring path = m_path + L"\\does-not-exist\\Uninstall";
+    m_settings.keys = { { HKEY_CURRENT_USER, path, KEY_WOW64_32KEY } };
     ASSERT_TRUE(CUninstallWatcher::Start(sink.Handle(), m_settings));
     ASSERT_TRUE(WaitFor([] { return !CUninstallWatcher::IsRunning(); }));
     EXPECT_EQ(0, m_armed);
+    ExpectNotFollowed(log, path);
+}
+
+// A location that goes while it is watched, its parent with it, is no longer
+// followed: the log names it, and says so when none is left.
+TEST_F(UninstallWatcherTest, ALocationThatGoesIsLoggedAsNotFollowed)
+{
+    CTestMessageWindow sink;
+    CLogCapture log(LOG_ERR);
+    const std::wstring parent = m_path + L"\\Going";
+    const SWatchedKey going = { HKEY_CURRENT_USER, parent + L"\\Uninstall", KEY_WOW64_32KEY };
+    WriteEntry(going, L"App");
+    m_settings.keys = { going };
+    ASSERT_TRUE(StartAndWaitArmed(sink.Handle()));
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(HKEY_CURRENT_USER, parent.c_str()));
+    ASSERT_TRUE(WaitFor([] { return !CUninstallWatcher::IsRunning(); }));
+    ExpectNotFollowed(log, going.path);
 }

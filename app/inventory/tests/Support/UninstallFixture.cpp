@@ -2,26 +2,7 @@
 
 #include "TestFixtures.h"
 
-#include <sddl.h>
-
 namespace {
-
-// Replaces the access list of a key (SDDL).
-bool SetKeyAccess(HKEY hive, REGSAM view, const std::wstring& path, const wchar_t* sddl)
-{
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
-        return false;
-    HKEY key = nullptr;
-    // The owner may always change the access list.
-    LONG rc = RegOpenKeyExW(hive, path.c_str(), 0, WRITE_DAC | view, &key);
-    if (rc == ERROR_SUCCESS) {
-        rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor);
-        RegCloseKey(key);
-    }
-    LocalFree(descriptor);
-    return rc == ERROR_SUCCESS;
-}
 
 std::string BytesOf(const std::wstring& text, bool withNul)
 {

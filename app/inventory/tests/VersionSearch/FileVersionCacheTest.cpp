@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -208,6 +209,42 @@ TEST_F(FileVersionCacheTest, TheStoreKeepsWhatReadsBackAndDropsTheRest)
     EXPECT_EQ((std::vector<std::wstring> { L"c:\\programs\\app\\app.exe", L"c:\\programs\\other\\other.exe" }), names);
 }
 
+// The store's names are the files' keys: a key that another process folded
+// otherwise would be read again there, and dropped. The program sets the
+// user's locale for its C runtime; a key must not depend on it.
+TEST(FileVersionCacheKeyTest, KeysFoldAlikeUnderEveryLocale)
+{
+    const struct {
+        const wchar_t* path;
+        const wchar_t* otherCase;
+    } rows[] = {
+        { L"C:\\Program Files\\App\\App.EXE", L"c:\\program files\\app\\app.exe" },
+        { L"C:\\Programme\\\u00DCber\\\u00C4rger.exe", L"c:\\programme\\\u00FCber\\\u00E4rger.EXE" },
+        { L"D:\\\u03A3\u03CD\u03C3\u03C4\u03B7\u03BC\u03B1\\app.exe",
+            L"d:\\\u03C3\u03CD\u03C3\u03C4\u03B7\u03BC\u03B1\\APP.exe" },
+        { L"C:\\\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B\\\u0418\u0433\u0440\u0430.exe",
+            L"C:\\\u043F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B\\\u0438\u0433\u0440\u0430.exe" },
+        { L"C:\\Apps\\\u00C5\u00C6\u00D8\\\u0152uvre.exe", L"c:\\apps\\\u00E5\u00E6\u00F8\\\u0153UVRE.exe" },
+    };
+    const std::wstring before = _wsetlocale(LC_ALL, nullptr);
+    std::vector<std::wstring> keys;
+    for (const wchar_t* locale : { L"C", L"German_Germany.1252", L"Russian_Russia.1251", L"Turkish_Turkey.1254" }) {
+        SCOPED_TRACE(testing::Message() << "locale " << std::string(locale, locale + wcslen(locale)));
+        ASSERT_NE(nullptr, _wsetlocale(LC_ALL, locale));
+        for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) {
+            SCOPED_TRACE(i);
+            const std::wstring key = CFileVersionCache::KeyOf(rows[i].path);
+            EXPECT_EQ(key, CFileVersionCache::KeyOf(rows[i].otherCase));
+            if (keys.size() <= i)
+                keys.push_back(key);
+            EXPECT_EQ(keys[i], key);
+        }
+    }
+    _wsetlocale(LC_ALL, before.c_str());
+    // An ASCII path keeps the name that earlier builds stored it under.
+    EXPECT_EQ(rows[0].otherCase, keys[0]);
+}
+
 namespace {
 
 // Puts another text in the store's entry of a file, its stamp kept.
@@ -296,6 +333,9 @@ TEST(ExeChangeCheckTest, LooksAtLocalExecutablesOnly)
         { "written since", exe, other, true },
         { "to be read again", exe, SFileStamp(), true },
         { "gone", folder.File(L"gone.exe"), stamp, true },
+        { "out of reach at the search, still away", folder.File(L"gone.exe"), SFileStamp::Unreached(), false },
+        { "out of reach at the search, there now", exe, SFileStamp::Unreached(), true },
+        { "a folder out of reach at the search, there now", folder.Path() + L"\\", SFileStamp::Unreached(), true },
         { "on a share", L"\\\\server\\share\\app.exe", SFileStamp(), false },
     };
     CExeChangeCheck check;

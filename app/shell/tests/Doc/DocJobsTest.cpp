@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sddl.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,22 +50,6 @@ bool KeyExists(const std::wstring& path)
         return false;
     RegCloseKey(key);
     return true;
-}
-
-// Replaces the access list of a key of the user's hive (SDDL).
-bool SetKeyAccess(const std::wstring& path, const wchar_t* sddl)
-{
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
-        return false;
-    HKEY key = nullptr;
-    LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC | KEY_WOW64_64KEY, &key);
-    if (rc == ERROR_SUCCESS) {
-        rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor);
-        RegCloseKey(key);
-    }
-    LocalFree(descriptor);
-    return rc == ERROR_SUCCESS;
 }
 
 class DocJobsTest : public testing::Test {
@@ -224,12 +206,12 @@ TEST_F(DocJobsTest, ProductCacheKeepsItsProgramsAfterAFailedScan)
     ASSERT_TRUE(fixture.Add(
         kCurrentUser, L"UserKey", { Sz(L"DisplayName", L"User app"), Sz(L"UninstallString", kUninstaller) }));
     m_doc->SetUninstallKey(fixture.Root());
-    ASSERT_TRUE(SetKeyAccess(fixture.Root(), L"D:(D;;KR;;;WD)(A;;KA;;;WD)"));
+    ASSERT_TRUE(SetKeyAccess(HKEY_CURRENT_USER, KEY_WOW64_64KEY, fixture.Root(), L"D:(D;;KR;;;WD)(A;;KA;;;WD)"));
     EXPECT_TRUE(m_doc->FindInstalledSoftware(0).m_bOk);
     EXPECT_EQ(nullptr, m_doc->FindItemByKey(L"UserKey"));
     m_doc->SaveProductCache();
     CQlbRegistryManager::SettleQueuedWrites();
-    ASSERT_TRUE(SetKeyAccess(fixture.Root(), L"D:(A;;KA;;;WD)"));
+    ASSERT_TRUE(SetKeyAccess(HKEY_CURRENT_USER, KEY_WOW64_64KEY, fixture.Root(), L"D:(A;;KA;;;WD)"));
     EXPECT_TRUE(KeyExists(goneKey));
 
     m_doc->SetUninstallKey(fixture.Root());

@@ -14,6 +14,7 @@
 #include "TestMessageWindow.h"
 #include "UninstallFixture.h"
 #include "foundation/FileManager.h"
+#include "foundation/StrFormat.h"
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "shell/doc/QlbBrowserDoc.h"
@@ -401,5 +402,81 @@ TEST(DocVersionSearchTest, RatingsAndNotesGivenWhileWaitingWinOverTheCachedOnes)
         EXPECT_EQ(row.notes, read.GetNotes());
         EXPECT_EQ(row.rating, read.m_nUserRating);
         EXPECT_EQ(row.localRating, read.m_nUserRatingLoc);
+    }
+}
+
+// A program's executable out of reach at a rescan (a removable drive, a
+// folder replaced during an update) has no version then; it is looked for
+// again at the first rescan that can reach it, whichever source led there,
+// and not read again while it stays away.
+TEST(DocVersionSearchTest, AnExecutableOutOfReachAtARescanIsReadAgainOnceItIsBack)
+{
+    std::wstring version;
+    ASSERT_TRUE(CFileManager().GetExeVersion(VersionedExe(), version).m_bOk);
+    CScopedRegistryOverride hkcu;
+    CUninstallFixture fixture(L"docunreached");
+    CTempFolder folders;
+    const struct {
+        const wchar_t* key; // and the name of its folder
+        const wchar_t* value; // the entry's value that leads to the executable
+        const wchar_t* format; // that value's text; %s: the folder
+    } rows[] = {
+        { L"ByLocation", L"InstallLocation", L"%s" },
+        { L"ByIcon", L"DisplayIcon", L"\"%s\\main.exe\",0" },
+        { L"ByUninstaller", L"UninstallString", L"\"%s\\uninst.exe\" /S" },
+    };
+    for (const auto& row : rows) {
+        const std::wstring folder = folders.File(row.key);
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        ASSERT_TRUE(CopyFileW(VersionedExe().c_str(), (folder + L"\\main.exe").c_str(), FALSE));
+        std::vector<SFixtureValue> values
+            = { Sz(L"DisplayName", row.key), Sz(row.value, FormatW(row.format, folder.c_str())) };
+        if (wcscmp(row.value, L"UninstallString") != 0)
+            values.push_back(Sz(L"UninstallString", kUninstaller));
+        ASSERT_TRUE(fixture.Add(kMachine32, row.key, values));
+    }
+    CDocOnFixture scanned(fixture.Root());
+    ASSERT_TRUE(scanned.created);
+    CQlbBrowserDoc& doc = scanned.doc;
+    scanned.MergeVersionsWhenFound();
+    size_t merges = 0;
+    // A rescan, and the merge of its job when it starts one.
+    auto rescan = [&](bool readsAgain) {
+        ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+        ASSERT_EQ(readsAgain, doc.IsVersionSearchPending());
+        if (readsAgain)
+            ASSERT_TRUE(scanned.window.WaitForMessage(WM_VERSIONS_FOUND, 10000, ++merges));
+    };
+    auto expectVersions = [&](const std::wstring& expected) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.key);
+            const CSoftwareItem* item = doc.FindItemByKey(row.key);
+            ASSERT_NE(nullptr, item);
+            EXPECT_EQ(expected, item->GetFileVersion());
+        }
+    };
+    auto moveFolders = [&](const wchar_t* from, const wchar_t* to) {
+        for (const auto& row : rows)
+            ASSERT_TRUE(MoveFileW((folders.File(row.key) + from).c_str(), (folders.File(row.key) + to).c_str()));
+    };
+    rescan(true);
+    expectVersions(version);
+
+    moveFolders(L"", L".away");
+    {
+        SCOPED_TRACE("away");
+        rescan(true);
+        expectVersions(L"");
+    }
+    {
+        SCOPED_TRACE("still away");
+        rescan(false);
+        expectVersions(L"");
+    }
+    moveFolders(L".away", L"");
+    {
+        SCOPED_TRACE("back");
+        rescan(true);
+        expectVersions(version);
     }
 }
