@@ -6,6 +6,7 @@
 #include "foundation/RegKey.h"
 #include "foundation/ScopedHandle.h"
 #include "foundation/SettingsStore.h"
+#include "inventory/store/ProductCacheStamps.h"
 
 #include <atomic>
 
@@ -16,6 +17,8 @@ struct SWatch {
     CScopedHandle changed;
     bool armed = false;
     bool quiet = false;
+    bool saving = false;
+    std::shared_ptr<const SStampReading> reading; // of the save under way
 };
 
 SWatch& Watch()
@@ -39,8 +42,9 @@ bool Arm(SWatch& watch)
         watch.changed.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!watch.changed)
         return false;
-    ResetEvent(watch.changed.Get());
+    // The key watched before first: closing it signals the event.
     watch.key.Close();
+    ResetEvent(watch.changed.Get());
     if (CQlbSettingsStore::OpenStoreKey(REG_KEY_PRODUCTS, KEY_NOTIFY, watch.key) != ERROR_SUCCESS)
         return false;
     return RegNotifyChangeKeyValue(watch.key.Get(), TRUE,
@@ -54,6 +58,11 @@ bool Arm(SWatch& watch)
 bool CProductCacheWatch::BeginSave()
 {
     SWatch& watch = Watch();
+    CProductCacheStamps::Start();
+    // Taken before the save writes, and no reading begins while it does.
+    watch.reading = CProductCacheStamps::Current();
+    CProductCacheStamps::Hold(true);
+    watch.saving = true;
     const bool quiet = watch.armed && WaitForSingleObject(watch.changed.Get(), 0) == WAIT_TIMEOUT;
     if (!quiet)
         Seen().fetch_add(1);
@@ -68,11 +77,23 @@ bool CProductCacheWatch::SaveIsQuiet() { return Watch().quiet; }
 
 unsigned long CProductCacheWatch::ChangesSeen() { return Seen().load(); }
 
-void CProductCacheWatch::EndSave() { Watch().quiet = false; }
+const SStampReading* CProductCacheWatch::SaveReading() { return Watch().reading.get(); }
+
+bool CProductCacheWatch::InSave() { return Watch().saving; }
+
+void CProductCacheWatch::EndSave()
+{
+    SWatch& watch = Watch();
+    watch.quiet = false;
+    watch.saving = false;
+    watch.reading.reset();
+    CProductCacheStamps::Hold(false);
+}
 
 void CProductCacheWatch::BeforeRead()
 {
     SWatch& watch = Watch();
+    CProductCacheStamps::Start();
     // An armed watch keeps what it has seen since it was armed.
     if (!watch.armed)
         watch.armed = Arm(watch);

@@ -58,6 +58,7 @@
 #include "kit/frame/Document.h"
 
 class CExeVersionSearch;
+class CHistoryRefresh;
 class CExportData;
 class CServerUpdate;
 class CZombieSearch;
@@ -204,10 +205,12 @@ private:
     static bool TakeBackHeldData(CSoftwareItem& item, HeldPrograms& held);
     // everyProgram: searched holds every listed program.
     void StartVersionSearch(const std::vector<size_t>& searched, bool everyProgram);
-    // What ends every version merge, with or without a job: the history
-    // refresh and the steps' log lines.
+    // What ends every version merge, with or without a job: the steps' log
+    // lines and the history refresh (on a thread of its own).
     void EndVersionMerge();
     void LinkNewsTo(CSoftwareItem& item);
+    // The key names of the installed list.
+    std::unordered_set<std::wstring> ListedKeys() const;
     // The installed item at that position when it still has that key name.
     CSoftwareItem* ItemAt(size_t index, const std::wstring& keyName) const;
     // Per installed item: it waits for the job's merge to take its cached
@@ -249,9 +252,9 @@ private:
     // Per key name, the user's edits since the data of its program left for
     // a merge (see SUserEdit).
     std::map<std::wstring, SUserEdit> m_UserEdits;
-    // The history entries (display name, installed version, product id)
-    // found or written in this run: a later refresh does not ask again.
-    std::unordered_set<std::wstring> m_HistoryEntries;
+    // The history's refresh on a thread of its own; it remembers the entries
+    // found or written in this run, so that a later refresh does not ask again.
+    std::shared_ptr<CHistoryRefresh> m_pHistory;
     std::unique_ptr<CSoftwareList> m_pInstalled;
     std::list<std::unique_ptr<CSoftwareList>> m_Imports;
     std::vector<unsigned> m_KnownNewsIds;

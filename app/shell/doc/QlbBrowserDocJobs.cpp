@@ -5,6 +5,7 @@
 
 #include "foundation/Log.h"
 #include "inventory/jobs/ExeVersionSearch.h"
+#include "inventory/jobs/HistoryRefresh.h"
 #include "inventory/scan/ExeChangeCheck.h"
 #include "inventory/scan/SoftwareScanner.h"
 #include "inventory/store/QlbRegistryManager.h"
@@ -148,6 +149,8 @@ void CQlbBrowserDoc::StartVersionSearch(const std::vector<size_t>& searched, boo
     search->SetEveryProgram(everyProgram);
     for (const std::pair<size_t, std::wstring>& waiting : m_WaitingForCache)
         search->AddRecord(waiting.first, *m_pInstalled->GetAt(waiting.first));
+    if (!m_WaitingForCache.empty())
+        search->SetListedKeys(ListedKeys());
     m_pVersionSearch = search;
     if (!search->Start()) {
         // No thread: the search runs here, as the scan must end.
@@ -188,8 +191,8 @@ void CQlbBrowserDoc::EndVersionMerge()
 {
     LogScan(L"RegLoad done");
     LogScan(L"NewsLoad done");
+    // It logs "HistoryRefresh done" on its own thread.
     RefreshHistory();
-    LogScan(L"HistoryRefresh done");
 }
 
 void CQlbBrowserDoc::CancelVersionSearch()
@@ -298,6 +301,7 @@ void CQlbBrowserDoc::CancelJobs()
     CancelServerUpdate();
     CancelVersionSearch();
     CancelZombieSearch();
+    CHistoryRefresh::Stop();
 }
 
 bool CQlbBrowserDoc::WaitForJobs(DWORD timeoutMs)

@@ -14,6 +14,9 @@
 #include "TestMessageWindow.h"
 #include "UninstallFixture.h"
 #include "foundation/FileManager.h"
+#include "foundation/RegKey.h"
+#include "foundation/StrFormat.h"
+#include "inventory/jobs/HistoryRefresh.h"
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "shell/doc/QlbBrowserDoc.h"
@@ -154,7 +157,9 @@ TEST(DocVersionSearchTest, TheListHoldsTheScannedProgramsUntilTheJobMergesCached
         EXPECT_EQ(row.productId == 41 ? 1 : 0, item->GetNewsIdCount());
     }
 
-    // The scan's steps, in order, as support reads them in a user's log.
+    // The scan's steps, in order, as support reads them in a user's log; the
+    // history's refresh ends on a thread of its own.
+    ASSERT_TRUE(CHistoryRefresh::Join(10000));
     const std::vector<std::string> expected
         = { "RegScan started", "VersionScan done", "RegLoad done", "NewsLoad done", "HistoryRefresh done" };
     std::vector<std::string> steps;
@@ -401,5 +406,116 @@ TEST(DocVersionSearchTest, RatingsAndNotesGivenWhileWaitingWinOverTheCachedOnes)
         EXPECT_EQ(row.notes, read.GetNotes());
         EXPECT_EQ(row.rating, read.m_nUserRating);
         EXPECT_EQ(row.localRating, read.m_nUserRatingLoc);
+    }
+}
+
+// What the user gave a program (notes, a rating, a local rating) survives
+// whatever happens to its cache entry while the program runs: the program is
+// updated (its entry is stale then), the entry's key or the user's value in
+// it is removed from outside, the uninstall entry is renamed (a new key name
+// for the same program). After a search's save and the quit, or after the
+// quit alone, the next start shows the user's data, and nothing else of a
+// stale or renamed entry.
+TEST(DocVersionSearchTest, TheUsersNotesAndRatingsSurviveWhatHappensToTheCacheEntry)
+{
+    enum EEvent { kUpdated, kKeyRemoved, kValueRemoved, kRenamed };
+    enum EData { kNotes, kRating, kLocalRating };
+    const struct {
+        EEvent event;
+        const char* what;
+    } events[] = { { kUpdated, "the program updated" }, { kKeyRemoved, "the key removed from outside" },
+        { kValueRemoved, "the user's value removed from outside" }, { kRenamed, "the uninstall entry renamed" } };
+    const struct {
+        EData data;
+        const wchar_t* value;
+    } kinds[] = { { kNotes, L"Notes" }, { kRating, L"UserRating" }, { kLocalRating, L"UserRatingLoc" } };
+    for (const auto& event : events) {
+        for (const auto& kind : kinds) {
+            for (bool saved : { true, false }) {
+                SCOPED_TRACE(testing::Message() << event.what << ", " << ToUtf8(kind.value)
+                                                << (saved ? ", a search's save and the quit" : ", the quit"));
+                CScopedRegistryOverride hkcu;
+                CUninstallFixture fixture(L"docuserdata");
+                ASSERT_TRUE(AddEntry(fixture, L"Tool", L"1.0"));
+                // The entry as a search left it, with the user's data.
+                CSoftwareItem cached;
+                cached.SetRegKey(L"Tool");
+                cached.SetDisplayName(L"Tool");
+                cached.SetRegVersionText(L"1.0", true);
+                cached.SyncRegVersionText();
+                cached.SetInstalledVersion(L"1.0");
+                cached.m_nProductId = 41;
+                cached.SetDescription(L"from the service");
+                cached.SetNotes(kind.data == kNotes ? L"my notes" : L"");
+                cached.m_nUserRating = kind.data == kRating ? 4 : 0;
+                cached.m_nUserRatingLoc = kind.data == kLocalRating ? 3 : 0;
+                ASSERT_TRUE(CQlbRegistryManager().WriteProductValues(cached));
+                const auto hasUserData = [&](const CSoftwareItem& item) {
+                    return item.GetNotes() == cached.GetNotes() && item.m_nUserRating == cached.m_nUserRating
+                        && item.m_nUserRatingLoc == cached.m_nUserRatingLoc;
+                };
+                std::wstring key = L"Tool";
+                {
+                    CDocOnFixture scanned(fixture.Root());
+                    ASSERT_TRUE(scanned.created);
+                    CQlbBrowserDoc& doc = scanned.doc;
+                    scanned.MergeVersionsWhenFound();
+                    ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+                    ASSERT_TRUE(scanned.window.WaitForMessage(WM_VERSIONS_FOUND));
+                    ASSERT_TRUE(hasUserData(*doc.FindItemByKey(key)));
+
+                    const std::wstring productPath = std::wstring(REG_KEY_PRODUCTS) + L"\\Tool";
+                    bool rescan = true;
+                    if (event.event == kUpdated) {
+                        ASSERT_TRUE(AddEntry(fixture, L"Tool", L"2.0"));
+                    } else if (event.event == kRenamed) {
+                        DeleteFixtureTree(CUninstallFixture::HiveOf(kMachine32), CUninstallFixture::ViewOf(kMachine32),
+                            fixture.Root() + L"\\Tool");
+                        key = L"{B0A5E7C1-0000-4000-8000-000000000002}";
+                        ASSERT_TRUE(fixture.Add(kMachine32, key,
+                            { Sz(L"DisplayName", L"Tool"), Sz(L"DisplayVersion", L"1.0"),
+                                Sz(L"UninstallString", kUninstaller) }));
+                    } else if (event.event == kKeyRemoved) {
+                        DeleteFixtureTree(HKEY_CURRENT_USER, KEY_WOW64_64KEY, productPath);
+                        rescan = false;
+                    } else {
+                        CRegKey entry;
+                        ASSERT_EQ(ERROR_SUCCESS,
+                            entry.Open(HKEY_CURRENT_USER, productPath, KEY_READ | KEY_WRITE | KEY_WOW64_64KEY));
+                        ASSERT_EQ(ERROR_SUCCESS, entry.DeleteValue(kind.value));
+                        rescan = false;
+                    }
+                    if (rescan) {
+                        ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+                        ASSERT_TRUE(scanned.window.WaitForMessage(WM_VERSIONS_FOUND, 10000, 2));
+                    }
+                    const CSoftwareItem* item = doc.FindItemByKey(key);
+                    ASSERT_NE(nullptr, item);
+                    EXPECT_TRUE(hasUserData(*item)) << "shown at once";
+                    if (saved)
+                        doc.SaveProductCache();
+                    // What the quit does.
+                    doc.CancelJobs();
+                    doc.SaveNotes();
+                    CQlbRegistryManager::SettleQueuedWrites();
+                }
+
+                CDocOnFixture restarted(fixture.Root());
+                ASSERT_TRUE(restarted.created);
+                restarted.MergeVersionsWhenFound();
+                ASSERT_TRUE(restarted.doc.FindInstalledSoftware(0).m_bOk);
+                ASSERT_TRUE(restarted.window.WaitForMessage(WM_VERSIONS_FOUND));
+                const CSoftwareItem* item = restarted.doc.FindItemByKey(key);
+                ASSERT_NE(nullptr, item);
+                EXPECT_TRUE(hasUserData(*item))
+                    << ToUtf8(item->GetNotes()) << " " << item->m_nUserRating << " " << item->m_nUserRatingLoc;
+                // What the service said of another version or entry is not used.
+                if (event.event == kUpdated || event.event == kRenamed) {
+                    EXPECT_EQ(0u, item->m_nProductId);
+                    EXPECT_EQ(L"", item->GetDescription());
+                }
+                restarted.doc.CancelJobs();
+            }
+        }
     }
 }

@@ -1,0 +1,68 @@
+#include "inventory/jobs/HistoryRefresh.h"
+
+#include <utility>
+
+#include "foundation/Log.h"
+#include "foundation/Worker.h"
+
+namespace {
+
+// The running flag of the refresh: one per process.
+CWorkerSlot& RefreshSlot()
+{
+    static CWorkerSlot slot;
+    return slot;
+}
+
+} // namespace
+
+bool CHistoryRefresh::Start(std::vector<SHistoryEntry> entries)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        std::vector<SHistoryEntry> unknown;
+        for (SHistoryEntry& entry : entries)
+            if (m_known.count(KeyOf(entry)) == 0)
+                unknown.push_back(std::move(entry));
+        entries.swap(unknown);
+    }
+    RefreshSlot().Stop();
+    std::shared_ptr<CHistoryRefresh> self = weak_from_this().lock();
+    auto held = std::make_shared<std::vector<SHistoryEntry>>(std::move(entries));
+    if (self && RefreshSlot().Start(nullptr, [self, held](const CWorkerRun& run) { self->Run(&run, *held); }))
+        return true;
+    Run(nullptr, *held);
+    return false;
+}
+
+void CHistoryRefresh::Stop() { RefreshSlot().Stop(); }
+
+bool CHistoryRefresh::Join(DWORD timeoutMs) { return RefreshSlot().Join(timeoutMs); }
+
+std::wstring CHistoryRefresh::KeyOf(const SHistoryEntry& entry)
+{
+    // What the entry depends on: once found or written, it holds for the rest of the run.
+    return entry.displayName + L'\n' + entry.version + L'\n' + std::to_wstring(entry.productId);
+}
+
+void CHistoryRefresh::Run(const CWorkerRun* run, const std::vector<SHistoryEntry>& entries)
+{
+    CQlbRegistryManager store;
+    for (const SHistoryEntry& entry : entries) {
+        if (run != nullptr && run->IsCancelled())
+            return;
+        bool held = false;
+        {
+            // The two values of an entry together, also when the program ends meanwhile.
+            CWorkerWrite write;
+            if (!write.Begun())
+                return;
+            held = store.IsInHistory(entry) || store.WriteHistory(entry);
+        }
+        if (held) {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_known.insert(KeyOf(entry));
+        }
+    }
+    GetAppLog().Write(LOG_INF, L"SwScan", L"%s", L"HistoryRefresh done");
+}
