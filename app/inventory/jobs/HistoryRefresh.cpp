@@ -14,6 +14,9 @@ CWorkerSlot& RefreshSlot()
     return slot;
 }
 
+std::mutex g_hookLock;
+CHistoryRefresh::StartHook g_startHook;
+
 } // namespace
 
 bool CHistoryRefresh::Start(std::vector<SHistoryEntry> entries)
@@ -29,7 +32,17 @@ bool CHistoryRefresh::Start(std::vector<SHistoryEntry> entries)
     RefreshSlot().Stop();
     std::shared_ptr<CHistoryRefresh> self = weak_from_this().lock();
     auto held = std::make_shared<std::vector<SHistoryEntry>>(std::move(entries));
-    if (self && RefreshSlot().Start(nullptr, [self, held](const CWorkerRun& run) { self->Run(&run, *held); }))
+    const auto body = [self, held](const CWorkerRun& run) {
+        StartHook hook;
+        {
+            std::lock_guard<std::mutex> guard(g_hookLock);
+            hook = g_startHook;
+        }
+        if (hook)
+            hook(run.CancelEvent());
+        self->Run(&run, *held);
+    };
+    if (self && RefreshSlot().Start(nullptr, body))
         return true;
     Run(nullptr, *held);
     return false;
@@ -38,6 +51,12 @@ bool CHistoryRefresh::Start(std::vector<SHistoryEntry> entries)
 void CHistoryRefresh::Stop() { RefreshSlot().Stop(); }
 
 bool CHistoryRefresh::Join(DWORD timeoutMs) { return RefreshSlot().Join(timeoutMs); }
+
+void CHistoryRefresh::SetStartHook(StartHook hook)
+{
+    std::lock_guard<std::mutex> guard(g_hookLock);
+    g_startHook = std::move(hook);
+}
 
 std::wstring CHistoryRefresh::KeyOf(const SHistoryEntry& entry)
 {

@@ -14,6 +14,7 @@
 // "HistoryRefresh done" when it has been through its entries.
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,10 @@ public:
     static void Stop();
     // Waits for refresh threads that still run; false on time-out.
     static bool Join(DWORD timeoutMs);
+    // Tests: called on the refresh's thread before it begins, with the run's
+    // cancel event, so that a test can hold it. Empty: none.
+    using StartHook = std::function<void(HANDLE cancelEvent)>;
+    static void SetStartHook(StartHook hook);
 
 private:
     void Run(const CWorkerRun* run, const std::vector<SHistoryEntry>& entries);

@@ -52,8 +52,7 @@ bool Watch(CRegKey& key, HANDLE changed)
 {
     key.Close();
     ResetEvent(changed);
-    return CQlbSettingsStore::OpenStoreKey(REG_KEY_PRODUCTS, KEY_NOTIFY | KEY_ENUMERATE_SUB_KEYS, key)
-            == ERROR_SUCCESS
+    return CQlbSettingsStore::OpenStoreKey(REG_KEY_PRODUCTS, KEY_NOTIFY | KEY_ENUMERATE_SUB_KEYS, key) == ERROR_SUCCESS
         && RegNotifyChangeKeyValue(key.Get(), TRUE,
                REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_ATTRIBUTES, changed, TRUE)
         == ERROR_SUCCESS;

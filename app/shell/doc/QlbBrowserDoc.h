@@ -24,8 +24,10 @@
 // versions of the executables of the other (new) programs come later from a
 // job of their own (CExeVersionSearch), which the scan starts and a new scan
 // restarts. Its message hands both over (TakeExeVersions): the versions
-// first, then the cached data of those programs, the news links and the
-// history refresh, in one step. Until then those programs wait: none of what
+// first, then the cached data of those programs and the news links, in one
+// step; the history refresh that follows runs on a thread of its own
+// (CHistoryRefresh). What the user gave a program (notes, ratings) stays
+// with it when its cache entry is for another version or gone. Until then those programs wait: none of what
 // they hold is written over the product cache, and a rating or notes the user
 // gives them meanwhile is given again over what the merge brings (as is one
 // given while a server update runs, over its copies).
@@ -142,8 +144,10 @@ public:
     // --- Registry ---
     // Removes dead programs from the cache only after a complete scan. This
     // and SaveNotes leave alone the programs whose cached data waits for the
-    // job's merge; SaveNotes writes only notes that differ from the stored.
-    // The save writes new cache keys on the store's writer thread.
+    // job's merge; SaveNotes writes only notes that differ from the stored,
+    // and puts back the notes and ratings the cache has lost since (a key or
+    // value removed from outside). The save writes new cache keys on the
+    // store's writer thread.
     void SaveProductCache();
     void LoadStoredNews();
     void SaveNews();

@@ -15,6 +15,7 @@
 #include "UninstallFixture.h"
 #include "foundation/FileManager.h"
 #include "foundation/RegKey.h"
+#include "foundation/ScopedHandle.h"
 #include "foundation/StrFormat.h"
 #include "inventory/jobs/HistoryRefresh.h"
 #include "inventory/model/SoftwareItem.h"
@@ -168,6 +169,41 @@ TEST(DocVersionSearchTest, TheListHoldsTheScannedProgramsUntilTheJobMergesCached
             if (line.find("SwScan") != std::string::npos && line.find(step) != std::string::npos)
                 steps.push_back(step);
     EXPECT_EQ(expected, steps) << log.Text();
+}
+
+// The history is refreshed after the merge on a thread of its own: the merge
+// on the window's thread does not wait for it, and it records every program.
+TEST(DocVersionSearchTest, TheHistoryIsRefreshedOnAThreadOfItsOwn)
+{
+    CScopedRegistryOverride hkcu;
+    CUninstallFixture fixture(L"dochistory");
+    const wchar_t* keys[] = { L"First", L"Second" };
+    for (const wchar_t* key : keys)
+        ASSERT_TRUE(AddEntry(fixture, key, L"1.0"));
+    CScopedHandle held(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    CScopedHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    CHistoryRefresh::SetStartHook([&](HANDLE cancelled) {
+        SetEvent(held.Get());
+        const HANDLE wakes[] = { release.Get(), cancelled };
+        WaitForMultipleObjects(2, wakes, FALSE, INFINITE);
+    });
+    CDocOnFixture scanned(fixture.Root());
+    ASSERT_TRUE(scanned.created);
+    scanned.MergeVersionsWhenFound();
+    ASSERT_TRUE(scanned.doc.FindInstalledSoftware(0).m_bOk);
+    ASSERT_TRUE(scanned.window.WaitForMessage(WM_VERSIONS_FOUND));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(held.Get(), 10000));
+    CQlbRegistryManager store;
+    for (const wchar_t* key : keys)
+        EXPECT_FALSE(store.IsInHistory(*scanned.doc.FindItemByKey(key))) << "recorded on the window's thread";
+
+    SetEvent(release.Get());
+    ASSERT_TRUE(CHistoryRefresh::Join(10000));
+    CHistoryRefresh::SetStartHook(nullptr);
+    for (const wchar_t* key : keys) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(store.IsInHistory(*scanned.doc.FindItemByKey(key)));
+    }
 }
 
 // A program whose cached data still waits for the job's merge has not taken
