@@ -4,6 +4,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/Worker.h"
+#include "inventory/store/BackgroundHold.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ void CHistoryRefresh::Run(const CWorkerRun* run, const std::vector<SHistoryEntry
 {
     CQlbRegistryManager store;
     for (const SHistoryEntry& entry : entries) {
+        // The window's thread may ask the registry much now.
+        CBackgroundHold::WaitWhileHeld();
         if (run != nullptr && run->IsCancelled())
             return;
         bool held = false;

@@ -9,7 +9,8 @@
 // and keeps the object, which remembers the entries found or written in this
 // run: a later refresh asks only about the others. A new refresh replaces a
 // run that still goes (it stops between two entries); each entry is written
-// whole or not at all, also when the program ends meanwhile. It sends
+// whole or not at all, also when the program ends meanwhile. It waits while
+// the window's thread asks the registry much (CBackgroundHold). It sends
 // nothing: the history dialog reads the registry itself. It logs
 // "HistoryRefresh done" when it has been through its entries.
 #include <windows.h>

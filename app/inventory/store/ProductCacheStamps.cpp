@@ -10,6 +10,7 @@
 #include "foundation/RegKey.h"
 #include "foundation/ScopedHandle.h"
 #include "foundation/SettingsStore.h"
+#include "inventory/store/BackgroundHold.h"
 #include "inventory/store/ProductCacheLayout.h"
 #include "inventory/store/ProductCacheWriter.h"
 
@@ -20,8 +21,6 @@ using Layout = CProductCacheLayout;
 const REGSAM kReadAccess = KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | CQlbSettingsStore::kStoreView;
 // How long the first start waits for the thread to watch the cache.
 const DWORD kStartMs = 1000;
-// How often a held reading looks whether it may begin.
-const DWORD kHeldMs = 50;
 // A reading looks this often whether the cache changed again meanwhile.
 const size_t kEntriesBetweenLooks = 64;
 
@@ -33,7 +32,6 @@ struct SStamps {
     CScopedHandle changed;
     std::atomic<unsigned long> begun { 0 }; // readings begun
     std::atomic<bool> watched { false }; // a change under the cache's key sets changed
-    std::atomic<int> held { 0 };
     std::mutex lock;
     std::shared_ptr<const SStampReading> last; // the last reading done
     unsigned long lastNumber = 0;
@@ -60,15 +58,18 @@ bool Watch(CRegKey& key, HANDLE changed)
 
 // Every entry below the open cache key; false when the cache changed again
 // meanwhile (the reading is old then).
-bool ReadAll(const CRegKey& products, HANDLE changed, SStampReading& reading)
+bool ReadAll(const SStamps& stamps, const CRegKey& products, SStampReading& reading)
 {
     std::vector<std::wstring> names;
     if (products.EnumSubKeys(names) != ERROR_SUCCESS)
         return false;
     reading.entries.reserve(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
-        if (i % kEntriesBetweenLooks == 0 && WaitForSingleObject(changed, 0) == WAIT_OBJECT_0)
-            return false;
+        if (i % kEntriesBetweenLooks == 0) {
+            CBackgroundHold::WaitWhileHeld();
+            if (WaitForSingleObject(stamps.changed.Get(), 0) == WAIT_OBJECT_0)
+                return false;
+        }
         CRegKey program;
         SEntryStamps& entry = reading.entries[names[i]];
         if (program.Open(products.Get(), names[i], kReadAccess) == ERROR_SUCCESS)
@@ -87,14 +88,16 @@ unsigned __stdcall RunReadings(void*)
     for (;;) {
         WaitForSingleObject(stamps.changed.Get(), INFINITE);
         // The store's own writes first: a reading meanwhile would be old at once.
-        while (stamps.held.load() > 0 || CProductCacheWriter::IsRunning())
-            Sleep(kHeldMs);
+        do {
+            CBackgroundHold::WaitWhileHeld();
+            CProductCacheWriter::WaitIdle();
+        } while (CBackgroundHold::IsHeld());
         const unsigned long number = stamps.begun.fetch_add(1) + 1;
         // Watched again before anything is read: a change from now on makes
         // this reading old.
         stamps.watched = Watch(products, stamps.changed.Get());
         auto reading = std::make_shared<SStampReading>();
-        if (stamps.watched.load() && !ReadAll(products, stamps.changed.Get(), *reading))
+        if (stamps.watched.load() && !ReadAll(stamps, products, *reading))
             continue;
         std::lock_guard<std::mutex> hold(stamps.lock);
         stamps.last = std::move(reading);
@@ -194,8 +197,6 @@ std::shared_ptr<const SStampReading> CProductCacheStamps::Current()
     std::lock_guard<std::mutex> hold(stamps.lock);
     return stamps.last && stamps.lastNumber == number ? stamps.last : nullptr;
 }
-
-void CProductCacheStamps::Hold(bool hold) { Stamps().held.fetch_add(hold ? 1 : -1); }
 
 bool CProductCacheStamps::WaitCurrent(DWORD timeoutMs)
 {

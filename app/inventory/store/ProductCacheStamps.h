@@ -7,7 +7,8 @@
 // A reading is current while nothing has changed under the cache since it
 // began: it then says what every key holds now. The thread waits while the
 // store writes much at once (the writer thread, a whole save): a reading then
-// would be old at once.
+// would be old at once, and it waits while the window's thread asks the
+// registry much at once (CBackgroundHold).
 #include <windows.h>
 
 #include <memory>
@@ -42,9 +43,6 @@ public:
     static void Start();
     // Main thread: the last reading when it is current, else null.
     static std::shared_ptr<const SStampReading> Current();
-    // No reading begins between Hold(true) and the Hold(false) that matches
-    // it (a whole save writes meanwhile).
-    static void Hold(bool hold);
     // Tests: waits until a reading is current; false on time-out.
     static bool WaitCurrent(DWORD timeoutMs);
 };

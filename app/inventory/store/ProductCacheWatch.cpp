@@ -6,6 +6,7 @@
 #include "foundation/RegKey.h"
 #include "foundation/ScopedHandle.h"
 #include "foundation/SettingsStore.h"
+#include "inventory/store/BackgroundHold.h"
 #include "inventory/store/ProductCacheStamps.h"
 
 #include <atomic>
@@ -19,6 +20,7 @@ struct SWatch {
     bool quiet = false;
     bool saving = false;
     std::shared_ptr<const SStampReading> reading; // of the save under way
+    CProductCacheWatch::SSaveFigures figures;
 };
 
 SWatch& Watch()
@@ -61,8 +63,9 @@ bool CProductCacheWatch::BeginSave()
     CProductCacheStamps::Start();
     // Taken before the save writes, and no reading begins while it does.
     watch.reading = CProductCacheStamps::Current();
-    CProductCacheStamps::Hold(true);
+    CBackgroundHold::Begin();
     watch.saving = true;
+    watch.figures = SSaveFigures();
     const bool quiet = watch.armed && WaitForSingleObject(watch.changed.Get(), 0) == WAIT_TIMEOUT;
     if (!quiet)
         Seen().fetch_add(1);
@@ -81,13 +84,15 @@ const SStampReading* CProductCacheWatch::SaveReading() { return Watch().reading.
 
 bool CProductCacheWatch::InSave() { return Watch().saving; }
 
+CProductCacheWatch::SSaveFigures& CProductCacheWatch::Figures() { return Watch().figures; }
+
 void CProductCacheWatch::EndSave()
 {
     SWatch& watch = Watch();
     watch.quiet = false;
     watch.saving = false;
     watch.reading.reset();
-    CProductCacheStamps::Hold(false);
+    CBackgroundHold::End();
 }
 
 void CProductCacheWatch::BeforeRead()

@@ -31,6 +31,14 @@ public:
     static const SStampReading* SaveReading();
     // A whole save is under way.
     static bool InSave();
+    // What the save under way (or the last one) did with the records it did
+    // not trust: compared with the reading, read from their keys, left.
+    struct SSaveFigures {
+        unsigned fromReading = 0;
+        unsigned read = 0;
+        unsigned left = 0;
+    };
+    static SSaveFigures& Figures();
     static void EndSave();
     // The cache is about to be read (by a job on another thread): a change
     // from now on makes the next save compare, so that the first save after

@@ -14,6 +14,7 @@
 #include "foundation/QlbHelper.h"
 #include "foundation/ScopedHandle.h"
 #include "foundation/Worker.h"
+#include "inventory/store/BackgroundHold.h"
 #include "inventory/store/QlbRegistryManager.h"
 
 namespace {
@@ -151,6 +152,8 @@ unsigned __stdcall RunWriter(void*)
     unsigned taken = 0;
     unsigned written = 0;
     for (;;) {
+        // Between two keys: the window's thread may ask the registry much now.
+        CBackgroundHold::WaitWhileHeld();
         SQueuedProduct product;
         CProductCacheWriter::KeyHook hook;
         {

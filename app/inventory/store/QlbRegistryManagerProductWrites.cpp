@@ -34,9 +34,9 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Log.h"
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/store/ProductCacheLayout.h"
-#include "foundation/Log.h"
 #include "inventory/store/ProductCacheRecords.h"
 #include "inventory/store/ProductCacheStamps.h"
 #include "inventory/store/ProductCacheWatch.h"
@@ -315,11 +315,14 @@ bool CheckRecord(const std::wstring& keyName, const std::wstring& displayName, S
             if (entry == nullptr && stored.exists)
                 stored.SetMissing();
             stored.checkedAt = changesSeen;
+            ++CProductCacheWatch::Figures().fromReading;
             return true;
         }
     } else if (CProductCacheWatch::InSave() && !writes()) {
+        ++CProductCacheWatch::Figures().left;
         return false;
     }
+    ++CProductCacheWatch::Figures().read;
     CRegKey key;
     const LONG code = CQlbRegistryManager::OpenStoreKey(
         Layout::ProductPath(keyName), KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, key);

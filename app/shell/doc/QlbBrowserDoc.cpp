@@ -129,8 +129,12 @@ void CQlbBrowserDoc::SaveProductCache()
     CQlbRegistryManager::StartQueuedWrites();
     CProductCacheWatch::EndSave();
     // What the save cost, for measuring it from outside.
-    GetAppLog().Write(LOG_DB1, kSource, L"ProductCacheSave: %u programs in %u ms",
-        static_cast<unsigned>(m_pInstalled->GetCount()), static_cast<unsigned>(GetTickCount64() - started));
+    const CProductCacheWatch::SSaveFigures& figures = CProductCacheWatch::Figures();
+    GetAppLog().Write(LOG_DB1, kSource,
+        L"ProductCacheSave: %u programs in %u ms; entries compared with the stamps read ahead %u, read %u, left "
+        L"for later %u",
+        static_cast<unsigned>(m_pInstalled->GetCount()), static_cast<unsigned>(GetTickCount64() - started),
+        figures.fromReading, figures.read, figures.left);
 }
 
 void CQlbBrowserDoc::LoadStoredNews()

@@ -8,11 +8,13 @@
 #include "inventory/jobs/HistoryRefresh.h"
 #include "inventory/scan/ExeChangeCheck.h"
 #include "inventory/scan/SoftwareScanner.h"
+#include "inventory/store/BackgroundHold.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "inventory/scan/ZombieSearch.h"
 #include "shell/doc/DocFrame.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -50,6 +52,9 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
         return result;
     }
     LogScan(L"RegScan started");
+    // The threads that ask the registry in the background wait for the scan.
+    std::optional<CBackgroundHold> waitForScan;
+    waitForScan.emplace();
     const ULONGLONG started = GetTickCount64();
     HeldPrograms held = TakeHeldPrograms();
     CSoftwareScanner scanner(m_sUninstallKey);
@@ -95,6 +100,8 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
         static_cast<unsigned>(m_WaitingForCache.size()), static_cast<unsigned>(exeChanged));
     m_Includes.Apply(m_pInstalled.get());
     ShowEditsOfWaitingPrograms();
+    // A job that cannot start runs here, and may wait for the store's writer.
+    waitForScan.reset();
     StartVersionSearch(searched, searched.size() == listed);
     if (mode != 0 && m_pFrame->IsStartPageShown())
         m_pFrame->ShowStartPage();

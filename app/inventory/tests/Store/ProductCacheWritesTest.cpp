@@ -16,6 +16,7 @@
 #include "foundation/ScopedHandle.h"
 #include "inventory/jobs/ExeVersionSearch.h"
 #include "inventory/model/SoftwareItem.h"
+#include "inventory/store/BackgroundHold.h"
 #include "inventory/store/ProductCacheStamps.h"
 #include "inventory/store/ProductCacheWatch.h"
 #include "inventory/store/ProductCacheWriter.h"
@@ -148,6 +149,22 @@ protected:
         const unsigned long before = CRegKey::GetWriteCount();
         EXPECT_EQ(expected, m_store.WriteProductValues(item));
         return CRegKey::GetWriteCount() - before;
+    }
+
+    // Programs "Queued0", "Queued1", ... new to the cache, as the first
+    // search leaves them, each queued for the writer thread.
+    std::vector<std::unique_ptr<CSoftwareItem>> Queued(size_t count)
+    {
+        std::vector<std::unique_ptr<CSoftwareItem>> items;
+        for (size_t i = 0; i < count; ++i) {
+            items.push_back(std::make_unique<CSoftwareItem>());
+            MakeSearched(*items.back());
+            items.back()->SetRegKey(L"Queued" + std::to_wstring(i));
+            // The record of a read that found no key.
+            m_store.ReadProductValues(*items.back());
+            EXPECT_TRUE(m_store.QueueProductValues(*items.back()));
+        }
+        return items;
     }
 
     // What a whole write of the item, without any record of its key, leaves.
@@ -394,16 +411,7 @@ TEST_F(ProductCacheWritesTest, ProgramsOfOneKeyNameShareOneRecordAcrossRescans)
 TEST_F(ProductCacheWritesTest, NewKeysAreWrittenWholeOnTheWriterThreadOrNotAtAll)
 {
     const size_t kPrograms = 300;
-    std::vector<std::unique_ptr<CSoftwareItem>> items;
-    for (size_t i = 0; i < kPrograms; ++i) {
-        items.push_back(std::make_unique<CSoftwareItem>());
-        MakeSearched(*items.back());
-        items.back()->SetRegKey(L"Queued" + std::to_wstring(i));
-        // The record of a read that found no key, as the first search leaves it.
-        m_store.ReadProductValues(*items.back());
-    }
-    for (auto& item : items)
-        ASSERT_TRUE(m_store.QueueProductValues(*item));
+    std::vector<std::unique_ptr<CSoftwareItem>> items = Queued(kPrograms);
     const unsigned long before = CRegKey::GetWriteCount();
     CQlbRegistryManager::StartQueuedWrites();
     // The program ends at once: the writer stops between two keys.
@@ -440,15 +448,7 @@ TEST_F(ProductCacheWritesTest, NewKeysAreWrittenWholeOnTheWriterThreadOrNotAtAll
 // waited for, and the writer never writes over the user's value.
 TEST_F(ProductCacheWritesTest, RatingsAndNotesWaitOnlyForTheirOwnKeyWhileTheWriterWrites)
 {
-    const size_t kPrograms = 40;
-    std::vector<std::unique_ptr<CSoftwareItem>> items;
-    for (size_t i = 0; i < kPrograms; ++i) {
-        items.push_back(std::make_unique<CSoftwareItem>());
-        MakeSearched(*items.back());
-        items.back()->SetRegKey(L"Queued" + std::to_wstring(i));
-        m_store.ReadProductValues(*items.back());
-        ASSERT_TRUE(m_store.QueueProductValues(*items.back()));
-    }
+    std::vector<std::unique_ptr<CSoftwareItem>> items = Queued(40);
     // The writer is held on its first key.
     CScopedHandle reached(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     CScopedHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -517,11 +517,11 @@ TEST_F(ProductCacheWritesTest, WholeSavesCompareTheStampsOnlyAfterAChangeUnderTh
     EXPECT_TRUE(save());
     EXPECT_TRUE(save());
 
-    CProductCacheStamps::Hold(true);
+    CBackgroundHold::Begin();
     SetOutside(L"\\InfoLinks\\1", L"DisplayName", L"Elsewhere");
     EXPECT_FALSE(save());
     EXPECT_NE(whole, TreeOf(ProductPath())) << "left for the save after the reading";
-    CProductCacheStamps::Hold(false);
+    CBackgroundHold::End();
     ASSERT_TRUE(CProductCacheStamps::WaitCurrent(kReadingMs));
     EXPECT_TRUE(save());
     EXPECT_EQ(whole, TreeOf(ProductPath()));

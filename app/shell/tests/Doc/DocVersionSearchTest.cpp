@@ -41,16 +41,23 @@ void Cache(const wchar_t* key, const wchar_t* name, const std::wstring& fileVers
     ASSERT_TRUE(CQlbRegistryManager().WriteProductValues(item));
 }
 
-// A cache entry judged by the registry version, with the user's notes.
-void CacheVersion(const wchar_t* key, const wchar_t* regVersion, unsigned productId, const wchar_t* notes)
+// A program as a search leaves its cache entry, judged by the registry
+// version; its display name is its key name.
+void MakeCached(CSoftwareItem& item, const wchar_t* key, const wchar_t* regVersion, unsigned productId)
 {
-    CSoftwareItem item;
     item.SetRegKey(key);
     item.SetDisplayName(key);
     item.SetRegVersionText(regVersion, true);
     item.SyncRegVersionText();
     item.SetInstalledVersion(regVersion);
     item.m_nProductId = productId;
+}
+
+// A cache entry judged by the registry version, with the user's notes.
+void CacheVersion(const wchar_t* key, const wchar_t* regVersion, unsigned productId, const wchar_t* notes)
+{
+    CSoftwareItem item;
+    MakeCached(item, key, regVersion, productId);
     item.m_nUserRating = 3;
     item.SetNotes(notes);
     CQlbRegistryManager store;
@@ -108,12 +115,7 @@ TEST(DocVersionSearchTest, TheListHoldsTheScannedProgramsUntilTheJobMergesCached
     Cache(L"Same", L"Same", version, 41);
     Cache(L"Other", L"Other", L"0.0.0.1", 42);
     CSoftwareItem listed;
-    listed.SetRegKey(L"Listed");
-    listed.SetDisplayName(L"Listed");
-    listed.SetRegVersionText(L"2.0", true);
-    listed.SyncRegVersionText();
-    listed.SetInstalledVersion(L"2.0");
-    listed.m_nProductId = 43;
+    MakeCached(listed, L"Listed", L"2.0", 43);
     ASSERT_TRUE(CQlbRegistryManager().WriteProductValues(listed));
 
     CDocOnFixture scanned(fixture.Root());
@@ -475,12 +477,7 @@ TEST(DocVersionSearchTest, TheUsersNotesAndRatingsSurviveWhatHappensToTheCacheEn
                 ASSERT_TRUE(AddEntry(fixture, L"Tool", L"1.0"));
                 // The entry as a search left it, with the user's data.
                 CSoftwareItem cached;
-                cached.SetRegKey(L"Tool");
-                cached.SetDisplayName(L"Tool");
-                cached.SetRegVersionText(L"1.0", true);
-                cached.SyncRegVersionText();
-                cached.SetInstalledVersion(L"1.0");
-                cached.m_nProductId = 41;
+                MakeCached(cached, L"Tool", L"1.0", 41);
                 cached.SetDescription(L"from the service");
                 cached.SetNotes(kind.data == kNotes ? L"my notes" : L"");
                 cached.m_nUserRating = kind.data == kRating ? 4 : 0;
