@@ -31,8 +31,8 @@
 // search's first answer takes to end (goal at most 2 s). Before that quit,
 // each of `rounds` more starts runs a search whose answer changed the
 // versions of a tenth of the programs and then the search right after it,
-// whose longest stall is set against the registry scan ("search after a
-// changed answer", goal at most 1.2); and each of `rounds` more starts runs
+// whose longest stall is set against the registry scan measured as above
+// ("search after a changed answer", goal at most 1.2); and each of `rounds` more starts runs
 // one search into an empty product cache (a new user's first search, which
 // writes every program's entry), timed the same way, with its stall against
 // the registry scan (goal at most 1.2), and then gives the list's first row a
@@ -582,6 +582,11 @@ SResult Measure(
             Print(L"bench_search_button: a search after a changed answer showed no result box\n");
             break;
         }
+        // Beside it, as beside the searches above: the same search in this
+        // process, then the registry scan alone.
+        ForgetLastServerUpdate();
+        size_t known = 0;
+        InProcessSearch(client, known);
         const double scan = ScanSeconds();
         Print(FormatW(L"  start %d, the search after a changed answer: longest stall %.0f ms (from +%.0f ms; the box "
                       L"answered at +%.0f ms), registry scan %.0f ms\n",

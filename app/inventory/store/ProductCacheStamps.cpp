@@ -97,7 +97,13 @@ unsigned __stdcall RunReadings(void*)
         // this reading old.
         stamps.watched = Watch(products, stamps.changed.Get());
         auto reading = std::make_shared<SStampReading>();
-        if (stamps.watched.load() && !ReadAll(stamps, products, *reading))
+        const ULONGLONG started = GetTickCount64();
+        const bool whole = !stamps.watched.load() || ReadAll(stamps, products, *reading);
+        // What the reading cost, for measuring it from outside.
+        GetAppLog().Write(LOG_DB1, L"Registry", L"ProductCacheStamps: %u entries in %u ms%s",
+            static_cast<unsigned>(reading->entries.size()), static_cast<unsigned>(GetTickCount64() - started),
+            whole ? L"" : L" (the cache changed meanwhile)");
+        if (!whole)
             continue;
         std::lock_guard<std::mutex> hold(stamps.lock);
         stamps.last = std::move(reading);

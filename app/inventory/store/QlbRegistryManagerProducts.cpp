@@ -690,6 +690,7 @@ BOOL CQlbRegistryManager::KeepUserData(const CSoftwareItem& item)
     CRegKey key;
     LONG code = OpenForUserData(keyName, key);
     BOOL result = code == ERROR_SUCCESS;
+    bool wrote = false;
     if (result) {
         CRecordedWrite recorded(keyName, key);
         const CCacheKeyReader held(key);
@@ -707,6 +708,7 @@ BOOL CQlbRegistryManager::KeepUserData(const CSoftwareItem& item)
                 continue;
             }
             const LONG valueCode = value.WriteTo(key);
+            wrote = true;
             recorded.Wrote(value, valueCode == ERROR_SUCCESS);
             if (valueCode != ERROR_SUCCESS) {
                 LogWriteProductError(valueCode, item.GetDisplayName().c_str(), value.name);
@@ -717,7 +719,8 @@ BOOL CQlbRegistryManager::KeepUserData(const CSoftwareItem& item)
         }
     }
     key.Close();
-    Layout::CountWrite();
+    if (wrote)
+        Layout::CountWrite();
     LogRegistryError(code, item.GetDisplayName().c_str());
     return result;
 }
