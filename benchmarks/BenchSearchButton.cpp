@@ -41,8 +41,8 @@
 // the program is idle again, against the scan ("rating after the first
 // search", goal at most 1.2). With
 // -l PATH one more start and search per N runs with the program's log at DB1
-// into PATH_N.log (not counted), and the first start of the searches after a
-// changed answer logs into PATH_N_changed.log: its lines "Rescan:", "ProductCacheSave:"
+// into PATH_N.log (not counted), and each start of the searches after a
+// changed answer logs into PATH_N_changed_R.log: its lines "Rescan:", "ProductCacheSave:"
 // and the service's steps show where the time went. It removes what it
 // wrote; the program's settings come back as they were.
 #include <winsock2.h>
@@ -558,9 +558,10 @@ SResult Measure(
                 FromUtf8(service.Error()).c_str()));
             break;
         }
-        // With -l the first of them logs into PATH_N_changed.log.
-        if (round == 0 && !keepLog.empty())
-            ConfigureProgramLog(FormatW(L"%s_%u_changed.log", keepLog.c_str(), static_cast<unsigned>(count)));
+        // With -l each of them logs into PATH_N_changed_R.log.
+        if (!keepLog.empty())
+            ConfigureProgramLog(
+                FormatW(L"%s_%u_changed_%d.log", keepLog.c_str(), static_cast<unsigned>(count), round + 1));
         CProgram started(program, count);
         ConfigureProgramLog(std::wstring());
         if (!started.IsShown()) {

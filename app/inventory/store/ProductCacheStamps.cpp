@@ -50,7 +50,8 @@ bool Watch(CRegKey& key, HANDLE changed)
 {
     key.Close();
     ResetEvent(changed);
-    return CQlbSettingsStore::OpenStoreKey(REG_KEY_PRODUCTS, KEY_NOTIFY | KEY_ENUMERATE_SUB_KEYS, key) == ERROR_SUCCESS
+    return CQlbSettingsStore::OpenStoreKey(REG_KEY_PRODUCTS, KEY_NOTIFY | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, key)
+        == ERROR_SUCCESS
         && RegNotifyChangeKeyValue(key.Get(), TRUE,
                REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_ATTRIBUTES, changed, TRUE)
         == ERROR_SUCCESS;
@@ -61,7 +62,8 @@ bool Watch(CRegKey& key, HANDLE changed)
 bool ReadAll(const SStamps& stamps, const CRegKey& products, SStampReading& reading)
 {
     std::vector<std::wstring> names;
-    if (products.EnumSubKeys(names) != ERROR_SUCCESS)
+    if (SKeyStamp::Of(products.Get(), reading.products) != ERROR_SUCCESS
+        || products.EnumSubKeys(names) != ERROR_SUCCESS)
         return false;
     reading.entries.reserve(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
@@ -200,8 +202,22 @@ std::shared_ptr<const SStampReading> CProductCacheStamps::Current()
         SetEvent(stamps.changed.Get());
         return nullptr;
     }
-    std::lock_guard<std::mutex> hold(stamps.lock);
-    return stamps.last && stamps.lastNumber == number ? stamps.last : nullptr;
+    std::shared_ptr<const SStampReading> last;
+    {
+        std::lock_guard<std::mutex> hold(stamps.lock);
+        if (!stamps.last || stamps.lastNumber != number)
+            return nullptr;
+        last = stamps.last;
+    }
+    // The key the thread watches is the cache's key as this thread sees it.
+    CRegKey key;
+    SKeyStamp products;
+    if (CQlbSettingsStore::OpenStoreKey(REG_KEY_PRODUCTS, KEY_QUERY_VALUE, key) != ERROR_SUCCESS
+        || SKeyStamp::Of(key.Get(), products) != ERROR_SUCCESS || products != last->products) {
+        SetEvent(stamps.changed.Get());
+        return nullptr;
+    }
+    return last;
 }
 
 bool CProductCacheStamps::WaitCurrent(DWORD timeoutMs)

@@ -31,6 +31,9 @@ struct SEntryStamps {
 };
 
 struct SStampReading {
+    // The cache's own key as the reading began: a reading of another key (one
+    // removed and made anew meanwhile) is no reading of this one.
+    SKeyStamp products;
     std::unordered_map<std::wstring, SEntryStamps> entries; // by key name
     // Null: no such key.
     const SEntryStamps* Find(const std::wstring& keyName) const;

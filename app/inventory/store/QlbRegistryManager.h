@@ -83,6 +83,8 @@ public:
     // holds a backslash. Before the record is trusted, the key's stamp is
     // compared with the record's: a key changed or removed by something else
     // is read again (or written whole) and what differs is written back.
+    // The user's notes are written only where the key holds none (a key
+    // written whole again); WriteNotes changes them.
     BOOL WriteProductValues(CSoftwareItem& item);
     // The same for a save of many programs: a key that is not there yet is
     // only queued, to be written whole on the writer thread that
