@@ -105,7 +105,7 @@ void CExeVersionSearch::Run(const CWorkerRun& run)
 
 void CExeVersionSearch::FindOrphanedUserData(std::vector<SCached>& records) const
 {
-    std::map<std::wstring, SUserData> byName;
+    std::map<std::wstring, SProgramUserData> byName;
     for (const SCached& cached : records)
         if (cached.record.cacheable && cached.record.opened == ERROR_FILE_NOT_FOUND
             && !cached.record.displayName.empty())

@@ -61,7 +61,7 @@ public:
         // When the program has no entry of its own: the user's data of an
         // entry of its display name that no listed program's key names (its
         // uninstall entry was renamed).
-        SUserData orphaned;
+        SProgramUserData orphaned;
     };
     struct SFigures {
         size_t records = 0; // cache entries read

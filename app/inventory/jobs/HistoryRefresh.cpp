@@ -20,19 +20,19 @@ CHistoryRefresh::StartHook g_startHook;
 
 } // namespace
 
-bool CHistoryRefresh::Start(std::vector<SHistoryEntry> entries)
+bool CHistoryRefresh::Start(std::vector<SInstallHistoryEntry> entries)
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        std::vector<SHistoryEntry> unknown;
-        for (SHistoryEntry& entry : entries)
+        std::vector<SInstallHistoryEntry> unknown;
+        for (SInstallHistoryEntry& entry : entries)
             if (m_known.count(KeyOf(entry)) == 0)
                 unknown.push_back(std::move(entry));
         entries.swap(unknown);
     }
     RefreshSlot().Stop();
     std::shared_ptr<CHistoryRefresh> self = weak_from_this().lock();
-    auto held = std::make_shared<std::vector<SHistoryEntry>>(std::move(entries));
+    auto held = std::make_shared<std::vector<SInstallHistoryEntry>>(std::move(entries));
     const auto body = [self, held](const CWorkerRun& run) {
         StartHook hook;
         {
@@ -59,16 +59,16 @@ void CHistoryRefresh::SetStartHook(StartHook hook)
     g_startHook = std::move(hook);
 }
 
-std::wstring CHistoryRefresh::KeyOf(const SHistoryEntry& entry)
+std::wstring CHistoryRefresh::KeyOf(const SInstallHistoryEntry& entry)
 {
     // What the entry depends on: once found or written, it holds for the rest of the run.
     return entry.displayName + L'\n' + entry.version + L'\n' + std::to_wstring(entry.productId);
 }
 
-void CHistoryRefresh::Run(const CWorkerRun* run, const std::vector<SHistoryEntry>& entries)
+void CHistoryRefresh::Run(const CWorkerRun* run, const std::vector<SInstallHistoryEntry>& entries)
 {
     CQlbRegistryManager store;
-    for (const SHistoryEntry& entry : entries) {
+    for (const SInstallHistoryEntry& entry : entries) {
         // The window's thread may ask the registry much now.
         CBackgroundHold::WaitWhileHeld();
         if (run != nullptr && run->IsCancelled())

@@ -35,7 +35,7 @@ public:
     // Main thread: refreshes the entries not found or written before. The
     // object must be held by a std::shared_ptr; without a thread the refresh
     // runs here (false then).
-    bool Start(std::vector<SHistoryEntry> entries);
+    bool Start(std::vector<SInstallHistoryEntry> entries);
     // The running refresh stops between two entries.
     static void Stop();
     // Waits for refresh threads that still run; false on time-out.
@@ -46,8 +46,8 @@ public:
     static void SetStartHook(StartHook hook);
 
 private:
-    void Run(const CWorkerRun* run, const std::vector<SHistoryEntry>& entries);
-    static std::wstring KeyOf(const SHistoryEntry& entry);
+    void Run(const CWorkerRun* run, const std::vector<SInstallHistoryEntry>& entries);
+    static std::wstring KeyOf(const SInstallHistoryEntry& entry);
 
     std::mutex m_lock;
     std::unordered_set<std::wstring> m_known; // entries found or written

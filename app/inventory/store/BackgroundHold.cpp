@@ -11,9 +11,10 @@ struct SHolds {
     int count = 0;
 };
 
+// Never destroyed: background threads may still ask while the process's statics go.
 SHolds& Holds()
 {
-    static SHolds holds;
+    static SHolds& holds = *new SHolds;
     return holds;
 }
 

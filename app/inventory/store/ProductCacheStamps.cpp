@@ -37,9 +37,10 @@ struct SStamps {
     unsigned long lastNumber = 0;
 };
 
+// Never destroyed: its thread may still run while the process's statics go.
 SStamps& Stamps()
 {
-    static SStamps stamps;
+    static SStamps& stamps = *new SStamps;
     return stamps;
 }
 
@@ -88,7 +89,8 @@ unsigned __stdcall RunReadings(void*)
     stamps.watched = Watch(products, stamps.changed.Get());
     SetEvent(stamps.started.Get());
     for (;;) {
-        WaitForSingleObject(stamps.changed.Get(), INFINITE);
+        if (WaitForSingleObject(stamps.changed.Get(), INFINITE) != WAIT_OBJECT_0)
+            return 0;
         // The store's own writes first: a reading meanwhile would be old at once.
         do {
             CBackgroundHold::WaitWhileHeld();

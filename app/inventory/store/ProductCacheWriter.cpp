@@ -37,9 +37,11 @@ struct SWriterState {
     CProductCacheWriter::KeyHook hook;
 };
 
+// Never destroyed: a writer the program's end did not wait for may still run
+// while the process's statics go.
 SWriterState& State()
 {
-    static SWriterState state;
+    static SWriterState& state = *new SWriterState;
     return state;
 }
 

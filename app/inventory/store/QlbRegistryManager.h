@@ -48,7 +48,7 @@ struct SProductRecord {
 
 // What the user gave a program, kept in its cache entry: the notes and both
 // ratings (UserRating, UserRatingLoc).
-struct SUserData {
+struct SProgramUserData {
     std::wstring notes;
     int rating = 0;
     int localRating = 0;
@@ -57,13 +57,13 @@ struct SUserData {
 };
 
 // What a program's install history entry depends on, taken from its item.
-struct SHistoryEntry {
+struct SInstallHistoryEntry {
     std::wstring displayName;
     std::wstring version; // the installed version's text; empty: none
     unsigned productId = 0;
     std::wstring installDate;
 
-    static SHistoryEntry Of(const CSoftwareItem& item);
+    static SInstallHistoryEntry Of(const CSoftwareItem& item);
 };
 
 class CQlbRegistryManager : public CQlbSettingsStore {
@@ -136,7 +136,7 @@ public:
     // A program whose uninstall entry was renamed takes them from there. Any
     // thread.
     static void ReadOrphanedUserData(
-        const std::unordered_set<std::wstring>& listedKeys, std::map<std::wstring, SUserData>& byName);
+        const std::unordered_set<std::wstring>& listedKeys, std::map<std::wstring, SProgramUserData>& byName);
     // Store one rating and remove the other.
     BOOL WriteUserRating(const CSoftwareItem& item);
     BOOL WriteLocalUserRating(const CSoftwareItem& item);
@@ -177,11 +177,11 @@ public:
     // --- Install history (HKCU REG_KEY_HISTORY\<name>\<version>) ---
     // Programs without a display name have no entry (FALSE).
     BOOL WriteHistory(const CSoftwareItem& item);
-    BOOL WriteHistory(const SHistoryEntry& entry);
+    BOOL WriteHistory(const SInstallHistoryEntry& entry);
     // TRUE when the entry holds the item's product id; removes an entry
     // "0.0.0" of a program that has an installed version.
     BOOL IsInHistory(const CSoftwareItem& item);
-    BOOL IsInHistory(const SHistoryEntry& entry);
+    BOOL IsInHistory(const SInstallHistoryEntry& entry);
 
     // The main thread takes a key from the product cache's writer thread
     // before it touches the key (CProductCacheWriter::Claim), and the

@@ -8,18 +8,21 @@
 
 namespace {
 
-std::wstring HistoryProgramPath(const SHistoryEntry& entry)
+std::wstring HistoryProgramPath(const SInstallHistoryEntry& entry)
 {
     return std::wstring(REG_KEY_HISTORY) + L"\\" + entry.displayName;
 }
 
-std::wstring HistoryEntryPath(const SHistoryEntry& entry) { return HistoryProgramPath(entry) + L"\\" + entry.version; }
+std::wstring HistoryEntryPath(const SInstallHistoryEntry& entry)
+{
+    return HistoryProgramPath(entry) + L"\\" + entry.version;
+}
 
 } // namespace
 
-SHistoryEntry SHistoryEntry::Of(const CSoftwareItem& item)
+SInstallHistoryEntry SInstallHistoryEntry::Of(const CSoftwareItem& item)
 {
-    SHistoryEntry entry;
+    SInstallHistoryEntry entry;
     entry.displayName = item.GetDisplayName();
     entry.version = item.GetInstalledVersion().GetText();
     entry.productId = item.m_nProductId;
@@ -27,9 +30,12 @@ SHistoryEntry SHistoryEntry::Of(const CSoftwareItem& item)
     return entry;
 }
 
-BOOL CQlbRegistryManager::WriteHistory(const CSoftwareItem& item) { return WriteHistory(SHistoryEntry::Of(item)); }
+BOOL CQlbRegistryManager::WriteHistory(const CSoftwareItem& item)
+{
+    return WriteHistory(SInstallHistoryEntry::Of(item));
+}
 
-BOOL CQlbRegistryManager::WriteHistory(const SHistoryEntry& entry)
+BOOL CQlbRegistryManager::WriteHistory(const SInstallHistoryEntry& entry)
 {
     if (entry.displayName.empty())
         return FALSE;
@@ -46,9 +52,9 @@ BOOL CQlbRegistryManager::WriteHistory(const SHistoryEntry& entry)
     return code == ERROR_SUCCESS;
 }
 
-BOOL CQlbRegistryManager::IsInHistory(const CSoftwareItem& item) { return IsInHistory(SHistoryEntry::Of(item)); }
+BOOL CQlbRegistryManager::IsInHistory(const CSoftwareItem& item) { return IsInHistory(SInstallHistoryEntry::Of(item)); }
 
-BOOL CQlbRegistryManager::IsInHistory(const SHistoryEntry& entry)
+BOOL CQlbRegistryManager::IsInHistory(const SInstallHistoryEntry& entry)
 {
     if (entry.displayName.empty())
         return FALSE;

@@ -484,7 +484,7 @@ bool CQlbRegistryManager::GetStoredNotes(const SProductRecord& record, std::wstr
 }
 
 void CQlbRegistryManager::ReadOrphanedUserData(
-    const std::unordered_set<std::wstring>& listedKeys, std::map<std::wstring, SUserData>& byName)
+    const std::unordered_set<std::wstring>& listedKeys, std::map<std::wstring, SProgramUserData>& byName)
 {
     CRegKey products;
     if (byName.empty() || OpenStoreKey(REG_KEY_PRODUCTS, KEY_READ, products) != ERROR_SUCCESS)
@@ -503,7 +503,7 @@ void CQlbRegistryManager::ReadOrphanedUserData(
         auto wanted = byName.find(name);
         if (wanted == byName.end() || !wanted->second.IsEmpty())
             continue;
-        SUserData& data = wanted->second;
+        SProgramUserData& data = wanted->second;
         DWORD rating = 0;
         DWORD localRating = 0;
         reader.Text(L"Notes", data.notes);

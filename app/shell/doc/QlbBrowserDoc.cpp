@@ -191,11 +191,11 @@ void CQlbBrowserDoc::RefreshHistory()
 {
     if (!m_pInstalled)
         return;
-    std::vector<SHistoryEntry> entries;
+    std::vector<SInstallHistoryEntry> entries;
     entries.reserve(m_pInstalled->GetCount());
     for (const CSoftwareItem* item : *m_pInstalled)
         if (item != nullptr)
-            entries.push_back(SHistoryEntry::Of(*item));
+            entries.push_back(SInstallHistoryEntry::Of(*item));
     // On the refresh's own thread: it asks the registry about every program.
     m_pHistory->Start(std::move(entries));
 }
