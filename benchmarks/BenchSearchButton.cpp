@@ -31,19 +31,30 @@
 // search, and with two or more N the growth of the search from the button; last, per
 // N, how long a start that is asked to quit while the service holds its
 // search's first answer takes to end (goal at most 2 s). Before that quit,
-// each of `rounds` more starts runs one search into an empty product cache
-// (a new user's first search, which writes every program's entry), timed
-// the same way, with its stall against the registry scan (goal at most 1.2). With
+// each of `rounds` more starts runs a search whose answer changed the
+// versions of a tenth of the programs and then the search right after it,
+// whose longest stall is set against the registry scan measured as above
+// ("search after a changed answer", goal at most 1.2); and each of `rounds` more starts runs
+// one search into an empty product cache (a new user's first search, which
+// writes every program's entry), timed the same way, with its stall against
+// the registry scan (goal at most 1.2), and then gives the list's first row a
+// rating with a click on its stars, while the store still writes the new
+// entries: the longest stall from the click until the rating is stored and
+// the program is idle again, against the scan ("rating after the first
+// search", goal at most 1.2). With
 // -l PATH one more start and search per N runs with the program's log at DB1
-// into PATH_N.log (not counted): its lines "Rescan:", "ProductCacheSave:"
+// into PATH_N.log (not counted), and each start of the searches after a
+// changed answer logs into PATH_N_changed_R.log: its lines "Rescan:", "ProductCacheSave:"
 // and the service's steps show where the time went. It removes what it
 // wrote; the program's settings come back as they were.
 #include <winsock2.h>
 
 #include "BenchProgram.h"
 #include "BenchSupport.h"
+#include "ListViewDriver.h"
 #include "TestFixtures.h"
 #include "TestServer.h"
+#include "UserInput.h"
 #include "foundation/Log.h"
 #include "foundation/QlbDefs.h"
 #include "foundation/QlbSettings.h"
@@ -101,16 +112,19 @@ bool WriteEntries(size_t count, const std::wstring& folders, const std::wstring&
 }
 
 // Every program known to the service, with the fields a real answer has;
-// one in twenty with a newer version.
-std::string Catalogue(size_t count)
+// one in twenty with a newer version. A change (1, 2, ...) gives the same
+// tenth of the programs a version of its own.
+std::string Catalogue(size_t count, int change = 0)
 {
     std::string members = "\"messages\": [], \"products\": {";
     for (size_t i = 0; i < count; ++i) {
         if (i > 0)
             members += ",";
+        const std::string version
+            = change != 0 && i % 10 == 1 ? "2." + std::to_string(change) : (i % 20 == 0 ? "99.0" : "1.0");
         members += JsonQuote(ToUtf8(EntryName(i))) + ": {\"ProductId\": " + std::to_string(1000 + i)
-            + ", \"LastVersion\": \"" + (i % 20 == 0 ? "99.0" : "1.0") + "\", \"ShortDescription\": \"Program "
-            + std::to_string(i) + "\", \"Category\": \"Tools\", \"CompanyName\": \"Maker " + std::to_string(i % 40)
+            + ", \"LastVersion\": \"" + version + "\", \"ShortDescription\": \"Program " + std::to_string(i)
+            + "\", \"Category\": \"Tools\", \"CompanyName\": \"Maker " + std::to_string(i % 40)
             + "\", \"InfoInfos\": [{\"Url\": \"http://127.0.0.1/info/" + std::to_string(i)
             + "\", \"Type\": \"home\", \"CultureName\": \"en-US\"}]}";
     }
@@ -176,6 +190,19 @@ std::wstring BoxText(HWND box)
     wchar_t text[512] = {};
     GetDlgItemTextW(box, 65535, text, 512);
     return text;
+}
+
+// The user's rating of a program as the product cache holds it; 0: none.
+DWORD StoredRating(const std::wstring& keyName)
+{
+    CRegKey key;
+    DWORD rating = 0;
+    if (key.Open(HKEY_CURRENT_USER, std::wstring(REG_KEY_PRODUCTS) + L"\\" + keyName, KEY_READ | KEY_WOW64_64KEY)
+        != ERROR_SUCCESS)
+        return 0;
+    if (key.QueryDword(L"UserRating", rating) != ERROR_SUCCESS || rating == 0)
+        key.QueryDword(L"UserRatingLoc", rating);
+    return rating;
 }
 
 // The program started and shown with its whole list; ended by its quit
@@ -285,6 +312,55 @@ public:
         WaitFor([&] { return !IsWindow(box); }, 60000, 5);
         // What follows the box (the list's refresh) has run once the window
         // answers at once again.
+        WaitAnswersAtOnce();
+        stall = sampler.Stop();
+        m_stallAt = sampler.LongestSent() - start;
+        return true;
+    }
+
+    // A click on the stars of the list's first row, as the user gives a
+    // rating; the main thread's longest stall from the click until the rating
+    // is stored and the program answers at once again. False when no rating
+    // was stored.
+    bool Rate(double& stall)
+    {
+        stall = -1;
+        HWND list = FindChild(m_frame, WC_LISTVIEWW, 100);
+        int ratingColumn = -1;
+        int nameColumn = -1;
+        for (int column = 0; list != nullptr && column < e2e::ListColumnCount(list); ++column) {
+            const std::wstring caption = e2e::ListColumnCaption(list, column);
+            ratingColumn = caption == L"Your rating" ? column : ratingColumn;
+            nameColumn = caption == L"Name" ? column : nameColumn;
+        }
+        const std::wstring name = nameColumn < 0 ? std::wstring() : e2e::ListItemText(list, 0, nameColumn);
+        const size_t digits = name.find_last_not_of(L"0123456789");
+        RECT cell = {};
+        if (ratingColumn < 0 || digits == std::wstring::npos || digits + 1 >= name.size()
+            || !e2e::ListCellRect(list, 0, ratingColumn, cell))
+            return false;
+        const std::wstring key = kEntries.Key(wcstoul(name.c_str() + digits + 1, nullptr, 10));
+        RECT client = {};
+        GetClientRect(list, &client);
+        if (cell.right > client.right) {
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(list, LVM_SCROLL, cell.right - client.right, 0, SMTO_NORMAL, 60000, &result);
+            e2e::ListCellRect(list, 0, ratingColumn, cell);
+        }
+        POINT point { cell.left + (cell.right - cell.left) * 3 / 4, (cell.top + cell.bottom) / 2 };
+        ClientToScreen(list, &point);
+        CStallSampler sampler;
+        sampler.Start(m_frame);
+        const bool stored = e2e::ClickAt(point) && WaitFor([&] { return StoredRating(key) != 0; }, 120000, 10);
+        WaitAnswersAtOnce();
+        stall = sampler.Stop();
+        return stored;
+    }
+
+private:
+    // Until the window answers at once three times in a row.
+    void WaitAnswersAtOnce() const
+    {
         DWORD_PTR result = 0;
         for (int quick = 0; quick < 3;) {
             const double sent = Now();
@@ -293,12 +369,8 @@ public:
             quick = Now() - sent < 0.05 ? quick + 1 : 0;
             Sleep(50);
         }
-        stall = sampler.Stop();
-        m_stallAt = sampler.LongestSent() - start;
-        return true;
     }
 
-private:
     double m_stallAt = 0;
     double m_boxAnswered = 0;
     CScopedHandle m_process;
@@ -371,6 +443,14 @@ struct SResult {
     std::vector<double> emptyCacheStallRatio;
     // The program's private bytes after each search, per start.
     std::vector<std::vector<double>> bytes;
+    // A rating given as soon as that search has shown its answer, while the
+    // store writes the new entries: its stall, and against the scan.
+    std::vector<double> rating;
+    std::vector<double> ratingStallRatio;
+    // The search after one whose answer changed versions of a tenth of the
+    // programs: its stall, and against the scan.
+    std::vector<double> afterChange;
+    std::vector<double> afterChangeStallRatio;
     unsigned startJob = 0; // ms
     double quit = -1; // seconds from the quit message to the end, while the service holds the search's answer
 };
@@ -516,6 +596,53 @@ SResult Measure(size_t count, int rounds, int searches, const std::wstring& prog
     }
     figures.ok = figures.first.size() == static_cast<size_t>(rounds)
         && figures.later.size() == figures.first.size() * static_cast<size_t>(searches - 1);
+    // In starts of their own: a search whose answer changed the versions of
+    // a tenth of the programs (its save writes them), and the search right
+    // after it. The empty-cache starts below begin from nothing again.
+    for (int round = 0; figures.ok && round < rounds; ++round) {
+        if (!service.SetCatalogue(Catalogue(count, round + 1))) {
+            Print(FormatW(L"bench_search_button: the test service took no changed answer: %s\n",
+                FromUtf8(service.Error()).c_str()));
+            break;
+        }
+        // With -l each of them logs into PATH_N_changed_R.log.
+        if (!keepLog.empty())
+            ConfigureProgramLog(
+                FormatW(L"%s_%u_changed_%d.log", keepLog.c_str(), static_cast<unsigned>(count), round + 1));
+        CProgram started(program, count);
+        ConfigureProgramLog(std::wstring());
+        if (!started.IsShown()) {
+            Print(L"bench_search_button: a start did not show its list\n");
+            break;
+        }
+        Sleep(static_cast<DWORD>(figures.startJob * 1.5) + 1000);
+        double stall = -1;
+        for (int search = 0; search < 2; ++search) {
+            ForgetLastServerUpdate();
+            double seconds = 0;
+            std::wstring text;
+            if (!started.Search(seconds, stall, text)) {
+                stall = -1;
+                break;
+            }
+        }
+        if (stall < 0) {
+            Print(L"bench_search_button: a search after a changed answer showed no result box\n");
+            break;
+        }
+        // Beside it, as beside the searches above: the same search in this
+        // process, then the registry scan alone.
+        ForgetLastServerUpdate();
+        size_t known = 0;
+        InProcessSearch(client, known);
+        const double scan = ScanSeconds();
+        Print(FormatW(L"  start %d, the search after a changed answer: longest stall %.0f ms (from +%.0f ms; the box "
+                      L"answered at +%.0f ms), registry scan %.0f ms\n",
+            round + 1, stall * 1000, started.StallAt() * 1000, started.BoxAnswered() * 1000, scan * 1000));
+        figures.afterChange.push_back(stall);
+        figures.afterChangeStallRatio.push_back(stall / scan);
+    }
+    service.SetCatalogue(Catalogue(count));
     // The first search into an empty product cache, which writes every
     // program's entry whole; the file versions and the history stay warm.
     for (int round = 0; figures.ok && round < rounds; ++round) {
@@ -530,6 +657,11 @@ SResult Measure(size_t count, int rounds, int searches, const std::wstring& prog
         std::wstring text;
         if (!started.Search(seconds, stall, text))
             break;
+        // A rating as soon as the answer shows: the store still writes the new entries.
+        double ratingStall = 0;
+        const bool rated = started.Rate(ratingStall);
+        if (!rated)
+            Print(L"bench_search_button: the click on the first row's stars stored no rating\n");
         const double scan = ScanSeconds();
         Print(FormatW(L"  start %d, empty cache: from the button %.0f ms, longest stall %.0f ms (from +%.0f ms; the "
                       L"box answered at +%.0f ms), registry scan %.0f ms\n",
@@ -539,6 +671,13 @@ SResult Measure(size_t count, int rounds, int searches, const std::wstring& prog
         figures.emptyCacheStall.push_back(stall);
         figures.emptyCacheScan.push_back(scan);
         figures.emptyCacheStallRatio.push_back(stall / scan);
+        // The rating was given before the scan beside it was measured.
+        if (rated) {
+            Print(FormatW(L"  start %d, a rating after the first search: longest stall %.0f ms\n", round + 1,
+                ratingStall * 1000));
+            figures.rating.push_back(ratingStall);
+            figures.ratingStallRatio.push_back(ratingStall / scan);
+        }
     }
     figures.ok = figures.ok && figures.emptyCache.size() == static_cast<size_t>(rounds);
     // A quit while the service holds the search's first answer: the program
@@ -673,6 +812,19 @@ int wmain(int argc, wchar_t** argv)
         Print(FormatW(L"    (min %.2f, max %.2f; goal <= 1.2)\n",
             *std::min_element(result.emptyCacheStallRatio.begin(), result.emptyCacheStallRatio.end()),
             *std::max_element(result.emptyCacheStallRatio.begin(), result.emptyCacheStallRatio.end())));
+        auto ratio = [](const wchar_t* line, const std::vector<double>& stalls, const std::vector<double>& ratios) {
+            if (ratios.empty()) {
+                Print(FormatW(L"  %s: not reached\n", line));
+                return;
+            }
+            Print(FormatW(L"  %s: %.2f\n", line, Median(ratios)));
+            Print(FormatW(L"    (longest stall %.0f ms; min %.2f, max %.2f; goal <= 1.2)\n", Median(stalls) * 1000,
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end())));
+        };
+        ratio(L"longest main-thread stall / registry scan, rating after the first search", result.rating,
+            result.ratingStallRatio);
+        ratio(L"longest main-thread stall / registry scan, search after a changed answer", result.afterChange,
+            result.afterChangeStallRatio);
         if (result.quit < 0)
             Print(L"  quit during a held search: not reached\n");
         else

@@ -1,5 +1,6 @@
 #include "inventory/jobs/ExeVersionSearch.h"
 
+#include <map>
 #include <mutex>
 #include <unordered_map>
 
@@ -102,6 +103,25 @@ void CExeVersionSearch::Run(const CWorkerRun& run)
     run.Deliver(WM_VERSIONS_FOUND, 0, 0, [&] { Take(outcome); });
 }
 
+void CExeVersionSearch::FindOrphanedUserData(std::vector<SCached>& records) const
+{
+    std::map<std::wstring, SProgramUserData> byName;
+    for (const SCached& cached : records)
+        if (cached.record.cacheable && cached.record.opened == ERROR_FILE_NOT_FOUND
+            && !cached.record.displayName.empty())
+            byName[cached.record.displayName];
+    if (byName.empty() || m_listedKeys.empty())
+        return;
+    CQlbRegistryManager::ReadOrphanedUserData(m_listedKeys, byName);
+    for (SCached& cached : records) {
+        if (cached.record.opened != ERROR_FILE_NOT_FOUND)
+            continue;
+        auto found = byName.find(cached.record.displayName);
+        if (found != byName.end())
+            cached.orphaned = found->second;
+    }
+}
+
 void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) const
 {
     std::vector<SFound>& results = outcome.results;
@@ -131,6 +151,7 @@ void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) con
         }
         outcome.records.push_back(std::move(cached));
     }
+    FindOrphanedUserData(outcome.records);
     figures.records = outcome.records.size();
     const ULONGLONG recordsRead = GetTickCount64();
 

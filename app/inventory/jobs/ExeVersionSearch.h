@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "inventory/model/FileStamp.h"
@@ -57,6 +58,10 @@ public:
     struct SCached {
         size_t index = 0; // the program's position in the document's list
         SProductRecord record;
+        // When the program has no entry of its own: the user's data of an
+        // entry of its display name that no listed program's key names (its
+        // uninstall entry was renamed).
+        SProgramUserData orphaned;
     };
     struct SFigures {
         size_t records = 0; // cache entries read
@@ -80,6 +85,9 @@ public:
     // The program's cache entry is read as well (before any version).
     void AddRecord(size_t index, const CSoftwareItem& item);
     size_t GetRecordCount() const { return m_recordsWanted.size(); }
+    // The key names of every listed program: a program without an entry of
+    // its own looks for its user's data in the entries of the others.
+    void SetListedKeys(std::unordered_set<std::wstring> keys) { m_listedKeys = std::move(keys); }
     // Starts the worker, cancelling a run of the process that still goes.
     // FALSE when the object is not held by a std::shared_ptr or the thread
     // cannot start.
@@ -118,12 +126,14 @@ private:
         SFigures figures;
     };
     void SearchInto(const CWorkerRun* run, SOutcome& outcome) const;
+    void FindOrphanedUserData(std::vector<SCached>& records) const;
     void Take(SOutcome& outcome);
 
     HWND m_owner;
     bool m_everyProgram = true;
     std::vector<SProgram> m_programs;
     std::vector<SRecordWanted> m_recordsWanted;
+    std::unordered_set<std::wstring> m_listedKeys;
     std::vector<SCached> m_records;
     std::vector<SFound> m_results;
     SFigures m_figures;

@@ -64,6 +64,13 @@ uint64_t SCacheValue::Fingerprint() const
     return CRegValueSet::Fingerprint(type, bytes, size);
 }
 
+bool SCacheValue::WritesOver(bool known, uint64_t stored) const
+{
+    if (keepOnly)
+        return present && known && stored == 0;
+    return !known || stored != Fingerprint();
+}
+
 LONG SCacheValue::WriteTo(CRegKey& key) const
 {
     if (!present) {
@@ -80,10 +87,10 @@ LONG SCacheValue::WriteTo(CRegKey& key) const
     return key.SetBinary(name, bytes, size);
 }
 
-const wchar_t* const CProductCacheLayout::kValueNames[kValueCount]
-    = { L"ID", L"ServerUpdate", L"Name", L"Publisher", L"Contact", L"HelpLink", L"HelpPhone", L"Description",
-          L"ShortDescr", L"Category", L"ParCategory", L"Reqs", L"UpdateAvail", L"Date", L"Installed", L"DispVerReg",
-          L"FileVer", L"Update", L"Minor", L"UserRating", L"UserRatingLoc", L"AvRating", L"Security", L"SysComp" };
+const wchar_t* const CProductCacheLayout::kValueNames[kValueCount] = { L"ID", L"ServerUpdate", L"Name", L"Publisher",
+    L"Contact", L"HelpLink", L"HelpPhone", L"Description", L"ShortDescr", L"Category", L"ParCategory", L"Reqs",
+    L"UpdateAvail", L"Date", L"Installed", L"DispVerReg", L"FileVer", L"Update", L"Minor", L"UserRating",
+    L"UserRatingLoc", L"AvRating", L"Security", L"SysComp", L"Notes" };
 
 const CProductCacheLayout::SLinkKind CProductCacheLayout::kLinks[kLinkKinds] = {
     { L"InfoLinks", L"WriteInfoUrl", kInfoValueNames, static_cast<int>(ARRAYSIZE(kInfoValueNames)) },
@@ -147,6 +154,8 @@ void CProductCacheLayout::ValuesOf(const CSoftwareItem& item, SCacheValue (&valu
     number(static_cast<DWORD>(item.m_nAvRating));
     number(static_cast<DWORD>(item.m_nSecurity));
     number(static_cast<DWORD>(item.m_nSystemProgram));
+    text(item.GetNotes());
+    values[next - 1].keepOnly = true;
 }
 
 void CProductCacheLayout::LinkValuesOf(const CSoftwareItem& item, int kind, std::vector<SCacheValue>& values)

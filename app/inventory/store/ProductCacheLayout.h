@@ -27,6 +27,10 @@ struct SCacheValue {
     BYTE bytes[8] = {};
     DWORD size = 0;
     bool present = true;
+    // The user's own notes: a write of the entry only puts them back where
+    // the key has lost them; it never removes or replaces them (WriteNotes
+    // does, as the user asks).
+    bool keepOnly = false;
 
     static SCacheValue Text(const wchar_t* name, std::wstring text);
     // A text stored by its absence when it is empty.
@@ -36,6 +40,9 @@ struct SCacheValue {
 
     // CRegValueSet::Fingerprint of the value as written; 0 when it is absent.
     uint64_t Fingerprint() const;
+    // Whether a write of the entry writes the value over what the key holds
+    // (stored: its fingerprint, known: whether that is known).
+    bool WritesOver(bool known, uint64_t stored) const;
     // Sets the value (deletes it when absent; a missing one is no failure).
     LONG WriteTo(CRegKey& key) const;
 };
@@ -52,8 +59,9 @@ public:
         int valueCount;
     };
 
-    // The program key's values in the order of the writes.
+    // The program key's values in the order of the writes; the notes last.
     static const wchar_t* const kValueNames[kValueCount];
+    static const int kNotesIndex = kValueCount - 1;
     // Information, download and purchase links.
     static const SLinkKind kLinks[kLinkKinds];
 

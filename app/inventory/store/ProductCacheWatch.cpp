@@ -7,6 +7,8 @@
 #include "foundation/RegKey.h"
 #include "foundation/ScopedHandle.h"
 #include "foundation/SettingsStore.h"
+#include "inventory/store/BackgroundHold.h"
+#include "inventory/store/ProductCacheStamps.h"
 
 #include <atomic>
 
@@ -19,6 +21,9 @@ struct SWatch {
     bool quiet = false;
     // The last failure to arm is in the log: once per failure, not per save.
     bool failureLogged = false;
+    bool saving = false;
+    std::shared_ptr<const SStampReading> reading; // of the save under way
+    CProductCacheWatch::SSaveFigures figures;
 };
 
 SWatch& Watch()
@@ -40,8 +45,9 @@ LONG Register(SWatch& watch)
         watch.changed.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!watch.changed)
         return static_cast<LONG>(GetLastError());
-    ResetEvent(watch.changed.Get());
+    // The key watched before first: closing it signals the event.
     watch.key.Close();
+    ResetEvent(watch.changed.Get());
     const LONG code = CQlbSettingsStore::OpenStoreKey(REG_KEY_PRODUCTS, KEY_NOTIFY, watch.key);
     if (code != ERROR_SUCCESS)
         return code;
@@ -72,6 +78,12 @@ bool Arm(SWatch& watch)
 bool CProductCacheWatch::BeginSave()
 {
     SWatch& watch = Watch();
+    CProductCacheStamps::Start();
+    // Taken before the save writes, and no reading begins while it does.
+    watch.reading = CProductCacheStamps::Current();
+    CBackgroundHold::Begin();
+    watch.saving = true;
+    watch.figures = SSaveFigures();
     const bool quiet = watch.armed && WaitForSingleObject(watch.changed.Get(), 0) == WAIT_TIMEOUT;
     if (!quiet)
         Seen().fetch_add(1);
@@ -86,11 +98,25 @@ bool CProductCacheWatch::SaveIsQuiet() { return Watch().quiet; }
 
 unsigned long CProductCacheWatch::ChangesSeen() { return Seen().load(); }
 
-void CProductCacheWatch::EndSave() { Watch().quiet = false; }
+const SStampReading* CProductCacheWatch::SaveReading() { return Watch().reading.get(); }
+
+bool CProductCacheWatch::InSave() { return Watch().saving; }
+
+CProductCacheWatch::SSaveFigures& CProductCacheWatch::Figures() { return Watch().figures; }
+
+void CProductCacheWatch::EndSave()
+{
+    SWatch& watch = Watch();
+    watch.quiet = false;
+    watch.saving = false;
+    watch.reading.reset();
+    CBackgroundHold::End();
+}
 
 void CProductCacheWatch::BeforeRead()
 {
     SWatch& watch = Watch();
+    CProductCacheStamps::Start();
     // An armed watch keeps what it has seen since it was armed.
     if (!watch.armed)
         watch.armed = Arm(watch);

@@ -12,8 +12,10 @@
 #include "inventory/model/LinkRecords.h"
 #include "inventory/store/StoredProduct.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CFileVersionCache;
@@ -44,6 +46,26 @@ struct SProductRecord {
     unsigned long writesBefore = 0;
 };
 
+// What the user gave a program, kept in its cache entry: the notes and both
+// ratings (UserRating, UserRatingLoc).
+struct SProgramUserData {
+    std::wstring notes;
+    int rating = 0;
+    int localRating = 0;
+
+    bool IsEmpty() const { return notes.empty() && rating == 0 && localRating == 0; }
+};
+
+// What a program's install history entry depends on, taken from its item.
+struct SInstallHistoryEntry {
+    std::wstring displayName;
+    std::wstring version; // the installed version's text; empty: none
+    unsigned productId = 0;
+    std::wstring installDate;
+
+    static SInstallHistoryEntry Of(const CSoftwareItem& item);
+};
+
 class CQlbRegistryManager : public CQlbSettingsStore {
 public:
     explicit CQlbRegistryManager(HWND notifyWindow = nullptr)
@@ -61,18 +83,24 @@ public:
     // holds a backslash. Before the record is trusted, the key's stamp is
     // compared with the record's: a key changed or removed by something else
     // is read again (or written whole) and what differs is written back.
+    // The user's notes are written only where the key holds none (a key
+    // written whole again); WriteNotes changes them.
     BOOL WriteProductValues(CSoftwareItem& item);
     // The same for a save of many programs: a key that is not there yet is
     // only queued, to be written whole on the writer thread that
     // StartQueuedWrites starts (CProductCacheWriter).
     BOOL QueueProductValues(CSoftwareItem& item);
     static void StartQueuedWrites();
-    // Waits for the writer thread and takes its outcome into the records;
-    // every access of the product cache on the main thread does this first.
-    static void SettleQueuedWrites();
-    // Merges the cached data into the item; an entry cached for another
-    // version of the program is not used (TRUE, item untouched). FALSE when
-    // a value or a kind of links could not be read, though all else merged.
+    // Waits at most timeoutMs for the writer thread to write what it has,
+    // then takes the outcome of the keys it wrote into the records; false
+    // when it still writes. The main thread never needs to: before it
+    // touches a key it takes that key from the writer, waiting (with a bound)
+    // only for the key under way.
+    static bool SettleQueuedWrites(DWORD timeoutMs = INFINITE);
+    // Merges the cached data into the item; of an entry cached for another
+    // version of the program only the user's notes and ratings are taken
+    // (TRUE). FALSE when a value or a kind of links could not be read, though
+    // all else merged.
     BOOL ReadProductValues(CSoftwareItem& item);
     // The same for an item whose file version may not be known yet: when
     // fileVersionKnown is false and the entry's use depends on the file
@@ -98,6 +126,17 @@ public:
     BOOL ClearDeadProducts(const CSoftwareList& installed);
     // These keep the item's record of its key true.
     void WriteNotes(const CSoftwareItem& item);
+    // Puts back each of the user's notes and ratings of the item that its key
+    // no longer holds (removed or emptied from outside); what the key holds
+    // is never replaced. TRUE when the key holds them all.
+    BOOL KeepUserData(const CSoftwareItem& item);
+    // The user's own data in the cache entries that no listed program's key
+    // names any more: per display name asked for in byName (an entry's
+    // Name), the notes and ratings of the first such entry that holds any.
+    // A program whose uninstall entry was renamed takes them from there. Any
+    // thread.
+    static void ReadOrphanedUserData(
+        const std::unordered_set<std::wstring>& listedKeys, std::map<std::wstring, SProgramUserData>& byName);
     // Store one rating and remove the other.
     BOOL WriteUserRating(const CSoftwareItem& item);
     BOOL WriteLocalUserRating(const CSoftwareItem& item);
@@ -138,9 +177,19 @@ public:
     // --- Install history (HKCU REG_KEY_HISTORY\<name>\<version>) ---
     // Programs without a display name have no entry (FALSE).
     BOOL WriteHistory(const CSoftwareItem& item);
+    BOOL WriteHistory(const SInstallHistoryEntry& entry);
     // TRUE when the entry holds the item's product id; removes an entry
     // "0.0.0" of a program that has an installed version.
     BOOL IsInHistory(const CSoftwareItem& item);
+    BOOL IsInHistory(const SInstallHistoryEntry& entry);
+
+    // The main thread takes a key from the product cache's writer thread
+    // before it touches the key (CProductCacheWriter::Claim), and the
+    // writer's outcome goes into the key's record. A key the writer had not
+    // begun is written whole here when writeBack is set, else dropped (the
+    // record then says the key is missing). False when the writer still
+    // writes the key after the time allowed.
+    static bool ClaimFromWriter(const std::wstring& keyName, bool writeBack);
 
 private:
     BOOL WriteRating(const CSoftwareItem& item, const wchar_t* name, DWORD rating, const wchar_t* other);

@@ -8,46 +8,63 @@
 
 namespace {
 
-std::wstring HistoryProgramPath(const CSoftwareItem& item)
+std::wstring HistoryProgramPath(const SInstallHistoryEntry& entry)
 {
-    return std::wstring(REG_KEY_HISTORY) + L"\\" + item.GetDisplayName();
+    return std::wstring(REG_KEY_HISTORY) + L"\\" + entry.displayName;
 }
 
-std::wstring HistoryEntryPath(const CSoftwareItem& item)
+std::wstring HistoryEntryPath(const SInstallHistoryEntry& entry)
 {
-    return HistoryProgramPath(item) + L"\\" + item.GetInstalledVersion().GetText();
+    return HistoryProgramPath(entry) + L"\\" + entry.version;
 }
 
 } // namespace
 
+SInstallHistoryEntry SInstallHistoryEntry::Of(const CSoftwareItem& item)
+{
+    SInstallHistoryEntry entry;
+    entry.displayName = item.GetDisplayName();
+    entry.version = item.GetInstalledVersion().GetText();
+    entry.productId = item.m_nProductId;
+    entry.installDate = item.GetInstallDate();
+    return entry;
+}
+
 BOOL CQlbRegistryManager::WriteHistory(const CSoftwareItem& item)
 {
-    if (item.GetDisplayName().empty())
+    return WriteHistory(SInstallHistoryEntry::Of(item));
+}
+
+BOOL CQlbRegistryManager::WriteHistory(const SInstallHistoryEntry& entry)
+{
+    if (entry.displayName.empty())
         return FALSE;
-    std::wstring path = HistoryEntryPath(item);
+    std::wstring path = HistoryEntryPath(entry);
     CRegKey key;
     LONG code = CreateStoreKey(path, KEY_WRITE, key);
     if (code == ERROR_SUCCESS) {
-        code = key.SetDword(L"ProductID", item.m_nProductId);
+        code = key.SetDword(L"ProductID", entry.productId);
         if (code == ERROR_SUCCESS)
-            code = key.SetString(L"InstallDate", item.GetInstallDate());
+            code = key.SetString(L"InstallDate", entry.installDate);
     }
     key.Close();
     LogRegistryError(code, path.c_str());
     return code == ERROR_SUCCESS;
 }
 
-BOOL CQlbRegistryManager::IsInHistory(const CSoftwareItem& item)
+BOOL CQlbRegistryManager::IsInHistory(const CSoftwareItem& item) { return IsInHistory(SInstallHistoryEntry::Of(item)); }
+
+BOOL CQlbRegistryManager::IsInHistory(const SInstallHistoryEntry& entry)
 {
-    if (item.GetDisplayName().empty())
+    if (entry.displayName.empty())
         return FALSE;
-    if (item.HasInstalledVersion()) {
+    if (!entry.version.empty()) {
         // An entry made before the version was known is replaced by the real one.
         CRegKey program;
-        if (OpenStoreKey(HistoryProgramPath(item), KEY_QUERY_VALUE, program) == ERROR_SUCCESS)
+        if (OpenStoreKey(HistoryProgramPath(entry), KEY_QUERY_VALUE, program) == ERROR_SUCCESS)
             RegDeleteKeyExW(program.Get(), L"0.0.0", kStoreView, 0);
     }
-    std::wstring path = HistoryEntryPath(item);
+    std::wstring path = HistoryEntryPath(entry);
     CRegKey key;
     LONG code = OpenStoreKey(path, KEY_QUERY_VALUE, key);
     DWORD productId = 0;
@@ -55,5 +72,5 @@ BOOL CQlbRegistryManager::IsInHistory(const CSoftwareItem& item)
         code = QueryDwordValue(key, L"ProductID", productId);
     key.Close();
     LogRegistryError(code, path.c_str());
-    return code == ERROR_SUCCESS && productId == item.m_nProductId;
+    return code == ERROR_SUCCESS && productId == entry.productId;
 }

@@ -18,17 +18,27 @@
 // Wine as under Windows), so each key of the entry, the link keys too, has
 // its own stamp. A program key that is gone is written whole again; an entry
 // with a key whose stamp differs is read again and what differs is written
-// back.
+// back. A whole save after a change compares the records with the stamps that
+// CProductCacheStamps read after it on a thread of its own, and reads the keys
+// only of the entries that differ; while no such reading is current, it reads
+// only the keys it writes, and leaves the others for a later save.
+//
+// The user's notes are written with the entry only where its key has lost
+// them (a key removed from outside, written whole again): a change of the
+// notes is the user's, and WriteNotes writes it.
 #include "inventory/store/QlbRegistryManager.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/Log.h"
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/store/ProductCacheLayout.h"
 #include "inventory/store/ProductCacheRecords.h"
+#include "inventory/store/ProductCacheStamps.h"
 #include "inventory/store/ProductCacheWatch.h"
 #include "inventory/store/ProductCacheWriter.h"
 
@@ -258,45 +268,79 @@ bool ReadLinkStamps(const std::wstring& keyName, int kind, const SStoredProduct&
     return true;
 }
 
+// Whether the item's write would change anything in the key, as the record says.
+bool WouldWrite(const CSoftwareItem& item, const SCacheValue* values, const SStoredProduct& stored)
+{
+    for (int i = 0; i < Layout::kValueCount; ++i)
+        if (values[i].WritesOver(stored.valuesKnown, stored.values[i]))
+            return true;
+    std::vector<SCacheValue> links;
+    std::vector<uint64_t> prints;
+    for (int kind = 0; kind < Layout::kLinkKinds; ++kind) {
+        if (!stored.linksKnown[kind])
+            return true;
+        Layout::LinkValuesOf(item, kind, links);
+        prints.resize(links.size());
+        for (size_t i = 0; i < links.size(); ++i)
+            prints[i] = links[i].Fingerprint();
+        if (prints != stored.links[kind])
+            return true;
+    }
+    return false;
+}
+
 // Whether the record still says what the key holds: a key gone is missing
 // (written whole); a key whose stamp differs from the record's, or one that
-// appeared, is read again.
-void CheckRecord(const std::wstring& keyName, const std::wstring& displayName, SStoredProduct& stored)
+// appeared, is read again. False when the check is left for later: a whole
+// save without a current reading of the stamps, which would write nothing
+// here (writes tells).
+bool CheckRecord(const std::wstring& keyName, const std::wstring& displayName, SStoredProduct& stored,
+    const std::function<bool()>& writes)
 {
     if (!stored.IsKnown()) {
         Learn(keyName, displayName, stored);
-        return;
+        return true;
     }
     // Nothing under the cache changed since the last whole save began, nor
-    // since the record last looked: the keys are as the record saw them.
+    // since the record last looked (in a save after a change: since it
+    // began): the keys are as the record saw them.
     const unsigned long changesSeen = CProductCacheWatch::ChangesSeen();
-    if (CProductCacheWatch::SaveIsQuiet() && stored.exists && stored.stampKnown && stored.checkedAt == changesSeen)
-        return;
+    if (CProductCacheWatch::InSave() && stored.exists && stored.stampKnown && stored.checkedAt == changesSeen)
+        return true;
+    // The reading was taken as the save began: not for keys written since.
+    if (const SStampReading* reading = CProductCacheWatch::SaveReading()) {
+        // The stamps as they are now, read on another thread.
+        const SEntryStamps* entry = reading->Find(keyName);
+        if (entry == nullptr || entry->Matches(stored)) {
+            if (entry == nullptr && stored.exists)
+                stored.SetMissing();
+            stored.checkedAt = changesSeen;
+            ++CProductCacheWatch::Figures().fromReading;
+            return true;
+        }
+    } else if (CProductCacheWatch::InSave() && !writes()) {
+        ++CProductCacheWatch::Figures().left;
+        return false;
+    }
+    ++CProductCacheWatch::Figures().read;
     CRegKey key;
-    const LONG code = CQlbRegistryManager::OpenStoreKey(Layout::ProductPath(keyName), KEY_QUERY_VALUE, key);
+    const LONG code = CQlbRegistryManager::OpenStoreKey(
+        Layout::ProductPath(keyName), KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, key);
     if (code == ERROR_FILE_NOT_FOUND) {
         if (stored.exists)
             stored.SetMissing();
         stored.checkedAt = changesSeen;
-        return;
+        return true;
     }
-    SKeyStamp stamp;
-    if (code != ERROR_SUCCESS || !stored.exists || !stored.stampKnown
-        || SKeyStamp::Of(key.Get(), stamp) != ERROR_SUCCESS || stamp != stored.stamp) {
-        Learn(keyName, displayName, stored);
-        return;
-    }
-    key.Close();
     // Every key of the entry: a change inside a link key leaves the program
     // key's stamp as it was.
-    std::vector<SKeyStamp> stamps;
-    for (int kind = 0; kind < Layout::kLinkKinds; ++kind) {
-        if (!ReadLinkStamps(keyName, kind, stored, stamps) || stamps != stored.linkStamps[kind]) {
-            Learn(keyName, displayName, stored);
-            return;
-        }
+    if (code != ERROR_SUCCESS || !SEntryStamps::Read(key.Get()).Matches(stored)) {
+        key.Close();
+        Learn(keyName, displayName, stored);
+        return true;
     }
     stored.checkedAt = changesSeen;
+    return true;
 }
 
 // The key's stamp after the store's own write; unknown when it cannot be read.
@@ -338,7 +382,6 @@ BOOL WriteProduct(CSoftwareItem& item, bool mayQueue)
     const std::wstring keyName = item.GetRegKey();
     if (!Layout::IsCacheableKey(keyName))
         return FALSE;
-    CQlbRegistryManager::SettleQueuedWrites();
     // The record is changed in place: the item's copies and the programs of
     // the same key name share it.
     std::shared_ptr<SStoredProduct> record = CProductCacheRecords::ForWrite(keyName, item.GetStoredProduct());
@@ -346,22 +389,32 @@ BOOL WriteProduct(CSoftwareItem& item, bool mayQueue)
     SStoredProduct& stored = *record;
     const std::wstring path = Layout::ProductPath(keyName);
     const std::wstring displayName = item.GetDisplayName();
-    CheckRecord(keyName, displayName, stored);
+    // A key the writer thread has not begun comes back, to be queued again
+    // with what the item holds now.
+    if (!CQlbRegistryManager::ClaimFromWriter(keyName, false))
+        return FALSE;
+    SCacheValue values[Layout::kValueCount];
+    Layout::ValuesOf(item, values);
+    if (!CheckRecord(keyName, displayName, stored, [&] { return WouldWrite(item, values, stored); }))
+        return TRUE;
     if (mayQueue && stored.IsKnown() && !stored.exists) {
         QueueWhole(keyName, item, stored);
         return TRUE;
     }
 
     CWriteNote note;
-    SCacheValue values[Layout::kValueCount];
-    Layout::ValuesOf(item, values);
     CRegKey key;
     LONG code = ERROR_SUCCESS;
+    // The notes, which are written only where the key holds none, are not
+    // known when the key's values could not be read.
+    bool notesUnknown = false;
     // In this order; the first value that fails stops the list.
     for (int i = 0; i < Layout::kValueCount; ++i) {
         const uint64_t print = values[i].Fingerprint();
-        if (stored.valuesKnown && stored.values[i] == print)
+        if (!values[i].WritesOver(stored.valuesKnown, stored.values[i])) {
+            notesUnknown = notesUnknown || !stored.valuesKnown;
             continue;
+        }
         if (!key.IsOpen()) {
             note.Wrote();
             code = stored.exists ? CQlbRegistryManager::OpenStoreKey(path, KEY_READ | KEY_WRITE, key)
@@ -370,6 +423,7 @@ BOOL WriteProduct(CSoftwareItem& item, bool mayQueue)
                 // A key that has gone holds nothing: every value is written again.
                 if (stored.exists) {
                     stored.SetMissing();
+                    notesUnknown = false;
                     i = -1;
                 }
                 code = CQlbRegistryManager::CreateStoreKey(path, KEY_READ | KEY_WRITE, key);
@@ -391,7 +445,7 @@ BOOL WriteProduct(CSoftwareItem& item, bool mayQueue)
         }
         stored.values[i] = print;
     }
-    stored.valuesKnown = true;
+    stored.valuesKnown = !notesUnknown;
     key.Close();
 
     BOOL result = TRUE;
@@ -411,22 +465,59 @@ BOOL CQlbRegistryManager::QueueProductValues(CSoftwareItem& item) { return Write
 
 void CQlbRegistryManager::StartQueuedWrites() { CProductCacheWriter::Start(); }
 
-void CQlbRegistryManager::SettleQueuedWrites()
+namespace {
+
+// How long the main thread waits for the writer thread's key under way.
+const DWORD kKeyWaitMs = 1000;
+
+// What the writer thread did with a key, into the key's record.
+void TakeWritten(const SWrittenProduct& written)
 {
-    CProductCacheWriter::WaitIdle();
-    CProductCacheWriter::TakeResults([](const SWrittenProduct& written) {
-        const std::shared_ptr<SStoredProduct> record = CProductCacheRecords::Find(written.keyName);
-        if (!record)
-            return;
-        if (written.whole) {
-            record->stamp = written.stamp;
-            record->stampKnown = true;
-            for (int kind = 0; kind < Layout::kLinkKinds; ++kind)
-                record->linkStamps[kind] = written.linkStamps[kind];
-        } else {
-            record->Forget();
+    const std::shared_ptr<SStoredProduct> record = CProductCacheRecords::Find(written.keyName);
+    if (!record)
+        return;
+    if (written.whole) {
+        record->stamp = written.stamp;
+        record->stampKnown = true;
+        for (int kind = 0; kind < Layout::kLinkKinds; ++kind)
+            record->linkStamps[kind] = written.linkStamps[kind];
+    } else {
+        record->Forget();
+    }
+}
+
+} // namespace
+
+bool CQlbRegistryManager::SettleQueuedWrites(DWORD timeoutMs)
+{
+    const bool idle = CProductCacheWriter::WaitIdle(timeoutMs);
+    CProductCacheWriter::TakeResults(TakeWritten);
+    return idle;
+}
+
+bool CQlbRegistryManager::ClaimFromWriter(const std::wstring& keyName, bool writeBack)
+{
+    SQueuedProduct product;
+    SWrittenProduct written;
+    switch (CProductCacheWriter::Claim(keyName, kKeyWaitMs, product, written)) {
+    case CProductCacheWriter::EClaim::None:
+        return true;
+    case CProductCacheWriter::EClaim::Written:
+        TakeWritten(written);
+        return true;
+    case CProductCacheWriter::EClaim::TakenBack:
+        if (writeBack) {
+            CProductCacheWriter::WriteHere(product, written);
+            TakeWritten(written);
+        } else if (const std::shared_ptr<SStoredProduct> record = CProductCacheRecords::Find(keyName)) {
+            record->SetMissing();
         }
-    });
+        return true;
+    case CProductCacheWriter::EClaim::Busy:
+        break;
+    }
+    GetAppLog().Write(LOG_ERR, L"Registry", L"ProductCacheWriter still writes %s", keyName.c_str());
+    return false;
 }
 
 BOOL CQlbRegistryManager::WriteProductFields(CRegKey& key, const CSoftwareItem& item)
@@ -439,7 +530,7 @@ BOOL CQlbRegistryManager::WriteProductFields(CRegKey& key, const CSoftwareItem& 
     note.Wrote();
     // A value that already holds what would be written is left as it is.
     for (const SCacheValue& value : values) {
-        if (loaded && value.Fingerprint() == stored.Fingerprint(value.name))
+        if (!value.WritesOver(loaded, stored.Fingerprint(value.name)))
             continue;
         const LONG code = value.WriteTo(key);
         if (code != ERROR_SUCCESS) {

@@ -16,6 +16,7 @@
 #include "inventory/store/QlbRegistryManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <functional>
 #include <initializer_list>
@@ -297,8 +298,9 @@ void CQlbRegistryManager::ReadProductRecord(
     record.cacheable = IsCacheableKey(keyName);
     if (!record.cacheable)
         return;
-    // Keys the writer thread is writing are read once they are whole.
-    CProductCacheWriter::WaitIdle();
+    // A key the writer thread still has is read once it is whole (the main
+    // thread has taken its keys from the writer before it reads them).
+    CProductCacheWriter::WaitForKey(keyName, INFINITE);
     // Counted before anything is read: a write meanwhile makes the count differ.
     record.writesBefore = Layout::GetWriteCount();
     record.stored = std::make_shared<SStoredProduct>();
@@ -381,25 +383,6 @@ BOOL CQlbRegistryManager::ApplyProductRecord(
         if (!record.valuesRead)
             OpenStoreKey(ProductPath(record.keyName), KEY_QUERY_VALUE, key);
         const CCacheKeyReader reader = record.valuesRead ? CCacheKeyReader(record.values) : CCacheKeyReader(key);
-        std::wstring name, regVersion, fileVersion, installed;
-        check(reader.Text(L"Name", name), L"Name");
-        check(reader.Text(L"DispVerReg", regVersion), L"DispVerReg");
-        check(reader.Text(L"FileVer", fileVersion), L"FileVer");
-        if (check(reader.Text(L"Installed", installed), L"Installed")) {
-            // An entry made for another version of the program is not used at all.
-            const bool byRegVersion = !regVersion.empty() && regVersion != L"0.0.0";
-            if (!byRegVersion && !fileVersionKnown) {
-                waitsForFileVersion = true;
-                return TRUE;
-            }
-            bool stale = byRegVersion ? regVersion != item.GetRegVersionText()
-                                      : (name != displayName || fileVersion != item.GetFileVersion());
-            if (stale)
-                return TRUE;
-            if (!installed.empty())
-                item.SetInstalledVersion(installed);
-        }
-
         auto readNumber = [&](const wchar_t* valueName, auto& field) {
             DWORD value = 0;
             if (check(reader.Dword(valueName, value), valueName) && field == 0)
@@ -411,6 +394,31 @@ BOOL CQlbRegistryManager::ApplyProductRecord(
             if (check(reader.Text(valueName, value), valueName) && (item.*get)().empty())
                 (item.*set)(value);
         };
+        std::wstring name, regVersion, fileVersion, installed;
+        check(reader.Text(L"Name", name), L"Name");
+        check(reader.Text(L"DispVerReg", regVersion), L"DispVerReg");
+        check(reader.Text(L"FileVer", fileVersion), L"FileVer");
+        if (check(reader.Text(L"Installed", installed), L"Installed")) {
+            const bool byRegVersion = !regVersion.empty() && regVersion != L"0.0.0";
+            if (!byRegVersion && !fileVersionKnown) {
+                waitsForFileVersion = true;
+                return TRUE;
+            }
+            bool stale = byRegVersion ? regVersion != item.GetRegVersionText()
+                                      : (name != displayName || fileVersion != item.GetFileVersion());
+            if (stale) {
+                // An entry made for another version of the program: what the
+                // service and the scan said of that version is not used, but
+                // what the user gave the program stays with it.
+                readTextIfEmpty(L"Notes", &CSoftwareItem::GetNotes, &CSoftwareItem::SetNotes);
+                readNumber(L"UserRating", item.m_nUserRating);
+                readNumber(L"UserRatingLoc", item.m_nUserRatingLoc);
+                return TRUE;
+            }
+            if (!installed.empty())
+                item.SetInstalledVersion(installed);
+        }
+
         readNumber(L"ID", item.m_nProductId);
         readNumber(L"ServerUpdate", item.m_nServerUpdate);
         readNumber(L"UpdateAvail", item.m_nUpdateAvail);
@@ -475,6 +483,40 @@ bool CQlbRegistryManager::GetStoredNotes(const SProductRecord& record, std::wstr
     return code == ERROR_SUCCESS;
 }
 
+void CQlbRegistryManager::ReadOrphanedUserData(
+    const std::unordered_set<std::wstring>& listedKeys, std::map<std::wstring, SProgramUserData>& byName)
+{
+    CRegKey products;
+    if (byName.empty() || OpenStoreKey(REG_KEY_PRODUCTS, KEY_READ, products) != ERROR_SUCCESS)
+        return;
+    std::vector<std::wstring> names;
+    products.EnumSubKeys(names);
+    for (const std::wstring& keyName : names) {
+        if (listedKeys.count(keyName) != 0)
+            continue;
+        CRegKey key;
+        if (OpenStoreKey(ProductPath(keyName), KEY_QUERY_VALUE, key) != ERROR_SUCCESS)
+            continue;
+        const CCacheKeyReader reader(key);
+        std::wstring name;
+        reader.Text(L"Name", name);
+        auto wanted = byName.find(name);
+        if (wanted == byName.end() || !wanted->second.IsEmpty())
+            continue;
+        SProgramUserData& data = wanted->second;
+        DWORD rating = 0;
+        DWORD localRating = 0;
+        reader.Text(L"Notes", data.notes);
+        if (reader.Dword(L"UserRating", rating) == ERROR_SUCCESS)
+            data.rating = static_cast<int>(rating);
+        if (reader.Dword(L"UserRatingLoc", localRating) == ERROR_SUCCESS)
+            data.localRating = static_cast<int>(localRating);
+        if (!data.IsEmpty())
+            GetAppLog().Write(
+                LOG_INF, L"Registry", L"(%s) the user's data of the entry %s", name.c_str(), keyName.c_str());
+    }
+}
+
 BOOL CQlbRegistryManager::ReadLinks(const std::wstring& path, int kind, CSoftwareItem& item)
 {
     return ReadLinksOf(path, kind, item, nullptr);
@@ -497,7 +539,8 @@ BOOL CQlbRegistryManager::ReadBuyValues(const std::wstring& path, CSoftwareItem&
 
 BOOL CQlbRegistryManager::ClearDeadProducts(const CSoftwareList& installed)
 {
-    SettleQueuedWrites();
+    // What the writer thread has done so far: the records then know more.
+    SettleQueuedWrites(0);
     CRegKey key;
     LONG code = OpenStoreKey(REG_KEY_PRODUCTS, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, key);
     int deleted = 0;
@@ -554,9 +597,9 @@ BOOL CQlbRegistryManager::ClearDeadProducts(const CSoftwareList& installed)
 
 namespace {
 
-// A write of one value by the notes or a rating keeps the record of the key
-// (the one of its name) true: its stamp is taken again after the write, unless
-// the key had changed behind the store's back, when the record is forgotten.
+// A write of the notes or a rating keeps the record of the key (the one of
+// its name) true: its stamp is taken again after the write, unless the key had
+// changed behind the store's back, when the record is forgotten.
 class CRecordedWrite {
 public:
     CRecordedWrite(const std::wstring& keyName, const CRegKey& key)
@@ -578,12 +621,30 @@ public:
     CRecordedWrite(const CRecordedWrite&) = delete;
     CRecordedWrite& operator=(const CRecordedWrite&) = delete;
 
-    const std::shared_ptr<SStoredProduct>& Record() const { return m_record; }
+    // The key holds the value now (written true) or may hold anything (false).
+    void Wrote(const SCacheValue& value, bool written)
+    {
+        if (!m_record)
+            return;
+        if (!written)
+            m_record->Forget();
+        else if (m_record->valuesKnown)
+            m_record->values[Layout::ValueIndex(value.name)] = value.Fingerprint();
+    }
 
 private:
     std::shared_ptr<SStoredProduct> m_record;
     const CRegKey& m_key;
 };
+
+// Opens the program key for a write of the user's data, made when it is not
+// there, once the writer thread has given it up.
+LONG OpenForUserData(const std::wstring& keyName, CRegKey& key)
+{
+    if (!CQlbRegistryManager::ClaimFromWriter(keyName, true))
+        return ERROR_BUSY;
+    return CQlbRegistryManager::CreateStoreKey(ProductPath(keyName), KEY_READ | KEY_WRITE, key);
+}
 
 } // namespace
 
@@ -592,19 +653,76 @@ void CQlbRegistryManager::WriteNotes(const CSoftwareItem& item)
     std::wstring keyName = item.GetRegKey();
     if (!IsCacheableKey(keyName))
         return;
-    SettleQueuedWrites();
     CRegKey key;
-    LONG code = CreateStoreKey(ProductPath(keyName), KEY_READ | KEY_WRITE, key);
+    LONG code = OpenForUserData(keyName, key);
     if (code == ERROR_SUCCESS) {
-        // The notes are no value the record follows; the key is there now.
         CRecordedWrite recorded(keyName, key);
-        LONG valueCode = SCacheValue::TextOrNone(L"Notes", item.GetNotes()).WriteTo(key);
+        const SCacheValue notes = SCacheValue::TextOrNone(L"Notes", item.GetNotes());
+        LONG valueCode = notes.WriteTo(key);
+        recorded.Wrote(notes, valueCode == ERROR_SUCCESS);
         if (valueCode != ERROR_SUCCESS)
             code = valueCode;
     }
     key.Close();
     Layout::CountWrite();
     LogRegistryError(code, item.GetDisplayName().c_str());
+}
+
+BOOL CQlbRegistryManager::KeepUserData(const CSoftwareItem& item)
+{
+    const std::wstring keyName = item.GetRegKey();
+    if (!IsCacheableKey(keyName))
+        return FALSE;
+    const SCacheValue wanted[] = { SCacheValue::TextOrNone(L"Notes", item.GetNotes()),
+        SCacheValue::Dword(L"UserRating", static_cast<DWORD>(item.m_nUserRating)),
+        SCacheValue::Dword(L"UserRatingLoc", static_cast<DWORD>(item.m_nUserRatingLoc)) };
+    // A rating of 0 is no rating.
+    auto given = [](const SCacheValue& value) {
+        DWORD number = 0;
+        memcpy(&number, value.bytes, sizeof(number));
+        return value.type == REG_SZ ? value.present : number != 0;
+    };
+    bool any = false;
+    for (const SCacheValue& value : wanted)
+        any = any || given(value);
+    if (!any)
+        return TRUE;
+    CRegKey key;
+    LONG code = OpenForUserData(keyName, key);
+    BOOL result = code == ERROR_SUCCESS;
+    bool wrote = false;
+    if (result) {
+        CRecordedWrite recorded(keyName, key);
+        const CCacheKeyReader held(key);
+        for (const SCacheValue& value : wanted) {
+            if (!given(value))
+                continue;
+            std::wstring text;
+            DWORD number = 0;
+            const LONG heldCode = value.type == REG_SZ ? held.Text(value.name, text) : held.Dword(value.name, number);
+            // What the key holds, the user's or another's, stays.
+            if (heldCode == ERROR_SUCCESS && (value.type == REG_SZ ? !text.empty() : number != 0))
+                continue;
+            if (heldCode != ERROR_SUCCESS && heldCode != ERROR_FILE_NOT_FOUND) {
+                result = FALSE;
+                continue;
+            }
+            const LONG valueCode = value.WriteTo(key);
+            wrote = true;
+            recorded.Wrote(value, valueCode == ERROR_SUCCESS);
+            if (valueCode != ERROR_SUCCESS) {
+                LogWriteProductError(valueCode, item.GetDisplayName().c_str(), value.name);
+                result = FALSE;
+                continue;
+            }
+            GetAppLog().Write(LOG_INF, L"Registry", L"(%s, %s) put back", item.GetDisplayName().c_str(), value.name);
+        }
+    }
+    key.Close();
+    if (wrote)
+        Layout::CountWrite();
+    LogRegistryError(code, item.GetDisplayName().c_str());
+    return result;
 }
 
 BOOL CQlbRegistryManager::WriteUserRating(const CSoftwareItem& item)
@@ -624,27 +742,22 @@ BOOL CQlbRegistryManager::WriteRating(
     if (!IsCacheableKey(keyName))
         return FALSE;
     std::wstring displayName = item.GetDisplayName();
-    SettleQueuedWrites();
     CRegKey key;
-    LONG code = CreateStoreKey(ProductPath(keyName), KEY_READ | KEY_WRITE, key);
+    LONG code = OpenForUserData(keyName, key);
     BOOL result = code == ERROR_SUCCESS;
     if (result) {
         CRecordedWrite recorded(keyName, key);
-        LONG valueCode = key.SetDword(name, rating);
+        const SCacheValue stored = SCacheValue::Dword(name, rating);
+        LONG valueCode = stored.WriteTo(key);
         if (valueCode != ERROR_SUCCESS) {
             LogWriteProductError(valueCode, displayName.c_str(), name);
             result = FALSE;
         }
-        LONG otherCode = key.DeleteValue(other);
+        recorded.Wrote(stored, valueCode == ERROR_SUCCESS);
         // The record of the key follows both values, or forgets them.
-        if (const std::shared_ptr<SStoredProduct>& stored = recorded.Record()) {
-            if (!result || (otherCode != ERROR_SUCCESS && otherCode != ERROR_FILE_NOT_FOUND)) {
-                stored->Forget();
-            } else {
-                stored->values[Layout::ValueIndex(name)] = SCacheValue::Dword(name, rating).Fingerprint();
-                stored->values[Layout::ValueIndex(other)] = 0;
-            }
-        }
+        SCacheValue removed = SCacheValue::Dword(other, 0);
+        removed.present = false;
+        recorded.Wrote(removed, removed.WriteTo(key) == ERROR_SUCCESS);
     }
     key.Close();
     Layout::CountWrite();

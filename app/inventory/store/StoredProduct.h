@@ -52,8 +52,9 @@ struct SKeyStamp {
 };
 
 struct SStoredProduct {
-    // The values of the program key that WriteProductValues writes.
-    static const int kValueCount = 24;
+    // The values of the program key that WriteProductValues writes, the
+    // user's notes included (which it only puts back where they are lost).
+    static const int kValueCount = 25;
     // Information, download and purchase links.
     static const int kLinkKinds = 3;
 

@@ -5,6 +5,7 @@
 
 #include "foundation/Log.h"
 #include "inventory/jobs/ExeVersionSearch.h"
+#include "inventory/jobs/HistoryRefresh.h"
 #include "inventory/scan/ZombieSearch.h"
 #include "inventory/store/ProductCacheWatch.h"
 #include "inventory/store/QlbRegistryManager.h"
@@ -21,6 +22,7 @@ const DWORD kVersionSearchStopMs = 10000;
 
 CQlbBrowserDoc::CQlbBrowserDoc(IDocFrame* frame)
     : m_pFrame(frame)
+    , m_pHistory(std::make_shared<CHistoryRefresh>())
 {
 }
 
@@ -31,6 +33,8 @@ CQlbBrowserDoc::~CQlbBrowserDoc()
     // the store as it ends: it ends with the document.
     CancelVersionSearch();
     CExeVersionSearch::Join(kVersionSearchStopMs);
+    CHistoryRefresh::Stop();
+    CHistoryRefresh::Join(kVersionSearchStopMs);
     m_pNewsRefresh.reset();
     m_pServerUpdate.reset();
     m_pZombieSearch.reset();
@@ -80,6 +84,19 @@ bool CQlbBrowserDoc::LoadProductCache(const CExeVersionSearch& search)
             if (cached.record.opened == ERROR_SUCCESS)
                 merged = true;
         }
+        // A program whose uninstall entry was renamed keeps what the user
+        // gave it under the old name; its own entry holds it from now on.
+        if (!cached.orphaned.IsEmpty()) {
+            if (item->GetNotes().empty())
+                item->SetNotes(cached.orphaned.notes);
+            if (item->m_nUserRating == 0)
+                item->m_nUserRating = cached.orphaned.rating;
+            if (item->m_nUserRatingLoc == 0)
+                item->m_nUserRatingLoc = cached.orphaned.localRating;
+            store.KeepUserData(*item);
+            m_StoredNotes[cached.record.keyName] = item->GetNotes();
+            merged = true;
+        }
         if (GiveBackUserEdit(*item, true))
             merged = true;
     }
@@ -112,8 +129,12 @@ void CQlbBrowserDoc::SaveProductCache()
     CQlbRegistryManager::StartQueuedWrites();
     CProductCacheWatch::EndSave();
     // What the save cost, for measuring it from outside.
-    GetAppLog().Write(LOG_DB1, kSource, L"ProductCacheSave: %u programs in %u ms",
-        static_cast<unsigned>(m_pInstalled->GetCount()), static_cast<unsigned>(GetTickCount64() - started));
+    const CProductCacheWatch::SSaveFigures& figures = CProductCacheWatch::Figures();
+    GetAppLog().Write(LOG_DB1, kSource,
+        L"ProductCacheSave: %u programs in %u ms; entries compared with the stamps read ahead %u, read %u, left "
+        L"for later %u",
+        static_cast<unsigned>(m_pInstalled->GetCount()), static_cast<unsigned>(GetTickCount64() - started),
+        figures.fromReading, figures.read, figures.left);
 }
 
 void CQlbBrowserDoc::LoadStoredNews()
@@ -141,15 +162,19 @@ void CQlbBrowserDoc::SaveNotes()
         const CSoftwareItem* item = m_pInstalled->GetAt(i);
         if (item == nullptr || waiting[i])
             continue;
-        // Only notes that differ from what the cache holds are written: at
-        // exit, a write per program would keep the user waiting for nothing.
+        // Notes that differ from what the cache held at the merge are written
+        // (a write per program would keep the user waiting at exit); notes of
+        // a program whose stored notes are not known, only when it has some.
         auto stored = m_StoredNotes.find(item->GetRegKey());
-        if (stored != m_StoredNotes.end() && stored->second == item->GetNotes())
-            continue;
-        store.WriteNotes(*item);
-        // Unknown again until the next merge, so a failed write is tried again.
-        if (stored != m_StoredNotes.end())
-            m_StoredNotes.erase(stored);
+        if (stored != m_StoredNotes.end() ? stored->second != item->GetNotes() : !item->GetNotes().empty()) {
+            store.WriteNotes(*item);
+            // Unknown again until the next merge, so a failed write is tried again.
+            if (stored != m_StoredNotes.end())
+                m_StoredNotes.erase(stored);
+        }
+        // What the cache has lost of the user's notes and ratings since (its
+        // key or a value removed from outside) is put back.
+        store.KeepUserData(*item);
     }
 }
 
@@ -166,19 +191,13 @@ void CQlbBrowserDoc::RefreshHistory()
 {
     if (!m_pInstalled)
         return;
-    CQlbRegistryManager store;
-    for (CSoftwareItem* item : *m_pInstalled) {
-        if (item == nullptr)
-            continue;
-        // What the entry depends on: once found or written, it holds for the
-        // rest of the run, and a rescan does not ask again.
-        std::wstring entry = item->GetDisplayName() + L'\n' + item->GetInstalledVersion().GetText() + L'\n'
-            + std::to_wstring(item->m_nProductId);
-        if (m_HistoryEntries.count(entry) != 0)
-            continue;
-        if (store.IsInHistory(*item) || store.WriteHistory(*item))
-            m_HistoryEntries.insert(std::move(entry));
-    }
+    std::vector<SInstallHistoryEntry> entries;
+    entries.reserve(m_pInstalled->GetCount());
+    for (const CSoftwareItem* item : *m_pInstalled)
+        if (item != nullptr)
+            entries.push_back(SInstallHistoryEntry::Of(*item));
+    // On the refresh's own thread: it asks the registry about every program.
+    m_pHistory->Start(std::move(entries));
 }
 
 // --- The user's ratings and notes ---
@@ -189,11 +208,14 @@ unsigned CQlbBrowserDoc::StoreUserRating(const std::wstring& keyName, int rating
     if (item == nullptr)
         return 0;
     CQlbRegistryManager store;
+    // One rating, the other removed, as the store keeps them.
     if (item->m_nProductId != 0) {
         item->m_nUserRating = rating;
+        item->m_nUserRatingLoc = 0;
         store.WriteUserRating(*item);
     } else {
         item->m_nUserRatingLoc = rating;
+        item->m_nUserRating = 0;
         store.WriteLocalUserRating(*item);
     }
     if (WaitsForMerge(*item)) {
@@ -304,6 +326,16 @@ CSoftwareItem* CQlbBrowserDoc::FindItemByKey(const std::wstring& keyName) const
         if (item != nullptr && item->GetRegKey() == keyName)
             return item;
     return nullptr;
+}
+
+std::unordered_set<std::wstring> CQlbBrowserDoc::ListedKeys() const
+{
+    std::unordered_set<std::wstring> keys;
+    if (m_pInstalled)
+        for (const CSoftwareItem* item : *m_pInstalled)
+            if (item != nullptr)
+                keys.insert(item->GetRegKey());
+    return keys;
 }
 
 CSoftwareItem* CQlbBrowserDoc::ItemAt(size_t index, const std::wstring& keyName) const

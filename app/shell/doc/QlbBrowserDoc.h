@@ -24,8 +24,10 @@
 // versions of the executables of the other (new) programs come later from a
 // job of their own (CExeVersionSearch), which the scan starts and a new scan
 // restarts. Its message hands both over (TakeExeVersions): the versions
-// first, then the cached data of those programs, the news links and the
-// history refresh, in one step. Until then those programs wait: none of what
+// first, then the cached data of those programs and the news links, in one
+// step; the history refresh that follows runs on a thread of its own
+// (CHistoryRefresh). What the user gave a program (notes, ratings) stays
+// with it when its cache entry is for another version or gone. Until then those programs wait: none of what
 // they hold is written over the product cache, and a rating or notes the user
 // gives them meanwhile is given again over what the merge brings (as is one
 // given while a server update runs, over its copies).
@@ -58,6 +60,7 @@
 #include "kit/frame/Document.h"
 
 class CExeVersionSearch;
+class CHistoryRefresh;
 class CExportData;
 class CServerUpdate;
 class CZombieSearch;
@@ -145,8 +148,10 @@ public:
     // --- Registry ---
     // Removes dead programs from the cache only after a complete scan. This
     // and SaveNotes leave alone the programs whose cached data waits for the
-    // job's merge; SaveNotes writes only notes that differ from the stored.
-    // The save writes new cache keys on the store's writer thread.
+    // job's merge; SaveNotes writes only notes that differ from the stored,
+    // and puts back the notes and ratings the cache has lost since (a key or
+    // value removed from outside). The save writes new cache keys on the
+    // store's writer thread.
     void SaveProductCache();
     void LoadStoredNews();
     void SaveNews();
@@ -208,10 +213,12 @@ private:
     static bool TakeBackHeldData(CSoftwareItem& item, HeldPrograms& held);
     // everyProgram: searched holds every listed program.
     void StartVersionSearch(const std::vector<size_t>& searched, bool everyProgram);
-    // What ends every version merge, with or without a job: the history
-    // refresh and the steps' log lines.
+    // What ends every version merge, with or without a job: the steps' log
+    // lines and the history refresh (on a thread of its own).
     void EndVersionMerge();
     void LinkNewsTo(CSoftwareItem& item);
+    // The key names of the installed list.
+    std::unordered_set<std::wstring> ListedKeys() const;
     // The installed item at that position when it still has that key name.
     CSoftwareItem* ItemAt(size_t index, const std::wstring& keyName) const;
     // Per installed item: it waits for the job's merge to take its cached
@@ -253,9 +260,9 @@ private:
     // Per key name, the user's edits since the data of its program left for
     // a merge (see SUserEdit).
     std::map<std::wstring, SUserEdit> m_UserEdits;
-    // The history entries (display name, installed version, product id)
-    // found or written in this run: a later refresh does not ask again.
-    std::unordered_set<std::wstring> m_HistoryEntries;
+    // The history's refresh on a thread of its own; it remembers the entries
+    // found or written in this run, so that a later refresh does not ask again.
+    std::shared_ptr<CHistoryRefresh> m_pHistory;
     std::unique_ptr<CSoftwareList> m_pInstalled;
     std::list<std::unique_ptr<CSoftwareList>> m_Imports;
     std::vector<unsigned> m_KnownNewsIds;

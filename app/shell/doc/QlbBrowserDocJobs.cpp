@@ -5,13 +5,16 @@
 
 #include "foundation/Log.h"
 #include "inventory/jobs/ExeVersionSearch.h"
+#include "inventory/jobs/HistoryRefresh.h"
 #include "inventory/scan/ExeChangeCheck.h"
 #include "inventory/scan/SoftwareScanner.h"
+#include "inventory/store/BackgroundHold.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "inventory/scan/ZombieSearch.h"
 #include "shell/doc/DocFrame.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -49,6 +52,9 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
         return result;
     }
     LogScan(L"RegScan started");
+    // The threads that ask the registry in the background wait for the scan.
+    std::optional<CBackgroundHold> waitForScan;
+    waitForScan.emplace();
     const ULONGLONG started = GetTickCount64();
     HeldPrograms held = TakeHeldPrograms();
     CSoftwareScanner scanner(m_sUninstallKey);
@@ -97,6 +103,8 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
         static_cast<unsigned>(m_WaitingForCache.size()), static_cast<unsigned>(exeChanged));
     m_Includes.Apply(m_pInstalled.get());
     ShowEditsOfWaitingPrograms();
+    // A job that cannot start runs here, and may wait for the store's writer.
+    waitForScan.reset();
     StartVersionSearch(searched, searched.size() == listed);
     if (mode != 0 && m_pFrame->IsStartPageShown())
         m_pFrame->ShowStartPage();
@@ -151,6 +159,8 @@ void CQlbBrowserDoc::StartVersionSearch(const std::vector<size_t>& searched, boo
     search->SetEveryProgram(everyProgram);
     for (const std::pair<size_t, std::wstring>& waiting : m_WaitingForCache)
         search->AddRecord(waiting.first, *m_pInstalled->GetAt(waiting.first));
+    if (!m_WaitingForCache.empty())
+        search->SetListedKeys(ListedKeys());
     m_pVersionSearch = search;
     if (!search->Start()) {
         // No thread: the search runs here, as the scan must end.
@@ -191,8 +201,8 @@ void CQlbBrowserDoc::EndVersionMerge()
 {
     LogScan(L"RegLoad done");
     LogScan(L"NewsLoad done");
+    // It logs "HistoryRefresh done" on its own thread.
     RefreshHistory();
-    LogScan(L"HistoryRefresh done");
 }
 
 void CQlbBrowserDoc::CancelVersionSearch()
@@ -301,6 +311,7 @@ void CQlbBrowserDoc::CancelJobs()
     CancelServerUpdate();
     CancelVersionSearch();
     CancelZombieSearch();
+    CHistoryRefresh::Stop();
 }
 
 bool CQlbBrowserDoc::WaitForJobs(DWORD timeoutMs)

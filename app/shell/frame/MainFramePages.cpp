@@ -182,10 +182,9 @@ void CMainFrame::ChangeRating(const std::wstring& key, int previous, int current
     const unsigned productId = StoreRating(key, current);
     CSoftwareItem* selected = pane->GetSelectedItem();
     if (selected != nullptr && selected->GetRegKey() == key) {
-        if (productId != 0)
-            selected->m_nUserRating = current;
-        else
-            selected->m_nUserRatingLoc = current;
+        // As the document stores it: one rating, the other removed.
+        selected->m_nUserRating = productId != 0 ? current : 0;
+        selected->m_nUserRatingLoc = productId != 0 ? 0 : current;
         if (updateDetails)
             if (ILowerPane* lower = GetTabbedView())
                 lower->ChangeDetailsRating(current);

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
+
 namespace e2e {
 namespace {
 
@@ -102,6 +104,43 @@ int ListColumnCount(HWND list)
         || !SendWithin(reinterpret_cast<HWND>(header), HDM_GETITEMCOUNT, 0, 0, count))
         return -1;
     return static_cast<int>(count);
+}
+
+std::wstring ListColumnCaption(HWND list, int column)
+{
+    LRESULT header = 0;
+    const size_t chars = 256;
+    if (!SendWithin(list, LVM_GETHEADER, 0, 0, header) || !header)
+        return std::wstring();
+    CRemoteBuffer buffer(reinterpret_cast<HWND>(header), sizeof(HDITEMW) + chars * sizeof(wchar_t));
+    if (!buffer.IsValid())
+        return std::wstring();
+    HDITEMW item {};
+    item.mask = HDI_TEXT;
+    item.pszText = reinterpret_cast<wchar_t*>(buffer.Address() + sizeof(HDITEMW));
+    item.cchTextMax = static_cast<int>(chars);
+    LRESULT ok = 0;
+    std::wstring text(chars, L'\0');
+    if (!buffer.Write(0, &item, sizeof(item))
+        || !SendWithin(reinterpret_cast<HWND>(header), HDM_GETITEMW, static_cast<WPARAM>(column),
+            reinterpret_cast<LPARAM>(buffer.Address()), ok)
+        || !ok || !buffer.Read(sizeof(HDITEMW), &text[0], chars * sizeof(wchar_t)))
+        return std::wstring();
+    text.resize(wcsnlen(text.c_str(), chars));
+    return text;
+}
+
+bool ListCellRect(HWND list, int row, int column, RECT& rect)
+{
+    CRemoteBuffer buffer(list, sizeof(RECT));
+    RECT asked {};
+    asked.top = column;
+    asked.left = LVIR_BOUNDS;
+    LRESULT ok = 0;
+    return buffer.IsValid() && buffer.Write(0, &asked, sizeof(asked))
+        && SendWithin(
+            list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.Address()), ok)
+        && ok && buffer.Read(0, &rect, sizeof(rect));
 }
 
 bool ClickListHeader(HWND list, int place)

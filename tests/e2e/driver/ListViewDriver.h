@@ -1,8 +1,8 @@
 #pragma once
 // Reads and drives a list view of another process: its rows and cell texts
-// (through a buffer in that process, as LVM_GETITEMTEXTW needs), a click on a
-// column header, the selected row and where a row stands, and the text of an
-// edit box.
+// (through a buffer in that process, as LVM_GETITEMTEXTW needs), its column
+// captions and cell rectangles, a click on a column header, the selected row
+// and where a row stands, and the text of an edit box.
 #include <windows.h>
 
 #include <string>
@@ -18,6 +18,12 @@ std::wstring ListItemText(HWND list, int row, int column);
 std::vector<std::wstring> ListColumnTexts(HWND list, int column);
 // The number of columns the list shows.
 int ListColumnCount(HWND list);
+// The caption of a column (by its index, as LVM_GETSUBITEMRECT counts);
+// empty when it cannot be read.
+std::wstring ListColumnCaption(HWND list, int column);
+// The rectangle of a cell in the list's client area; false when the list
+// does not give it.
+bool ListCellRect(HWND list, int row, int column, RECT& rect);
 // Clicks a column header (the column's place from the left) with the left
 // button, as the user would.
 bool ClickListHeader(HWND list, int place);

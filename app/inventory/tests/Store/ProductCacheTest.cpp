@@ -301,6 +301,8 @@ TEST_F(ProductCacheTest, MergeRulesOnAPrefilledItem)
     }
 }
 
+// Of an entry cached for another version of the program only what the user
+// gave it is taken: the notes and both ratings.
 TEST_F(ProductCacheTest, StaleEntriesAreNotUsed)
 {
     struct SRow {
@@ -335,6 +337,10 @@ TEST_F(ProductCacheTest, StaleEntriesAreNotUsed)
         BOOL result = m_store.ReadProductValues(item);
         EXPECT_EQ(row.merged ? L"Maker Ltd" : L"", item.GetPublisher());
         EXPECT_EQ(row.merged ? 2 : 0, item.GetInfoCount());
+        EXPECT_EQ(row.merged ? 4711u : 0u, item.m_nProductId);
+        EXPECT_EQ(L"my notes", item.GetNotes());
+        EXPECT_EQ(4, item.m_nUserRating);
+        EXPECT_EQ(3, item.m_nUserRatingLoc);
         if (!row.merged) {
             EXPECT_TRUE(result);
         }

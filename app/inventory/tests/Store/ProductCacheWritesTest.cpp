@@ -13,10 +13,13 @@
 
 #include "foundation/QlbHelper.h"
 #include "foundation/RegKey.h"
+#include "foundation/ScopedHandle.h"
 #include "inventory/jobs/ExeVersionSearch.h"
 #include "inventory/model/SoftwareItem.h"
-#include "inventory/store/ProductCacheWriter.h"
+#include "inventory/store/BackgroundHold.h"
+#include "inventory/store/ProductCacheStamps.h"
 #include "inventory/store/ProductCacheWatch.h"
+#include "inventory/store/ProductCacheWriter.h"
 #include "TestFixtures.h"
 
 namespace {
@@ -148,6 +151,22 @@ protected:
         return CRegKey::GetWriteCount() - before;
     }
 
+    // Programs "Queued0", "Queued1", ... new to the cache, as the first
+    // search leaves them, each queued for the writer thread.
+    std::vector<std::unique_ptr<CSoftwareItem>> Queued(size_t count)
+    {
+        std::vector<std::unique_ptr<CSoftwareItem>> items;
+        for (size_t i = 0; i < count; ++i) {
+            items.push_back(std::make_unique<CSoftwareItem>());
+            MakeSearched(*items.back());
+            items.back()->SetRegKey(L"Queued" + std::to_wstring(i));
+            // The record of a read that found no key.
+            m_store.ReadProductValues(*items.back());
+            EXPECT_TRUE(m_store.QueueProductValues(*items.back()));
+        }
+        return items;
+    }
+
     // What a whole write of the item, without any record of its key, leaves.
     Tree WholeTree(CSoftwareItem& item)
     {
@@ -253,6 +272,56 @@ TEST_F(ProductCacheWritesTest, AWriteTouchesOnlyWhatChangedSinceTheKeyWasReadOrW
     }
 }
 
+// The user's notes go with every write of the entry where its key has lost
+// them, also a whole write on the writer thread; notes the key holds are
+// never replaced or removed by it (WriteNotes does that, as the user asks).
+TEST_F(ProductCacheWritesTest, AWriteOfTheEntryPutsTheNotesBackOnlyWhereTheKeyLostThem)
+{
+    const struct {
+        const char* what;
+        std::function<void(CSoftwareItem&)> change;
+        const wchar_t* notes; // what the key holds after the write; null: none
+    } rows[] = {
+        { "the key removed",
+            [](CSoftwareItem&) {
+                ASSERT_EQ(ERROR_SUCCESS, DeleteRegistryTree(HKEY_CURRENT_USER, ProductPath().c_str(), KEY_WOW64_64KEY));
+            },
+            L"my notes" },
+        { "the notes removed", [](CSoftwareItem&) { RemoveOutside(L"", L"Notes"); }, L"my notes" },
+        { "the notes changed outside", [](CSoftwareItem&) { SetOutside(L"", L"Notes", L"elsewhere"); }, L"elsewhere" },
+        { "the program without notes", [](CSoftwareItem& item) { item.SetNotes(L""); }, L"my notes" },
+    };
+    for (const auto& row : rows) {
+        for (bool queued : { false, true }) {
+            SCOPED_TRACE(testing::Message() << row.what << (queued ? ", queued" : ""));
+            DeleteRegistryTree(HKEY_CURRENT_USER, REG_KEY_PRODUCTS, KEY_WOW64_64KEY);
+            CSoftwareItem source;
+            MakeSearched(source);
+            source.SetNotes(L"my notes");
+            ASSERT_TRUE(m_store.WriteProductValues(source));
+            CSoftwareItem item;
+            MakeScanned(item);
+            m_store.ReadProductValues(item);
+            ASSERT_EQ(L"my notes", item.GetNotes());
+            row.change(item);
+
+            if (queued) {
+                ASSERT_TRUE(m_store.QueueProductValues(item));
+                CQlbRegistryManager::StartQueuedWrites();
+                CQlbRegistryManager::SettleQueuedWrites();
+            } else {
+                ASSERT_TRUE(m_store.WriteProductValues(item));
+            }
+            CRegKey key;
+            std::wstring notes;
+            ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, ProductPath(), KEY_READ | KEY_WOW64_64KEY));
+            EXPECT_EQ(row.notes != nullptr ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND, key.QueryString(L"Notes", notes));
+            EXPECT_EQ(row.notes != nullptr ? row.notes : L"", notes);
+            EXPECT_EQ(0ul, Writes(item));
+        }
+    }
+}
+
 TEST_F(ProductCacheWritesTest, ARecordReadWhileTheCacheWasWrittenIsNotTrusted)
 {
     CSoftwareItem source;
@@ -342,16 +411,7 @@ TEST_F(ProductCacheWritesTest, ProgramsOfOneKeyNameShareOneRecordAcrossRescans)
 TEST_F(ProductCacheWritesTest, NewKeysAreWrittenWholeOnTheWriterThreadOrNotAtAll)
 {
     const size_t kPrograms = 300;
-    std::vector<std::unique_ptr<CSoftwareItem>> items;
-    for (size_t i = 0; i < kPrograms; ++i) {
-        items.push_back(std::make_unique<CSoftwareItem>());
-        MakeSearched(*items.back());
-        items.back()->SetRegKey(L"Queued" + std::to_wstring(i));
-        // The record of a read that found no key, as the first search leaves it.
-        m_store.ReadProductValues(*items.back());
-    }
-    for (auto& item : items)
-        ASSERT_TRUE(m_store.QueueProductValues(*item));
+    std::vector<std::unique_ptr<CSoftwareItem>> items = Queued(kPrograms);
     const unsigned long before = CRegKey::GetWriteCount();
     CQlbRegistryManager::StartQueuedWrites();
     // The program ends at once: the writer stops between two keys.
@@ -382,14 +442,70 @@ TEST_F(ProductCacheWritesTest, NewKeysAreWrittenWholeOnTheWriterThreadOrNotAtAll
     }
 }
 
+// A rating or notes given while the writer thread writes new keys go to their
+// own key at once: a key the writer has not begun is taken from it and
+// written whole here, with the user's value; the writer's other keys are not
+// waited for, and the writer never writes over the user's value.
+TEST_F(ProductCacheWritesTest, RatingsAndNotesWaitOnlyForTheirOwnKeyWhileTheWriterWrites)
+{
+    std::vector<std::unique_ptr<CSoftwareItem>> items = Queued(40);
+    // The writer is held on its first key.
+    CScopedHandle reached(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    CScopedHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    CProductCacheWriter::SetKeyHook([&](const std::wstring& keyName) {
+        if (keyName != L"Queued0")
+            return;
+        SetEvent(reached.Get());
+        // Only against a hang: a rating that waited for the writer would see it go on then.
+        WaitForSingleObject(release.Get(), 60000);
+    });
+    CQlbRegistryManager::StartQueuedWrites();
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(reached.Get(), 30000));
+
+    CSoftwareItem& rated = *items[10];
+    // As the document stores it: one rating, the other removed.
+    rated.m_nUserRating = 2;
+    rated.m_nUserRatingLoc = 0;
+    EXPECT_TRUE(m_store.WriteUserRating(rated));
+    CSoftwareItem& noted = *items[20];
+    noted.SetNotes(L"my notes");
+    m_store.WriteNotes(noted);
+    EXPECT_TRUE(TreeOf(ProductPath(L"Queued1")).empty()) << "the writer went on meanwhile";
+    SetEvent(release.Get());
+    CQlbRegistryManager::SettleQueuedWrites();
+    CProductCacheWriter::SetKeyHook(nullptr);
+
+    CRegKey key;
+    DWORD rating = 0;
+    std::wstring notes;
+    ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, ProductPath(L"Queued10"), KEY_READ | KEY_WOW64_64KEY));
+    EXPECT_EQ(ERROR_SUCCESS, key.QueryDword(L"UserRating", rating));
+    EXPECT_EQ(2u, rating);
+    ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, ProductPath(L"Queued20"), KEY_READ | KEY_WOW64_64KEY));
+    EXPECT_EQ(ERROR_SUCCESS, key.QueryString(L"Notes", notes));
+    EXPECT_EQ(L"my notes", notes);
+    // Whole, as a write of each program leaves it.
+    for (auto& item : items) {
+        SCOPED_TRACE(item->GetRegKey());
+        ASSERT_TRUE(m_store.WriteProductValues(*item));
+        EXPECT_EQ(WholeTree(*item), TreeOf(ProductPath(item->GetRegKey())));
+    }
+}
+
 // Whole saves trust the records' stamps while nothing under the cache has
-// changed since the last save began; a change deep inside an entry is still
-// noticed and written back, and the save's own writes count as changes.
+// changed since the last save began; the save's own writes count as changes.
+// After a change the stamps are read again on a thread of their own: a
+// change deep inside an entry, or a key removed, is written back by the first
+// save after that reading; a save before it leaves an entry it need not
+// write for later.
 TEST_F(ProductCacheWritesTest, WholeSavesCompareTheStampsOnlyAfterAChangeUnderTheCache)
 {
+    const DWORD kReadingMs = 30000;
     DeleteRegistryTree(HKEY_CURRENT_USER, REG_KEY_PRODUCTS, KEY_WOW64_64KEY);
     CSoftwareItem item;
     MakeSearched(item);
+    // Written under the cache too, so taken before the saves.
+    const Tree whole = WholeTree(item);
     const auto save = [&] {
         const bool quiet = CProductCacheWatch::BeginSave();
         EXPECT_TRUE(m_store.WriteProductValues(item));
@@ -401,13 +517,19 @@ TEST_F(ProductCacheWritesTest, WholeSavesCompareTheStampsOnlyAfterAChangeUnderTh
     EXPECT_TRUE(save());
     EXPECT_TRUE(save());
 
+    CBackgroundHold::Begin();
     SetOutside(L"\\InfoLinks\\1", L"DisplayName", L"Elsewhere");
     EXPECT_FALSE(save());
-    EXPECT_EQ(WholeTree(item), TreeOf(ProductPath()));
+    EXPECT_NE(whole, TreeOf(ProductPath())) << "left for the save after the reading";
+    CBackgroundHold::End();
+    ASSERT_TRUE(CProductCacheStamps::WaitCurrent(kReadingMs));
+    EXPECT_TRUE(save());
+    EXPECT_EQ(whole, TreeOf(ProductPath()));
     EXPECT_FALSE(save()) << "the repair's writes";
     EXPECT_TRUE(save());
 
     ASSERT_EQ(ERROR_SUCCESS, DeleteRegistryTree(HKEY_CURRENT_USER, ProductPath().c_str(), KEY_WOW64_64KEY));
+    ASSERT_TRUE(CProductCacheStamps::WaitCurrent(kReadingMs));
     EXPECT_FALSE(save());
     EXPECT_EQ(WholeTree(item), TreeOf(ProductPath()));
     EXPECT_FALSE(CProductCacheWatch::SaveIsQuiet()) << "writes outside a whole save always compare";
@@ -420,6 +542,7 @@ TEST_F(ProductCacheWritesTest, WholeSavesCompareTheStampsOnlyAfterAChangeUnderTh
     SProductRecord record;
     CQlbRegistryManager::ReadProductRecord(kKey, L"Tool", record);
     SetOutside(L"\\InfoLinks\\1", L"DisplayName", L"Elsewhere");
+    ASSERT_TRUE(CProductCacheStamps::WaitCurrent(kReadingMs));
     EXPECT_FALSE(CProductCacheWatch::BeginSave());
     CProductCacheWatch::EndSave();
     CSoftwareItem waited;

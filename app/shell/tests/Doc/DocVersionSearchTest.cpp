@@ -14,7 +14,10 @@
 #include "TestMessageWindow.h"
 #include "UninstallFixture.h"
 #include "foundation/FileManager.h"
+#include "foundation/RegKey.h"
+#include "foundation/ScopedHandle.h"
 #include "foundation/StrFormat.h"
+#include "inventory/jobs/HistoryRefresh.h"
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/store/QlbRegistryManager.h"
 #include "shell/doc/QlbBrowserDoc.h"
@@ -38,16 +41,23 @@ void Cache(const wchar_t* key, const wchar_t* name, const std::wstring& fileVers
     ASSERT_TRUE(CQlbRegistryManager().WriteProductValues(item));
 }
 
-// A cache entry judged by the registry version, with the user's notes.
-void CacheVersion(const wchar_t* key, const wchar_t* regVersion, unsigned productId, const wchar_t* notes)
+// A program as a search leaves its cache entry, judged by the registry
+// version; its display name is its key name.
+void MakeCached(CSoftwareItem& item, const wchar_t* key, const wchar_t* regVersion, unsigned productId)
 {
-    CSoftwareItem item;
     item.SetRegKey(key);
     item.SetDisplayName(key);
     item.SetRegVersionText(regVersion, true);
     item.SyncRegVersionText();
     item.SetInstalledVersion(regVersion);
     item.m_nProductId = productId;
+}
+
+// A cache entry judged by the registry version, with the user's notes.
+void CacheVersion(const wchar_t* key, const wchar_t* regVersion, unsigned productId, const wchar_t* notes)
+{
+    CSoftwareItem item;
+    MakeCached(item, key, regVersion, productId);
     item.m_nUserRating = 3;
     item.SetNotes(notes);
     CQlbRegistryManager store;
@@ -105,12 +115,7 @@ TEST(DocVersionSearchTest, TheListHoldsTheScannedProgramsUntilTheJobMergesCached
     Cache(L"Same", L"Same", version, 41);
     Cache(L"Other", L"Other", L"0.0.0.1", 42);
     CSoftwareItem listed;
-    listed.SetRegKey(L"Listed");
-    listed.SetDisplayName(L"Listed");
-    listed.SetRegVersionText(L"2.0", true);
-    listed.SyncRegVersionText();
-    listed.SetInstalledVersion(L"2.0");
-    listed.m_nProductId = 43;
+    MakeCached(listed, L"Listed", L"2.0", 43);
     ASSERT_TRUE(CQlbRegistryManager().WriteProductValues(listed));
 
     CDocOnFixture scanned(fixture.Root());
@@ -155,7 +160,9 @@ TEST(DocVersionSearchTest, TheListHoldsTheScannedProgramsUntilTheJobMergesCached
         EXPECT_EQ(row.productId == 41 ? 1 : 0, item->GetNewsIdCount());
     }
 
-    // The scan's steps, in order, as support reads them in a user's log.
+    // The scan's steps, in order, as support reads them in a user's log; the
+    // history's refresh ends on a thread of its own.
+    ASSERT_TRUE(CHistoryRefresh::Join(10000));
     const std::vector<std::string> expected
         = { "RegScan started", "VersionScan done", "RegLoad done", "NewsLoad done", "HistoryRefresh done" };
     std::vector<std::string> steps;
@@ -164,6 +171,41 @@ TEST(DocVersionSearchTest, TheListHoldsTheScannedProgramsUntilTheJobMergesCached
             if (line.find("SwScan") != std::string::npos && line.find(step) != std::string::npos)
                 steps.push_back(step);
     EXPECT_EQ(expected, steps) << log.Text();
+}
+
+// The history is refreshed after the merge on a thread of its own: the merge
+// on the window's thread does not wait for it, and it records every program.
+TEST(DocVersionSearchTest, TheHistoryIsRefreshedOnAThreadOfItsOwn)
+{
+    CScopedRegistryOverride hkcu;
+    CUninstallFixture fixture(L"dochistory");
+    const wchar_t* keys[] = { L"First", L"Second" };
+    for (const wchar_t* key : keys)
+        ASSERT_TRUE(AddEntry(fixture, key, L"1.0"));
+    CScopedHandle held(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    CScopedHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    CHistoryRefresh::SetStartHook([&](HANDLE cancelled) {
+        SetEvent(held.Get());
+        const HANDLE wakes[] = { release.Get(), cancelled };
+        WaitForMultipleObjects(2, wakes, FALSE, INFINITE);
+    });
+    CDocOnFixture scanned(fixture.Root());
+    ASSERT_TRUE(scanned.created);
+    scanned.MergeVersionsWhenFound();
+    ASSERT_TRUE(scanned.doc.FindInstalledSoftware(0).m_bOk);
+    ASSERT_TRUE(scanned.window.WaitForMessage(WM_VERSIONS_FOUND));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(held.Get(), 10000));
+    CQlbRegistryManager store;
+    for (const wchar_t* key : keys)
+        EXPECT_FALSE(store.IsInHistory(*scanned.doc.FindItemByKey(key))) << "recorded on the window's thread";
+
+    SetEvent(release.Get());
+    ASSERT_TRUE(CHistoryRefresh::Join(10000));
+    CHistoryRefresh::SetStartHook(nullptr);
+    for (const wchar_t* key : keys) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(store.IsInHistory(*scanned.doc.FindItemByKey(key)));
+    }
 }
 
 // A program whose cached data still waits for the job's merge has not taken
@@ -478,5 +520,111 @@ TEST(DocVersionSearchTest, AnExecutableOutOfReachAtARescanIsReadAgainOnceItIsBac
         SCOPED_TRACE("back");
         rescan(true);
         expectVersions(version);
+    }
+}
+
+// What the user gave a program (notes, a rating, a local rating) survives
+// whatever happens to its cache entry while the program runs: the program is
+// updated (its entry is stale then), the entry's key or the user's value in
+// it is removed from outside, the uninstall entry is renamed (a new key name
+// for the same program). After a search's save and the quit, or after the
+// quit alone, the next start shows the user's data, and nothing else of a
+// stale or renamed entry.
+TEST(DocVersionSearchTest, TheUsersNotesAndRatingsSurviveWhatHappensToTheCacheEntry)
+{
+    enum EEvent { kUpdated, kKeyRemoved, kValueRemoved, kRenamed };
+    enum EData { kNotes, kRating, kLocalRating };
+    const struct {
+        EEvent event;
+        const char* what;
+    } events[] = { { kUpdated, "the program updated" }, { kKeyRemoved, "the key removed from outside" },
+        { kValueRemoved, "the user's value removed from outside" }, { kRenamed, "the uninstall entry renamed" } };
+    const struct {
+        EData data;
+        const wchar_t* value;
+    } kinds[] = { { kNotes, L"Notes" }, { kRating, L"UserRating" }, { kLocalRating, L"UserRatingLoc" } };
+    for (const auto& event : events) {
+        for (const auto& kind : kinds) {
+            for (bool saved : { true, false }) {
+                SCOPED_TRACE(testing::Message() << event.what << ", " << ToUtf8(kind.value)
+                                                << (saved ? ", a search's save and the quit" : ", the quit"));
+                CScopedRegistryOverride hkcu;
+                CUninstallFixture fixture(L"docuserdata");
+                ASSERT_TRUE(AddEntry(fixture, L"Tool", L"1.0"));
+                // The entry as a search left it, with the user's data.
+                CSoftwareItem cached;
+                MakeCached(cached, L"Tool", L"1.0", 41);
+                cached.SetDescription(L"from the service");
+                cached.SetNotes(kind.data == kNotes ? L"my notes" : L"");
+                cached.m_nUserRating = kind.data == kRating ? 4 : 0;
+                cached.m_nUserRatingLoc = kind.data == kLocalRating ? 3 : 0;
+                ASSERT_TRUE(CQlbRegistryManager().WriteProductValues(cached));
+                const auto hasUserData = [&](const CSoftwareItem& item) {
+                    return item.GetNotes() == cached.GetNotes() && item.m_nUserRating == cached.m_nUserRating
+                        && item.m_nUserRatingLoc == cached.m_nUserRatingLoc;
+                };
+                std::wstring key = L"Tool";
+                {
+                    CDocOnFixture scanned(fixture.Root());
+                    ASSERT_TRUE(scanned.created);
+                    CQlbBrowserDoc& doc = scanned.doc;
+                    scanned.MergeVersionsWhenFound();
+                    ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+                    ASSERT_TRUE(scanned.window.WaitForMessage(WM_VERSIONS_FOUND));
+                    ASSERT_TRUE(hasUserData(*doc.FindItemByKey(key)));
+
+                    const std::wstring productPath = std::wstring(REG_KEY_PRODUCTS) + L"\\Tool";
+                    bool rescan = true;
+                    if (event.event == kUpdated) {
+                        ASSERT_TRUE(AddEntry(fixture, L"Tool", L"2.0"));
+                    } else if (event.event == kRenamed) {
+                        DeleteFixtureTree(CUninstallFixture::HiveOf(kMachine32), CUninstallFixture::ViewOf(kMachine32),
+                            fixture.Root() + L"\\Tool");
+                        key = L"{B0A5E7C1-0000-4000-8000-000000000002}";
+                        ASSERT_TRUE(fixture.Add(kMachine32, key,
+                            { Sz(L"DisplayName", L"Tool"), Sz(L"DisplayVersion", L"1.0"),
+                                Sz(L"UninstallString", kUninstaller) }));
+                    } else if (event.event == kKeyRemoved) {
+                        DeleteFixtureTree(HKEY_CURRENT_USER, KEY_WOW64_64KEY, productPath);
+                        rescan = false;
+                    } else {
+                        CRegKey entry;
+                        ASSERT_EQ(ERROR_SUCCESS,
+                            entry.Open(HKEY_CURRENT_USER, productPath, KEY_READ | KEY_WRITE | KEY_WOW64_64KEY));
+                        ASSERT_EQ(ERROR_SUCCESS, entry.DeleteValue(kind.value));
+                        rescan = false;
+                    }
+                    if (rescan) {
+                        ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+                        ASSERT_TRUE(scanned.window.WaitForMessage(WM_VERSIONS_FOUND, 10000, 2));
+                    }
+                    const CSoftwareItem* item = doc.FindItemByKey(key);
+                    ASSERT_NE(nullptr, item);
+                    EXPECT_TRUE(hasUserData(*item)) << "shown at once";
+                    if (saved)
+                        doc.SaveProductCache();
+                    // What the quit does.
+                    doc.CancelJobs();
+                    doc.SaveNotes();
+                    CQlbRegistryManager::SettleQueuedWrites();
+                }
+
+                CDocOnFixture restarted(fixture.Root());
+                ASSERT_TRUE(restarted.created);
+                restarted.MergeVersionsWhenFound();
+                ASSERT_TRUE(restarted.doc.FindInstalledSoftware(0).m_bOk);
+                ASSERT_TRUE(restarted.window.WaitForMessage(WM_VERSIONS_FOUND));
+                const CSoftwareItem* item = restarted.doc.FindItemByKey(key);
+                ASSERT_NE(nullptr, item);
+                EXPECT_TRUE(hasUserData(*item))
+                    << ToUtf8(item->GetNotes()) << " " << item->m_nUserRating << " " << item->m_nUserRatingLoc;
+                // What the service said of another version or entry is not used.
+                if (event.event == kUpdated || event.event == kRenamed) {
+                    EXPECT_EQ(0u, item->m_nProductId);
+                    EXPECT_EQ(L"", item->GetDescription());
+                }
+                restarted.doc.CancelJobs();
+            }
+        }
     }
 }
