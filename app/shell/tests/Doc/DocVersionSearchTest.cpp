@@ -486,8 +486,9 @@ TEST(DocVersionSearchTest, AnExecutableOutOfReachAtARescanIsReadAgainOnceItIsBac
     auto rescan = [&](bool readsAgain) {
         ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
         ASSERT_EQ(readsAgain, doc.IsVersionSearchPending());
-        if (readsAgain)
+        if (readsAgain) {
             ASSERT_TRUE(scanned.window.WaitForMessage(WM_VERSIONS_FOUND, 10000, ++merges));
+        }
     };
     auto expectVersions = [&](const std::wstring& expected) {
         for (const auto& row : rows) {
