@@ -71,6 +71,7 @@ public:
     CExeVersionSearch& operator=(const CExeVersionSearch&) = delete;
 
     // --- Document side, before Start ---
+    // Programs and records are added in the order of their positions.
     void AddProgram(size_t index, const CSoftwareItem& item);
     size_t GetProgramCount() const { return m_programs.size(); }
     // false: the programs added are only some of the list's (the others keep
@@ -80,6 +81,12 @@ public:
     // The program's cache entry is read as well (before any version).
     void AddRecord(size_t index, const CSoftwareItem& item);
     size_t GetRecordCount() const { return m_recordsWanted.size(); }
+    // What the search was given at that position is what it would be given
+    // for the item now: the item's cache entry (key name, display name), and
+    // its executable exactly when it has no installed version (the data the
+    // search looks at). Its results then hold for the item. Any thread that
+    // owns the object; the worker only reads what this reads.
+    bool Covers(size_t index, const CSoftwareItem& item) const;
     // Starts the worker, cancelling a run of the process that still goes.
     // FALSE when the object is not held by a std::shared_ptr or the thread
     // cannot start.
