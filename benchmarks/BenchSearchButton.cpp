@@ -12,9 +12,9 @@
 // dialog off for the time of the run. A first start searches once, so that
 // the product cache (every program known to the service), the file versions
 // and the history are warm; a second start, logged at DB1, gives the length
-// of the start-up job. Then each of `rounds` starts (default 3) waits until
-// its start-up job must have ended and runs two searches (the first after a
-// start, and a later one), each timed
+// of the start-up job. Then each of `rounds` starts (default 3) runs two
+// searches (the first clicked as soon as the list shows every program, while
+// the start-up job may still run, and a later one), each timed
 //   from the button  from the posted Search command until the result box is
 //                    visible
 //   stall            the longest round trip of a message sent to the main
@@ -340,7 +340,7 @@ void SetServiceEnvironment()
 struct SResult {
     size_t count = 0;
     bool ok = false;
-    std::vector<double> first; // the first search after a start, seconds
+    std::vector<double> first; // the first search of a start, clicked as the list is full, seconds
     std::vector<double> later;
     std::vector<double> inProcess;
     std::vector<double> scan;
@@ -435,8 +435,8 @@ SResult Measure(
             Print(L"bench_search_button: a start did not show its list\n");
             break;
         }
-        // The start-up job ends on its own thread after the list shows.
-        Sleep(static_cast<DWORD>(figures.startJob * 1.5) + 1000);
+        // The first search is clicked as soon as the list is full, while the
+        // start-up job may still run on its own thread.
         for (int search = 0; search < 2; ++search) {
             ForgetLastServerUpdate();
             double seconds = 0;
@@ -598,15 +598,21 @@ int wmain(int argc, wchar_t** argv)
             exitCode = 1;
             continue;
         }
-        Print(
-            FormatW(L"  from the button: first search after a start %.0f ms, later ones %.0f ms; in process %.0f ms\n",
-                Median(result.first) * 1000, Median(result.later) * 1000, Median(result.inProcess) * 1000));
+        Print(FormatW(
+            L"  from the button: first search (clicked as the list is full) %.0f ms, later ones %.0f ms; in process "
+            L"%.0f ms\n",
+            Median(result.first) * 1000, Median(result.later) * 1000, Median(result.inProcess) * 1000));
         Print(FormatW(L"  longest main-thread stall %.0f ms; registry scan %.0f ms\n", Median(result.stall) * 1000,
             Median(result.scan) * 1000));
         Print(FormatW(L"  search from the button / in-process search: %.2f\n",
             std::max(Median(result.firstRatio), Median(result.laterRatio))));
-        Print(FormatW(L"    (first after a start %.2f, later ones %.2f; goal <= 2)\n", Median(result.firstRatio),
-            Median(result.laterRatio)));
+        Print(FormatW(L"    (clicked as the list is full %.2f, later ones %.2f; goal <= 2)\n",
+            Median(result.firstRatio), Median(result.laterRatio)));
+        Print(FormatW(L"  search from the button / in-process search, clicked as the list is full: %.2f\n",
+            Median(result.firstRatio)));
+        Print(FormatW(L"    (min %.2f, max %.2f; goal <= 2)\n",
+            *std::min_element(result.firstRatio.begin(), result.firstRatio.end()),
+            *std::max_element(result.firstRatio.begin(), result.firstRatio.end())));
         Print(FormatW(L"  longest main-thread stall / registry scan: %.2f\n", Median(result.stallRatio)));
         Print(FormatW(L"    (min %.2f, max %.2f; goal <= 1.2)\n",
             *std::min_element(result.stallRatio.begin(), result.stallRatio.end()),
