@@ -11,10 +11,9 @@
 // every program, points the program's settings at it and turns the welcome
 // dialog off for the time of the run. A first start searches once, so that
 // the product cache (every program known to the service), the file versions
-// and the history are warm; a second start, logged at DB1, gives the length
-// of the start-up job. Then each of `rounds` starts (default 3) runs two
-// searches (the first clicked as soon as the list shows every program, while
-// the start-up job may still run, and a later one), each timed
+// and the history are warm (it ends once every program's entry is written); a second start, logged at DB1, gives the
+// length of the start-up job. Then each of `rounds` starts (default 3) runs two searches (the first clicked as soon as
+// the list shows every program, while the start-up job may still run, and a later one), each timed
 //   from the button  from the posted Search command until the result box is
 //                    visible
 //   stall            the longest round trip of a message sent to the main
@@ -135,6 +134,19 @@ void ForgetLastServerUpdate()
     CRegKey key;
     if (key.Open(HKEY_CURRENT_USER, REG_KEY_SETTINGS, KEY_READ | KEY_WRITE) == ERROR_SUCCESS)
         key.DeleteValue(SET_SERVERUPDATE);
+}
+
+// Programs with an entry in the product cache.
+size_t CachedPrograms()
+{
+    CRegKey key;
+    DWORD subKeys = 0;
+    if (key.Open(HKEY_CURRENT_USER, REG_KEY_PRODUCTS) != ERROR_SUCCESS
+        || RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr, nullptr)
+            != ERROR_SUCCESS)
+        return 0;
+    return subKeys;
 }
 
 // The start-up job's length in ms from the log's "CacheRead: %u programs in
@@ -412,6 +424,10 @@ SResult Measure(
         warmed = warm.IsShown() && warm.Search(seconds, stall, text);
         if (warmed)
             Print(FormatW(L"  warm-up search: %.0f ms, the box says \"%s\"\n", seconds * 1000, text.c_str()));
+        // Its new cache entries go to the registry on the store's writer
+        // thread: the quit must not cut them short, or the starts measured
+        // would read a cache only partly warm.
+        warmed = warmed && WaitFor([&] { return CachedPrograms() >= count; }, 600000, 100);
     }
     // The start-up job's length, from a start logged at DB1.
     const std::wstring logFile = folders.File(L"start.log");
@@ -423,7 +439,8 @@ SResult Measure(
         figures.startJob = StartJobMilliseconds(logFile);
     }
     if (!warmed || figures.startJob == 0) {
-        Print(L"bench_search_button: the warm-up start did not show its list, its result box or its start-up job\n");
+        Print(L"bench_search_button: the warm-up start did not show its list or its result box or write every cache "
+              L"entry, or the start-up job was not logged\n");
         kEntries.Remove();
         return figures;
     }
