@@ -11,10 +11,9 @@
 // every program, points the program's settings at it and turns the welcome
 // dialog off for the time of the run. A first start searches once, so that
 // the product cache (every program known to the service), the file versions
-// and the history are warm; a second start, logged at DB1, gives the length
-// of the start-up job. Then each of `rounds` starts (default 3) waits until
-// its start-up job must have ended and runs two searches (the first after a
-// start, and a later one), each timed
+// and the history are warm (it ends once every program's entry is written); a second start, logged at DB1, gives the
+// length of the start-up job. Then each of `rounds` starts (default 3) runs two searches (the first clicked as soon as
+// the list shows every program, while the start-up job may still run, and a later one), each timed
 //   from the button  from the posted Search command until the result box is
 //                    visible
 //   stall            the longest round trip of a message sent to the main
@@ -152,6 +151,19 @@ void ForgetLastServerUpdate()
     CRegKey key;
     if (key.Open(HKEY_CURRENT_USER, REG_KEY_SETTINGS, KEY_READ | KEY_WRITE) == ERROR_SUCCESS)
         key.DeleteValue(SET_SERVERUPDATE);
+}
+
+// Programs with an entry in the product cache.
+size_t CachedPrograms()
+{
+    CRegKey key;
+    DWORD subKeys = 0;
+    if (key.Open(HKEY_CURRENT_USER, REG_KEY_PRODUCTS) != ERROR_SUCCESS
+        || RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr, nullptr)
+            != ERROR_SUCCESS)
+        return 0;
+    return subKeys;
 }
 
 // The start-up job's length in ms from the log's "CacheRead: %u programs in
@@ -426,7 +438,7 @@ void SetServiceEnvironment()
 struct SResult {
     size_t count = 0;
     bool ok = false;
-    std::vector<double> first; // the first search after a start, seconds
+    std::vector<double> first; // the first search of a start, clicked as the list is full, seconds
     std::vector<double> later;
     std::vector<double> inProcess;
     std::vector<double> scan;
@@ -535,6 +547,10 @@ SResult Measure(size_t count, int rounds, int searches, const std::wstring& prog
         warmed = warm.IsShown() && warm.Search(seconds, stall, text);
         if (warmed)
             Print(FormatW(L"  warm-up search: %.0f ms, the box says \"%s\"\n", seconds * 1000, text.c_str()));
+        // Its new cache entries go to the registry on the store's writer
+        // thread: the quit must not cut them short, or the starts measured
+        // would read a cache only partly warm.
+        warmed = warmed && WaitFor([&] { return CachedPrograms() >= count; }, 600000, 100);
     }
     // The start-up job's length, from a start logged at DB1.
     const std::wstring logFile = folders.File(L"start.log");
@@ -546,7 +562,8 @@ SResult Measure(size_t count, int rounds, int searches, const std::wstring& prog
         figures.startJob = StartJobMilliseconds(logFile);
     }
     if (!warmed || figures.startJob == 0) {
-        Print(L"bench_search_button: the warm-up start did not show its list, its result box or its start-up job\n");
+        Print(L"bench_search_button: the warm-up start did not show its list or its result box or write every cache "
+              L"entry, or the start-up job was not logged\n");
         kEntries.Remove();
         return figures;
     }
@@ -558,8 +575,8 @@ SResult Measure(size_t count, int rounds, int searches, const std::wstring& prog
             Print(L"bench_search_button: a start did not show its list\n");
             break;
         }
-        // The start-up job ends on its own thread after the list shows.
-        Sleep(static_cast<DWORD>(figures.startJob * 1.5) + 1000);
+        // The first search is clicked as soon as the list is full, while the
+        // start-up job may still run on its own thread.
         figures.bytes.emplace_back();
         for (int search = 0; search < searches; ++search) {
             ForgetLastServerUpdate();
@@ -788,15 +805,21 @@ int wmain(int argc, wchar_t** argv)
             exitCode = 1;
             continue;
         }
-        Print(
-            FormatW(L"  from the button: first search after a start %.0f ms, later ones %.0f ms; in process %.0f ms\n",
-                Median(result.first) * 1000, Median(result.later) * 1000, Median(result.inProcess) * 1000));
+        Print(FormatW(
+            L"  from the button: first search (clicked as the list is full) %.0f ms, later ones %.0f ms; in process "
+            L"%.0f ms\n",
+            Median(result.first) * 1000, Median(result.later) * 1000, Median(result.inProcess) * 1000));
         Print(FormatW(L"  longest main-thread stall %.0f ms; registry scan %.0f ms\n", Median(result.stall) * 1000,
             Median(result.scan) * 1000));
         Print(FormatW(L"  search from the button / in-process search: %.2f\n",
             std::max(Median(result.firstRatio), Median(result.laterRatio))));
-        Print(FormatW(L"    (first after a start %.2f, later ones %.2f; goal <= 2)\n", Median(result.firstRatio),
-            Median(result.laterRatio)));
+        Print(FormatW(L"    (clicked as the list is full %.2f, later ones %.2f; goal <= 2)\n",
+            Median(result.firstRatio), Median(result.laterRatio)));
+        Print(FormatW(L"  search from the button / in-process search, clicked as the list is full: %.2f\n",
+            Median(result.firstRatio)));
+        Print(FormatW(L"    (min %.2f, max %.2f; goal <= 2)\n",
+            *std::min_element(result.firstRatio.begin(), result.firstRatio.end()),
+            *std::max_element(result.firstRatio.begin(), result.firstRatio.end())));
         PrintBytes(result.bytes);
         Print(FormatW(L"  longest main-thread stall / registry scan: %.2f\n", Median(result.stallRatio)));
         Print(FormatW(L"    (min %.2f, max %.2f; goal <= 1.2)\n",

@@ -1,5 +1,6 @@
 #include "inventory/jobs/ExeVersionSearch.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -49,6 +50,25 @@ void CExeVersionSearch::AddProgram(size_t index, const CSoftwareItem& item)
 void CExeVersionSearch::AddRecord(size_t index, const CSoftwareItem& item)
 {
     m_recordsWanted.push_back({ index, item.GetRegKey(), item.GetDisplayName() });
+}
+
+bool CExeVersionSearch::Covers(size_t index, const CSoftwareItem& item) const
+{
+    // Both lists are in the order of the positions they were added with.
+    const auto record = std::lower_bound(m_recordsWanted.begin(), m_recordsWanted.end(), index,
+        [](const SRecordWanted& wanted, size_t at) { return wanted.index < at; });
+    if (record == m_recordsWanted.end() || record->index != index || record->key != item.GetRegKey()
+        || record->displayName != item.GetDisplayName())
+        return false;
+    const auto program = std::lower_bound(m_programs.begin(), m_programs.end(), index,
+        [](const SProgram& searched, size_t at) { return searched.index < at; });
+    const bool searched = program != m_programs.end() && program->index == index;
+    if (searched != !item.HasInstalledVersion())
+        return false;
+    return !searched
+        || (program->key == item.GetRegKey() && program->displayName == item.GetDisplayName()
+            && program->installLocation == item.GetInstallLocation() && program->displayIcon == item.GetDisplayIcon()
+            && program->uninstallString == item.GetUninstallString());
 }
 
 BOOL CExeVersionSearch::Start()

@@ -76,6 +76,7 @@ public:
     CExeVersionSearch& operator=(const CExeVersionSearch&) = delete;
 
     // --- Document side, before Start ---
+    // Programs and records are added in the order of their positions.
     void AddProgram(size_t index, const CSoftwareItem& item);
     size_t GetProgramCount() const { return m_programs.size(); }
     // false: the programs added are only some of the list's (the others keep
@@ -88,6 +89,12 @@ public:
     // The key names of every listed program: a program without an entry of
     // its own looks for its user's data in the entries of the others.
     void SetListedKeys(std::unordered_set<std::wstring> keys) { m_listedKeys = std::move(keys); }
+    // What the search was given at that position is what it would be given
+    // for the item now: the item's cache entry (key name, display name), and
+    // its executable exactly when it has no installed version (the data the
+    // search looks at). Its results then hold for the item. Any thread that
+    // owns the object; the worker only reads what this reads.
+    bool Covers(size_t index, const CSoftwareItem& item) const;
     // Starts the worker, cancelling a run of the process that still goes.
     // FALSE when the object is not held by a std::shared_ptr or the thread
     // cannot start.

@@ -68,7 +68,7 @@ bool CQlbBrowserDoc::LoadProductCache(const CExeVersionSearch& search)
     bool merged = false;
     CQlbRegistryManager store;
     for (const CExeVersionSearch::SCached& cached : search.GetRecords()) {
-        CSoftwareItem* item = ItemAt(cached.index, cached.record.keyName);
+        CSoftwareItem* item = JobItemAt(cached.index, cached.record.keyName);
         if (item == nullptr)
             continue;
         std::wstring notes;
@@ -344,6 +344,13 @@ CSoftwareItem* CQlbBrowserDoc::ItemAt(size_t index, const std::wstring& keyName)
         return nullptr;
     CSoftwareItem* item = m_pInstalled->GetAt(index);
     return item != nullptr && item->GetRegKey() == keyName ? item : nullptr;
+}
+
+CSoftwareItem* CQlbBrowserDoc::JobItemAt(size_t jobIndex, const std::wstring& keyName) const
+{
+    if (jobIndex >= m_JobPlaces.size() || m_JobPlaces[jobIndex] == kNoPlace)
+        return nullptr;
+    return ItemAt(m_JobPlaces[jobIndex], keyName);
 }
 
 CSoftwareItem* CQlbBrowserDoc::FindImportItemByKey(ImportListPos pos, const std::wstring& keyName) const

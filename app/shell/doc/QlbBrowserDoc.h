@@ -20,14 +20,19 @@
 // last write time, CExeChangeCheck): when the file changed since its version
 // was read, the program drops what came from it (DropExeData), the job reads
 // it again, and the next search asks the service about it as about a new
-// program. The product cache entries and the
-// versions of the executables of the other (new) programs come later from a
-// job of their own (CExeVersionSearch), which the scan starts and a new scan
-// restarts. Its message hands both over (TakeExeVersions): the versions
-// first, then the cached data of those programs and the news links, in one
-// step; the history refresh that follows runs on a thread of its own
+// program. The product cache entries and the versions of the executables of
+// the other (new) programs come later from a job of their own
+// (CExeVersionSearch), which the scan starts. A new scan while it has not
+// delivered (it still reads, or its message is on its way) lets it go on when
+// the programs it was given are found again unchanged and nothing else needs
+// reading, so that what it read is not read again (the job names them by
+// their positions at its start; m_JobPlaces follows them); otherwise it
+// starts it again. Its message hands both over (TakeExeVersions): the
+// versions first, then the cached data of those programs and the news links,
+// in one step; the history refresh that follows runs on a thread of its own
 // (CHistoryRefresh). What the user gave a program (notes, ratings) stays
-// with it when its cache entry is for another version or gone. Until then those programs wait: none of what
+// with it when its cache entry is for another version or gone. Until then
+// those programs wait: none of what
 // they hold is written over the product cache, and a rating or notes the user
 // gives them meanwhile is given again over what the merge brings (as is one
 // given while a server update runs, over its copies).
@@ -93,7 +98,9 @@ public:
     // mode 1: asked for by the user or the shown window; 0: automatic.
     // Starts the job that reads the programs' cache entries and searches the
     // executables of the programs that have no installed version (see
-    // TakeExeVersions); a job that still runs starts again.
+    // TakeExeVersions). A job that has not delivered yet goes on when the
+    // programs it was given are found again unchanged and no other program
+    // needs reading; else it starts again.
     CQlbResult FindInstalledSoftware(int mode);
     // The executable version search of the last scan has not delivered yet.
     bool IsVersionSearchPending() const { return m_pVersionSearch != nullptr; }
@@ -102,7 +109,7 @@ public:
     // program).
     bool AreCountsFinal() const { return m_bListed && m_WaitingForCache.empty(); }
     // After WM_VERSIONS_FOUND: the versions go to the programs they were
-    // found for (a program no longer at its place in the list is skipped),
+    // found for (a program no longer listed is skipped),
     // then every waiting program takes its cached data and the user's edits
     // of the waiting time (a rating given without a product id is queued for
     // upload once the cache gives one), news links follow, the history is
@@ -211,6 +218,14 @@ private:
     // The scanned item takes back what a held program of its key held; true
     // when one could give it (that one is used up).
     static bool TakeBackHeldData(CSoftwareItem& item, HeldPrograms& held);
+    // Key name: the running job's position of each program that waits for it.
+    using JobPlacesByKey = std::unordered_multimap<std::wstring, size_t>;
+    JobPlacesByKey WaitingJobPlaces() const;
+    // The scanned item at index takes the job's position of a waiting program
+    // of its key whose results hold for it (that one is used up, and the pair
+    // of positions goes to taken); false when there is none.
+    bool TakeJobPlace(const CSoftwareItem& item, size_t index, JobPlacesByKey& waiting,
+        std::vector<std::pair<size_t, size_t>>& taken) const;
     // everyProgram: searched holds every listed program.
     void StartVersionSearch(const std::vector<size_t>& searched, bool everyProgram);
     // What ends every version merge, with or without a job: the steps' log
@@ -221,6 +236,8 @@ private:
     std::unordered_set<std::wstring> ListedKeys() const;
     // The installed item at that position when it still has that key name.
     CSoftwareItem* ItemAt(size_t index, const std::wstring& keyName) const;
+    // The same for a position the running job was given.
+    CSoftwareItem* JobItemAt(size_t jobIndex, const std::wstring& keyName) const;
     // Per installed item: it waits for the job's merge to take its cached
     // data, so what it holds must not be written over the cache.
     std::vector<bool> WaitingMask() const;
@@ -252,6 +269,10 @@ private:
     std::shared_ptr<CServerUpdate> m_pServerUpdate;
     std::unique_ptr<CZombieSearch> m_pZombieSearch;
     std::shared_ptr<CExeVersionSearch> m_pVersionSearch;
+    // Per position the job was given, where that program is in the list now
+    // (a rescan while the job runs moves them), kNoPlace once it is gone.
+    std::vector<size_t> m_JobPlaces;
+    static constexpr size_t kNoPlace = static_cast<size_t>(-1);
     // Programs whose cached data waits for the job's merge: position and key name.
     std::vector<std::pair<size_t, std::wstring>> m_WaitingForCache;
     // Per key name, the notes the product cache holds as the last merge read

@@ -56,6 +56,7 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
     std::optional<CBackgroundHold> waitForScan;
     waitForScan.emplace();
     const ULONGLONG started = GetTickCount64();
+    JobPlacesByKey waitingInJob = WaitingJobPlaces();
     HeldPrograms held = TakeHeldPrograms();
     CSoftwareScanner scanner(m_sUninstallKey);
     IDocFrame* frame = m_pFrame;
@@ -63,20 +64,25 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
     result = scanner.ScanInstalled(m_pInstalled.get());
     m_bScanComplete = result.m_bOk != 0 && scanner.IsComplete();
     m_bListed = m_bListed || result.m_bOk != 0;
-    // The versions and cache entries of the last scan belong to its programs only.
-    CancelVersionSearch();
-    if (!result.m_bOk)
+    if (!result.m_bOk) {
+        CancelVersionSearch();
         return result;
+    }
     // A program found again takes back what it held, read from the registry
     // no more, unless its executable changed since (one look at the file):
     // then its version is read again and the next search asks about it as
     // about a new program. The others wait for their cached data, and those
     // without an installed version for the versions of their executables:
-    // the list shows them before either is known.
+    // the list shows them before either is known. One that waited for the
+    // running job and is found again unchanged goes on waiting for it: when
+    // no other program needs reading, the job goes on (whether it still reads
+    // or has ended and its message is on its way), else it starts again.
     m_WaitingForCache.clear();
     std::vector<size_t> searched;
+    std::vector<std::pair<size_t, size_t>> jobPlaces; // the job's position, the program's position now
     size_t kept = 0;
     size_t exeChanged = 0;
+    size_t unread = 0; // waiting programs the running job was not given
     CExeChangeCheck exeCheck;
     size_t listed = 0;
     for (size_t i = 0; i < m_pInstalled->GetCount(); ++i) {
@@ -96,16 +102,30 @@ CQlbResult CQlbBrowserDoc::FindInstalledSoftware(int mode)
         m_WaitingForCache.emplace_back(i, item->GetRegKey());
         if (!item->HasInstalledVersion())
             searched.push_back(i);
+        if (!TakeJobPlace(*item, i, waitingInJob, jobPlaces))
+            ++unread;
     }
+    const bool jobGoesOn = m_pVersionSearch && unread == 0 && exeChanged == 0;
     GetAppLog().Write(LOG_DB1, kScanLog,
-        L"Rescan: %u ms, %u programs kept their data, %u wait for the cache, %u executables changed",
+        L"Rescan: %u ms, %u programs kept their data, %u wait for the cache, %u executables changed%s",
         static_cast<unsigned>(GetTickCount64() - started), static_cast<unsigned>(kept),
-        static_cast<unsigned>(m_WaitingForCache.size()), static_cast<unsigned>(exeChanged));
+        static_cast<unsigned>(m_WaitingForCache.size()), static_cast<unsigned>(exeChanged),
+        jobGoesOn ? L", the running job goes on" : L"");
     m_Includes.Apply(m_pInstalled.get());
     ShowEditsOfWaitingPrograms();
     // A job that cannot start runs here, and may wait for the store's writer.
     waitForScan.reset();
-    StartVersionSearch(searched, searched.size() == listed);
+    if (jobGoesOn) {
+        // The programs it was given that are gone have no place any more.
+        std::vector<size_t> places(m_JobPlaces.size(), kNoPlace);
+        for (const std::pair<size_t, size_t>& place : jobPlaces)
+            places[place.first] = place.second;
+        m_JobPlaces.swap(places);
+    } else {
+        // The versions and cache entries of the last scan belong to its programs only.
+        CancelVersionSearch();
+        StartVersionSearch(searched, searched.size() == listed);
+    }
     if (mode != 0 && m_pFrame->IsStartPageShown())
         m_pFrame->ShowStartPage();
     return result;
@@ -125,6 +145,39 @@ CQlbBrowserDoc::HeldPrograms CQlbBrowserDoc::TakeHeldPrograms()
     }
     m_pInstalled->RemoveAll();
     return held;
+}
+
+CQlbBrowserDoc::JobPlacesByKey CQlbBrowserDoc::WaitingJobPlaces() const
+{
+    JobPlacesByKey places;
+    if (!m_pVersionSearch)
+        return places;
+    std::unordered_map<size_t, size_t> jobPlaceAt; // the program's position: its position in the job
+    for (size_t job = 0; job < m_JobPlaces.size(); ++job)
+        if (m_JobPlaces[job] != kNoPlace)
+            jobPlaceAt.emplace(m_JobPlaces[job], job);
+    for (const std::pair<size_t, std::wstring>& entry : m_WaitingForCache) {
+        const auto found = jobPlaceAt.find(entry.first);
+        if (found != jobPlaceAt.end() && ItemAt(entry.first, entry.second) != nullptr)
+            places.emplace(entry.second, found->second);
+    }
+    return places;
+}
+
+bool CQlbBrowserDoc::TakeJobPlace(const CSoftwareItem& item, size_t index, JobPlacesByKey& waiting,
+    std::vector<std::pair<size_t, size_t>>& taken) const
+{
+    if (!m_pVersionSearch)
+        return false;
+    auto range = waiting.equal_range(item.GetRegKey());
+    for (auto it = range.first; it != range.second; ++it) {
+        if (m_pVersionSearch->Covers(it->second, item)) {
+            taken.emplace_back(it->second, index);
+            waiting.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CQlbBrowserDoc::TakeBackHeldData(CSoftwareItem& item, HeldPrograms& held)
@@ -162,6 +215,10 @@ void CQlbBrowserDoc::StartVersionSearch(const std::vector<size_t>& searched, boo
     if (!m_WaitingForCache.empty())
         search->SetListedKeys(ListedKeys());
     m_pVersionSearch = search;
+    // The job names the programs by their positions now.
+    m_JobPlaces.resize(m_pInstalled->GetCount());
+    for (size_t i = 0; i < m_JobPlaces.size(); ++i)
+        m_JobPlaces[i] = i;
     if (!search->Start()) {
         // No thread: the search runs here, as the scan must end.
         GetAppLog().Write(LOG_ERR, kSource, L"the version search did not start; it runs on this thread");
@@ -179,7 +236,7 @@ bool CQlbBrowserDoc::TakeExeVersions(bool& changed)
     const std::shared_ptr<CExeVersionSearch> search = std::move(m_pVersionSearch);
     m_pVersionSearch.reset();
     for (const CExeVersionSearch::SFound& found : search->GetResults()) {
-        CSoftwareItem* item = ItemAt(found.index, found.key);
+        CSoftwareItem* item = JobItemAt(found.index, found.key);
         if (item == nullptr)
             continue;
         item->SetExeFile(found.exePath, found.exeStamp);
@@ -193,6 +250,7 @@ bool CQlbBrowserDoc::TakeExeVersions(bool& changed)
     // news of the programs it names.
     if (LoadProductCache(*search))
         changed = true;
+    m_JobPlaces.clear();
     EndVersionMerge();
     return true;
 }
@@ -210,6 +268,7 @@ void CQlbBrowserDoc::CancelVersionSearch()
     if (m_pVersionSearch)
         CExeVersionSearch::Stop();
     m_pVersionSearch.reset();
+    m_JobPlaces.clear();
     // The programs that waited keep waiting, until the next scan: they have
     // not taken their cached data, so none of theirs is written back.
 }

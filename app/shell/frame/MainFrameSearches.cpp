@@ -27,11 +27,13 @@
 //
 // The executable version search that a local scan starts for the programs it
 // has not seen before, with the read of their product cache entries, is a
-// job of its own (WM_VERSIONS_FOUND), outside the busy state, so that a
-// rescan while it runs restarts it; a scan that finds only known programs
-// starts none. A search for updates needs the versions and the cached data:
-// it takes the busy state at once, waits for that job (if one runs) and then
-// starts the service's part; Stop ends that wait only: the job still delivers.
+// job of its own (WM_VERSIONS_FOUND), outside the busy state; a scan that
+// finds only known programs starts none, and a rescan while it runs lets it
+// go on when it finds the programs it was given unchanged (the document
+// decides). A search for updates needs the versions and the cached data: it
+// takes the busy state at once, waits for that job (if one runs: the one its
+// scan started, or the start's that its scan let go on) and then starts the
+// service's part; Stop ends that wait only: the job still delivers.
 #include "inventory/jobs/PriceList.h"
 #include "inventory/jobs/ServerUpdateResult.h"
 

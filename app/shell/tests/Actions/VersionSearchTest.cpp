@@ -1,22 +1,24 @@
 // The executable version search of a rescan runs as a job of its own, with
 // the read of the product cache: the program list comes first, a search for
-// updates waits for the versions and the cached data and sends them, Stop
-// ends the wait only, and a rescan starts the search again for the programs
-// it has not seen before.
+// updates waits for the versions and the cached data and sends them (taking
+// over a job that runs), Stop ends the wait only, and a rescan lets a running
+// search go on unless it finds programs it has not seen before.
 
 // The test service's header brings winsock2.h, which must come before windows.h.
 #include "TestServer.h"
 
 #include "ActionsFixture.h"
 #include "ServiceSetup.h"
+#include "VersionSearchGate.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <string>
 
 #include "foundation/FileManager.h"
 #include "foundation/QlbDefs.h"
+#include "foundation/QlbSettings.h"
+#include "foundation/RegKey.h"
 #include "foundation/StrFormat.h"
 #include "inventory/connection/RequestTexts.h"
 #include "inventory/jobs/ExeVersionSearch.h"
@@ -26,33 +28,6 @@
 #include "kit/frame/KitIds.h"
 
 namespace {
-
-// Holds every version search at its start until released (or stopped).
-class CSearchGate {
-public:
-    CSearchGate()
-        : m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr))
-    {
-        CExeVersionSearch::SetStartHook([this](HANDLE cancelled) {
-            ++m_held;
-            HANDLE events[] = { m_release, cancelled };
-            WaitForMultipleObjects(2, events, FALSE, 30000);
-        });
-    }
-    ~CSearchGate()
-    {
-        Release();
-        CExeVersionSearch::SetStartHook(nullptr);
-        CExeVersionSearch::Join(10000);
-        CloseHandle(m_release);
-    }
-    void Release() { SetEvent(m_release); }
-    int Held() const { return m_held; }
-
-private:
-    HANDLE m_release;
-    std::atomic<int> m_held { 0 };
-};
 
 std::wstring OwnPath()
 {
@@ -94,6 +69,25 @@ protected:
         return count;
     }
 
+    // The product requests that carried the program's file version.
+    size_t VersionsSent() const
+    {
+        const std::string version = ">" + ToUtf8(m_version) + "<";
+        size_t sent = 0;
+        for (const SLoggedRequest& request : m_service.Requests())
+            if (request.Header("SOAPAction").find("/GetProductsInfosV4\"") != std::string::npos)
+                sent += request.m_body.find(version) != std::string::npos;
+        return sent;
+    }
+
+    // The next search sends every program, as with a service whose data is newer.
+    static void ForgetLastServerUpdate()
+    {
+        CRegKey key;
+        if (key.Open(HKEY_CURRENT_USER, REG_KEY_SETTINGS, KEY_READ | KEY_WRITE) == ERROR_SUCCESS)
+            key.DeleteValue(SET_SERVERUPDATE);
+    }
+
     std::wstring Notes(const wchar_t* key = L"Versioned") const
     {
         const CSoftwareItem* item = m_doc->FindItemByKey(key);
@@ -129,41 +123,55 @@ protected:
 
 } // namespace
 
-TEST_F(VersionSearchTest, ASearchStartedMeanwhileWaitsForTheVersionsAndSendsThem)
+// A search started while the job of the start's scan still reads, or once it
+// has ended but before its message was handled, takes that job's work over:
+// its own scan lets the job go on, the job is neither stopped nor run again,
+// and the search waits for it, sends the version and keeps the cached data
+// the job read.
+TEST_F(VersionSearchTest, ASearchStartedMeanwhileTakesOverTheJobOfTheScanBefore)
 {
     UseService();
     CacheNotes(L"Versioned", L"my notes");
-    CSearchGate gate;
-    // The list shows the program before its version is known.
-    const size_t refreshes = ListRefreshes();
-    ASSERT_EQ(0, Rescan());
-    ASSERT_TRUE(WaitFor([&] { return gate.Held() == 1; }));
-    EXPECT_EQ(refreshes + 1, ListRefreshes());
-    EXPECT_EQ(L"", FileVersion());
-    EXPECT_EQ(L"", Notes());
+    const struct {
+        const char* when;
+        bool jobEnded;
+    } rows[] = { { "while the job reads", false }, { "once the job has ended, before its message", true } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.when);
+        // A start of its own: the program is new to the document.
+        ASSERT_NO_FATAL_FAILURE(CreateFrame());
+        m_boxes.clear();
+        ForgetLastServerUpdate();
+        const size_t asked = Requests("GetLastServerUpdate");
+        const size_t sent = VersionsSent();
+        CVersionSearchGate gate;
+        // The list shows the program before its version is known.
+        const size_t refreshes = ListRefreshes();
+        ASSERT_EQ(0, Rescan());
+        ASSERT_TRUE(WaitFor([&] { return gate.Held() == 1; }));
+        EXPECT_EQ(refreshes + 1, ListRefreshes());
+        EXPECT_EQ(L"", FileVersion());
+        EXPECT_EQ(L"", Notes());
+        if (row.jobEnded) {
+            gate.Release();
+            ASSERT_TRUE(SentMessageWaits());
+        }
 
-    // The search's own rescan starts the version search again; the search waits for it.
-    Command(ID_SEARCH_UPDATES);
-    EXPECT_TRUE(m_frame->IsBusy());
-    ASSERT_TRUE(WaitFor([&] { return gate.Held() == 2; }));
-    Pump();
-    EXPECT_EQ(0u, Requests("GetLastServerUpdate"));
-    // Asked for while busy: dropped, so the held search is not started again.
-    EXPECT_EQ(1, Rescan());
+        Command(ID_SEARCH_UPDATES);
+        EXPECT_TRUE(m_frame->IsBusy());
+        EXPECT_EQ(asked, Requests("GetLastServerUpdate"));
+        // Asked for while busy: dropped.
+        EXPECT_EQ(1, Rescan());
 
-    gate.Release();
-    ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
-    EXPECT_EQ(2, gate.Held());
-    EXPECT_FALSE(m_frame->IsBusy());
-    EXPECT_EQ(m_version, FileVersion());
-    // The search took the cached data merged before it started.
-    EXPECT_EQ(L"my notes", Notes());
-    const std::string version = ToUtf8(m_version);
-    size_t sent = 0;
-    for (const SLoggedRequest& request : m_service.Requests())
-        if (request.Header("SOAPAction").find("/GetProductsInfosV4\"") != std::string::npos)
-            sent += request.m_body.find(">" + version + "<") != std::string::npos;
-    EXPECT_EQ(1u, sent);
+        gate.Release();
+        ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
+        EXPECT_EQ(1, gate.Held());
+        EXPECT_FALSE(m_frame->IsBusy());
+        EXPECT_EQ(m_version, FileVersion());
+        EXPECT_EQ(L"my notes", Notes());
+        EXPECT_EQ(asked + 1, Requests("GetLastServerUpdate"));
+        EXPECT_EQ(sent + 1, VersionsSent());
+    }
 }
 
 // The status bar shows only a final count: none before the cached data is
@@ -182,7 +190,7 @@ TEST_F(VersionSearchTest, TheStatusBarCountsOnlyOnceTheCachedDataIsIn)
     Pump();
     EXPECT_EQ(idle, m_frame->GetStatusBar().Text()); // no scan yet
 
-    CSearchGate gate;
+    CVersionSearchGate gate;
     ASSERT_EQ(0, Rescan());
     ASSERT_TRUE(WaitFor([&] { return gate.Held() == 1; }));
     m_frame->UpdateStatusBar();
@@ -192,27 +200,32 @@ TEST_F(VersionSearchTest, TheStatusBarCountsOnlyOnceTheCachedDataIsIn)
     EXPECT_EQ(kit::ResourceChain::Format(IDS_STATUS_INSTALLED, 1), m_frame->GetStatusBar().Text());
 }
 
-TEST_F(VersionSearchTest, ARescanStartsItAgainForNewProgramsAndStopEndsOnlyTheWaitOfASearch)
+TEST_F(VersionSearchTest, ARescanLetsItGoOnUnlessAProgramIsNewAndStopEndsOnlyTheWaitOfASearch)
 {
     UseService();
     {
-        CSearchGate gate;
+        CVersionSearchGate gate;
         const size_t refreshes = ListRefreshes();
         ASSERT_EQ(0, Rescan());
         ASSERT_TRUE(WaitFor([&] { return gate.Held() == 1; }));
-        // A rescan meanwhile: the first search ends without delivering.
+        // A rescan meanwhile that finds the same programs: the search goes on.
+        ASSERT_EQ(0, Rescan());
+        // One that finds a new program: the first search ends without
+        // delivering, and a second one reads both.
+        AddProgram(L"Early", L"Early", { Sz(L"DisplayIcon", OwnPath()) });
         ASSERT_EQ(0, Rescan());
         ASSERT_TRUE(WaitFor([&] { return gate.Held() == 2; }));
         gate.Release();
-        ASSERT_TRUE(PumpUntil([&] { return FileVersion() == m_version; }));
+        ASSERT_TRUE(PumpUntil([&] { return FileVersion() == m_version && FileVersion(L"Early") == m_version; }));
         ASSERT_TRUE(CExeVersionSearch::Join(10000));
         Pump();
-        EXPECT_EQ(refreshes + 3, ListRefreshes()); // two rescans and one delivery
+        EXPECT_EQ(2, gate.Held());
+        EXPECT_EQ(refreshes + 4, ListRefreshes()); // three rescans and one delivery
     }
 
     // The program is known now: the search's rescan reads nothing again, and
     // the search does not wait.
-    CSearchGate gate;
+    CVersionSearchGate gate;
     Command(ID_SEARCH_UPDATES);
     ASSERT_TRUE(PumpUntil([&] { return !m_boxes.empty(); }));
     EXPECT_EQ(0, gate.Held());

@@ -13,6 +13,7 @@
 #include "TestFixtures.h"
 #include "TestMessageWindow.h"
 #include "UninstallFixture.h"
+#include "VersionSearchGate.h"
 #include "foundation/FileManager.h"
 #include "foundation/RegKey.h"
 #include "foundation/ScopedHandle.h"
@@ -378,6 +379,71 @@ TEST(DocVersionSearchTest, ARescanGivesBackWhatProgramsHeldAndReadsOnlyNewOrChan
     for (const auto& row : rows) {
         SCOPED_TRACE(row.key);
         EXPECT_EQ(row.productId, productId(row.key));
+    }
+}
+
+// A rescan before the job has delivered (while it still reads, or once it has
+// ended and its message waits) lets it go on when it finds the programs the
+// job was given unchanged, though at other places in the list: what the job
+// read reaches them there, and nothing is read again. A program whose entry
+// changed makes the job start again.
+TEST(DocVersionSearchTest, ARescanLetsTheJobGoOnForTheProgramsItWasGiven)
+{
+    std::wstring version;
+    ASSERT_TRUE(CFileManager().GetExeVersion(VersionedExe(), version).m_bOk);
+    const struct {
+        const char* when;
+        bool jobEnded;
+        bool renamed; // an entry the job was given changes its display name
+        int searches;
+    } rows[] = { { "while the job reads", false, false, 1 },
+        { "once the job has ended, before its message", true, false, 1 },
+        { "an entry renamed meanwhile", false, true, 2 } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.when);
+        CScopedRegistryOverride hkcu;
+        CUninstallFixture fixture(L"docjobgoeson");
+        // Listed first: once it goes, the others move up.
+        ASSERT_TRUE(AddEntry(fixture, L"AGone", L"1.0"));
+        ASSERT_TRUE(fixture.Add(kMachine32, L"BSearched",
+            { Sz(L"DisplayName", L"BSearched"), Sz(L"DisplayIcon", L"\"" + VersionedExe() + L"\",0"),
+                Sz(L"UninstallString", kUninstaller) }));
+        ASSERT_TRUE(AddEntry(fixture, L"CCached", L"1.0"));
+        CacheVersion(L"CCached", L"1.0", 41, L"cached notes");
+        CVersionSearchGate gate;
+        CDocOnFixture scanned(fixture.Root());
+        ASSERT_TRUE(scanned.created);
+        CQlbBrowserDoc& doc = scanned.doc;
+        scanned.MergeVersionsWhenFound();
+        ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+        ASSERT_TRUE(WaitFor([&] { return gate.Held() == 1; }));
+
+        DeleteFixtureTree(
+            CUninstallFixture::HiveOf(kMachine32), CUninstallFixture::ViewOf(kMachine32), fixture.Root() + L"\\AGone");
+        if (row.renamed)
+            ASSERT_TRUE(fixture.Add(kMachine32, L"CCached", { Sz(L"DisplayName", L"CCached renamed") }));
+        if (row.jobEnded) {
+            gate.Release();
+            ASSERT_TRUE(SentMessageWaits());
+        }
+        ASSERT_TRUE(doc.FindInstalledSoftware(0).m_bOk);
+        EXPECT_TRUE(doc.IsVersionSearchPending());
+        gate.Release();
+        ASSERT_TRUE(scanned.window.WaitForMessage(WM_VERSIONS_FOUND));
+        ASSERT_TRUE(CExeVersionSearch::Join(10000));
+        scanned.window.Pump();
+
+        EXPECT_EQ(row.searches, gate.Held());
+        EXPECT_EQ(1u, scanned.window.Count(WM_VERSIONS_FOUND));
+        EXPECT_FALSE(doc.IsVersionSearchPending());
+        EXPECT_EQ(nullptr, doc.FindItemByKey(L"AGone"));
+        const CSoftwareItem* searched = doc.FindItemByKey(L"BSearched");
+        const CSoftwareItem* cached = doc.FindItemByKey(L"CCached");
+        ASSERT_NE(nullptr, searched);
+        ASSERT_NE(nullptr, cached);
+        EXPECT_EQ(version, searched->GetFileVersion());
+        EXPECT_EQ(41u, cached->m_nProductId);
+        EXPECT_EQ(L"cached notes", cached->GetNotes());
     }
 }
 
