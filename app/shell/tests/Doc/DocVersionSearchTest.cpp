@@ -420,8 +420,9 @@ TEST(DocVersionSearchTest, ARescanLetsTheJobGoOnForTheProgramsItWasGiven)
 
         DeleteFixtureTree(
             CUninstallFixture::HiveOf(kMachine32), CUninstallFixture::ViewOf(kMachine32), fixture.Root() + L"\\AGone");
-        if (row.renamed)
+        if (row.renamed) {
             ASSERT_TRUE(fixture.Add(kMachine32, L"CCached", { Sz(L"DisplayName", L"CCached renamed") }));
+        }
         if (row.jobEnded) {
             gate.Release();
             ASSERT_TRUE(SentMessageWaits());
