@@ -389,7 +389,15 @@ TEST_F(RibbonTest, APopupsTooltipStaysAwayWhileItsMenuIsOpen)
         SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
         Pump();
     };
+    // A tooltip shows only over the active window: the frame takes the
+    // activation back should anything on the desktop have taken it meanwhile.
     const auto enter = [&] {
+        if (GetForegroundWindow() != m_frame.Hwnd()) {
+            SetForegroundWindow(m_frame.Hwnd());
+            for (DWORD start = GetTickCount(); GetActiveWindow() != m_frame.Hwnd() && GetTickCount() - start < 2000;
+                 Sleep(20))
+                Pump();
+        }
         SetCursorPos(centre.x, centre.y);
         SendMessageW(filter, WM_MOUSEMOVE, 0, inside);
     };
