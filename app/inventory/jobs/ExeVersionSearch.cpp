@@ -1,6 +1,8 @@
 #include "inventory/jobs/ExeVersionSearch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -11,6 +13,7 @@
 #include "inventory/model/FileVersionCache.h"
 #include "inventory/model/SoftwareItem.h"
 #include "inventory/scan/SoftwareScanner.h"
+#include "inventory/store/BackgroundHold.h"
 #include "inventory/store/ProductCacheWatch.h"
 #include "inventory/store/QlbRegistryManager.h"
 
@@ -23,6 +26,12 @@ CWorkerSlot& SearchSlot()
 {
     static CWorkerSlot slot;
     return slot;
+}
+
+DWORD WINAPI RunReader(void* reader)
+{
+    (*static_cast<std::function<void()>*>(reader))();
+    return 0;
 }
 
 std::mutex g_hookLock;
@@ -142,6 +151,42 @@ void CExeVersionSearch::FindOrphanedUserData(std::vector<SCached>& records) cons
     }
 }
 
+bool CExeVersionSearch::ReadRecords(
+    const CWorkerRun* run, const std::vector<size_t>& toRead, std::vector<SProductRecord>& read) const
+{
+    // Each read is a few dozen registry calls, most of their time a round
+    // trip to the registry's owner: a few readers side by side keep it busy.
+    const size_t readers = std::min<size_t>(kRecordReaders, (toRead.size() + kRecordsPerReader - 1) / kRecordsPerReader);
+    std::atomic<size_t> next { 0 };
+    std::atomic<bool> stopped { false };
+    const auto readSome = [&] {
+        for (size_t at = next++; at < toRead.size(); at = next++) {
+            // The window's thread may ask the registry much now (the scan of a search).
+            CBackgroundHold::WaitWhileHeld();
+            if (stopped.load() || (run != nullptr && run->IsCancelled())) {
+                stopped = true;
+                return;
+            }
+            const SRecordWanted& wanted = m_recordsWanted[toRead[at]];
+            CQlbRegistryManager::ReadProductRecord(wanted.key, wanted.displayName, read[toRead[at]]);
+        }
+    };
+    std::function<void()> reader = readSome;
+    std::vector<HANDLE> threads;
+    for (size_t i = 1; i < readers; ++i) {
+        HANDLE thread = CreateThread(nullptr, 0, RunReader, &reader, 0, nullptr);
+        // Without a thread of its own the reading goes on with the others.
+        if (thread != nullptr)
+            threads.push_back(thread);
+    }
+    readSome();
+    for (HANDLE thread : threads) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    return !stopped.load() && (run == nullptr || !run->IsCancelled());
+}
+
 void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) const
 {
     std::vector<SFound>& results = outcome.results;
@@ -153,22 +198,25 @@ void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) con
     // share one cache entry: it is read once, and they share the record of
     // what it holds, so that a write through one keeps it true for the other.
     std::unordered_map<std::wstring, size_t> readAt;
-    for (const SRecordWanted& wanted : m_recordsWanted) {
-        if (run != nullptr && run->IsCancelled()) {
-            // A stopped run delivers nothing: the versions need not be searched either.
-            figures.complete = false;
-            return;
-        }
+    std::vector<size_t> sharedWith(m_recordsWanted.size());
+    std::vector<size_t> toRead;
+    for (size_t i = 0; i < m_recordsWanted.size(); ++i) {
+        const auto first = readAt.emplace(m_recordsWanted[i].key, i);
+        sharedWith[i] = first.first->second;
+        if (first.second)
+            toRead.push_back(i);
+    }
+    std::vector<SProductRecord> read(m_recordsWanted.size());
+    if (!ReadRecords(run, toRead, read)) {
+        // A stopped run delivers nothing: the versions need not be searched either.
+        figures.complete = false;
+        return;
+    }
+    for (size_t i = 0; i < m_recordsWanted.size(); ++i) {
         SCached cached;
-        cached.index = wanted.index;
-        const auto first = readAt.find(wanted.key);
-        if (first != readAt.end()) {
-            cached.record = outcome.records[first->second].record;
-            cached.record.displayName = wanted.displayName;
-        } else {
-            readAt.emplace(wanted.key, outcome.records.size());
-            CQlbRegistryManager::ReadProductRecord(wanted.key, wanted.displayName, cached.record);
-        }
+        cached.index = m_recordsWanted[i].index;
+        cached.record = read[sharedWith[i]];
+        cached.record.displayName = m_recordsWanted[i].displayName;
         outcome.records.push_back(std::move(cached));
     }
     FindOrphanedUserData(outcome.records);

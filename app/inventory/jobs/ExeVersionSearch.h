@@ -133,6 +133,11 @@ private:
         SFigures figures;
     };
     void SearchInto(const CWorkerRun* run, SOutcome& outcome) const;
+    // Reads the cache entries of the wanted records at the positions given
+    // into read, on a few threads; false when the run was stopped meanwhile.
+    bool ReadRecords(const CWorkerRun* run, const std::vector<size_t>& toRead, std::vector<SProductRecord>& read) const;
+    static constexpr size_t kRecordReaders = 4;
+    static constexpr size_t kRecordsPerReader = 64; // fewer: not worth a thread
     void FindOrphanedUserData(std::vector<SCached>& records) const;
     void Take(SOutcome& outcome);
 
