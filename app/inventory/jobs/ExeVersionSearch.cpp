@@ -151,27 +151,24 @@ void CExeVersionSearch::FindOrphanedUserData(std::vector<SCached>& records) cons
     }
 }
 
-bool CExeVersionSearch::ReadRecords(
-    const CWorkerRun* run, const std::vector<size_t>& toRead, std::vector<SProductRecord>& read) const
+bool CExeVersionSearch::SideBySide(const CWorkerRun* run, size_t count, const std::function<void(size_t, size_t)>& step)
 {
-    // Each read is a few dozen registry calls, most of their time a round
-    // trip to the registry's owner: a few readers side by side keep it busy.
-    const size_t readers = std::min<size_t>(kRecordReaders, (toRead.size() + kRecordsPerReader - 1) / kRecordsPerReader);
+    const size_t readers = std::min<size_t>(kReaders, (count + kStepsPerReader - 1) / kStepsPerReader);
     std::atomic<size_t> next { 0 };
     std::atomic<bool> stopped { false };
-    const auto readSome = [&] {
-        for (size_t at = next++; at < toRead.size(); at = next++) {
+    std::atomic<size_t> readerNumber { 0 };
+    std::function<void()> reader = [&] {
+        const size_t number = readerNumber++;
+        for (size_t at = next++; at < count; at = next++) {
             // The window's thread may ask the registry much now (the scan of a search).
             CBackgroundHold::WaitWhileHeld();
             if (stopped.load() || (run != nullptr && run->IsCancelled())) {
                 stopped = true;
                 return;
             }
-            const SRecordWanted& wanted = m_recordsWanted[toRead[at]];
-            CQlbRegistryManager::ReadProductRecord(wanted.key, wanted.displayName, read[toRead[at]]);
+            step(number, at);
         }
     };
-    std::function<void()> reader = readSome;
     std::vector<HANDLE> threads;
     for (size_t i = 1; i < readers; ++i) {
         HANDLE thread = CreateThread(nullptr, 0, RunReader, &reader, 0, nullptr);
@@ -179,7 +176,7 @@ bool CExeVersionSearch::ReadRecords(
         if (thread != nullptr)
             threads.push_back(thread);
     }
-    readSome();
+    reader();
     for (HANDLE thread : threads) {
         WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
@@ -207,7 +204,11 @@ void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) con
             toRead.push_back(i);
     }
     std::vector<SProductRecord> read(m_recordsWanted.size());
-    if (!ReadRecords(run, toRead, read)) {
+    const bool allRead = SideBySide(run, toRead.size(), [&](size_t, size_t at) {
+        const SRecordWanted& wanted = m_recordsWanted[toRead[at]];
+        CQlbRegistryManager::ReadProductRecord(wanted.key, wanted.displayName, read[toRead[at]]);
+    });
+    if (!allRead) {
         // A stopped run delivers nothing: the versions need not be searched either.
         figures.complete = false;
         return;
@@ -228,30 +229,40 @@ void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) con
     CQlbRegistryManager store;
     if (!m_programs.empty())
         store.ReadFileVersions(cache);
-    CSoftwareScanner scanner;
-    scanner.SetFileVersionCache(&cache);
-
-    results.reserve(m_programs.size());
-    for (const SProgram& program : m_programs) {
-        if (run != nullptr && run->IsCancelled()) {
-            figures.complete = false;
-            break;
-        }
+    // A scanner per reader, all of them with the one cache.
+    std::mutex cacheLock;
+    std::vector<std::unique_ptr<CSoftwareScanner>> scanners;
+    for (size_t i = 0; i < kReaders; ++i) {
+        scanners.push_back(std::make_unique<CSoftwareScanner>());
+        scanners.back()->SetFileVersionCache(&cache, &cacheLock);
+    }
+    results.resize(m_programs.size());
+    std::vector<char> searched(m_programs.size(), 0);
+    figures.complete = SideBySide(run, m_programs.size(), [&](size_t reader, size_t at) {
+        const SProgram& program = m_programs[at];
         CSoftwareItem item;
         item.SetRegKey(program.key);
         item.SetDisplayName(program.displayName);
         item.SetInstallLocation(program.installLocation);
         item.SetDisplayIcon(program.displayIcon);
         item.SetUninstallString(program.uninstallString);
-        SFound found;
+        SFound& found = results[at];
         found.index = program.index;
         found.key = program.key;
-        found.found = scanner.FindExeVersion(&item) != FALSE;
+        found.found = scanners[reader]->FindExeVersion(&item) != FALSE;
         if (found.found)
             found.version = item.GetFileVersion();
         found.exePath = item.GetExePath();
         found.exeStamp = item.GetExeStamp();
-        results.push_back(std::move(found));
+        searched[at] = 1;
+    });
+    // A stopped search gives what it found up to then.
+    if (!figures.complete) {
+        size_t kept = 0;
+        for (size_t i = 0; i < results.size(); ++i)
+            if (searched[i] != 0)
+                results[kept++] = std::move(results[i]);
+        results.resize(kept);
     }
     // Only a search that asked for every program knows which files no program leads to any more.
     if (figures.complete && m_everyProgram)
@@ -264,7 +275,8 @@ void CExeVersionSearch::SearchInto(const CWorkerRun* run, SOutcome& outcome) con
     }
 
     figures.programs = results.size();
-    figures.versionReads = scanner.GetVersionReadCount();
+    for (const auto& scanner : scanners)
+        figures.versionReads += scanner->GetVersionReadCount();
     figures.knownFiles = cache.GetCount();
     // What the search cost, for measuring it from outside (benchmarks, a user's log).
     GetAppLog().Write(LOG_DB1, kLog, L"CacheRead: %u programs in %u ms", static_cast<unsigned>(figures.records),

@@ -133,11 +133,14 @@ private:
         SFigures figures;
     };
     void SearchInto(const CWorkerRun* run, SOutcome& outcome) const;
-    // Reads the cache entries of the wanted records at the positions given
-    // into read, on a few threads; false when the run was stopped meanwhile.
-    bool ReadRecords(const CWorkerRun* run, const std::vector<size_t>& toRead, std::vector<SProductRecord>& read) const;
-    static constexpr size_t kRecordReaders = 4;
-    static constexpr size_t kRecordsPerReader = 64; // fewer: not worth a thread
+    // Runs step(reader, i) for i below count on a few threads side by side
+    // (reader: which of them, below kReaders), each step asking the registry
+    // or the file system a few dozen times, most of that a round trip to the
+    // wine server or the kernel that the others fill. They pause while the
+    // window's thread scans. False when the run was stopped before the end.
+    static bool SideBySide(const CWorkerRun* run, size_t count, const std::function<void(size_t, size_t)>& step);
+    static constexpr size_t kReaders = 4;
+    static constexpr size_t kStepsPerReader = 64; // fewer: not worth a thread
     void FindOrphanedUserData(std::vector<SCached>& records) const;
     void Take(SOutcome& outcome);
 

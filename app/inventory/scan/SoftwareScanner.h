@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 
@@ -80,8 +81,13 @@ public:
     // time (a remembered text that is no version is not used), and what the
     // file said, a version or that it has none, goes into the cache; a read
     // that failed for a cause that may pass does not. Not owned; null (the
-    // default): every file is read.
-    void SetFileVersionCache(CFileVersionCache* cache) { m_pFileVersions = cache; }
+    // default): every file is read. Scanners of several threads that share
+    // one cache share a lock for it too.
+    void SetFileVersionCache(CFileVersionCache* cache, std::mutex* lock = nullptr)
+    {
+        m_pFileVersions = cache;
+        m_pFileVersionsLock = lock;
+    }
     // How many version resources the executable version search has read.
     size_t GetVersionReadCount() const { return m_nVersionReads; }
 
@@ -134,6 +140,7 @@ private:
     std::function<bool()> m_stopCheck;
     bool m_bStopped = false;
     CFileVersionCache* m_pFileVersions = nullptr;
+    std::mutex* m_pFileVersionsLock = nullptr;
     size_t m_nVersionReads = 0;
     // The last executable ExeVersion looked at, and its stamp when it had one.
     std::wstring m_sLastPath;

@@ -97,8 +97,14 @@ BOOL CSoftwareScanner::ExeVersion(const std::wstring& path, std::wstring& versio
         NoteUnreached(path);
     const bool cached = m_pFileVersions != nullptr && m_bLastStamped;
     SFileVersionEntry entry;
+    const auto findCached = [&] {
+        std::unique_lock<std::mutex> hold;
+        if (m_pFileVersionsLock != nullptr)
+            hold = std::unique_lock<std::mutex>(*m_pFileVersionsLock);
+        return m_pFileVersions->Find(path, stamp, entry);
+    };
     // A remembered text that is no version (the store's data may be damaged) is read again.
-    if (cached && m_pFileVersions->Find(path, stamp, entry) && (!entry.hasVersion || IsVersionText(entry.version))) {
+    if (cached && findCached() && (!entry.hasVersion || IsVersionText(entry.version))) {
         if (entry.hasVersion)
             version = entry.version;
         return entry.hasVersion ? TRUE : FALSE;
@@ -112,8 +118,12 @@ BOOL CSoftwareScanner::ExeVersion(const std::wstring& path, std::wstring& versio
         entry.version.clear();
     // Only what the file itself says is remembered: a read that failed on
     // the way (a file shared, locked or unreadable for now) is tried again.
-    if (cached && (entry.hasVersion || hasNone))
+    if (cached && (entry.hasVersion || hasNone)) {
+        std::unique_lock<std::mutex> hold;
+        if (m_pFileVersionsLock != nullptr)
+            hold = std::unique_lock<std::mutex>(*m_pFileVersionsLock);
         m_pFileVersions->Store(path, entry);
+    }
     if (!entry.hasVersion && !hasNone && m_bLastStamped && m_sRetryPath.empty())
         m_sRetryPath = path;
     if (entry.hasVersion)

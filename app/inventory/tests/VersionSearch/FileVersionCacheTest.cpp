@@ -346,3 +346,54 @@ TEST(ExeChangeCheckTest, LooksAtLocalExecutablesOnly)
         EXPECT_EQ(row.changed, check.HasChanged(program));
     }
 }
+
+// Enough programs for the search to read on several threads: each cache
+// entry and each version comes back at its program's place, and a key name
+// listed twice (two registry views) is read once and shared.
+TEST(ExeVersionSearchTest, ManyProgramsComeBackEachAtItsPlace)
+{
+    CScopedRegistryOverride hkcu;
+    CTempFolder folder;
+    const std::wstring older = folder.File(L"older.exe");
+    const std::wstring newer = folder.File(L"newer.exe");
+    ASSERT_TRUE(CopyFileW(Fixture(L"main.exe").c_str(), older.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Fixture(L"main.exe").c_str(), newer.c_str(), FALSE));
+    ASSERT_TRUE(PatchProductVersion(newer, 8, 2));
+    const size_t kPrograms = 600;
+    CExeVersionSearch search(nullptr);
+    for (size_t i = 0; i < kPrograms; ++i) {
+        CSoftwareItem program;
+        // The last ten share the key names of the first ten.
+        const size_t keyNumber = i < kPrograms - 10 ? i : i - (kPrograms - 10);
+        program.SetRegKey(L"Program" + std::to_wstring(keyNumber));
+        program.SetDisplayName(L"Program " + std::to_wstring(keyNumber));
+        program.SetDisplayIcon(L"\"" + (i % 2 == 0 ? older : newer) + L"\",0");
+        if (i % 3 == 0 && i < kPrograms - 10) {
+            program.SetRegVersionText(L"1.0", false);
+            program.m_nProductId = static_cast<unsigned>(i + 1);
+            ASSERT_TRUE(CQlbRegistryManager().WriteProductValues(program));
+        }
+        search.AddRecord(i, program);
+        search.AddProgram(i, program);
+    }
+    search.Search(nullptr);
+    ASSERT_EQ(kPrograms, search.GetRecords().size());
+    ASSERT_EQ(kPrograms, search.GetResults().size());
+    EXPECT_TRUE(search.GetFigures().complete);
+    for (size_t i = 0; i < kPrograms; ++i) {
+        SCOPED_TRACE(i);
+        const size_t keyNumber = i < kPrograms - 10 ? i : i - (kPrograms - 10);
+        const CExeVersionSearch::SCached& cached = search.GetRecords()[i];
+        EXPECT_EQ(i, cached.index);
+        EXPECT_EQ(L"Program" + std::to_wstring(keyNumber), cached.record.keyName);
+        EXPECT_EQ(keyNumber % 3 == 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND, cached.record.opened);
+        if (i >= kPrograms - 10) {
+            EXPECT_EQ(search.GetRecords()[keyNumber].record.stored, cached.record.stored);
+        }
+        const CExeVersionSearch::SFound& found = search.GetResults()[i];
+        EXPECT_EQ(i, found.index);
+        EXPECT_TRUE(found.found);
+        EXPECT_EQ(i % 2 == 0 ? L"7.1.0.0" : L"8.2.0.0", found.version);
+        EXPECT_EQ(i % 2 == 0 ? older : newer, found.exePath);
+    }
+}
