@@ -8,6 +8,7 @@
 #include "ScopedUninstallEntries.h"
 #include "Screenshot.h"
 #include "TestFixtures.h"
+#include "UserInput.h"
 #include "WindowDriver.h"
 
 #include <commctrl.h>
@@ -126,12 +127,12 @@ protected:
     // The program's shown tooltip window, after the mouse rested on a control.
     HWND HoverForTooltip(HWND control)
     {
-        SetCursorPos(0, 0);
+        EXPECT_TRUE(e2e::MovePointerTo(POINT { 0, 0 }));
         PostMessageW(control, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
         WaitFor([&] { return ShownTooltip() == nullptr; }, 3000);
         const RECT rect = e2e::ScreenRect(control);
         const POINT centre { (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2 };
-        SetCursorPos(centre.x, centre.y);
+        EXPECT_TRUE(e2e::MovePointerTo(centre));
         PostMessageW(control, WM_MOUSEMOVE, 0, MAKELPARAM(centre.x - rect.left, centre.y - rect.top));
         HWND tip = nullptr;
         WaitFor([&] {

@@ -71,6 +71,16 @@ bool ClickAt(POINT screen, bool right)
     return Send(press);
 }
 
+bool MovePointerTo(POINT screen)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::vector<INPUT> move { MouseAt(screen, 0) };
+        if (Send(move) && CursorSettlesAt(screen))
+            return true;
+    }
+    return false;
+}
+
 bool ClickOn(HWND window)
 {
     RECT rect = {};

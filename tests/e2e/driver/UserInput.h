@@ -15,6 +15,10 @@ namespace e2e {
 bool ClickAt(POINT screen, bool right = false);
 // A left click at the centre of a window's screen rectangle.
 bool ClickOn(HWND window);
+// Moves the pointer and waits until it stands there: under Wine a move made
+// before may still arrive from the window system and put it back, and then
+// it is moved again. False when it does not stay.
+bool MovePointerTo(POINT screen);
 // Presses the keys in order and releases them in reverse order: { VK_CONTROL,
 // VK_F1 } is Ctrl+F1.
 bool PressKeys(std::initializer_list<WORD> keys);

@@ -382,9 +382,25 @@ TEST_F(RibbonTest, APopupsTooltipStaysAwayWhileItsMenuIsOpen)
         }
         return false;
     };
+    // Under Wine the display takes a pointer move later: a move before may
+    // still come and put the pointer back. It must stand where it was put.
+    const auto moveCursor = [&](POINT to) {
+        int still = 0;
+        for (DWORD start = GetTickCount(); still < 3 && GetTickCount() - start < 2000; Sleep(20)) {
+            POINT now {};
+            GetCursorPos(&now);
+            if (now.x == to.x && now.y == to.y) {
+                ++still;
+            } else {
+                still = 0;
+                SetCursorPos(to.x, to.y);
+            }
+            Pump();
+        }
+    };
     // The mouse leaves for a place without a tooltip, or comes onto the button.
     const auto leave = [&] {
-        SetCursorPos(0, 0);
+        moveCursor(POINT { 0, 0 });
         MSG away { m_ribbon.Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1), GetTickCount(), { 0, 0 } };
         SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
         Pump();
@@ -398,8 +414,16 @@ TEST_F(RibbonTest, APopupsTooltipStaysAwayWhileItsMenuIsOpen)
                  Sleep(20))
                 Pump();
         }
-        SetCursorPos(centre.x, centre.y);
+        moveCursor(centre);
         SendMessageW(filter, WM_MOUSEMOVE, 0, inside);
+    };
+    // What a tooltip that does not show depends on, for a failure's message.
+    const auto whatStands = [&] {
+        POINT cursor {};
+        GetCursorPos(&cursor);
+        return testing::Message() << "active " << GetActiveWindow() << " (frame " << m_frame.Hwnd() << "), cursor "
+                                  << cursor.x << "," << cursor.y << " (button centre " << centre.x << "," << centre.y
+                                  << "), window there " << WindowFromPoint(cursor) << " (button " << filter << ")";
     };
     const struct {
         const char* name;
@@ -424,7 +448,7 @@ TEST_F(RibbonTest, APopupsTooltipStaysAwayWhileItsMenuIsOpen)
         // Away from the button and back: its tip shows again.
         leave();
         enter();
-        EXPECT_TRUE(waitShown(3000));
+        EXPECT_TRUE(waitShown(3000)) << whatStands();
         SendMessageW(tooltip, TTM_POP, 0, 0);
     }
 }
