@@ -77,13 +77,6 @@
 #include <string>
 #include <vector>
 
-#ifndef QLB_BENCH_SOURCE_DIR
-#define QLB_BENCH_SOURCE_DIR ""
-#endif
-#ifndef QLB_BENCH_BIN_DIR
-#define QLB_BENCH_BIN_DIR ""
-#endif
-
 namespace {
 
 const double kGiveUpSeconds = 300;
@@ -425,16 +418,6 @@ double InProcessSearch(const SRequestTexts& client, size_t& known)
     return ok ? seconds : -1;
 }
 
-// The test service finds its script and certificates through these; set
-// from the build when the caller has not.
-void SetServiceEnvironment()
-{
-    if (getenv("QLB_SOURCE_DIR") == nullptr || *getenv("QLB_SOURCE_DIR") == '\0')
-        _putenv_s("QLB_SOURCE_DIR", QLB_BENCH_SOURCE_DIR);
-    if (getenv("QLB_BIN_DIR") == nullptr || *getenv("QLB_BIN_DIR") == '\0')
-        _putenv_s("QLB_BIN_DIR", QLB_BENCH_BIN_DIR);
-}
-
 struct SResult {
     size_t count = 0;
     bool ok = false;
@@ -762,7 +745,7 @@ int wmain(int argc, wchar_t** argv)
               L"default 2000; rounds default 3; searches per start, at least 2, default 2)\n");
         return 2;
     }
-    SetServiceEnvironment();
+    SetTestServiceEnvironment();
     const std::wstring binFolder = TestProgramFolder();
     const std::wstring program = binFolder + L"\\Quellbrook.exe";
     const std::wstring fixtures = binFolder + L"\\fixtures\\bench";
